@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace settings {
+
+// In-memory key/value store organised in named sections like an INI file. Section and key names
+// compare without regard to case; sections keep the order in which they were first created and keys
+// the order in which they were first written. Values are text; integers are kept as decimal text.
+class SettingsStore {
+public:
+    QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+    // A value that is not a decimal integer reads as the default.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    bool hasKey(const QString& section, const QString& key) const;
+    void clear();
+
+    // "[Section]" followed by "key=value" lines, an empty line between sections, CR LF after every
+    // line; an empty store gives the empty text.
+    QString toIniText() const;
+    // Replaces the whole content by the given INI text. Lines in square brackets start a section;
+    // other lines are split at the first "=" into key and value, blanks around both trimmed. Empty
+    // lines, lines without "=" or with an empty key, and lines before the first section are skipped.
+    // A section or key that appears again is treated like a second write: keys join the first
+    // section of that name, a repeated key takes the later value in its first place.
+    void loadIniText(const QString& text);
+
+private:
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+    };
+
+    qsizetype sectionIndex(const QString& name) const; // -1 when there is none
+    const Entry* findEntry(const QString& section, const QString& key) const;
+
+    QList<Section> m_sections;
+};
+
+// The program's one store, created empty on first use.
+SettingsStore& settingsStore();
+
+} // namespace settings
