@@ -1,0 +1,10 @@
+#include "waitservice.h"
+
+namespace app {
+
+WaitService& WaitService::instance() {
+    static WaitService service;
+    return service;
+}
+
+} // namespace app

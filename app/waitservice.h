@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace app {
+
+// Entry points of the progress window for code that cannot see windows (the data module). The progress
+// window installs its operations when it is created; until then every call does nothing.
+struct WaitService {
+    std::function<void(const QString&)> beginWait;
+    std::function<void()> showWaitNow;
+    std::function<void(bool nested)> endWait;
+    std::function<void(const QString&)> setWaitText;
+
+    static WaitService& instance();
+};
+
+inline void BeginWait(const QString& text) {
+    if (WaitService::instance().beginWait)
+        WaitService::instance().beginWait(text);
+}
+inline void ShowWaitNow() {
+    if (WaitService::instance().showWaitNow)
+        WaitService::instance().showWaitNow();
+}
+inline void EndWait(bool nested) {
+    if (WaitService::instance().endWait)
+        WaitService::instance().endWait(nested);
+}
+inline void SetWaitText(const QString& text) {
+    if (WaitService::instance().setWaitText)
+        WaitService::instance().setWaitText(text);
+}
+
+} // namespace app

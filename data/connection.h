@@ -1,0 +1,86 @@
+#pragma once
+
+#include "dberror.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+namespace data {
+
+using Params = std::vector<std::pair<QString, QVariant>>;
+
+// SQL text with :named parameters turned into positional ones, with the names in order of use.
+struct PreparedSql {
+    QString sql;
+    QStringList names;
+};
+PreparedSql prepareNamedParameters(const QString& sql);
+
+// Value as it is written to the database: money as its raw integer, dates as ISO text, yes/no as 0/1.
+QVariant toStorage(const QVariant& value);
+
+// The one connection to the workshop database file.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing database file; throws DbError with the engine's message when the file is
+    // missing, is not a database, is damaged or is locked.
+    void open(const QString& path);
+    // Creates a new file (it must not exist) and opens it.
+    void create(const QString& path);
+    void close();
+    bool isOpen() const;
+    QString path() const { return m_path; }
+
+    // Runs one statement with named parameters and returns the active query (positioned before the
+    // first row for a SELECT). Throws DbError.
+    QSqlQuery exec(const QString& sql, const Params& params = {});
+    // First column of the first row, or a null value when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    qint64 lastInsertId(QSqlQuery& query) const;
+
+    QSqlDatabase& database() { return m_db; }
+
+    void begin(bool immediate = false);
+    void commit();
+    void rollback();
+
+    static QString errorText(const QSqlError& error);
+
+private:
+    void openFile(const QString& path);
+    QSqlDatabase m_db;
+    QString m_name;
+    QString m_path;
+};
+
+// Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& db, bool immediate = false) : m_db(db) { m_db.begin(immediate); }
+    ~Transaction() {
+        if (!m_done)
+            try {
+                m_db.rollback();
+            } catch (...) {
+            }
+    }
+    void commit() {
+        m_db.commit();
+        m_done = true;
+    }
+
+private:
+    Connection& m_db;
+    bool m_done = false;
+};
+
+} // namespace data

@@ -1,0 +1,250 @@
+#pragma once
+
+#include "field.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace data {
+
+class Connection;
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+enum class DataEvent {
+    FieldChanged,   // a field of the current row got a new value
+    RecordChanged,  // the current row's values changed as a whole (cancel, post)
+    DatasetChanged, // rows appeared, vanished or were re-read; the dataset opened or closed
+    Scrolled,       // another row became current
+    StateChanged,   // browse, edit, insert, inactive
+};
+
+// Something bound to a dataset: data sources, detail datasets.
+class DataLink {
+public:
+    virtual ~DataLink() = default;
+    virtual void dataEvent(DataEvent event, Field* field) = 0;
+};
+
+// A row of a dataset: the stored values in field order and an identity that outlives sorting.
+struct Row {
+    quint64 id = 0;
+    std::vector<QVariant> values;
+};
+
+using Bookmark = quint64; // 0 is no bookmark
+
+struct SortField {
+    QString field;
+    bool descending = false;
+};
+
+// The in-memory dataset: rows read from the database, typed fields (stored, calculated, lookup),
+// states, navigation, editing with events, client-side filter and sort, bookmarks. Subclasses read and
+// write the database (Table, Query).
+class Dataset {
+public:
+    using Handler = std::function<void(Dataset&)>;
+
+    Dataset(Connection* db, const QString& name);
+    virtual ~Dataset();
+    Dataset(const Dataset&) = delete;
+    Dataset& operator=(const Dataset&) = delete;
+
+    const QString& name() const { return m_name; }
+    Connection* connection() const { return m_db; }
+
+    // --- fields
+    Field& addField(const QString& name, FieldType type, FieldKind kind = FieldKind::Data);
+    Field& addLookupField(const QString& name, FieldType type, const QString& keyField, Dataset* lookup,
+                          const QString& lookupKey, const QString& result);
+    Field* findField(const QString& name) const;
+    Field& field(const QString& name) const; // throws DbError when missing
+    Field& operator[](const QString& name) const { return field(name); }
+    const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+
+    // --- events (each may be replaced, saved and restored by whoever needs to)
+    Handler BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Handler BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    Handler BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    Handler BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    Handler OnNewRecord, OnCalcFields;
+
+    // --- state
+    DatasetState state() const { return m_state; }
+    bool isActive() const { return m_state != DatasetState::Inactive; }
+    bool isEditing() const { return m_state == DatasetState::Edit || m_state == DatasetState::Insert; }
+    bool isModified() const { return m_modified; }
+    virtual bool canModify() const;
+
+    void open();
+    void close();
+    void setActive(bool active) { active ? open() : close(); }
+    // Re-reads the rows from the database and stays on the same row (by key) where possible.
+    void refresh();
+
+    // --- navigation
+    int recordCount() const { return int(m_view.size()); }
+    bool isEmpty() const { return m_view.empty(); }
+    int recNo() const { return m_recNo; } // 0-based position of the current row, -1 when empty
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int recNo);
+    bool locate(const QString& fieldNames, const QVariantList& values, bool caseInsensitive = false,
+                bool partialKey = false);
+    bool locate(const QString& fieldName, const QVariant& value, bool caseInsensitive = false) {
+        return locate(fieldName, QVariantList{value}, caseInsensitive);
+    }
+    // The value of `resultField` in the first row whose `keyField` equals `key`; does not move.
+    QVariant lookup(const QString& keyField, const QVariant& key, const QString& resultField) const;
+    // Position of the first row whose field equals the value, or -1; does not move.
+    int findRow(const QString& fieldName, const QVariant& value) const;
+    // The first row held by the dataset, whether the filter shows it or not, whose stored field equals the
+    // value; nullptr when there is none. Does not move and does not touch the filter.
+    const Row* findStoredRow(const QString& fieldName, const QVariant& value) const;
+
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark b) const;
+    bool gotoBookmark(Bookmark b);
+
+    // --- editing
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void remove();
+    void checkBrowseMode(); // posts pending changes, or cancels an untouched insert
+
+    // --- filter and sort (client side)
+    using FilterFn = std::function<bool(const Dataset&, const Row&)>;
+    void setFilter(FilterFn filter);
+    // "Field=Value [AND Field=Value ...]"; values are numbers or quoted texts. Empty: no filter.
+    void setFilterText(const QString& text);
+    QString filterText() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    void setSortFields(const std::vector<SortField>& fields);
+
+    // --- controls
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+    void addLink(DataLink* link);
+    void removeLink(DataLink* link);
+
+    // --- row access for grids and reports (no events, no movement)
+    const Row* rowAt(int position) const;
+    QVariant valueAt(int position, const Field& field) const;
+    QString displayTextAt(int position, const Field& field) const;
+
+    // --- values of the row in context (used by Field)
+    QVariant currentValue(const Field& field) const;
+    void setCurrentValue(Field& field, const QVariant& value);
+    QVariant oldValue(const Field& field) const; // value as read, before the pending edit
+
+    // Raised when a stored value of any row changed (post, delete, refresh); lookup caches listen.
+    quint64 generation() const { return m_generation; }
+
+protected:
+    // Reads all rows; the base appends them with appendLoadedRow.
+    virtual void internalOpen() = 0;
+    virtual void internalClose() {}
+    // Writes the pending row to the database; the base checks required fields first.
+    virtual void internalPost();
+    virtual void internalDelete();
+    virtual void writeInsert(Row& row) = 0;
+    virtual void writeUpdate(Row& row, const std::vector<QVariant>& old) = 0;
+    virtual void writeDelete(const Row& row) = 0;
+
+    // Loading helpers for subclasses.
+    void beginLoad();
+    Row& appendLoadedRow();
+    void endLoad();
+    void createFieldsIfNone(const QStringList& columns, const std::vector<FieldType>& types);
+    int storedFieldCount() const { return m_storedCount; }
+    Field* keyField() const;
+    void setKeyFieldName(const QString& name) { m_keyFieldName = name; }
+    const QString& keyFieldName() const { return m_keyFieldName; }
+    void notify(DataEvent event, Field* field = nullptr);
+    void checkRequiredFields();
+
+private:
+    friend class Field;
+    void rebuildView();
+    void sortView();
+    void setRecNo(int recNo);
+    void doScroll(int recNo);
+    void calculate(const Row* row) const;
+    QVariant lookupValue(const Field& f, const Row* row) const;
+    void setState(DatasetState s);
+    Row* currentRow() const;
+    void removeRowFromView(Row* row);
+    void invalidateCalc() const { m_calcRowId = 0; }
+    void run(const Handler& h) {
+        if (h)
+            h(*this);
+    }
+    int lookupIndex(const QString& keyField, const QVariant& key) const;
+
+    Connection* m_db;
+    QString m_name;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, Field*> m_fieldByName; // lower-case names
+    int m_storedCount = 0;
+    int m_calcCount = 0;
+    QString m_keyFieldName;
+
+    DatasetState m_state = DatasetState::Inactive;
+    std::vector<std::unique_ptr<Row>> m_store;
+    std::vector<Row*> m_view;
+    int m_recNo = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    quint64 m_nextId = 1;
+    quint64 m_generation = 1;
+
+    // Pending edit of the current row.
+    Row* m_editRow = nullptr;
+    std::vector<QVariant> m_oldValues;
+    bool m_modified = false;
+
+    // Calculated values of one row at a time; m_ctxRow is the row the fields read from while
+    // calculating another row than the current one.
+    mutable const Row* m_ctxRow = nullptr;
+    mutable std::vector<QVariant> m_calcValues;
+    mutable quint64 m_calcRowId = 0;
+    mutable quint64 m_calcGeneration = 0;
+    mutable bool m_inCalc = false;
+
+    FilterFn m_filter;
+    QString m_filterText;
+    bool m_filtered = false;
+    std::vector<SortField> m_sort;
+
+    int m_disableCount = 0;
+    bool m_pendingChange = false;
+    std::vector<DataLink*> m_links;
+
+    // Key → position indexes for lookups by other datasets, rebuilt when the rows change.
+    mutable QHash<QString, QHash<QString, int>> m_lookupIndexes;
+    mutable quint64 m_lookupIndexGeneration = 0;
+    mutable QHash<QString, QHash<QString, const Row*>> m_storeIndexes;
+    mutable quint64 m_storeIndexGeneration = 0;
+};
+
+// Helpers used throughout the program.
+void PostIfEditing(Dataset& ds);
+void CancelIfEditing(Dataset& ds);
+
+} // namespace data

@@ -1,0 +1,43 @@
+#include "datasource.h"
+
+namespace data {
+
+DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent) { setDataSet(dataset); }
+
+DataSource::~DataSource() {
+    if (m_dataset)
+        m_dataset->removeLink(this);
+}
+
+void DataSource::setDataSet(Dataset* dataset) {
+    if (m_dataset == dataset)
+        return;
+    if (m_dataset)
+        m_dataset->removeLink(this);
+    m_dataset = dataset;
+    if (m_dataset)
+        m_dataset->addLink(this);
+    emit datasetChanged();
+}
+
+void DataSource::dataEvent(DataEvent event, Field* field) {
+    switch (event) {
+    case DataEvent::FieldChanged:
+        emit fieldChanged(field);
+        break;
+    case DataEvent::RecordChanged:
+        emit recordChanged();
+        break;
+    case DataEvent::DatasetChanged:
+        emit datasetChanged();
+        break;
+    case DataEvent::Scrolled:
+        emit scrolled();
+        break;
+    case DataEvent::StateChanged:
+        emit stateChanged();
+        break;
+    }
+}
+
+} // namespace data

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dataset.h"
+
+#include <QObject>
+
+namespace data {
+
+// Binds controls to a dataset: turns the dataset's events into signals.
+class DataSource : public QObject, public DataLink {
+    Q_OBJECT
+public:
+    explicit DataSource(Dataset* dataset = nullptr, QObject* parent = nullptr);
+    ~DataSource() override;
+
+    Dataset* dataSet() const { return m_dataset; }
+    void setDataSet(Dataset* dataset);
+    // Controls may put the dataset into edit state when the user types.
+    bool autoEdit = true;
+
+    void dataEvent(DataEvent event, Field* field) override;
+
+signals:
+    void fieldChanged(data::Field* field);
+    void recordChanged();
+    void datasetChanged();
+    void scrolled();
+    void stateChanged();
+
+private:
+    Dataset* m_dataset = nullptr;
+};
+
+} // namespace data

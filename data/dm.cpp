@@ -1,0 +1,304 @@
+#include "dm.h"
+
+#include "app/dialogs.h"
+#include "datetimeformat.h"
+#include "schema.h"
+#include "settings/settingsstore.h"
+
+namespace data {
+
+TDM* DM = nullptr;
+
+const QString TDM::RootMaterialNames[3] = {QStringLiteral("ДМ"), QStringLiteral("ДК"), QStringLiteral("Изделия")};
+
+namespace {
+
+// Stored fields of a dataset, named as the table's columns, with their types and required marks.
+void addColumns(Dataset& ds, const QString& table, const QStringList& names) {
+    const TableDef* def = schema::table(table);
+    for (const QString& n : names) {
+        const ColumnDef* col = def->column(n);
+        Field& f = ds.addField(n, col->type);
+        f.required = col->required;
+        if (n == def->key)
+            f.readOnly = true;
+    }
+}
+
+QStringList allColumns(const QString& table) {
+    QStringList names;
+    for (const ColumnDef& c : schema::table(table)->columns)
+        names << c.name;
+    return names;
+}
+
+const char* const CshInsert = "INSERT INTO Csh (Dvc, Dt, Amt, Nts, _Dt, _Usr, TMCMv, DvcWrk) "
+                              "VALUES (:Dvc, :Dt, :Amt, :Nts, :_Dt, :_Usr, :TMCMv, :DvcWrk)";
+const char* const CshModify = "UPDATE Csh SET Dvc = :Dvc, Dt = :Dt, Amt = :Amt, Nts = :Nts, _Dt = :_Dt, "
+                              "_Usr = :_Usr, TMCMv = :TMCMv, DvcWrk = :DvcWrk WHERE Csh.CshID = :OLD_CshID";
+const char* const CshDelete = "DELETE FROM Csh WHERE Csh.CshID = :OLD_CshID";
+
+} // namespace
+
+TDM::TDM(const QString& path)
+    : dbPath(path), tbSelf(&DB, QStringLiteral("tbSelf"), QStringLiteral("Clnt")),
+      tbClnt(&DB, QStringLiteral("tbClnt"), QStringLiteral("Clnt")),
+      tbDvcTp(&DB, QStringLiteral("tbDvcTp"), QStringLiteral("DvcTp")),
+      tbBrnd(&DB, QStringLiteral("tbBrnd"), QStringLiteral("Brnd")),
+      tbUnt(&DB, QStringLiteral("tbUnt"), QStringLiteral("Unt")),
+      tbTMC(&DB, QStringLiteral("tbTMC"), QStringLiteral("TMC")),
+      tbWrk(&DB, QStringLiteral("tbWrk"), QStringLiteral("Wrk")),
+      tbSts(&DB, QStringLiteral("tbSts"), QStringLiteral("Sts")),
+      tbServTp(&DB, QStringLiteral("tbServTp"), QStringLiteral("ServTp")),
+      tbCfg(&DB, QStringLiteral("tbCfg"), QStringLiteral("Cfg")),
+      qrLst(&DB, QStringLiteral("qrLst"),
+            QStringLiteral("SELECT Dvc.* FROM Dvc "
+                           "WHERE (COALESCE(ClntNm,'') LIKE :pClntNm) AND (COALESCE(ClntTel,'') LIKE :pClntTel) "
+                           "AND (COALESCE(N,'') LIKE :pN) AND (COALESCE(ServTp,0) LIKE :pServTp) "
+                           "AND (Dvc.Dt >= :pFDt OR :pFDt IS NULL) AND (Dvc.Dt <= :pLDt OR :pLDt IS NULL) "
+                           "ORDER BY Dvc.Dt DESC, Dvc.N DESC")),
+      qrDvc_TMCDoc(&DB, QStringLiteral("qrDvc_TMCDoc"), QStringLiteral("SELECT * FROM TMCDoc WHERE (Dvc = :DvcID)")),
+      qrDvc_TMCMv(&DB, QStringLiteral("qrDvc_TMCMv"),
+                  QStringLiteral("SELECT TMCMv.* FROM TMCDoc INNER JOIN TMCMv ON TMCDoc.TMCDocID = TMCMv.TMCDoc "
+                                 "WHERE TMCDoc.Dvc = :DvcID")),
+      qrDvc_Wrk(&DB, QStringLiteral("qrDvc_Wrk"), QStringLiteral("SELECT * FROM DvcWrk WHERE (Dvc = :DvcID)")),
+      // Entries of the order itself, of its work lines and of its material lines.
+      qrDvc_Csh(&DB, QStringLiteral("qrDvc_Csh"),
+                QStringLiteral("SELECT Csh.* FROM Csh WHERE Csh.Dvc = :DvcID "
+                               "OR Csh.DvcWrk IN (SELECT DvcWrkID FROM DvcWrk WHERE DvcWrk.Dvc = :DvcID) "
+                               "OR Csh.TMCMv IN (SELECT TMCMv.TMCMvID FROM TMCMv INNER JOIN TMCDoc "
+                               "ON TMCDoc.TMCDocID = TMCMv.TMCDoc WHERE TMCDoc.Dvc = :DvcID) "
+                               "ORDER BY Csh.Dt DESC")),
+      qrCshAll(&DB, QStringLiteral("qrCshAll"),
+               QStringLiteral("SELECT Csh.*, DvcWrk.Dvc AS WrkDvc, TMCDoc.Dvc AS TMCDvc FROM Csh "
+                              "LEFT JOIN DvcWrk ON DvcWrk.DvcWrkID = Csh.DvcWrk "
+                              "LEFT JOIN TMCMv ON TMCMv.TMCMvID = Csh.TMCMv "
+                              "LEFT JOIN TMCDoc ON TMCDoc.TMCDocID = TMCMv.TMCDoc "
+                              "ORDER BY Csh.Dt DESC")),
+      qrCshAll_Dvc(&DB, QStringLiteral("qrCshAll_Dvc"), QStringLiteral("SELECT * FROM Dvc")),
+      qrDBInfo(&DB, QStringLiteral("qrDBInfo"), QStringLiteral("SELECT * FROM DBInfo")), dsClnt(&tbClnt),
+      dsDvcTp(&tbDvcTp), dsBrnd(&tbBrnd), dsTMC(&tbTMC), dsSts(&tbSts), dsServTp(&tbServTp), dsCfg(&tbCfg),
+      dsLst(&qrLst), dsDvc_TMCDoc(&qrDvc_TMCDoc), dsDvc_TMCMv(&qrDvc_TMCMv), dsDvc_Wrk(&qrDvc_Wrk),
+      dsDvc_Csh(&qrDvc_Csh), dsCshAll(&qrCshAll), m_materials(tbTMC, tbUnt) {
+    defineFields();
+    wireHandlers();
+    DataModuleCreate();
+}
+
+TDM::~TDM() {
+    if (DM == this)
+        DM = nullptr;
+}
+
+void TDM::defineFields() {
+    const QStringList clnt = {"ClntID", "Nm", "INN", "OGRN", "Adr", "Tel", "Eml", "slf", "WWW"};
+    addColumns(tbSelf, "Clnt", clnt);
+    tbSelf.setFilterText(QStringLiteral("slf=1"));
+    tbSelf.setFiltered(true);
+    tbSelf.setSortFields({{QStringLiteral("Nm")}});
+
+    addColumns(tbClnt, "Clnt", clnt + QStringList{"AddDate"});
+    tbClnt.setFilterText(QStringLiteral("slf=0"));
+    tbClnt.setFiltered(true);
+    tbClnt.setSortFields({{QStringLiteral("Nm")}});
+
+    addColumns(tbDvcTp, "DvcTp", {"DvcTpID", "DvcTpNm"});
+    addColumns(tbBrnd, "Brnd", {"BrndID", "BrndNm"});
+    addColumns(tbUnt, "Unt", {"UntID", "UntNm"});
+
+    addColumns(tbTMC, "TMC", {"TMCID", "TMCArt", "TMCNm", "UpID", "IsFld", "Dsc", "Unt", "Ratio"});
+    tbTMC.field("Ratio").decimals = 3;
+    tbTMC.field("Ratio").groupThousands = true;
+    tbTMC.addLookupField("luUnt", FieldType::Text, "Unt", &tbUnt, "UntID", "UntNm");
+    addColumns(tbTMC, "TMC", {"ClsID"});
+
+    addColumns(tbWrk, "Wrk", {"WrkID", "WrkNm", "WrkPrc", "UpID", "IsFld", "WrkArt"});
+    tbWrk.field("WrkPrc").decimals = 2;
+    tbWrk.field("WrkPrc").groupThousands = true;
+    addColumns(tbSts, "Sts", allColumns("Sts"));
+    addColumns(tbServTp, "ServTp", {"ServTpID", "Nm", "Code", "Loss"});
+    addColumns(tbCfg, "Cfg", {"Data", "DocCntr", "CfgID"});
+
+    qrLst.setUpdateTable("Dvc", "DvcID");
+    addColumns(qrLst, "Dvc",
+               {"DvcID", "Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "ClntEml", "DvcNm", "DmgNm", "Nts", "LSts", "Wrnt",
+                "DvcTp", "Brnd", "PNts", "WrntBgn", "WrntEnd"});
+    qrLst.addLookupField("luDvcTp", FieldType::Text, "DvcTp", &tbDvcTp, "DvcTpID", "DvcTpNm");
+    qrLst.addLookupField("luBrnd", FieldType::Text, "Brnd", &tbBrnd, "BrndID", "BrndNm");
+    addColumns(qrLst, "Dvc", {"ODt"});
+    qrLst.addLookupField("luSts", FieldType::Text, "LSts", &tbSts, "StsID", "StsNm");
+    addColumns(qrLst, "Dvc", {"ServTp"});
+    qrLst.addLookupField("luServTp", FieldType::Text, "ServTp", &tbServTp, "ServTpID", "Nm");
+    qrLst.addLookupField("luServLoss", FieldType::Float, "ServTp", &tbServTp, "ServTpID", "Loss");
+    qrLst.setSortFields({{QStringLiteral("Dt"), true}, {QStringLiteral("N"), true}});
+
+    qrDvc_TMCDoc.setUpdateTable("TMCDoc", "TMCDocID");
+    addColumns(qrDvc_TMCDoc, "TMCDoc", allColumns("TMCDoc"));
+    qrDvc_TMCDoc.setMaster(&qrLst, "DvcID", "Dvc");
+
+    qrDvc_TMCMv.setUpdateTable("TMCMv", "TMCMvID");
+    addColumns(qrDvc_TMCMv, "TMCMv", {"TMCMvID", "TMC", "PrcIn", "PrcOut", "TMCDoc", "_Dt", "_Usr"});
+    qrDvc_TMCMv.addField("clcAmnt", FieldType::Currency, FieldKind::Calculated);
+    qrDvc_TMCMv.addField("clcLog", FieldType::Text, FieldKind::Calculated);
+    addColumns(qrDvc_TMCMv, "TMCMv", {"Dsc"});
+    qrDvc_TMCMv.addField("clcTMCDoc", FieldType::Text, FieldKind::Calculated);
+    qrDvc_TMCMv.addField("clcFullTMCNm", FieldType::Text, FieldKind::Calculated);
+    qrDvc_TMCMv.addField("clcBUntNm", FieldType::Text, FieldKind::Calculated);
+    addColumns(qrDvc_TMCMv, "TMCMv", {"BQnt", "CurPrcIn"});
+    qrDvc_TMCMv.addField("clcUntNm", FieldType::Text, FieldKind::Calculated);
+    addColumns(qrDvc_TMCMv, "TMCMv", {"Qnt", "Nts", "InArt"});
+    qrDvc_TMCMv.addField("clcLoss", FieldType::Float, FieldKind::Calculated);
+    qrDvc_TMCMv.addField("clcRmd", FieldType::Float, FieldKind::Calculated);
+    addColumns(qrDvc_TMCMv, "TMCMv", {"Loss", "IQnt", "IBQnt"});
+    for (const char* money : {"PrcIn", "PrcOut"})
+        qrDvc_TMCMv.field(money).decimals = 2;
+    for (const char* grams : {"BQnt", "IBQnt"})
+        qrDvc_TMCMv.field(grams).decimals = 3;
+    qrDvc_TMCMv.setMaster(&qrLst);
+
+    qrDvc_Wrk.setUpdateTable("DvcWrk", "DvcWrkID");
+    addColumns(qrDvc_Wrk, "DvcWrk", {"DvcWrkID", "Dvc", "Wrk", "Prc", "Qnt", "Dsc", "_Usr", "_Dt"});
+    qrDvc_Wrk.addLookupField("luWrk", FieldType::Text, "Wrk", &tbWrk, "WrkID", "WrkNm");
+    qrDvc_Wrk.addField("clcAmnt", FieldType::Currency, FieldKind::Calculated);
+    addColumns(qrDvc_Wrk, "DvcWrk", {"Foto", "Nts", "Cntnt"});
+    qrDvc_Wrk.setMaster(&qrLst, "DvcID", "Dvc");
+
+    const QStringList csh = {"CshID", "Dvc", "Dt", "Amt", "Nts", "_Dt", "_Usr", "TMCMv", "DvcWrk"};
+    qrDvc_Csh.setUpdateTable(QString(), "CshID");
+    qrDvc_Csh.setUpdateStatements(CshInsert, CshModify, CshDelete);
+    addColumns(qrDvc_Csh, "Csh", csh);
+    qrDvc_Csh.addField("clcLnk", FieldType::Text, FieldKind::Calculated);
+    qrDvc_Csh.setSortFields({{QStringLiteral("Dt"), true}});
+    qrDvc_Csh.setMaster(&qrLst);
+
+    qrCshAll.setUpdateTable(QString(), "CshID");
+    qrCshAll.setUpdateStatements(CshInsert, CshModify, CshDelete);
+    addColumns(qrCshAll, "Csh", csh);
+    qrCshAll.addField("WrkDvc", FieldType::Integer).readOnly = true;
+    qrCshAll.addField("TMCDvc", FieldType::Integer).readOnly = true;
+    qrCshAll.addField("clcLnk", FieldType::Text, FieldKind::Calculated);
+    qrCshAll.setSortFields({{QStringLiteral("Dt"), true}});
+
+    qrCshAll_Dvc.setReadOnly(true);
+    qrDBInfo.setUpdateTable("DBInfo", QString());
+    addColumns(qrDBInfo, "DBInfo", allColumns("DBInfo"));
+}
+
+void TDM::wireHandlers() {
+    tbSelf.BeforeInsert = [this](Dataset& d) { tbSelfBeforeDelete(d); };
+    tbSelf.BeforeDelete = [this](Dataset& d) { tbSelfBeforeDelete(d); };
+    tbClnt.AfterInsert = [this](Dataset& d) { tbClntAfterInsert(d); };
+    qrLst.AfterPost = [this](Dataset& d) { qrLstAfterPost(d); };
+
+    qrDvc_TMCMv.field("IQnt").OnChange = [this](Field& f) { qrDvc_TMCMvIQntChange(f); };
+    qrDvc_TMCMv.field("Qnt").OnChange = [this](Field& f) { qrDvc_TMCMvQntChange(f); };
+    qrDvc_TMCMv.field("BQnt").OnChange = [this](Field& f) { qrDvc_TMCMvBQntChange(f); };
+    qrDvc_TMCMv.field("IBQnt").OnChange = [this](Field& f) { qrDvc_TMCMvIBQntChange(f); };
+    qrDvc_TMCMv.OnCalcFields = [this](Dataset& d) { qrDvc_TMCMvCalcFields(d); };
+
+    qrDvc_Wrk.OnCalcFields = [this](Dataset& d) { qrDvc_WrkCalcFields(d); };
+    qrDvc_Wrk.field("Foto").OnChange = [this](Field& f) { qrDvc_WrkFotoChange(f); };
+    qrDvc_Wrk.field("Wrk").OnChange = [this](Field& f) { qrDvc_WrkWrkChange(f); };
+    qrDvc_Wrk.AfterDelete = [this](Dataset& d) { qrDvc_WrkAfterDelete(d); };
+
+    qrDvc_Csh.AfterInsert = [this](Dataset& d) { qrDvc_CshAfterInsert(d); };
+    qrDvc_Csh.OnCalcFields = [this](Dataset& d) { qrDvc_CshCalcFields(d); };
+    qrCshAll.AfterInsert = [this](Dataset& d) { qrCshAllAfterInsert(d); };
+    qrCshAll.OnCalcFields = [this](Dataset& d) { qrCshAllCalcFields(d); };
+    qrCshAll.BeforeOpen = [this](Dataset& d) { qrCshAllBeforeOpen(d); };
+    qrCshAll.AfterClose = [this](Dataset& d) { qrCshAllAfterClose(d); };
+}
+
+void TDM::DataModuleCreate() {
+    // These values switch every filter of the order list off.
+    for (const char* p : {"pClntNm", "pServTp", "pClntTel", "pN"})
+        qrLst.setParam(QString::fromLatin1(p), QStringLiteral("%"));
+    qrLst.setParam(QStringLiteral("pFDt"), QVariant());
+    qrLst.setParam(QStringLiteral("pLDt"), QVariant());
+}
+
+bool TDM::ConnectDB() {
+    bool failed = false;
+    try {
+        if (DB.isOpen())
+            DisconnectDB();
+        DB.open(dbPath);
+        for (Dataset* ds : std::initializer_list<Dataset*>{&tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt, &tbTMC})
+            ds->open();
+        EnsureMaterialClasses();
+        for (Dataset* ds : std::initializer_list<Dataset*>{&tbWrk, &tbSts, &qrLst, &qrDBInfo})
+            ds->open();
+        if (qrDBInfo.isEmpty() || qrDBInfo.field("DBVer").value().toString() != QLatin1String(RequiredVersion)) {
+            ui::Dialogs::show(ui::Dialogs::Kind::Warning, ui::Dialogs::applicationTitle(),
+                              QStringLiteral("Неверная версия БД."), ui::Dialogs::Ok);
+            DisconnectDB();
+            return false;
+        }
+    } catch (const DbError& e) {
+        failed = true;
+        ui::Dialogs::show(ui::Dialogs::Kind::Error, ui::Dialogs::applicationTitle(), e.message(), ui::Dialogs::Ok);
+    }
+    if (failed) {
+        DisconnectDB();
+        return false;
+    }
+    tbServTp.open();
+    tbCfg.open();
+    return true;
+}
+
+void TDM::DisconnectDB() {
+    for (Dataset* ds : std::initializer_list<Dataset*>{
+             &qrDvc_TMCDoc, &qrDvc_TMCMv, &qrDvc_Wrk, &qrDvc_Csh, &qrCshAll, &qrCshAll_Dvc, &qrLst, &qrDBInfo,
+             &tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt, &tbTMC, &tbWrk, &tbSts, &tbServTp, &tbCfg})
+        if (ds->isActive()) {
+            CancelIfEditing(*ds);
+            ds->close();
+        }
+    DB.close();
+}
+
+void TDM::EnsureMaterialClasses() {
+    const Field& isFld = tbTMC.field("IsFld");
+    const Field& clsId = tbTMC.field("ClsID");
+    for (int n = -3; n <= -1; ++n) {
+        bool found = false;
+        for (int i = 0; i < tbTMC.recordCount() && !found; ++i)
+            found = tbTMC.valueAt(i, isFld).toInt() == 1 && !tbTMC.valueAt(i, clsId).isNull() &&
+                    tbTMC.valueAt(i, clsId).toInt() == n;
+        if (found)
+            continue;
+        tbTMC.append();
+        tbTMC.field("ClsID").setValue(n);
+        tbTMC.field("IsFld").setValue(1);
+        tbTMC.field("TMCNm").setValue(RootMaterialNames[n + 3]);
+        tbTMC.field("UpID").setValue(0);
+        tbTMC.post();
+    }
+}
+
+void TDM::tbSelfBeforeDelete(Dataset&) { throw AbortError(); }
+
+void TDM::tbClntAfterInsert(Dataset& ds) {
+    ds.field("slf").setValue(0);
+    ds.field("AddDate").setValue(todayDateTime());
+}
+
+void TDM::LoadSettings(bool reopen) {
+    if (reopen) {
+        tbCfg.close();
+        tbCfg.open();
+    }
+    settings::settingsStore().loadIniText(tbCfg.isActive() && !tbCfg.isEmpty() ? tbCfg.field("Data").asString() : QString());
+}
+
+void TDM::SaveSettings() {
+    if (!DB.isOpen())
+        return;
+    const QString text = settings::settingsStore().toIniText();
+    tbCfg.edit();
+    tbCfg.field("Data").setValue(text);
+    tbCfg.post();
+}
+
+} // namespace data

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "connection.h"
+#include "datasource.h"
+#include "hzdatasets.h"
+#include "materialcache.h"
+
+#include <QString>
+#include <memory>
+
+namespace data {
+
+// The window that shows an order's sketch; the data module asks it to redraw when the works change.
+class SketchView {
+public:
+    virtual ~SketchView() = default;
+    // currentLineOnly: show the sketch of the current work line if it is flagged, else none;
+    // otherwise: show the sketch of the order's first flagged line.
+    virtual void RefreshSketch(bool currentLineOnly) = 0;
+};
+
+// Outputs of ConvertToGrams; each is filled only when asked for.
+struct GramsConversion {
+    QString unitName;
+    QString gramsText;
+    double grams = 0.0;
+    QString baseUnitName;
+};
+
+// The data module: the connection and every dataset the windows edit or show, with their handlers.
+class TDM {
+public:
+    // Names of the three root material folders by class (-3, -2, -1).
+    static const QString RootMaterialNames[3];
+    static constexpr const char* RequiredVersion = "20180427";
+
+    explicit TDM(const QString& dbPath);
+    ~TDM();
+
+    // Connects and opens the base datasets. On failure the user has been shown one message box and
+    // the result is false: the program must end (exit code 0).
+    bool ConnectDB();
+    void DisconnectDB();
+    bool isConnected() const { return DB.isOpen(); }
+
+    void LoadSettings(bool reopen);
+    void SaveSettings();
+
+    QString NextDocNumber();
+    GramsConversion ConvertToGrams(const QVariant& materialKey, const QVariant& quantity, bool wantUnit = true,
+                                   bool wantGrams = true, bool wantBaseUnit = true);
+    void FillConversionFields(const QVariant& materialKey, const QVariant& quantity, Field* unitName,
+                              Field* gramsText, Field* grams, Field* baseUnitName);
+    // Class 1..3 of a material from its folders (0: none).
+    int MaterialClass(const QVariant& materialKey);
+    QString MaterialFullName(const QVariant& materialKey);
+
+    void setSketchView(SketchView* view) { m_sketchView = view; }
+
+    Connection DB;
+    QString dbPath;
+
+    THZTable tbSelf, tbClnt, tbDvcTp, tbBrnd, tbUnt, tbTMC, tbWrk, tbSts, tbServTp, tbCfg;
+    THZQuery qrLst, qrDvc_TMCDoc, qrDvc_TMCMv, qrDvc_Wrk, qrDvc_Csh, qrCshAll;
+    Query qrCshAll_Dvc;
+    THZQuery qrDBInfo;
+
+    DataSource dsClnt, dsDvcTp, dsBrnd, dsTMC, dsSts, dsServTp, dsCfg, dsLst, dsDvc_TMCDoc, dsDvc_TMCMv, dsDvc_Wrk,
+        dsDvc_Csh, dsCshAll;
+
+    // Handlers (public so that windows can call, save and restore them by name).
+    void tbSelfBeforeDelete(Dataset&);
+    void tbClntAfterInsert(Dataset&);
+    void qrLstAfterPost(Dataset&);
+    void qrDvc_TMCMvIQntChange(Field&);
+    void qrDvc_TMCMvQntChange(Field&);
+    void qrDvc_TMCMvBQntChange(Field&);
+    void qrDvc_TMCMvIBQntChange(Field&);
+    void qrDvc_TMCMvCalcFields(Dataset&);
+    void qrDvc_WrkCalcFields(Dataset&);
+    void qrDvc_WrkFotoChange(Field&);
+    void qrDvc_WrkWrkChange(Field&);
+    void qrDvc_WrkAfterDelete(Dataset&);
+    void qrDvc_CshAfterInsert(Dataset&);
+    void qrDvc_CshCalcFields(Dataset&);
+    void qrCshAllAfterInsert(Dataset&);
+    void qrCshAllCalcFields(Dataset&);
+    void qrCshAllBeforeOpen(Dataset&);
+    void qrCshAllAfterClose(Dataset&);
+
+private:
+    void DataModuleCreate();
+    void defineFields();
+    void wireHandlers();
+    void EnsureMaterialClasses();
+    void refreshSketch(bool currentLineOnly);
+    qint64 drawCounter(qint64 fallback);
+
+    MaterialCache m_materials;
+    SketchView* m_sketchView = nullptr;
+};
+
+// The one data module of the running program (set at start-up).
+extern TDM* DM;
+
+} // namespace data

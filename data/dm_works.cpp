@@ -1,0 +1,156 @@
+#include "dm.h"
+
+#include "datetimeformat.h"
+#include "grams.h"
+#include "links.h"
+
+namespace data {
+
+namespace {
+// A field value as its plain text: general number format, money without trailing zeros.
+QString plainValue(const QVariant& v) {
+    if (v.isNull())
+        return QString();
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toPlainString();
+    if (v.metaType().id() == QMetaType::Double)
+        return PlainNumberText(v.toDouble());
+    return v.toString();
+}
+} // namespace
+
+void TDM::refreshSketch(bool currentLineOnly) {
+    if (m_sketchView)
+        m_sketchView->RefreshSketch(currentLineOnly);
+}
+
+void TDM::qrDvc_WrkCalcFields(Dataset& ds) {
+    ds.field("clcAmnt").setValue(QVariant::fromValue(AmountOf(ds.field("Prc").value(), ds.field("Qnt").value())));
+}
+
+void TDM::qrDvc_WrkFotoChange(Field& foto) {
+    Dataset& ds = *foto.dataset();
+    if (ds.state() == DatasetState::Insert && ds.field("Wrk").isNull()) {
+        CancelIfEditing(ds);
+        return;
+    }
+    ds.disableControls();
+    const auto handler = foto.OnChange;
+    foto.OnChange = nullptr;
+    auto restore = [&] {
+        foto.OnChange = handler;
+        ds.enableControls();
+    };
+    try {
+        if (ds.field("Dvc").isNull() || ds.field("Wrk").isNull() || foto.isNull())
+            foto.setValue(false);
+        ds.post();
+        if (foto.asBoolean()) {
+            // Only one line of the order carries the sketch: clear the others.
+            const Bookmark here = ds.bookmark();
+            const int n = ds.recNo();
+            ds.first();
+            while (!ds.eof()) {
+                if (foto.asBoolean() && ds.recNo() != n) {
+                    ds.edit();
+                    foto.setValue(false);
+                    ds.post();
+                }
+                if (ds.recNo() >= ds.recordCount() - 1)
+                    break;
+                ds.next();
+            }
+            if (ds.bookmarkValid(here))
+                ds.gotoBookmark(here);
+        }
+        refreshSketch(true);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TDM::qrDvc_WrkWrkChange(Field& f) {
+    Dataset& ds = *f.dataset();
+    if (ds.state() != DatasetState::Insert && ds.field("Foto").asBoolean())
+        refreshSketch(true);
+}
+
+void TDM::qrDvc_WrkAfterDelete(Dataset&) { refreshSketch(false); }
+
+void TDM::qrDvc_CshAfterInsert(Dataset& ds) {
+    ds.field("Dt").setValue(nowDateTime());
+    ds.field("Dvc").clear();
+    ds.field("TMCMv").clear();
+    ds.field("DvcWrk").clear();
+}
+
+void TDM::qrCshAllAfterInsert(Dataset& ds) { qrDvc_CshAfterInsert(ds); }
+
+void TDM::qrCshAllBeforeOpen(Dataset&) {
+    qrCshAll_Dvc.close();
+    qrCshAll_Dvc.open();
+}
+
+void TDM::qrCshAllAfterClose(Dataset&) { qrCshAll_Dvc.close(); }
+
+void TDM::qrCshAllCalcFields(Dataset& ds) {
+    const QVariant dvc = ds.field("Dvc").value(), tmcDvc = ds.field("TMCDvc").value(),
+                   wrkDvc = ds.field("WrkDvc").value();
+    const int kind = LinkKind(!dvc.isNull(), !tmcDvc.isNull(), !wrkDvc.isNull());
+    Field& lnk = ds.field("clcLnk");
+    if (kind == 1) {
+        lnk.setValue(NoLinkText);
+    } else if (kind == 0) {
+        lnk.setValue(BadLinkText);
+    } else {
+        const QVariant order = kind == 2 ? dvc : (kind == 3 ? tmcDvc : wrkDvc);
+        const int pos = qrCshAll_Dvc.isActive() ? qrCshAll_Dvc.findRow(QStringLiteral("DvcID"), order) : -1;
+        if (pos >= 0) {
+            const QString n = qrCshAll_Dvc.valueAt(pos, qrCshAll_Dvc.field("N")).toString();
+            const QString date = displayDateTime(qrCshAll_Dvc.valueAt(pos, qrCshAll_Dvc.field("Dt")).toDateTime());
+            lnk.setValue(OrderLinkText(n, date, kind));
+        }
+    }
+}
+
+void TDM::qrDvc_CshCalcFields(Dataset& ds) {
+    const QVariant dvc = ds.field("Dvc").value(), tmcMv = ds.field("TMCMv").value(),
+                   dvcWrk = ds.field("DvcWrk").value();
+    const int kind = LinkKind(!dvc.isNull(), !tmcMv.isNull(), !dvcWrk.isNull());
+    Field& lnk = ds.field("clcLnk");
+    switch (kind) {
+    case 2:
+        lnk.setValue(ThisOrderText);
+        break;
+    case 3: {
+        QString d;
+        const int pos = qrDvc_TMCMv.isActive() ? qrDvc_TMCMv.findRow(QStringLiteral("TMCMvID"), tmcMv) : -1;
+        if (pos >= 0) {
+            auto text = [&](const char* name) { return qrDvc_TMCMv.valueAt(pos, qrDvc_TMCMv.field(name)); };
+            const QString unit = text("clcUntNm").toString();
+            d = MaterialLineDescription(text("clcFullTMCNm").toString(), plainValue(text("IQnt")), unit,
+                                        plainValue(text("Qnt")));
+        }
+        lnk.setValue(ThisOrderMaterialPrefix + d);
+        break;
+    }
+    case 4: {
+        QString d;
+        const int pos = qrDvc_Wrk.isActive() ? qrDvc_Wrk.findRow(QStringLiteral("DvcWrkID"), dvcWrk) : -1;
+        if (pos >= 0) {
+            auto value = [&](const char* name) { return qrDvc_Wrk.valueAt(pos, qrDvc_Wrk.field(name)); };
+            d = WorkLineDescription(value("luWrk").toString(), plainValue(value("Qnt")),
+                                    plainValue(value("Prc")));
+        }
+        lnk.setValue(ThisOrderWorkPrefix + d);
+        break;
+    }
+    default:
+        lnk.setValue(BadLinkText);
+        break;
+    }
+}
+
+} // namespace data

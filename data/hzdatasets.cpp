@@ -1,0 +1,16 @@
+#include "hzdatasets.h"
+
+#include "app/dialogs.h"
+#include "app/waitservice.h"
+
+namespace data {
+
+void reportRefusedSave(const QString& datasetName, const QString& error) {
+    // A progress window left up would hide the message.
+    app::EndWait(false);
+    ui::Dialogs::show(ui::Dialogs::Kind::Warning, QString(),
+                      QStringLiteral("Не удалось сохранить изменения.\r") + datasetName + QStringLiteral(": ") + error,
+                      ui::Dialogs::Ok);
+}
+
+} // namespace data

@@ -1,0 +1,51 @@
+#include "materialcache.h"
+
+#include "books/treeutils.h"
+#include "dataset.h"
+
+#include <cstdlib>
+
+namespace data {
+
+MaterialCache::MaterialCache(const Dataset& materials, const Dataset& units) : m_materials(materials), m_units(units) {}
+
+const MaterialCache::Entry& MaterialCache::entry(int key) {
+    if (m_materialsGeneration != m_materials.generation() || m_unitsGeneration != m_units.generation()) {
+        m_entries.clear();
+        m_materialsGeneration = m_materials.generation();
+        m_unitsGeneration = m_units.generation();
+    }
+    auto it = m_entries.find(key);
+    if (it != m_entries.end())
+        return *it;
+    Entry e;
+    if (m_materials.isActive()) {
+        if (const Row* row = m_materials.findStoredRow(QStringLiteral("TMCID"), key)) {
+            e.exists = true;
+            e.fullName = books::TreeFullName(key, m_materials, QStringLiteral("TMCNm"), QStringLiteral("TMCID"),
+                                             QStringLiteral("UpID"));
+            const QVariant cls = books::TreeAncestorValue(key, m_materials, QStringLiteral("ClsID"),
+                                                          QStringLiteral("TMCID"), QStringLiteral("UpID"));
+            e.cls = cls.isNull() ? 0 : std::abs(cls.toInt());
+            const QVariant ratio = row->values[m_materials.field(QStringLiteral("Ratio")).index()];
+            e.ratio = ratio.isNull() ? 0.0 : ratio.toDouble();
+            const QVariant unit = row->values[m_materials.field(QStringLiteral("Unt")).index()];
+            if (!unit.isNull() && m_units.isActive())
+                if (const Row* u = m_units.findStoredRow(QStringLiteral("UntID"), unit))
+                    e.unitName = u->values[m_units.field(QStringLiteral("UntNm")).index()].toString();
+        } else {
+            e.fullName = QStringLiteral("?");
+        }
+    } else {
+        e.fullName = QStringLiteral("?");
+    }
+    return *m_entries.insert(key, e);
+}
+
+bool MaterialCache::exists(int key) { return entry(key).exists; }
+QString MaterialCache::fullName(int key) { return entry(key).fullName; }
+int MaterialCache::materialClass(int key) { return entry(key).cls; }
+double MaterialCache::ratio(int key) { return entry(key).ratio; }
+QString MaterialCache::unitName(int key) { return entry(key).unitName; }
+
+} // namespace data

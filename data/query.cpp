@@ -1,0 +1,323 @@
+#include "query.h"
+
+#include "connection.h"
+#include "datetimeformat.h"
+#include "schema.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace data {
+
+class Query::MasterLink : public DataLink {
+public:
+    explicit MasterLink(Query* q) : m_query(q) {}
+    void dataEvent(DataEvent event, Field*) override {
+        switch (event) {
+        case DataEvent::Scrolled:
+        case DataEvent::RecordChanged:
+            m_query->masterChanged(false);
+            break;
+        case DataEvent::DatasetChanged:
+            m_query->masterChanged(true);
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    Query* m_query;
+};
+
+namespace {
+
+FieldType typeFromSql(const QSqlField& f) {
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return FieldType::Integer;
+    case QMetaType::Double:
+        return FieldType::Float;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        return FieldType::Text;
+    }
+}
+
+QVariant fromStorage(FieldType type, const QVariant& v) {
+    if (v.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+        return int(v.toLongLong());
+    case FieldType::Float:
+        return v.toDouble();
+    case FieldType::Currency:
+        if (v.metaType().id() == QMetaType::Double)
+            return QVariant::fromValue(Currency::fromDouble(v.toDouble()));
+        return QVariant::fromValue(Currency::fromRaw(v.toLongLong()));
+    case FieldType::Boolean:
+        return v.toLongLong() != 0;
+    case FieldType::DateTime: {
+        const QDateTime dt = parseStoredDateTime(v.toString());
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case FieldType::Text:
+    case FieldType::Memo:
+        return v.toString();
+    case FieldType::Blob:
+        return v.toByteArray();
+    }
+    return v;
+}
+
+bool equalValues(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.metaType() == QMetaType::fromType<Currency>() || b.metaType() == QMetaType::fromType<Currency>())
+        return a.metaType() == b.metaType() && a.value<Currency>() == b.value<Currency>();
+    return a == b;
+}
+
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+} // namespace
+
+Query::Query(Connection* db, const QString& name, const QString& sql) : Dataset(db, name) { setSql(sql); }
+
+void Query::setSql(const QString& sql) {
+    m_sql = sql;
+    for (const QString& n : prepareNamedParameters(sql).names)
+        if (!hasParam(n))
+            setParam(n, QVariant());
+}
+
+Query::~Query() {
+    if (m_master && m_masterLink)
+        m_master->removeLink(m_masterLink.get());
+}
+
+void Query::setParam(const QString& name, const QVariant& value) {
+    const QString key = name.toLower();
+    if (!m_params.contains(key))
+        m_paramOrder << name;
+    m_params.insert(key, value);
+}
+
+QVariant Query::param(const QString& name) const { return m_params.value(name.toLower()); }
+
+bool Query::hasParam(const QString& name) const { return m_params.contains(name.toLower()); }
+
+void Query::setUpdateTable(const QString& table, const QString& key) {
+    m_updateTable = table;
+    setKeyFieldName(key);
+}
+
+void Query::setUpdateStatements(const QString& insertSql, const QString& modifySql, const QString& deleteSql) {
+    m_insertSql = insertSql;
+    m_modifySql = modifySql;
+    m_deleteSql = deleteSql;
+}
+
+bool Query::canModify() const {
+    return !m_readOnly && (!m_updateTable.isEmpty() || !m_insertSql.isEmpty() || !m_modifySql.isEmpty());
+}
+
+void Query::setMaster(Dataset* master, const QString& masterField, const QString& detailField) {
+    if (m_master && m_masterLink)
+        m_master->removeLink(m_masterLink.get());
+    m_master = master;
+    m_masterField = masterField;
+    m_detailField = detailField;
+    if (!m_masterLink)
+        m_masterLink = std::make_unique<MasterLink>(this);
+    if (m_master)
+        m_master->addLink(m_masterLink.get());
+    if (!m_detailField.isEmpty()) {
+        OnNewRecord = [this](Dataset&) {
+            if (m_master && m_master->isActive())
+                if (Field* d = findField(m_detailField))
+                    d->setValue(m_master->field(m_masterField).value());
+        };
+    }
+}
+
+void Query::applyMasterParams() {
+    if (!m_master)
+        return;
+    m_lastMasterValues.clear();
+    for (const QString& name : m_paramOrder) {
+        Field* mf = m_master->findField(name);
+        if (!mf)
+            continue;
+        const QVariant v = m_master->isActive() ? mf->value() : QVariant();
+        setParam(name, v);
+        m_lastMasterValues.insert(name.toLower(), v);
+    }
+}
+
+void Query::masterChanged(bool force) {
+    if (!isActive())
+        return;
+    bool changed = force;
+    for (const QString& name : m_paramOrder) {
+        Field* mf = m_master->findField(name);
+        if (!mf)
+            continue;
+        const QVariant v = m_master->isActive() ? mf->value() : QVariant();
+        if (!equalValues(v, m_lastMasterValues.value(name.toLower())))
+            changed = true;
+    }
+    if (!changed)
+        return;
+    CancelIfEditing(*this);
+    close();
+    open();
+}
+
+Params Query::buildParams() const {
+    Params p;
+    for (const QString& name : m_paramOrder)
+        p.emplace_back(name, m_params.value(name.toLower()));
+    return p;
+}
+
+void Query::internalOpen() {
+    applyMasterParams();
+    QSqlQuery q = connection()->exec(m_sql, buildParams());
+    const QSqlRecord rec = q.record();
+    const TableDef* table = m_updateTable.isEmpty() ? nullptr : schema::table(m_updateTable);
+    QStringList names;
+    std::vector<FieldType> types;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QString n = rec.fieldName(i);
+        names << n;
+        const ColumnDef* col = table ? table->column(n) : nullptr;
+        types.push_back(col ? col->type : typeFromSql(rec.field(i)));
+    }
+    createFieldsIfNone(names, types);
+
+    // Result column of each stored field.
+    std::vector<std::pair<int, FieldType>> map; // (column, type) per stored index
+    map.resize(storedFieldCount(), {-1, FieldType::Text});
+    for (const auto& f : fields())
+        if (f->isData())
+            map[f->index()] = {rec.indexOf(f->name()), f->type()};
+
+    while (q.next()) {
+        Row& row = appendLoadedRow();
+        for (size_t i = 0; i < map.size(); ++i)
+            if (map[i].first >= 0)
+                row.values[i] = fromStorage(map[i].second, q.value(map[i].first));
+    }
+    q.finish();
+}
+
+bool Query::belongsToUpdateTable(const Field& f) const {
+    if (!f.isData())
+        return false;
+    const TableDef* table = schema::table(m_updateTable);
+    return table ? table->column(f.name()) != nullptr : true;
+}
+
+Params Query::rowParams(const std::vector<QVariant>& values, const std::vector<QVariant>* old) const {
+    Params p;
+    for (const auto& f : fields()) {
+        if (!f->isData())
+            continue;
+        p.emplace_back(f->name(), values[f->index()]);
+        if (old)
+            p.emplace_back(QStringLiteral("OLD_") + f->name(), (*old)[f->index()]);
+    }
+    return p;
+}
+
+void Query::writeInsert(Row& row) {
+    if (!m_insertSql.isEmpty()) {
+        QSqlQuery q = connection()->exec(m_insertSql, rowParams(row.values, nullptr));
+        if (Field* key = keyField(); key && row.values[key->index()].isNull())
+            row.values[key->index()] = int(q.lastInsertId().toLongLong());
+        return;
+    }
+    if (m_updateTable.isEmpty())
+        throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(name()));
+    QStringList cols, marks;
+    Params p;
+    for (const auto& f : fields()) {
+        if (!belongsToUpdateTable(*f) || f->type() == FieldType::AutoInc)
+            continue;
+        const QVariant& v = row.values[f->index()];
+        if (v.isNull())
+            continue;
+        cols << quoted(f->name());
+        marks << QStringLiteral(":p%1").arg(p.size());
+        p.emplace_back(QStringLiteral("p%1").arg(p.size()), v);
+    }
+    const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_updateTable))
+                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(quoted(m_updateTable), cols.join(QLatin1Char(',')),
+                                                  marks.join(QLatin1Char(',')));
+    QSqlQuery q = connection()->exec(sql, p);
+    if (Field* key = keyField(); key && key->type() == FieldType::AutoInc)
+        row.values[key->index()] = int(q.lastInsertId().toLongLong());
+}
+
+void Query::writeUpdate(Row& row, const std::vector<QVariant>& old) {
+    if (!m_modifySql.isEmpty()) {
+        connection()->exec(m_modifySql, rowParams(row.values, &old));
+        return;
+    }
+    if (m_updateTable.isEmpty())
+        throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(name()));
+    QStringList sets;
+    Params p;
+    for (const auto& f : fields()) {
+        if (!belongsToUpdateTable(*f) || f->type() == FieldType::AutoInc)
+            continue;
+        if (equalValues(row.values[f->index()], old[f->index()]))
+            continue;
+        sets << QStringLiteral("%1 = :p%2").arg(quoted(f->name())).arg(p.size());
+        p.emplace_back(QStringLiteral("p%1").arg(p.size()), row.values[f->index()]);
+    }
+    if (sets.isEmpty())
+        return;
+    QStringList where;
+    if (Field* key = keyField()) {
+        where << QStringLiteral("%1 = :k0").arg(quoted(key->name()));
+        p.emplace_back(QStringLiteral("k0"), old[key->index()]);
+    } else {
+        // A table without a key: the row is the one that still holds the values as read.
+        int k = 0;
+        for (const auto& f : fields()) {
+            if (!belongsToUpdateTable(*f) || f->type() == FieldType::Blob)
+                continue;
+            where << QStringLiteral("%1 IS :k%2").arg(quoted(f->name())).arg(k);
+            p.emplace_back(QStringLiteral("k%1").arg(k++), old[f->index()]);
+        }
+    }
+    QSqlQuery q = connection()->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                         .arg(quoted(m_updateTable), sets.join(QStringLiteral(", ")),
+                                              where.join(QStringLiteral(" AND "))),
+                                     p);
+    if (q.numRowsAffected() == 0)
+        throw DbError(QStringLiteral("Строка не найдена: её удалил или изменил другой пользователь."));
+}
+
+void Query::writeDelete(const Row& row) {
+    if (!m_deleteSql.isEmpty()) {
+        connection()->exec(m_deleteSql, rowParams(row.values, &row.values));
+        return;
+    }
+    Field* key = keyField();
+    if (m_updateTable.isEmpty() || !key)
+        throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(name()));
+    connection()->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(quoted(m_updateTable), quoted(key->name())),
+                       {{QStringLiteral("k"), row.values[key->index()]}});
+}
+
+} // namespace data

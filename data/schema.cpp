@@ -1,0 +1,237 @@
+#include "schema.h"
+
+#include "connection.h"
+
+namespace data {
+
+const ColumnDef* TableDef::column(const QString& n) const {
+    for (const ColumnDef& c : columns)
+        if (c.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+namespace schema {
+
+namespace {
+
+using T = FieldType;
+
+std::vector<TableDef> buildTables() {
+    const bool req = true;
+    return {
+        {"Clnt",
+         "ClntID",
+         {{"ClntID", T::AutoInc},
+          {"Nm", T::Text},
+          {"INN", T::Text},
+          {"OGRN", T::Text},
+          {"Adr", T::Text},
+          {"Tel", T::Text},
+          {"Eml", T::Text},
+          {"slf", T::Integer, req},
+          {"WWW", T::Text},
+          {"AddDate", T::DateTime}}},
+        {"DvcTp", "DvcTpID", {{"DvcTpID", T::AutoInc}, {"DvcTpNm", T::Text}}},
+        {"Brnd", "BrndID", {{"BrndID", T::AutoInc}, {"BrndNm", T::Text}}},
+        {"Unt", "UntID", {{"UntID", T::AutoInc}, {"UntNm", T::Text}}},
+        {"Sts", "StsID", {{"StsID", T::Integer, req}, {"StsNm", T::Text}}},
+        {"ServTp",
+         "ServTpID",
+         {{"ServTpID", T::AutoInc}, {"Nm", T::Text}, {"Code", T::Text}, {"Loss", T::Float}}},
+        {"TMC",
+         "TMCID",
+         {{"TMCID", T::AutoInc},
+          {"TMCArt", T::Text},
+          {"TMCNm", T::Text},
+          {"UpID", T::Integer, req},
+          {"IsFld", T::Integer, req},
+          {"Dsc", T::Text},
+          {"Unt", T::Integer},
+          {"Ratio", T::Float},
+          {"ClsID", T::Integer}}},
+        {"Wrk",
+         "WrkID",
+         {{"WrkID", T::AutoInc},
+          {"WrkNm", T::Text},
+          {"WrkPrc", T::Float},
+          {"UpID", T::Integer, req},
+          {"IsFld", T::Integer, req},
+          {"WrkArt", T::Text}}},
+        {"Dvc",
+         "DvcID",
+         {{"DvcID", T::AutoInc},
+          {"Dt", T::DateTime},
+          {"N", T::Text},
+          {"ClntNm", T::Text},
+          {"ClntTel", T::Text},
+          {"ClntAdr", T::Text},
+          {"ClntEml", T::Text},
+          {"DvcNm", T::Text},
+          {"DmgNm", T::Memo},
+          {"Nts", T::Memo},
+          {"LSts", T::Integer, req},
+          {"Wrnt", T::Integer},
+          {"DvcTp", T::Integer},
+          {"Brnd", T::Integer},
+          {"PNts", T::Memo},
+          {"WrntBgn", T::DateTime},
+          {"WrntEnd", T::DateTime},
+          {"ODt", T::DateTime},
+          {"ServTp", T::Integer}}},
+        {"TMCDoc",
+         "TMCDocID",
+         {{"TMCDocID", T::AutoInc},
+          {"Dvc", T::Integer},
+          {"Dt", T::DateTime},
+          {"N", T::Text},
+          {"Nts", T::Memo},
+          {"_Dt", T::DateTime},
+          {"_Usr", T::Text}}},
+        {"TMCMv",
+         "TMCMvID",
+         {{"TMCMvID", T::AutoInc},
+          {"TMC", T::Integer, req},
+          {"TMCDoc", T::Integer, req},
+          {"IQnt", T::Float},
+          {"IBQnt", T::Float},
+          {"Loss", T::Float},
+          {"Qnt", T::Float},
+          {"BQnt", T::Float},
+          {"InArt", T::Float},
+          {"Nts", T::Text},
+          {"PrcOut", T::Float},
+          {"PrcIn", T::Float},
+          {"CurPrcIn", T::Currency},
+          {"Dsc", T::Integer},
+          {"_Dt", T::DateTime},
+          {"_Usr", T::Text}}},
+        {"DvcWrk",
+         "DvcWrkID",
+         {{"DvcWrkID", T::AutoInc},
+          {"Dvc", T::Integer, req},
+          {"Wrk", T::Integer, req},
+          {"Prc", T::Currency},
+          {"Qnt", T::Float},
+          {"Foto", T::Boolean, req},
+          {"Cntnt", T::Text},
+          {"Nts", T::Text},
+          {"Dsc", T::Integer},
+          {"_Dt", T::DateTime},
+          {"_Usr", T::Text}}},
+        {"Csh",
+         "CshID",
+         {{"CshID", T::AutoInc},
+          {"Dvc", T::Integer},
+          {"TMCMv", T::Integer},
+          {"DvcWrk", T::Integer},
+          {"Dt", T::DateTime},
+          {"Amt", T::Currency},
+          {"Nts", T::Text},
+          {"_Dt", T::DateTime},
+          {"_Usr", T::Text}}},
+        {"Cfg", "CfgID", {{"CfgID", T::AutoInc}, {"Data", T::Memo}, {"DocCntr", T::Integer}}},
+        {"DBInfo", "", {{"DBVer", T::Text}, {"UChk", T::Blob}, {"UChkDt", T::DateTime}}},
+    };
+}
+
+QString sqlType(FieldType t) {
+    switch (t) {
+    case T::AutoInc:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case T::Integer:
+    case T::Boolean:
+    case T::Currency:
+        return QStringLiteral("INTEGER");
+    case T::Text:
+    case T::Memo:
+    case T::DateTime:
+        return QStringLiteral("TEXT");
+    case T::Float:
+        return QStringLiteral("REAL");
+    case T::Blob:
+        return QStringLiteral("BLOB");
+    }
+    return QStringLiteral("TEXT");
+}
+
+// Reference columns and the columns the order list sorts and filters on.
+const char* const IndexStatements[] = {
+    "CREATE INDEX ix_Clnt_slf ON Clnt(slf)",
+    "CREATE INDEX ix_TMC_UpID ON TMC(UpID)",
+    "CREATE INDEX ix_TMC_Unt ON TMC(Unt)",
+    "CREATE INDEX ix_Wrk_UpID ON Wrk(UpID)",
+    "CREATE INDEX ix_Dvc_Dt_N ON Dvc(Dt, N)",
+    "CREATE INDEX ix_Dvc_N ON Dvc(N)",
+    "CREATE INDEX ix_Dvc_ClntNm ON Dvc(ClntNm)",
+    "CREATE INDEX ix_Dvc_ClntTel ON Dvc(ClntTel)",
+    "CREATE INDEX ix_Dvc_ServTp ON Dvc(ServTp)",
+    "CREATE INDEX ix_Dvc_LSts ON Dvc(LSts)",
+    "CREATE INDEX ix_Dvc_DvcTp ON Dvc(DvcTp)",
+    "CREATE INDEX ix_Dvc_Brnd ON Dvc(Brnd)",
+    "CREATE INDEX ix_TMCDoc_Dvc ON TMCDoc(Dvc)",
+    "CREATE INDEX ix_TMCMv_TMCDoc ON TMCMv(TMCDoc)",
+    "CREATE INDEX ix_TMCMv_TMC ON TMCMv(TMC)",
+    "CREATE INDEX ix_DvcWrk_Dvc ON DvcWrk(Dvc)",
+    "CREATE INDEX ix_DvcWrk_Wrk ON DvcWrk(Wrk)",
+    "CREATE INDEX ix_Csh_Dvc ON Csh(Dvc)",
+    "CREATE INDEX ix_Csh_TMCMv ON Csh(TMCMv)",
+    "CREATE INDEX ix_Csh_DvcWrk ON Csh(DvcWrk)",
+    "CREATE INDEX ix_Csh_Dt ON Csh(Dt)",
+};
+
+} // namespace
+
+const std::vector<TableDef>& tables() {
+    static const std::vector<TableDef> all = buildTables();
+    return all;
+}
+
+const TableDef* table(const QString& name) {
+    for (const TableDef& t : tables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+const QStringList& defaultStatuses() {
+    static const QStringList names = {
+        QStringLiteral("Принят"),           QStringLiteral("В работе"),
+        QStringLiteral("Ожидает материал"), QStringLiteral("Готов"),
+        QStringLiteral("Выдан"),            QStringLiteral("Отказ"),
+    };
+    return names;
+}
+
+void createDatabase(Connection& db) {
+    Transaction tx(db);
+    for (const TableDef& t : tables()) {
+        QStringList cols;
+        for (const ColumnDef& c : t.columns) {
+            QString def = QStringLiteral("\"%1\" %2").arg(c.name, sqlType(c.type));
+            if (c.name == t.key && c.type != T::AutoInc)
+                def += QStringLiteral(" PRIMARY KEY");
+            if (c.required)
+                def += QStringLiteral(" NOT NULL");
+            cols << def;
+        }
+        db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(t.name, cols.join(QStringLiteral(", "))));
+    }
+    for (const char* stmt : IndexStatements)
+        db.exec(QString::fromLatin1(stmt));
+
+    for (int i = 0; i < defaultStatuses().size(); ++i)
+        db.exec(QStringLiteral("INSERT INTO Sts (StsID, StsNm) VALUES (:id, :nm)"),
+                {{QStringLiteral("id"), i + 1}, {QStringLiteral("nm"), defaultStatuses()[i]}});
+    db.exec(QStringLiteral("INSERT INTO Clnt (Nm, slf) VALUES (:nm, 1)"),
+            {{QStringLiteral("nm"), QStringLiteral("Ювелирная мастерская")}});
+    db.exec(QStringLiteral("INSERT INTO Cfg (Data, DocCntr) VALUES (NULL, NULL)"));
+    db.exec(QStringLiteral("INSERT INTO DBInfo (DBVer) VALUES (:v)"),
+            {{QStringLiteral("v"), QString::fromLatin1(Version)}});
+    db.exec(QStringLiteral("INSERT INTO TMC (TMCNm, UpID, IsFld, ClsID) VALUES ('ДМ', 0, 1, -3), "
+                           "('ДК', 0, 1, -2), ('Изделия', 0, 1, -1)"));
+    tx.commit();
+}
+
+} // namespace schema
+} // namespace data

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace data {
+
+// The pattern match of the order filters: "%" any run of characters, "_" one character, letters
+// compared without regard to case (Cyrillic included). Both texts are UTF-8.
+bool unicodeLike(std::string_view pattern, std::string_view text);
+inline bool unicodeLike(const QString& pattern, const QString& text) {
+    const QByteArray p = pattern.toUtf8(), t = text.toUtf8();
+    return unicodeLike(std::string_view(p.constData(), p.size()), std::string_view(t.constData(), t.size()));
+}
+
+// Replaces the LIKE operator of an open SQLite connection handle (sqlite3*) by unicodeLike.
+bool installUnicodeLike(void* sqliteHandle);
+
+} // namespace data

@@ -1,0 +1,400 @@
+// The dataset layer on a real database file: reading, editing, events, refused saves, master/detail,
+// filter, sort, locate, bookmarks and the grid model.
+#include "data/datasetmodel.h"
+#include "data/datetimeformat.h"
+#include "data/hzdatasets.h"
+#include "data/unicodelike.h"
+#include "scripteddialogs.h"
+#include "tempdatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QProcess>
+#include <QtTest>
+
+using namespace data;
+
+class TestDataset : public QObject {
+    Q_OBJECT
+private slots:
+    void namedParameters();
+    void unicodeLikeMatches_data();
+    void unicodeLikeMatches();
+    void openFailures();
+    void tableRoundTrip();
+    void eventsRunInOrder();
+    void cancelRestoresAndDropsInsert();
+    void requiredFieldRefusedKeepsStoredData();
+    void lockedDatabaseRefusedKeepsStoredData();
+    void refusedDeleteReopens();
+    void changedByAnotherWorkstation();
+    void filterSortLocateBookmarks();
+    void lookupAndCalculatedFields();
+    void masterDetailFollowsMaster();
+    void modelShowsAndEdits();
+    void moneyIsExact();
+};
+
+void TestDataset::namedParameters() {
+    const PreparedSql p = prepareNamedParameters(
+        QStringLiteral("SELECT ':notme', \"a:b\" FROM T WHERE x = :pA OR y = :_Dt OR z = :pA AND t = '::'"));
+    QCOMPARE(p.names, (QStringList{"pA", "_Dt", "pA"}));
+    QCOMPARE(p.sql, QStringLiteral("SELECT ':notme', \"a:b\" FROM T WHERE x = ? OR y = ? OR z = ? AND t = '::'"));
+}
+
+void TestDataset::unicodeLikeMatches_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("match");
+    QTest::newRow("cyrillic any case") << "%иван%" << "ИВАНОВ Пётр" << true;
+    QTest::newRow("cyrillic upper pattern") << "%ПЁТР%" << "Иванов пётр" << true;
+    QTest::newRow("ё is not е") << "%петр%" << "Пётр" << false;
+    QTest::newRow("latin") << "%SMITH%" << "John Smith" << true;
+    QTest::newRow("underscore one char") << "19-000_" << "19-0007" << true;
+    QTest::newRow("underscore needs a char") << "19-000_" << "19-000" << false;
+    QTest::newRow("percent alone") << "%" << "" << true;
+    QTest::newRow("empty text not contained") << "%а%" << "" << false;
+    QTest::newRow("exact number") << "5" << "15" << false;
+    QTest::newRow("backtracking") << "%аб%в" << "абаабв" << true;
+}
+
+void TestDataset::unicodeLikeMatches() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, match);
+    QCOMPARE(unicodeLike(pattern, text), match);
+}
+
+void TestDataset::openFailures() {
+    QTemporaryDir dir;
+    Connection db;
+    try {
+        db.open(dir.filePath("missing.db"));
+        QFAIL("a missing file must not open");
+    } catch (const DbError& e) {
+        QVERIFY(e.message().contains("missing.db"));
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath("missing.db"))); // never created by trying
+    QFile text(dir.filePath("notes.db"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(4096, 'x'));
+    text.close();
+    try {
+        db.open(text.fileName());
+        QFAIL("a foreign file must not open");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains("not a database"), qPrintable(e.message()));
+    }
+}
+
+void TestDataset::tableRoundTrip() {
+    TempDatabase tmp;
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbBrnd", "Brnd");
+    t.open();
+    QCOMPARE(t.recordCount(), 0);
+    t.append();
+    t.field("BrndNm").setValue(QStringLiteral("Адамас"));
+    t.post();
+    const int id = t.field("BrndID").asInteger();
+    QVERIFY(id > 0);
+    t.edit();
+    t.field("BrndNm").setValue(QStringLiteral("Sokolov"));
+    t.post();
+    QCOMPARE(tmp.raw().scalar("SELECT BrndNm FROM Brnd WHERE BrndID = :id", {{"id", id}}).toString(),
+             QStringLiteral("Sokolov"));
+    t.remove();
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Brnd").toInt(), 0);
+    QVERIFY(t.isEmpty());
+}
+
+void TestDataset::eventsRunInOrder() {
+    TempDatabase tmp;
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbUnt", "Unt");
+    QStringList log;
+    auto rec = [&log](const char* n) { return [&log, n](Dataset&) { log << n; }; };
+    t.BeforeOpen = rec("BeforeOpen");
+    t.AfterOpen = rec("AfterOpen");
+    t.BeforeInsert = rec("BeforeInsert");
+    t.OnNewRecord = rec("OnNewRecord");
+    t.AfterInsert = rec("AfterInsert");
+    t.BeforePost = rec("BeforePost");
+    t.AfterPost = rec("AfterPost");
+    t.BeforeDelete = rec("BeforeDelete");
+    t.AfterDelete = rec("AfterDelete");
+    t.open();
+    t.insert();
+    t.field("UntNm").setValue("г");
+    t.post();
+    t.remove();
+    QCOMPARE(log, (QStringList{"BeforeOpen", "AfterOpen", "BeforeInsert", "OnNewRecord", "AfterInsert", "BeforePost",
+                               "AfterPost", "BeforeDelete", "AfterDelete"}));
+    // A silent abort in a before-handler stops the operation and leaves the rows alone.
+    t.BeforeInsert = [](Dataset&) { throw AbortError(); };
+    QVERIFY_THROWS_EXCEPTION(AbortError, t.insert());
+    QCOMPARE(t.state(), DatasetState::Browse);
+    QCOMPARE(t.recordCount(), 0);
+}
+
+void TestDataset::cancelRestoresAndDropsInsert() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO DvcTp (DvcTpNm) VALUES ('Кольцо'), ('Серьги')");
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbDvcTp", "DvcTp");
+    t.open();
+    t.last();
+    t.edit();
+    t.field("DvcTpNm").setValue("Цепь");
+    t.cancel();
+    QCOMPARE(t.field("DvcTpNm").asString(), QStringLiteral("Серьги"));
+    t.first();
+    t.insert();
+    QCOMPARE(t.recordCount(), 3);
+    QCOMPARE(t.recNo(), 0);
+    t.cancel();
+    QCOMPARE(t.recordCount(), 2);
+    QCOMPARE(t.field("DvcTpNm").asString(), QStringLiteral("Кольцо"));
+    // Scrolling away from an untouched new row drops it; from a typed one saves it.
+    t.insert();
+    t.next();
+    QCOMPARE(t.recordCount(), 2);
+    t.insert();
+    t.field("DvcTpNm").setValue("Брошь");
+    t.last();
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM DvcTp").toInt(), 3);
+}
+
+void TestDataset::requiredFieldRefusedKeepsStoredData() {
+    TempDatabase tmp;
+    ScriptedDialogs dialogs;
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbTMC", "TMC");
+    t.open();
+    const int before = t.recordCount();
+    bool afterPostRan = false;
+    t.AfterPost = [&](Dataset&) { afterPostRan = true; };
+    t.append();
+    t.field("TMCNm").setValue("Без папки");
+    t.post(); // UpID and IsFld are required and empty
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
+    QVERIFY(dialogs.texts()[0].startsWith(QStringLiteral("Не удалось сохранить изменения.\rtbTMC: ")));
+    QVERIFY(afterPostRan);
+    QCOMPARE(t.state(), DatasetState::Browse);
+    QCOMPARE(t.recordCount(), before);
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM TMC").toInt(), before);
+}
+
+void TestDataset::lockedDatabaseRefusedKeepsStoredData() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('Старое')");
+    ScriptedDialogs dialogs;
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbBrnd", "Brnd");
+    t.open();
+    // Another process holds the write lock for longer than the busy timeout.
+    QProcess holder;
+    holder.start("sqlite3", {tmp.path()});
+    QVERIFY(holder.waitForStarted());
+    holder.write("BEGIN IMMEDIATE; UPDATE Brnd SET BrndNm = BrndNm; SELECT 'locked';\n");
+    QVERIFY(holder.waitForReadyRead(5000));
+    t.edit();
+    t.field("BrndNm").setValue("Новое");
+    t.post();
+    holder.write("ROLLBACK;\n.quit\n");
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(5000));
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.texts()[0].contains("locked"), qPrintable(dialogs.texts()[0]));
+    QCOMPARE(t.field("BrndNm").asString(), QStringLiteral("Старое"));
+    QCOMPARE(tmp.raw().scalar("SELECT BrndNm FROM Brnd").toString(), QStringLiteral("Старое"));
+}
+
+void TestDataset::refusedDeleteReopens() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('A'), ('B')");
+    tmp.raw().exec("CREATE TRIGGER keep BEFORE DELETE ON Brnd BEGIN SELECT RAISE(ABORT, 'удаление запрещено'); END");
+    ScriptedDialogs dialogs;
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbBrnd", "Brnd");
+    int opens = 0;
+    t.AfterOpen = [&](Dataset&) { ++opens; };
+    t.open();
+    t.remove();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.texts()[0], QStringLiteral("Не удалось сохранить изменения.\rtbBrnd: удаление запрещено"));
+    QCOMPARE(opens, 2);
+    QCOMPARE(t.recordCount(), 2);
+}
+
+void TestDataset::changedByAnotherWorkstation() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('A')");
+    ScriptedDialogs dialogs;
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbBrnd", "Brnd");
+    t.open();
+    tmp.raw().exec("DELETE FROM Brnd");
+    t.edit();
+    t.field("BrndNm").setValue("B");
+    t.post();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(t.isEmpty()); // re-read: the row is gone
+}
+
+void TestDataset::filterSortLocateBookmarks() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO Clnt (Nm, slf) VALUES ('Яковлев', 0), ('Абрамов', 0), ('Петров', 0)");
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbClnt", "Clnt");
+    t.setFilterText("slf=0");
+    t.setFiltered(true);
+    t.setSortFields({{"Nm"}});
+    t.open();
+    QCOMPARE(t.recordCount(), 3);
+    QCOMPARE(t.field("Nm").asString(), QStringLiteral("Абрамов"));
+    QVERIFY(t.locate("Nm", QStringLiteral("петров"), true));
+    QCOMPARE(t.recNo(), 1);
+    const Bookmark b = t.bookmark();
+    t.last();
+    QCOMPARE(t.field("Nm").asString(), QStringLiteral("Яковлев"));
+    QVERIFY(t.gotoBookmark(b));
+    QCOMPARE(t.field("Nm").asString(), QStringLiteral("Петров"));
+    QVERIFY(!t.locate("Nm", QStringLiteral("Сидоров")));
+    t.setFiltered(false);
+    QCOMPARE(t.recordCount(), 4); // the workshop's own row shows again
+    QCOMPARE(t.field("Nm").asString(), QStringLiteral("Петров")); // position kept
+    t.setSortFields({{"Nm", true}});
+    t.first();
+    QCOMPARE(t.field("Nm").asString(), QStringLiteral("Яковлев"));
+    t.next();
+    QCOMPARE(t.field("Nm").asString(), QStringLiteral("Ювелирная мастерская"));
+}
+
+void TestDataset::lookupAndCalculatedFields() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO Unt (UntID, UntNm) VALUES (1, 'грамм'), (2, 'карат')");
+    tmp.raw().exec("INSERT INTO TMC (TMCNm, UpID, IsFld, Unt) VALUES ('Золото', 1, 0, 1), ('Рубин', 2, 0, 2), "
+                   "('Без единицы', 1, 0, NULL)");
+    Connection db;
+    db.open(tmp.path());
+    THZTable units(&db, "tbUnt", "Unt");
+    units.open();
+    THZTable t(&db, "tbTMC", "TMC");
+    for (const char* n : {"TMCID", "TMCNm", "UpID", "IsFld", "Unt"})
+        t.addField(n, n == QString("TMCNm") ? FieldType::Text : FieldType::Integer);
+    t.addLookupField("luUnt", FieldType::Text, "Unt", &units, "UntID", "UntNm");
+    t.addField("clcTwice", FieldType::Text, FieldKind::Calculated);
+    int calcRuns = 0;
+    t.OnCalcFields = [&](Dataset& d) {
+        ++calcRuns;
+        d.field("clcTwice").setValue(d.field("TMCNm").asString() + d.field("TMCNm").asString());
+    };
+    t.open();
+    QVERIFY(t.locate("TMCNm", QStringLiteral("Рубин")));
+    QCOMPARE(t.field("luUnt").asString(), QStringLiteral("карат"));
+    QCOMPARE(t.field("clcTwice").asString(), QStringLiteral("РубинРубин"));
+    QVERIFY(t.locate("TMCNm", QStringLiteral("Без единицы")));
+    QVERIFY(t.field("luUnt").isNull());
+    // Another row's values without moving.
+    const int gold = t.findRow("TMCNm", QStringLiteral("Золото"));
+    QCOMPARE(t.displayTextAt(gold, t.field("luUnt")), QStringLiteral("грамм"));
+    QCOMPARE(t.displayTextAt(gold, t.field("clcTwice")), QStringLiteral("ЗолотоЗолото"));
+    QCOMPARE(t.field("TMCNm").asString(), QStringLiteral("Без единицы"));
+    // A unit renamed elsewhere shows at once.
+    units.locate("UntID", 1);
+    units.edit();
+    units.field("UntNm").setValue("г");
+    units.post();
+    QCOMPARE(t.displayTextAt(gold, t.field("luUnt")), QStringLiteral("г"));
+    QVERIFY(calcRuns > 0);
+}
+
+void TestDataset::masterDetailFollowsMaster() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO Dvc (DvcID, LSts, N) VALUES (1, 1, 'A'), (2, 1, 'B')");
+    tmp.raw().exec("INSERT INTO DvcWrk (Dvc, Wrk, Foto, Qnt) VALUES (1, 5, 0, 1), (1, 6, 0, 2), (2, 7, 0, 3)");
+    Connection db;
+    db.open(tmp.path());
+    THZQuery master(&db, "qrLst", "SELECT * FROM Dvc ORDER BY DvcID");
+    master.setUpdateTable("Dvc", "DvcID");
+    THZQuery detail(&db, "qrDvc_Wrk", "SELECT * FROM DvcWrk WHERE Dvc = :DvcID");
+    detail.setUpdateTable("DvcWrk", "DvcWrkID");
+    detail.setMaster(&master, "DvcID", "Dvc");
+    master.open();
+    detail.open();
+    QCOMPARE(detail.recordCount(), 2);
+    master.next();
+    QCOMPARE(detail.recordCount(), 1);
+    QCOMPARE(detail.field("Wrk").asInteger(), 7);
+    detail.append();
+    QCOMPARE(detail.field("Dvc").asInteger(), 2); // the link field follows the master
+    detail.field("Wrk").setValue(8);
+    detail.field("Foto").setValue(false);
+    detail.post();
+    master.insert(); // a new order has no lines yet
+    QCOMPARE(detail.recordCount(), 0);
+    master.cancel();
+    QCOMPARE(detail.recordCount(), 2);
+}
+
+void TestDataset::modelShowsAndEdits() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0), ('Изготовление', 'И', 7.5)");
+    ScriptedDialogs dialogs;
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbServTp", "ServTp");
+    DataSource ds(&t);
+    DatasetModel model(&ds);
+    model.setColumns({{"Nm", "Услуга"}, {"Loss", "Потери, %"}});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    t.open();
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("7,5"));
+    QVERIFY(model.setData(model.index(1, 1), "2,5"));
+    QCOMPARE(t.recNo(), 1);
+    QCOMPARE(t.state(), DatasetState::Edit);
+    t.post();
+    QCOMPARE(tmp.raw().scalar("SELECT Loss FROM ServTp WHERE Nm = 'Изготовление'").toDouble(), 2.5);
+    QVERIFY(!model.setData(model.index(0, 1), "abc"));
+    QCOMPARE(dialogs.count(), 1);
+    t.cancel();
+    t.append();
+    QCOMPARE(model.rowCount(), 3);
+    t.cancel();
+    QCOMPARE(model.rowCount(), 2);
+    t.close();
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestDataset::moneyIsExact() {
+    TempDatabase tmp;
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbCsh", "Csh");
+    t.open();
+    for (int i = 0; i < 10; ++i) {
+        t.append();
+        t.field("Amt").setAsString("0,1");
+        t.field("Dt").setValue(makeDateTime(QDate(2019, 9, 13), QTime(10, 30)));
+        t.post();
+    }
+    QCOMPARE(tmp.raw().scalar("SELECT sum(Amt) FROM Csh").toLongLong(), 10000); // exactly 1.0000
+    QCOMPARE(tmp.raw().scalar("SELECT Dt FROM Csh LIMIT 1").toString(), QStringLiteral("2019-09-13T10:30:00"));
+    t.close();
+    t.open();
+    QCOMPARE(t.field("Amt").asCurrency(), Currency::fromRaw(1000));
+    QCOMPARE(t.field("Dt").displayText(), QStringLiteral("13.09.2019 10:30:00"));
+}
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "test_dataset.moc"

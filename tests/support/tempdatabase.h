@@ -1,0 +1,21 @@
+#pragma once
+
+#include "data/connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A new workshop database in a temporary folder, made by the same creation code as the program's.
+class TempDatabase {
+public:
+    TempDatabase();
+    QString path() const { return m_path; }
+    QString dir() const { return m_dir.path(); }
+    // A second connection to the same file, for checking what was really stored.
+    data::Connection& raw();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    data::Connection m_raw;
+};
