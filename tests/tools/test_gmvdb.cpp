@@ -1,0 +1,245 @@
+#include "data/connection.h"
+#include "data/schema.h"
+#include "tempdatabase.h"
+#include "tools/demodata.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result gmvdb(const QStringList& args, const QString& workDir = QString()) {
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(GMVDB_PATH), args);
+    if (!p.waitForFinished(120000)) return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+qint64 count(data::Connection& db, const QString& sql) {
+    return db.scalar(sql).toLongLong();
+}
+
+// Every row of the demo's tables as text, to compare two fills.
+QString dump(data::Connection& db) {
+    QString text;
+    for (const data::TableDef& t : data::schema::tables()) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(t.name));
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                text += q.value(i).toString() + QLatin1Char('|');
+    }
+    return text;
+}
+
+} // namespace
+
+class TestGmvDb : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createThenCheck() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gmv.db"));
+        Result r = gmvdb({QStringLiteral("create"), path});
+        QCOMPARE(r.code, 0);
+        QVERIFY(QFile::exists(path));
+
+        r = gmvdb({QStringLiteral("check"), path});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("Версия БД: 20180427")), qPrintable(r.out));
+        QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("\\nSts +6\\n"))));
+        QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("\\nDvc +0\\n"))));
+        for (const data::TableDef& t : data::schema::tables())
+            QVERIFY2(r.out.contains(QLatin1Char('\n') + t.name + QLatin1Char(' ')), qPrintable(t.name));
+        QVERIFY(r.out.contains(QStringLiteral("ДМ (ClsID -3)")));
+        QVERIFY(r.out.contains(QStringLiteral("ДК (ClsID -2)")));
+        QVERIFY(r.out.contains(QStringLiteral("Изделия (ClsID -1)")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("gmv.db")}); // nothing left over
+
+        // A second create must not touch the file that is there.
+        const QByteArray before = [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        r = gmvdb({QStringLiteral("create"), path});
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains(QStringLiteral("уже существует")), qPrintable(r.err));
+        r = gmvdb({QStringLiteral("demo"), path, QStringLiteral("--orders"), QStringLiteral("5")});
+        QVERIFY(r.code != 0);
+        QVERIFY(r.err.contains(QStringLiteral("уже существует")));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void demo() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("demo.db"));
+        const int orders = 120;
+        Result r = gmvdb({QStringLiteral("demo"), path, QStringLiteral("--orders"), QString::number(orders)});
+        QCOMPARE(r.code, 0);
+        r = gmvdb({QStringLiteral("check"), path});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("\\nDvc +120\\n"))));
+
+        data::Connection db;
+        db.open(path);
+        QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Dvc")), qint64(orders));
+        QVERIFY(count(db, QStringLiteral("SELECT count(*) FROM Clnt WHERE slf = 0")) >= 20);
+        QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Clnt WHERE slf = 1")), qint64(1));
+        QCOMPARE(count(db, QStringLiteral("SELECT DocCntr FROM Cfg")), qint64(orders + 1));
+        QCOMPARE(count(db, QStringLiteral("SELECT count(DISTINCT N) FROM Dvc")), qint64(orders));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT N FROM Dvc ORDER BY DvcID LIMIT 1")).toString().mid(2),
+                 QStringLiteral("-0001"));
+        QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Dvc WHERE substr(Dt, 12) <> '00:00:00'")), 0);
+        QVERIFY(count(db, QStringLiteral("SELECT count(DISTINCT substr(Dt, 1, 4)) FROM Dvc")) >= 3);
+        QCOMPARE(
+            count(db, QStringLiteral("SELECT count(*) FROM Dvc WHERE (ODt IS NOT NULL) <> (LSts IN (5, 6)) "
+                                     "OR ODt < Dt OR LSts NOT BETWEEN 1 AND 6")),
+            0);
+        QVERIFY(count(db, QStringLiteral("SELECT count(*) FROM Dvc WHERE ServTp IS NULL")) > 0);
+
+        // Money entries: never more than one link, and every kind present.
+        const QString links =
+            QStringLiteral("(Dvc IS NOT NULL) + (TMCMv IS NOT NULL) + (DvcWrk IS NOT NULL)");
+        QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Csh WHERE %1 > 1").arg(links)), 0);
+        for (const QString& kind :
+             {links + QStringLiteral(" = 0"), QStringLiteral("Dvc IS NOT NULL"),
+              QStringLiteral("TMCMv IS NOT NULL"), QStringLiteral("DvcWrk IS NOT NULL")})
+            QVERIFY2(count(db, QStringLiteral("SELECT count(*) FROM Csh WHERE ") + kind) > 0,
+                     qPrintable(kind));
+        QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Csh WHERE Amt IS NULL OR Amt = 0")), 0);
+
+        // Lines refer to rows that exist; one document per order; at most one sketch per order.
+        QCOMPARE(count(db, QStringLiteral(
+                               "SELECT count(*) FROM TMCMv WHERE TMCDoc NOT IN (SELECT TMCDocID FROM TMCDoc) "
+                               "OR TMC NOT IN (SELECT TMCID FROM TMC WHERE IsFld = 0)")),
+                 0);
+        QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM TMCDoc d JOIN Dvc o ON o.DvcID = d.Dvc "
+                                          "WHERE d.N <> 'S-' || o.N OR d.Dt <> o.Dt")),
+                 0);
+        QCOMPARE(
+            count(db, QStringLiteral(
+                          "SELECT count(*) FROM (SELECT Dvc FROM TMCDoc GROUP BY Dvc HAVING count(*) > 1)")),
+            0);
+        QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM (SELECT Dvc FROM DvcWrk GROUP BY Dvc "
+                                          "HAVING sum(Foto) > 1)")),
+                 0);
+        QVERIFY(count(db, QStringLiteral("SELECT count(*) FROM DvcWrk WHERE Foto = 1")) > 0);
+        QCOMPARE(
+            count(db, QStringLiteral("SELECT count(*) FROM DvcWrk WHERE Wrk NOT IN (SELECT WrkID FROM Wrk "
+                                     "WHERE IsFld = 0) OR Prc <= 0")),
+            0);
+
+        // Quantities as the material rules give them: metals weigh their quantity, stones their
+        // quantity times the ratio, and the grams in the article are the grams written off less the loss.
+        const QString cls = QStringLiteral("(SELECT abs(ClsID) FROM TMC f WHERE f.TMCID = m.UpID)");
+        const QString lines =
+            QStringLiteral("FROM TMCMv l JOIN TMC m ON m.TMCID = l.TMC WHERE %1 = ").arg(cls);
+        QVERIFY(count(db, QStringLiteral("SELECT count(*) ") + lines + QStringLiteral("3")) > 0);
+        QVERIFY(count(db, QStringLiteral("SELECT count(*) ") + lines + QStringLiteral("2")) > 0);
+        QCOMPARE(count(db, QStringLiteral("SELECT count(*) ") + lines +
+                               QStringLiteral("3 AND (abs(IBQnt - round(IQnt, 2)) > 0.001 OR "
+                                              "abs(BQnt - round(Qnt, 2)) > 0.001 OR Qnt > IQnt)")),
+                 0);
+        QCOMPARE(count(db, QStringLiteral("SELECT count(*) ") + lines +
+                               QStringLiteral(
+                                   "2 AND (abs(IBQnt - round(IQnt * m.Ratio, 2)) > 0.001 OR Loss <> 0)")),
+                 0);
+        QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM TMCMv WHERE BQnt IS NOT NULL AND "
+                                          "InArt > round(BQnt / (1 + Loss / 100), 2) + 0.001")),
+                 0);
+    }
+
+    void demoIsDeterministic() {
+        TempDatabase a, b, c;
+        fillDemoDatabase(a.raw(), 40, 7);
+        fillDemoDatabase(b.raw(), 40, 7);
+        fillDemoDatabase(c.raw(), 40, 8);
+        QCOMPARE(dump(a.raw()), dump(b.raw()));
+        QVERIFY(dump(a.raw()) != dump(c.raw()));
+    }
+
+    void errors_data() {
+        QTest::addColumn<QString>("content"); // what the file holds; "-" for no file at all
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << "-"
+                                      << "Не удаётся найти файл базы данных";
+        QTest::newRow("text file") << "text"
+                                   << "не является базой данных";
+        QTest::newRow("foreign database") << "foreign"
+                                          << "не является базой данных программы";
+        QTest::newRow("wrong version") << "20180318"
+                                       << "Неверная версия БД.\nНайдено: \"20180318\"";
+        QTest::newRow("no version row") << "norow"
+                                        << "Неверная версия БД.\nНайдено: таблица DBInfo пуста";
+        QTest::newRow("missing table") << "notable"
+                                       << "нет таблиц: Csh.";
+    }
+
+    void errors() {
+        QFETCH(QString, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gmv.db"));
+        if (content == QLatin1String("text")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("[Data]\nFmt=[YY]-[N]\n").repeated(100));
+        } else if (content == QLatin1String("foreign")) {
+            data::Connection db;
+            db.create(path);
+            db.exec(QStringLiteral("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT)"));
+        } else if (content != QLatin1String("-")) {
+            data::Connection db;
+            db.create(path);
+            data::schema::createDatabase(db);
+            if (content == QLatin1String("norow"))
+                db.exec(QStringLiteral("DELETE FROM DBInfo"));
+            else if (content == QLatin1String("notable"))
+                db.exec(QStringLiteral("DROP TABLE Csh"));
+            else
+                db.exec(QStringLiteral("UPDATE DBInfo SET DBVer = :v"), {{QStringLiteral("v"), content}});
+        }
+        const Result r = gmvdb({QStringLiteral("check"), path});
+        QVERIFY(r.code > 0);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    void usage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("drop"), QStringLiteral("x.db")};
+        QTest::newRow("create without file") << QStringList{QStringLiteral("create")};
+        QTest::newRow("demo without orders") << QStringList{QStringLiteral("demo"), QStringLiteral("x.db")};
+        QTest::newRow("demo with bad orders") << QStringList{
+            QStringLiteral("demo"), QStringLiteral("x.db"), QStringLiteral("--orders"), QStringLiteral("-3")};
+    }
+
+    void usage() {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const Result r = gmvdb(args, dir.path());
+        QVERIFY(r.code > 0);
+        QVERIFY(!r.err.isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.db"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGmvDb)
+#include "test_gmvdb.moc"
