@@ -1,0 +1,541 @@
+// The data module on a real database file: connecting, the list filters, numbering, material
+// arithmetic, works and money entries.
+#include "data/datetimeformat.h"
+#include "data/dm.h"
+#include "data/schema.h"
+#include "scripteddialogs.h"
+#include "settings/settingsstore.h"
+#include "tempdatabase.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace data;
+
+namespace {
+
+struct SketchSpy : SketchView {
+    QList<bool> calls;
+    void RefreshSketch(bool currentLineOnly) override { calls << currentLineOnly; }
+};
+
+QString yy() { return QString::number(QDate::currentDate().year() % 100).rightJustified(2, '0'); }
+
+} // namespace
+
+class TestDM : public QObject {
+    Q_OBJECT
+private slots:
+    void connectsAndOpensEverything();
+    void connectFailures_data();
+    void connectFailures();
+    void rootFoldersComeBack();
+    void ownDetailsCannotBeAddedOrDeleted();
+    void newCustomerDefaults();
+    void listFilters_data();
+    void listFilters();
+    void numbering_data();
+    void numbering();
+    void typedOrExistingNumbersDrawNothing();
+    void twoProcessesNeverShareANumber();
+    void settingsRoundTrip();
+    void materialChain_data();
+    void materialChain();
+    void typedInArtAndLossOfMinus100();
+    void materialNamesAndClasses();
+    void sketchFlagIsSingle();
+    void moneyLinkTexts();
+};
+
+void TestDM::connectsAndOpensEverything() {
+    TempDatabase tmp;
+    ScriptedDialogs dialogs;
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    QCOMPARE(dialogs.count(), 0);
+    for (Dataset* ds : std::initializer_list<Dataset*>{&dm.tbSelf, &dm.tbClnt, &dm.tbDvcTp, &dm.tbBrnd, &dm.tbUnt,
+                                                       &dm.tbTMC, &dm.tbWrk, &dm.tbSts, &dm.qrLst, &dm.qrDBInfo,
+                                                       &dm.tbServTp, &dm.tbCfg})
+        QVERIFY2(ds->isActive(), qPrintable(ds->name()));
+    QCOMPARE(dm.tbSelf.recordCount(), 1);
+    QCOMPARE(dm.tbClnt.recordCount(), 0);
+    QCOMPARE(dm.tbTMC.recordCount(), 3);
+    QVERIFY(dm.tbSts.locate("StsID", 1));
+}
+
+void TestDM::connectFailures_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing file") << "missing" << int(ui::Dialogs::Kind::Error) << "gmv.db";
+    QTest::newRow("not a database") << "text" << int(ui::Dialogs::Kind::Error) << "not a database";
+    QTest::newRow("damaged") << "damaged" << int(ui::Dialogs::Kind::Error) << "malformed";
+    QTest::newRow("foreign database") << "foreign" << int(ui::Dialogs::Kind::Error) << "no such table";
+    QTest::newRow("older version") << "old" << int(ui::Dialogs::Kind::Warning) << "Неверная версия БД.";
+    QTest::newRow("no version") << "noversion" << int(ui::Dialogs::Kind::Warning) << "Неверная версия БД.";
+    QTest::newRow("locked") << "locked" << int(ui::Dialogs::Kind::Error) << "locked";
+}
+
+void TestDM::connectFailures() {
+    QFETCH(QString, kind);
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    TempDatabase tmp;
+    QProcess holder;
+    if (kind == "missing") {
+        QFile::remove(tmp.path());
+    } else if (kind == "text") {
+        QFile f(tmp.path());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[AutoNum]\r\nFmt=[YY]-[N]\r\n");
+    } else if (kind == "damaged") {
+        QFile f(tmp.path());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        f.seek(4096); // keep the header, spoil the pages after it
+        f.write(QByteArray(int(size - 4096), '\x5a'));
+    } else if (kind == "foreign") {
+        QFile::remove(tmp.path());
+        Connection db;
+        db.create(tmp.path());
+        db.exec("CREATE TABLE Notes (x TEXT)");
+    } else if (kind == "old") {
+        tmp.raw().exec("UPDATE DBInfo SET DBVer = '20180318'");
+    } else if (kind == "noversion") {
+        tmp.raw().exec("UPDATE DBInfo SET DBVer = NULL");
+    } else if (kind == "locked") {
+        holder.start("sqlite3", {tmp.path()});
+        QVERIFY(holder.waitForStarted());
+        holder.write("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT 'locked';\n");
+        QVERIFY(holder.waitForReadyRead(5000));
+    }
+    ScriptedDialogs dialogs;
+    {
+        TDM dm(tmp.path());
+        QVERIFY(!dm.ConnectDB());
+        QVERIFY(!dm.isConnected());
+    }
+    if (holder.state() != QProcess::NotRunning) {
+        holder.write("ROLLBACK;\n.quit\n");
+        holder.closeWriteChannel();
+        holder.waitForFinished(5000);
+    }
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(int(dialogs.messages()[0].kind), icon);
+    QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("Gemvora"));
+    QCOMPARE(dialogs.messages()[0].buttons, int(ui::Dialogs::Ok));
+    QVERIFY2(dialogs.texts()[0].contains(text), qPrintable(dialogs.texts()[0]));
+}
+
+void TestDM::rootFoldersComeBack() {
+    TempDatabase tmp;
+    tmp.raw().exec("DELETE FROM TMC WHERE ClsID = -2");
+    tmp.raw().exec("UPDATE TMC SET TMCNm = 'Металлы' WHERE ClsID = -3");
+    ScriptedDialogs dialogs;
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM TMC").toInt(), 3);
+    QCOMPARE(tmp.raw().scalar("SELECT TMCNm FROM TMC WHERE ClsID = -2 AND UpID = 0 AND IsFld = 1").toString(),
+             QStringLiteral("ДК"));
+    QCOMPARE(tmp.raw().scalar("SELECT TMCNm FROM TMC WHERE ClsID = -3").toString(), QStringLiteral("Металлы"));
+}
+
+void TestDM::ownDetailsCannotBeAddedOrDeleted() {
+    TempDatabase tmp;
+    ScriptedDialogs dialogs;
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    QVERIFY_THROWS_EXCEPTION(AbortError, dm.tbSelf.append());
+    QVERIFY_THROWS_EXCEPTION(AbortError, dm.tbSelf.remove());
+    dm.tbSelf.edit();
+    dm.tbSelf.field("INN").setValue("7701234567");
+    dm.tbSelf.post();
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Clnt WHERE slf = 1").toInt(), 1);
+    QCOMPARE(tmp.raw().scalar("SELECT INN FROM Clnt WHERE slf = 1").toString(), QStringLiteral("7701234567"));
+    QCOMPARE(dialogs.count(), 0);
+}
+
+void TestDM::newCustomerDefaults() {
+    TempDatabase tmp;
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    dm.tbClnt.append();
+    QCOMPARE(dm.tbClnt.field("slf").asInteger(), 0);
+    QVERIFY(!dm.tbClnt.field("slf").isNull());
+    QCOMPARE(dm.tbClnt.field("AddDate").asDateTime(), todayDateTime());
+}
+
+void TestDM::listFilters_data() {
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("off") << "" << QVariant() << QStringList{"4", "3", "2", "1"};
+    QTest::newRow("customer, any case") << "pClntNm" << QVariant("%ИВАН%") << QStringList{"3", "1"};
+    QTest::newRow("customer, lower") << "pClntNm" << QVariant("%пётр%") << QStringList{"1"};
+    QTest::newRow("wildcard inside") << "pClntNm" << QVariant("%и_ан%") << QStringList{"3", "1"};
+    QTest::newRow("phone") << "pClntTel" << QVariant("%905%") << QStringList{"2"};
+    QTest::newRow("number") << "pN" << QVariant("%3%") << QStringList{"3"};
+    QTest::newRow("service") << "pServTp" << QVariant("1") << QStringList{"2", "1"};
+    QTest::newRow("service none selected") << "pServTp" << QVariant("") << QStringList{};
+    QTest::newRow("period inclusive")
+        << "period" << QVariant() << QStringList{"3", "2"};
+}
+
+void TestDM::listFilters() {
+    QFETCH(QString, param);
+    QFETCH(QVariant, value);
+    QFETCH(QStringList, numbers);
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO ServTp (ServTpID, Nm) VALUES (1, 'Ремонт'), (2, 'Изготовление')");
+    tmp.raw().exec("INSERT INTO Dvc (N, Dt, ClntNm, ClntTel, ServTp, LSts) VALUES "
+                   "('1', '2019-09-01T00:00:00', 'Иванов Пётр', '+7 916 000', 1, 1), "
+                   "('2', '2019-09-10T00:00:00', 'Сидорова', '+7 905 111', 1, 1), "
+                   "('3', '2019-09-20T00:00:00', 'ИВАНОВА АННА', NULL, NULL, 1), "
+                   "('4', '2019-09-21T00:00:00', NULL, NULL, 2, 1)");
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    dm.qrLst.close();
+    if (param == "period") {
+        dm.qrLst.setParam("pFDt", makeDateTime(QDate(2019, 9, 10)));
+        dm.qrLst.setParam("pLDt", makeDateTime(QDate(2019, 9, 20)));
+    } else if (!param.isEmpty()) {
+        dm.qrLst.setParam(param, value);
+    }
+    dm.qrLst.open();
+    QStringList got;
+    for (int i = 0; i < dm.qrLst.recordCount(); ++i)
+        got << dm.qrLst.displayTextAt(i, dm.qrLst.field("N"));
+    QCOMPARE(got, numbers);
+}
+
+void TestDM::numbering_data() {
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QVariant>("counter");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("nextCounter");
+    QTest::newRow("defaults, empty counter") << "" << QVariant() << yy() + "-0001" << 2;
+    QTest::newRow("counter 0") << "" << QVariant(0) << yy() + "-0000" << 1;
+    QTest::newRow("never cut") << "[AutoNum]\r\nNumCharCnt=2\r\n" << QVariant(12345) << yy() + "-12345" << 12346;
+    QTest::newRow("own format, lower case") << "[autonum]\r\nfmt=[n]/[yy]\r\n" << QVariant(7) << "0007/" + yy() << 8;
+    QTest::newRow("no placeholders") << "[AutoNum]\r\nFmt=Б/Н\r\n" << QVariant(3) << "Б/Н" << 4;
+    QTest::newRow("negative counter") << "" << QVariant(-5) << yy() + "-00-5" << -4;
+    QTest::newRow("digits not a number") << "[AutoNum]\r\nNumCharCnt=abc\r\n" << QVariant(9) << yy() + "-0009" << 10;
+    QTest::newRow("counter at the limit") << "" << QVariant(2147483647) << yy() + "-2147483647" << 2147483647;
+    QTest::newRow("damaged memo") << "NumCharCnt\r\n[\r\n=5\r\n" << QVariant(1) << yy() + "-0001" << 2;
+}
+
+void TestDM::numbering() {
+    QFETCH(QString, memo);
+    QFETCH(QVariant, counter);
+    QFETCH(QString, number);
+    QFETCH(int, nextCounter);
+    TempDatabase tmp;
+    tmp.raw().exec("UPDATE Cfg SET Data = :d, DocCntr = :c", {{"d", memo}, {"c", counter}});
+    ScriptedDialogs dialogs;
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    dm.qrLst.insert();
+    dm.qrLst.field("Dt").setValue(todayDateTime());
+    dm.qrLst.field("LSts").setValue(1);
+    dm.qrLst.post();
+    QCOMPARE(dm.qrLst.field("N").asString(), number);
+    QCOMPARE(tmp.raw().scalar("SELECT N FROM Dvc").toString(), number);
+    QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), nextCounter);
+    QCOMPARE(dm.tbCfg.field("DocCntr").asInteger(), nextCounter);
+    // Only the counter at its limit is told about; nothing else shows a message.
+    QCOMPARE(dialogs.count(), counter == QVariant(2147483647) ? 1 : 0);
+}
+
+void TestDM::typedOrExistingNumbersDrawNothing() {
+    TempDatabase tmp;
+    tmp.raw().exec("UPDATE Cfg SET DocCntr = 10");
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    dm.qrLst.insert();
+    dm.qrLst.field("LSts").setValue(1);
+    dm.qrLst.field("N").setValue("РУЧ-1");
+    dm.qrLst.post();
+    QCOMPARE(dm.qrLst.field("N").asString(), QStringLiteral("РУЧ-1"));
+    dm.qrLst.insert();
+    dm.qrLst.field("LSts").setValue(1);
+    dm.qrLst.post();
+    const QString drawn = dm.qrLst.field("N").asString();
+    dm.qrLst.edit();
+    dm.qrLst.field("ClntNm").setValue("Иванов");
+    dm.qrLst.post();
+    QCOMPARE(dm.qrLst.field("N").asString(), drawn);
+    QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 11);
+    // An empty format gives an empty number; the next save draws again.
+    tmp.raw().exec("UPDATE Cfg SET Data = :d", {{"d", "[AutoNum]\r\nFmt=\r\n"}});
+    dm.qrLst.insert();
+    dm.qrLst.field("LSts").setValue(1);
+    dm.qrLst.post();
+    QCOMPARE(dm.qrLst.field("N").asString(), QString());
+    dm.qrLst.edit();
+    dm.qrLst.field("DvcNm").setValue("Кольцо");
+    dm.qrLst.post();
+    QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 13);
+}
+
+void TestDM::twoProcessesNeverShareANumber() {
+    TempDatabase tmp;
+    tmp.raw().exec("UPDATE Cfg SET Data = :d", {{"d", "[AutoNum]\r\nFmt=[N]\r\nNumCharCnt=0\r\n"}});
+    const int perProcess = 150;
+    QProcess a, b;
+    for (QProcess* p : {&a, &b})
+        p->start(QStringLiteral(DRAW_NUMBERS_PATH), {tmp.path(), QString::number(perProcess)});
+    QStringList all;
+    for (QProcess* p : {&a, &b}) {
+        QVERIFY(p->waitForFinished(120000));
+        QCOMPARE(p->exitCode(), 0);
+        all += QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    QCOMPARE(all.size(), 2 * perProcess);
+    QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 2 * perProcess);
+    QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 2 * perProcess + 1);
+}
+
+void TestDM::settingsRoundTrip() {
+    TempDatabase tmp;
+    tmp.raw().exec("UPDATE Cfg SET Data = :d", {{"d", "[Other]\r\nx=1\r\n\r\n[AutoNum]\r\nFmt=A-[N]\r\n"}});
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    dm.LoadSettings(true);
+    QCOMPARE(settings::settingsStore().readString("autonum", "FMT", ""), QStringLiteral("A-[N]"));
+    settings::settingsStore().writeInteger("AutoNum", "NumCharCnt", 6);
+    dm.SaveSettings();
+    QCOMPARE(tmp.raw().scalar("SELECT Data FROM Cfg").toString(),
+             QStringLiteral("[Other]\r\nx=1\r\n\r\n[AutoNum]\r\nFmt=A-[N]\r\nNumCharCnt=6\r\n"));
+    dm.DisconnectDB();
+    settings::settingsStore().writeInteger("AutoNum", "NumCharCnt", 2);
+    dm.SaveSettings(); // closed connection: nothing written
+    QVERIFY(tmp.raw().scalar("SELECT Data FROM Cfg").toString().contains("NumCharCnt=6"));
+}
+
+namespace {
+
+// A database with gold (metal, ratio 0.585, grams), a stone (0.2 g a carat), an article and an
+// unclassified material; returns the keys by name.
+QHash<QString, int> seedMaterials(Connection& db) {
+    db.exec("INSERT INTO Unt (UntID, UntNm) VALUES (1, 'грамм'), (2, 'карат'), (3, 'шт.')");
+    const int metals = db.scalar("SELECT TMCID FROM TMC WHERE ClsID = -3").toInt();
+    const int stones = db.scalar("SELECT TMCID FROM TMC WHERE ClsID = -2").toInt();
+    const int articles = db.scalar("SELECT TMCID FROM TMC WHERE ClsID = -1").toInt();
+    db.exec("INSERT INTO TMC (TMCID, TMCNm, UpID, IsFld) VALUES (100, 'Золото', :m, 1)", {{"m", metals}});
+    db.exec("INSERT INTO TMC (TMCID, TMCNm, UpID, IsFld, Unt, Ratio) VALUES "
+            "(101, 'Золото 585', 100, 0, 1, 0.585), (102, 'Рубин', :s, 0, 2, 0.2), (103, 'Кольцо', :a, 0, 3, 1), "
+            "(104, 'Серебро без пробы', :m, 0, 1, 0), (105, 'Прочее', 0, 1, NULL, NULL), "
+            "(106, 'Латунь', 105, 0, 1, 1)",
+            {{"m", metals}, {"s", stones}, {"a", articles}});
+    db.exec("INSERT INTO Dvc (DvcID, N, LSts) VALUES (1, '19-0001', 1)");
+    db.exec("INSERT INTO TMCDoc (TMCDocID, Dvc, N) VALUES (1, 1, 'S-19-0001')");
+    return {{"gold", 101}, {"stone", 102}, {"article", 103}, {"noratio", 104}, {"unclassed", 106}};
+}
+
+} // namespace
+
+void TestDM::materialChain_data() {
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<double>("loss");
+    QTest::addColumn<QVariant>("qntBefore");
+    QTest::addColumn<double>("iqnt");
+    QTest::addColumn<QVariantList>("expected"); // IBQnt, Qnt, BQnt, InArt, clcLoss, clcRmd
+    const QVariant null;
+    QTest::newRow("gold with loss 7") << "gold" << 7.0 << null << 10.7
+                                      << QVariantList{10.7, 10.7, 10.7, 10.0, 0.7, 0.0};
+    QTest::newRow("stone") << "stone" << 0.0 << null << 3.0 << QVariantList{0.6, 3.0, 0.6, 0.6, 0.0, 0.0};
+    QTest::newRow("article: no grams") << "article" << 0.0 << null << 2.0
+                                       << QVariantList{null, 2.0, null, null, 0.0, 0.0};
+    QTest::newRow("written off kept") << "gold" << 0.0 << QVariant(5.0) << 7.0
+                                      << QVariantList{7.0, 5.0, null, null, 0.0, 0.0};
+    QTest::newRow("metal without ratio") << "noratio" << 0.0 << null << 4.0
+                                         << QVariantList{null, 4.0, null, null, 0.0, 0.0};
+    QTest::newRow("no class") << "unclassed" << 0.0 << null << 4.0 << QVariantList{null, 4.0, null, null, 0.0, 0.0};
+}
+
+void TestDM::materialChain() {
+    QFETCH(QString, material);
+    QFETCH(double, loss);
+    QFETCH(QVariant, qntBefore);
+    QFETCH(double, iqnt);
+    QFETCH(QVariantList, expected);
+    TempDatabase tmp;
+    const auto keys = seedMaterials(tmp.raw());
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    dm.qrDvc_TMCMv.open();
+    dm.qrDvc_TMCMv.append();
+    dm.qrDvc_TMCMv.field("TMCDoc").setValue(1);
+    dm.qrDvc_TMCMv.field("TMC").setValue(keys[material]);
+    dm.qrDvc_TMCMv.field("Loss").setValue(loss);
+    dm.qrDvc_TMCMv.field("Qnt").setValue(qntBefore);
+    dm.qrDvc_TMCMv.field("BQnt").clear();
+    dm.qrDvc_TMCMv.field("InArt").clear();
+    dm.qrDvc_TMCMv.field("IQnt").setValue(iqnt);
+    dm.qrDvc_TMCMv.post();
+    const char* names[] = {"IBQnt", "Qnt", "BQnt", "InArt", "clcLoss", "clcRmd"};
+    for (int i = 0; i < 6; ++i) {
+        const QVariant got = dm.qrDvc_TMCMv.field(names[i]).value();
+        if (expected[i].isNull())
+            QVERIFY2(got.isNull(), names[i]);
+        else
+            QVERIFY2(qAbs(got.toDouble() - expected[i].toDouble()) < 1e-9,
+                     qPrintable(QString("%1 = %2").arg(names[i]).arg(got.toDouble())));
+    }
+}
+
+void TestDM::typedInArtAndLossOfMinus100() {
+    TempDatabase tmp;
+    const auto keys = seedMaterials(tmp.raw());
+    ScriptedDialogs dialogs;
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    Query& mv = dm.qrDvc_TMCMv;
+    mv.open();
+    mv.append();
+    mv.field("TMCDoc").setValue(1);
+    mv.field("TMC").setValue(keys["gold"]);
+    mv.field("Loss").setValue(7);
+    mv.field("BQnt").setValue(10.7);
+    mv.field("InArt").setValue(9);
+    QCOMPARE(mv.field("clcLoss").asFloat(), 0.63);
+    QCOMPARE(mv.field("clcRmd").asFloat(), 1.07);
+    mv.field("Loss").setValue(2.5);
+    mv.field("BQnt").setValue(20.5);
+    QCOMPARE(mv.field("InArt").asFloat(), 20.0);
+    mv.field("Loss").setValue(-100);
+    mv.field("BQnt").setValue(5);
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(dialogs.texts()[0].contains("-100"));
+    QCOMPARE(mv.field("InArt").asFloat(), 20.0);
+    mv.post();
+    QCOMPARE(tmp.raw().scalar("SELECT InArt FROM TMCMv").toDouble(), 20.0);
+}
+
+void TestDM::materialNamesAndClasses() {
+    TempDatabase tmp;
+    const auto keys = seedMaterials(tmp.raw());
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    QCOMPARE(dm.MaterialFullName(keys["gold"]), QStringLiteral("ДМ->Золото->Золото 585"));
+    QCOMPARE(dm.MaterialFullName(999), QStringLiteral("?"));
+    QCOMPARE(dm.MaterialClass(keys["gold"]), 3);
+    QCOMPARE(dm.MaterialClass(keys["unclassed"]), 0);
+    auto c = dm.ConvertToGrams(keys["stone"], 3);
+    QCOMPARE(c.unitName, QStringLiteral("карат"));
+    QCOMPARE(c.gramsText, QStringLiteral("0,60 грамм"));
+    QCOMPARE(c.baseUnitName, QStringLiteral("грамм"));
+    c = dm.ConvertToGrams(999, 3);
+    QCOMPARE(c.unitName, QStringLiteral("?"));
+    QCOMPARE(c.grams, 0.0);
+    // Renaming a folder shows in the names at once (the cached names follow the table).
+    QVERIFY(dm.tbTMC.locate("TMCID", 100));
+    dm.tbTMC.edit();
+    dm.tbTMC.field("TMCNm").setValue("Au");
+    dm.tbTMC.post();
+    QCOMPARE(dm.MaterialFullName(keys["gold"]), QStringLiteral("ДМ->Au->Золото 585"));
+    // Grid rows show unit names and the full name.
+    dm.qrDvc_TMCMv.open();
+    dm.qrDvc_TMCMv.append();
+    dm.qrDvc_TMCMv.field("TMCDoc").setValue(1);
+    dm.qrDvc_TMCMv.field("TMC").setValue(keys["stone"]);
+    dm.qrDvc_TMCMv.post();
+    QCOMPARE(dm.qrDvc_TMCMv.field("clcFullTMCNm").asString(), QStringLiteral("ДК->Рубин"));
+    QCOMPARE(dm.qrDvc_TMCMv.field("clcUntNm").asString(), QStringLiteral("карат"));
+    QCOMPARE(dm.qrDvc_TMCMv.field("clcBUntNm").asString(), QStringLiteral("грамм"));
+    QVERIFY(dm.qrDvc_TMCMv.field("clcLog").isNull());
+}
+
+void TestDM::sketchFlagIsSingle() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO Dvc (DvcID, N, LSts) VALUES (1, '19-0001', 1)");
+    tmp.raw().exec("INSERT INTO Wrk (WrkID, WrkNm, WrkPrc, UpID, IsFld) VALUES (1, 'Пайка', 150, 0, 0)");
+    tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt) VALUES (1, 1, 1, 0, 1), (2, 1, 1, 1, 1), "
+                   "(3, 1, 1, 0, 1)");
+    SketchSpy spy;
+    TDM dm(tmp.path());
+    dm.setSketchView(&spy);
+    QVERIFY(dm.ConnectDB());
+    Query& w = dm.qrDvc_Wrk;
+    w.open();
+    QVERIFY(w.locate("DvcWrkID", 3));
+    w.edit();
+    w.field("Foto").setValue(true);
+    QCOMPARE(w.state(), DatasetState::Browse);
+    QCOMPARE(tmp.raw().scalar("SELECT group_concat(DvcWrkID) FROM DvcWrk WHERE Foto = 1").toString(), "3");
+    QCOMPARE(w.field("DvcWrkID").asInteger(), 3);
+    QCOMPARE(spy.calls, QList<bool>{true});
+    w.edit();
+    w.field("Foto").setValue(false);
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM DvcWrk WHERE Foto = 1").toInt(), 0);
+    // A new line without a work is dropped when flagged.
+    w.append();
+    w.field("Foto").setValue(true);
+    QCOMPARE(w.state(), DatasetState::Browse);
+    QCOMPARE(w.recordCount(), 3);
+    w.remove();
+    QCOMPARE(spy.calls.last(), false);
+    // Amounts are exact.
+    w.first();
+    w.edit();
+    w.field("Prc").setAsString("0,1");
+    w.field("Qnt").setValue(3);
+    QCOMPARE(w.field("clcAmnt").asCurrency(), Currency::fromRaw(3000));
+    w.cancel();
+}
+
+void TestDM::moneyLinkTexts() {
+    TempDatabase tmp;
+    const auto keys = seedMaterials(tmp.raw());
+    tmp.raw().exec("UPDATE Dvc SET Dt = '2019-09-13T00:00:00' WHERE DvcID = 1");
+    tmp.raw().exec("INSERT INTO Wrk (WrkID, WrkNm, WrkPrc, UpID, IsFld) VALUES (1, 'Пайка', 150, 0, 0)");
+    tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES (1, 1, 1, 0, 2, 1500000)");
+    tmp.raw().exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt, Qnt) VALUES (1, 1, :g, 10.7, 2)",
+                   {{"g", keys["gold"]}});
+    tmp.raw().exec("INSERT INTO Csh (CshID, Dvc, TMCMv, DvcWrk, Dt, Amt) VALUES "
+                   "(1, 1, NULL, NULL, '2019-09-13T10:00:00', 10000), (2, NULL, 1, NULL, '2019-09-13T11:00:00', 1), "
+                   "(3, NULL, NULL, 1, '2019-09-13T12:00:00', 1), (4, NULL, NULL, NULL, '2019-09-14T12:00:00', 1), "
+                   "(5, 1, 1, NULL, '2019-09-15T12:00:00', 1), (6, 77, NULL, NULL, '2019-09-16T12:00:00', 1)");
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    dm.qrDvc_TMCMv.open();
+    dm.qrDvc_Wrk.open();
+    dm.qrDvc_Csh.open();
+    QHash<int, QString> order;
+    for (int i = 0; i < dm.qrDvc_Csh.recordCount(); ++i)
+        order.insert(dm.qrDvc_Csh.valueAt(i, dm.qrDvc_Csh.field("CshID")).toInt(),
+                     dm.qrDvc_Csh.displayTextAt(i, dm.qrDvc_Csh.field("clcLnk")));
+    QCOMPARE(order.size(), 4); // entries 1, 2, 3 and the inconsistent 5
+    QCOMPARE(order[1], QStringLiteral("Эта квитанция"));
+    QCOMPARE(order[2], QStringLiteral("Материал этой квитанции: ДМ->Золото->Золото 585 ( +10,7грамм; -2грамм)"));
+    QCOMPARE(order[3], QStringLiteral("Работа этой квитанции: Пайка (2x150)"));
+    QCOMPARE(order[5], QStringLiteral("??"));
+
+    QVERIFY(!dm.qrCshAll_Dvc.isActive());
+    dm.qrCshAll.open();
+    QVERIFY(dm.qrCshAll_Dvc.isActive());
+    QHash<int, QString> all;
+    for (int i = 0; i < dm.qrCshAll.recordCount(); ++i)
+        all.insert(dm.qrCshAll.valueAt(i, dm.qrCshAll.field("CshID")).toInt(),
+                   dm.qrCshAll.displayTextAt(i, dm.qrCshAll.field("clcLnk")));
+    QCOMPARE(all[1], QStringLiteral("Квитанция № 19-0001 от 13.09.2019"));
+    QCOMPARE(all[2], QStringLiteral("Квитанция № 19-0001 от 13.09.2019, материалы"));
+    QCOMPARE(all[3], QStringLiteral("Квитанция № 19-0001 от 13.09.2019, работы"));
+    QCOMPARE(all[4], QStringLiteral("-"));
+    QCOMPARE(all[5], QStringLiteral("??"));
+    QCOMPARE(all[6], QString()); // the order is gone
+    QCOMPARE(dm.qrCshAll.field("CshID").asInteger(), 6); // newest first
+
+    // A new entry gets the time of day and no links, and is written through its own statements.
+    dm.qrCshAll.append();
+    QVERIFY(dm.qrCshAll.field("Dvc").isNull());
+    QVERIFY(qAbs(dm.qrCshAll.field("Dt").asDateTime().secsTo(nowDateTime())) < 5);
+    dm.qrCshAll.field("Amt").setAsString("-250,5");
+    dm.qrCshAll.post();
+    QCOMPARE(tmp.raw().scalar("SELECT Amt FROM Csh WHERE Amt < 0").toLongLong(), -2505000);
+    dm.qrCshAll.close();
+    QVERIFY(!dm.qrCshAll_Dvc.isActive());
+}
+
+QTEST_GUILESS_MAIN(TestDM)
+#include "test_dm.moc"
