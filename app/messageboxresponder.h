@@ -1,0 +1,5 @@
+#pragma once
+
+// Makes the dialog service show real message boxes: the kind's icon, the caption, the text and the
+// requested standard buttons (their Russian texts come from Qt's translation the program loads).
+void installMessageBoxResponder();

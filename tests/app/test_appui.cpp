@@ -1,0 +1,137 @@
+#include "app/dialogs.h"
+#include "app/imagelist.h"
+#include "app/messageboxresponder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+// The real message-box responder and the program's pictures.
+class TestAppUi : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { ui::Dialogs::setResponder(nullptr); }
+
+    void messageBoxShowsKindCaptionTextAndButtons_data();
+    void messageBoxShowsKindCaptionTextAndButtons();
+    void closingTheBoxGivesTheCautiousAnswer();
+    void imageListHasSixteenDistinctPictures();
+    void treeMarkers();
+};
+
+namespace {
+
+// Inspects the message box once it is up, then presses the named button (or Esc).
+struct BoxSeen {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title, text;
+    QMessageBox::StandardButtons buttons;
+};
+
+void pressWhenShown(BoxSeen* seen, QMessageBox::StandardButton press) {
+    QTimer::singleShot(0, [seen, press] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            pressWhenShown(seen, press);
+            return;
+        }
+        seen->icon = box->icon();
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->buttons = box->standardButtons();
+        if (press == QMessageBox::NoButton)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(press)->click();
+    });
+}
+
+} // namespace
+
+void TestAppUi::messageBoxShowsKindCaptionTextAndButtons_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("qtButtons");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("answer");
+    using D = ui::Dialogs;
+    using M = QMessageBox;
+    QTest::newRow("warning") << int(D::Kind::Warning) << int(D::Ok) << int(M::Warning) << int(M::Ok)
+                             << int(M::Ok) << int(D::Ok);
+    QTest::newRow("error") << int(D::Kind::Error) << int(D::Ok) << int(M::Critical) << int(M::Ok)
+                           << int(M::Ok) << int(D::Ok);
+    QTest::newRow("information") << int(D::Kind::Information) << int(D::Ok) << int(M::Information)
+                                 << int(M::Ok) << int(M::Ok) << int(D::Ok);
+    QTest::newRow("confirmation yes") << int(D::Kind::Confirmation) << int(D::Yes | D::No) << int(M::Question)
+                                      << int(M::Yes | M::No) << int(M::Yes) << int(D::Yes);
+    QTest::newRow("confirmation no") << int(D::Kind::Confirmation) << int(D::Yes | D::No) << int(M::Question)
+                                     << int(M::Yes | M::No) << int(M::No) << int(D::No);
+    QTest::newRow("yes no cancel") << int(D::Kind::Confirmation) << int(D::Yes | D::No | D::Cancel)
+                                   << int(M::Question) << int(M::Yes | M::No | M::Cancel) << int(M::Cancel)
+                                   << int(D::Cancel);
+}
+
+void TestAppUi::messageBoxShowsKindCaptionTextAndButtons() {
+    QFETCH(int, kind);
+    QFETCH(int, buttons);
+    QFETCH(int, icon);
+    QFETCH(int, qtButtons);
+    QFETCH(int, press);
+    QFETCH(int, answer);
+
+    installMessageBoxResponder();
+    BoxSeen seen;
+    pressWhenShown(&seen, QMessageBox::StandardButton(press));
+    const auto result = ui::Dialogs::show(ui::Dialogs::Kind(kind), QStringLiteral("Заголовок"),
+                                          QStringLiteral("Удалить строку?"), buttons);
+    QCOMPARE(int(result), answer);
+    QCOMPARE(int(seen.icon), icon);
+    QCOMPARE(seen.title, QStringLiteral("Заголовок"));
+    QCOMPARE(seen.text, QStringLiteral("Удалить строку?"));
+    QCOMPARE(int(seen.buttons), qtButtons);
+}
+
+void TestAppUi::closingTheBoxGivesTheCautiousAnswer() {
+    installMessageBoxResponder();
+    BoxSeen seen;
+    pressWhenShown(&seen, QMessageBox::NoButton);
+    QVERIFY(!ui::Dialogs::confirm(QStringLiteral("Удалить строку?")));
+    QCOMPARE(seen.title, ui::Dialogs::applicationTitle());
+}
+
+void TestAppUi::imageListHasSixteenDistinctPictures() {
+    QCOMPARE(ImgLstCount(), 16);
+    QSet<QByteArray> seen;
+    for (int i = 0; i < ImgLstCount(); ++i) {
+        const QImage image = ImgLstIcon(i).pixmap(16, 16).toImage();
+        QVERIFY2(!image.isNull(), qPrintable(QString::number(i)));
+        QCOMPARE(image.size(), QSize(16, 16));
+        // Transparent around the drawing, and something drawn.
+        QVERIFY2(image.hasAlphaChannel(), qPrintable(QString::number(i)));
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                opaque += qAlpha(argb.pixel(x, y)) > 128;
+        QVERIFY2(opaque > 30, qPrintable(QString::number(i)));
+        seen.insert(QByteArray(reinterpret_cast<const char*>(argb.constBits()), argb.sizeInBytes()));
+    }
+    QCOMPARE(seen.size(), 16);
+    QVERIFY(ImgLstIcon(-1).isNull());
+    QVERIFY(ImgLstIcon(16).isNull());
+}
+
+void TestAppUi::treeMarkers() {
+    for (int i : {4, 5, 8, 18, 19})
+        QVERIFY2(!TreeImgIcon(i).pixmap(16, 16).isNull(), qPrintable(QString::number(i)));
+    QVERIFY(TreeImgIcon(0).isNull());
+    QVERIFY(!ResourceIcon(QStringLiteral("wait")).pixmap(48, 48).isNull());
+}
+
+QTEST_MAIN(TestAppUi)
+#include "test_appui.moc"
