@@ -1,0 +1,17 @@
+#include "paths.h"
+
+#include <QDir>
+
+QString AppDir;
+QString DBPath;
+QString WrkImgDir;
+QString MatImgDir;
+
+void InitPaths(const QString& programFolder) {
+    AppDir = QDir(programFolder).absolutePath();
+    if (!AppDir.endsWith(QLatin1Char('/')))
+        AppDir += QLatin1Char('/');
+    DBPath = AppDir + QStringLiteral("gmv.db");
+    WrkImgDir = AppDir + QStringLiteral("WrkImg");
+    MatImgDir = AppDir + QStringLiteral("MatImg");
+}

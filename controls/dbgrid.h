@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/datasetmodel.h"
+
+#include <QTableView>
+#include <vector>
+
+// A grid over a dataset: one row per dataset row, the current row of the grid is the dataset's current
+// row and the other way round. Cells are formatted only for the rows on screen.
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TDBGrid(QWidget* parent = nullptr);
+
+    void setDataSource(data::DataSource* source);
+    data::DataSource* dataSource() const { return m_source; }
+    data::Dataset* dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
+    void setColumns(const std::vector<data::GridColumn>& columns);
+    data::DatasetModel* datasetModel() const { return m_model; }
+    // Read-only grids never open an editor.
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return m_readOnly; }
+
+signals:
+    void rowDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void followDataset(int row);
+    void followGrid(const QModelIndex& current, const QModelIndex& previous);
+    void applyWidths();
+
+    data::DataSource* m_source = nullptr;
+    data::DatasetModel* m_model = nullptr;
+    bool m_syncing = false;
+    bool m_readOnly = false;
+};
