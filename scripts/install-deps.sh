@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing gmv need on a Debian 12 machine (run as root).
+set -euo pipefail
+packages=(
+    g++ make cmake pkg-config
+    qt6-base-dev libqt6sql6-sqlite libqt6svg6 libqt6svg6-dev qt6-translations-l10n
+    libsqlite3-dev sqlite3 zlib1g-dev
+    fonts-liberation2 fonts-dejavu-core
+    xvfb xauth poppler-utils
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
