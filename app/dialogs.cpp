@@ -24,16 +24,12 @@ Dialogs::Button Dialogs::show(Kind kind, const QString& caption, const QString& 
 
 Dialogs::Button Dialogs::show(const Message& message) {
     Message m = message;
-    if (m.caption.isEmpty())
-        m.caption = title();
-    if (responder())
-        return responder()(m);
+    if (m.caption.isEmpty()) m.caption = title();
+    if (responder()) return responder()(m);
     // No responder installed (a tool without windows): say it on the error stream, take the safe answer.
     qWarning("%s: %s", qPrintable(m.caption), qPrintable(m.text));
-    if (m.buttons & No)
-        return No;
-    if (m.buttons & Cancel)
-        return Cancel;
+    if (m.buttons & No) return No;
+    if (m.buttons & Cancel) return Cancel;
     return Ok;
 }
 
@@ -43,8 +39,12 @@ Dialogs::Responder Dialogs::setResponder(Responder r) {
     return previous;
 }
 
-QString Dialogs::applicationTitle() { return title(); }
+QString Dialogs::applicationTitle() {
+    return title();
+}
 
-void Dialogs::setApplicationTitle(const QString& t) { title() = t; }
+void Dialogs::setApplicationTitle(const QString& t) {
+    title() = t;
+}
 
 } // namespace ui

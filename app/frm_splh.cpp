@@ -72,29 +72,25 @@ TfrmSplh::TfrmSplh() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHi
 
 void TfrmSplh::closeEvent(QCloseEvent* event) {
     hide();
-    if (frmSplh == this)
-        frmSplh = nullptr;
+    if (frmSplh == this) frmSplh = nullptr;
     event->accept(); // freed on close
 }
 
-void ShowSplash(const QString& appName, const QString& status, const QString& description, const QIcon* icon) {
-    if (!frmSplh)
-        frmSplh = new TfrmSplh();
+void ShowSplash(const QString& appName, const QString& status, const QString& description,
+                const QIcon* icon) {
+    if (!frmSplh) frmSplh = new TfrmSplh();
     if (!appName.isEmpty()) {
         frmSplh->pnlTxt->setText(status);
         frmSplh->lbAppDesc->setText(description);
         frmSplh->lbAppNm->setText(appName);
-        if (icon && !icon->isNull())
-            frmSplh->imLogo->setPixmap(icon->pixmap(frmSplh->imLogo->size()));
+        if (icon && !icon->isNull()) frmSplh->imLogo->setPixmap(icon->pixmap(frmSplh->imLogo->size()));
     }
     frmSplh->pnlTxt->setText(status);
-    if (!frmSplh->isVisible())
-        frmSplh->show();
+    if (!frmSplh->isVisible()) frmSplh->show();
     frmSplh->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void HideSplash() {
-    if (frmSplh)
-        frmSplh->close();
+    if (frmSplh) frmSplh->close();
 }

@@ -9,8 +9,7 @@ QString MatImgDir;
 
 void InitPaths(const QString& programFolder) {
     AppDir = QDir(programFolder).absolutePath();
-    if (!AppDir.endsWith(QLatin1Char('/')))
-        AppDir += QLatin1Char('/');
+    if (!AppDir.endsWith(QLatin1Char('/'))) AppDir += QLatin1Char('/');
     DBPath = AppDir + QStringLiteral("gmv.db");
     WrkImgDir = AppDir + QStringLiteral("WrkImg");
     MatImgDir = AppDir + QStringLiteral("MatImg");

@@ -4,63 +4,85 @@
 #include "app/dialogs.h"
 #include "app/frm_splh.h"
 #include "app/frm_wait.h"
-#include "app/imagelist.h"
 #include "app/messageboxresponder.h"
 #include "app/paths.h"
 #include "data/dm.h"
 #include "mainwindow/frm_main.h"
 
-#include <QDir>
 #include <QFileInfo>
+#include <memory>
 
 // Resources of a static library are registered by hand, outside any namespace.
-static void initResources() { Q_INIT_RESOURCE(app); }
+static void initResources() {
+    Q_INIT_RESOURCE(app);
+}
 
 namespace {
 
-// Paths come from the program's own folder before anything else exists.
-void prepare(const char* argv0) {
-    const QString exe = QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath();
-    InitPaths(QFileInfo(exe).absolutePath());
+// Everything the start-up creates, destroyed in reverse order at the end of the run.
+struct Program {
+    std::unique_ptr<data::TDM> dm;
+    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<TfrmWait> wait;
+};
+
+Program& program() {
+    static Program p;
+    return p;
 }
 
 } // namespace
 
+bool StartProgram() {
+    initResources();
+    const QIcon appIcon(QStringLiteral(":/app/gmv.svg"));
+    ShowSplash(QStringLiteral("Gemvora"), QStringLiteral(" Выполняется запуск..."),
+               QStringLiteral("ПО для ювелирной мастерской"), &appIcon);
+
+    Program& p = program();
+    p.dm = std::make_unique<data::TDM>(DBPath);
+    data::DM = p.dm.get();
+    if (!p.dm->ConnectDB()) {
+        // The splash stays up until the process goes.
+        data::DM = nullptr;
+        p.dm.reset();
+        return false;
+    }
+
+    p.main = std::make_unique<TfrmMain>();
+    frmMain = p.main.get();
+    p.wait = std::make_unique<TfrmWait>(p.main.get());
+    frmWait = p.wait.get();
+
+    HideSplash();
+    return true;
+}
+
+void StopProgram() {
+    Program& p = program();
+    frmWait = nullptr;
+    p.wait.reset();
+    frmMain = nullptr;
+    p.main.reset();
+    data::DM = nullptr;
+    p.dm.reset();
+}
+
 int RunGmv(int argc, char** argv) {
-    prepare(argv[0]);
     TApplication app(argc, argv);
-    if (const QString dir = QCoreApplication::applicationDirPath(); !dir.isEmpty())
-        InitPaths(dir);
+    initResources();
+    InitPaths(QCoreApplication::applicationDirPath());
     app.setApplicationName(QStringLiteral("Gemvora"));
     app.setApplicationDisplayName(QStringLiteral("Gemvora"));
     ui::Dialogs::setApplicationTitle(QStringLiteral("Gemvora"));
     app.setQuitOnLastWindowClosed(false);
-    initResources();
+    app.setWindowIcon(QIcon(QStringLiteral(":/app/gmv.svg")));
     installMessageBoxResponder();
-    const QIcon appIcon(QStringLiteral(":/app/gmv.svg"));
-    app.setWindowIcon(appIcon);
 
-    ShowSplash(QStringLiteral("Gemvora"), QStringLiteral(" Выполняется запуск..."),
-               QStringLiteral("ПО для ювелирной мастерской"), &appIcon);
-
-    auto dm = std::make_unique<data::TDM>(DBPath);
-    data::DM = dm.get();
-    if (!dm->ConnectDB())
-        return 0;
-
-    auto main = std::make_unique<TfrmMain>();
-    frmMain = main.get();
-    auto wait = std::make_unique<TfrmWait>(main.get());
-    frmWait = wait.get();
-
-    HideSplash();
-    QObject::connect(main.get(), &TfrmMain::closed, &app, &QCoreApplication::quit);
-    main->show();
+    if (!StartProgram()) return 0;
+    QObject::connect(frmMain, &TfrmMain::closed, &app, &QCoreApplication::quit);
+    frmMain->show();
     const int code = app.exec();
-    frmWait = nullptr;
-    wait.reset();
-    frmMain = nullptr;
-    main.reset();
-    data::DM = nullptr;
+    StopProgram();
     return code;
 }

@@ -17,20 +17,16 @@ struct WaitService {
 };
 
 inline void BeginWait(const QString& text) {
-    if (WaitService::instance().beginWait)
-        WaitService::instance().beginWait(text);
+    if (WaitService::instance().beginWait) WaitService::instance().beginWait(text);
 }
 inline void ShowWaitNow() {
-    if (WaitService::instance().showWaitNow)
-        WaitService::instance().showWaitNow();
+    if (WaitService::instance().showWaitNow) WaitService::instance().showWaitNow();
 }
 inline void EndWait(bool nested) {
-    if (WaitService::instance().endWait)
-        WaitService::instance().endWait(nested);
+    if (WaitService::instance().endWait) WaitService::instance().endWait(nested);
 }
 inline void SetWaitText(const QString& text) {
-    if (WaitService::instance().setWaitText)
-        WaitService::instance().setWaitText(text);
+    if (WaitService::instance().setWaitText) WaitService::instance().setWaitText(text);
 }
 
 } // namespace app

@@ -21,16 +21,13 @@ QString TreeFullName(int key, const Dataset& ds, const QString& nameField, const
     const Field& parent = ds.field(parentField);
     QString result = QStringLiteral("?");
     const Row* row = ds.findStoredRow(keyField, key);
-    if (!row)
-        return result;
+    if (!row) return result;
     const QVariant own = row->values[name.index()];
-    if (!own.isNull())
-        result = own.toString();
+    if (!own.isNull()) result = own.toString();
     int current = parentOf(row, parent);
     for (int step = 0; step < 100 && current != 0; ++step) {
         row = ds.findStoredRow(keyField, current);
-        if (!row)
-            break;
+        if (!row) break;
         const QVariant n = row->values[name.index()];
         result.prepend(n.isNull() ? QStringLiteral("?->") : n.toString() + QStringLiteral("->"));
         current = parentOf(row, parent);
@@ -43,16 +40,13 @@ QVariant TreeAncestorValue(int key, const Dataset& ds, const QString& valueField
     const Field& value = ds.field(valueField);
     const Field& parent = ds.field(parentField);
     const Row* row = ds.findStoredRow(keyField, key);
-    if (!row)
-        return QVariant();
+    if (!row) return QVariant();
     int current = parentOf(row, parent);
     for (int step = 0; step < 101 && current != 0; ++step) {
         row = ds.findStoredRow(keyField, current);
-        if (!row)
-            break;
+        if (!row) break;
         const QVariant v = row->values[value.index()];
-        if (!v.isNull() && v.toDouble() != 0)
-            return v;
+        if (!v.isNull() && v.toDouble() != 0) return v;
         current = parentOf(row, parent);
     }
     return QVariant();

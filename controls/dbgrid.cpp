@@ -27,12 +27,12 @@ void TDBGrid::setDataSource(data::DataSource* source) {
     setModel(m_model);
     connect(m_model, &data::DatasetModel::currentRowChanged, this, &TDBGrid::followDataset);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TDBGrid::followGrid);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followDataset(dataSet() ? dataSet()->recNo() : -1); });
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            [this] { followDataset(dataSet() ? dataSet()->recNo() : -1); });
 }
 
 void TDBGrid::setColumns(const std::vector<data::GridColumn>& columns) {
-    if (!m_model)
-        return;
+    if (!m_model) return;
     m_model->setColumns(columns);
     applyWidths();
     followDataset(dataSet() ? dataSet()->recNo() : -1);
@@ -54,8 +54,7 @@ void TDBGrid::setReadOnly(bool on) {
 }
 
 void TDBGrid::followDataset(int row) {
-    if (m_syncing || !m_model)
-        return;
+    if (m_syncing || !m_model) return;
     m_syncing = true;
     const QModelIndex cur = currentIndex();
     if (row < 0) {
@@ -63,18 +62,17 @@ void TDBGrid::followDataset(int row) {
         clearSelection();
     } else if (!cur.isValid() || cur.row() != row) {
         const QModelIndex idx = m_model->index(row, cur.isValid() ? cur.column() : 0);
-        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(idx,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(idx);
     }
     m_syncing = false;
 }
 
 void TDBGrid::followGrid(const QModelIndex& current, const QModelIndex&) {
-    if (m_syncing || !current.isValid())
-        return;
+    if (m_syncing || !current.isValid()) return;
     data::Dataset* ds = dataSet();
-    if (!ds || !ds->isActive() || ds->recNo() == current.row())
-        return;
+    if (!ds || !ds->isActive() || ds->recNo() == current.row()) return;
     m_syncing = true;
     try {
         ds->moveTo(current.row());
@@ -84,12 +82,10 @@ void TDBGrid::followGrid(const QModelIndex& current, const QModelIndex&) {
         throw;
     }
     m_syncing = false;
-    if (ds->recNo() != current.row())
-        followDataset(ds->recNo());
+    if (ds->recNo() != current.row()) followDataset(ds->recNo());
 }
 
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
-    if (indexAt(event->position().toPoint()).isValid())
-        emit rowDoubleClicked();
+    if (indexAt(event->position().toPoint()).isValid()) emit rowDoubleClicked();
 }

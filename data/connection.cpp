@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace data {
 
@@ -22,8 +25,7 @@ PreparedSql prepareNamedParameters(const QString& sql) {
         const QChar c = sql[i];
         if (!quote.isNull()) {
             out.sql += c;
-            if (c == quote)
-                quote = QChar();
+            if (c == quote) quote = QChar();
             continue;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -47,8 +49,7 @@ PreparedSql prepareNamedParameters(const QString& sql) {
 }
 
 QVariant toStorage(const QVariant& v) {
-    if (v.isNull() || !v.isValid())
-        return QVariant();
+    if (v.isNull() || !v.isValid()) return QVariant();
     switch (v.metaType().id()) {
     case QMetaType::QDateTime:
         return formatStoredDateTime(v.toDateTime());
@@ -77,8 +78,7 @@ Connection::~Connection() {
 
 QString Connection::errorText(const QSqlError& error) {
     QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
+    if (text.isEmpty()) text = error.driverText().trimmed();
     return text;
 }
 
@@ -89,8 +89,7 @@ void Connection::open(const QString& path) {
 }
 
 void Connection::create(const QString& path) {
-    if (QFileInfo::exists(path))
-        throw DbError(QStringLiteral("Файл \"%1\" уже существует.").arg(path));
+    if (QFileInfo::exists(path)) throw DbError(QStringLiteral("Файл \"%1\" уже существует.").arg(path));
     openFile(path);
 }
 
@@ -100,8 +99,7 @@ void Connection::openFile(const QString& path) {
                                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!m_db.open())
-        throw DbError(errorText(m_db.lastError()));
+    if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
     m_path = path;
     try {
         // Touching the schema makes SQLite read the file header: a foreign or damaged file fails here.
@@ -112,6 +110,7 @@ void Connection::openFile(const QString& path) {
         if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 ||
             !installUnicodeLike(*static_cast<void* const*>(handle.constData())))
             throw DbError(QStringLiteral("Не удалось подготовить соединение с базой данных."));
+        m_sqlite = *static_cast<void* const*>(handle.constData());
     } catch (...) {
         close();
         throw;
@@ -119,21 +118,21 @@ void Connection::openFile(const QString& path) {
 }
 
 void Connection::close() {
-    if (m_db.isOpen())
-        m_db.close();
+    m_sqlite = nullptr;
+    if (m_db.isOpen()) m_db.close();
     m_path.clear();
 }
 
-bool Connection::isOpen() const { return m_db.isOpen(); }
+bool Connection::isOpen() const {
+    return m_db.isOpen();
+}
 
 QSqlQuery Connection::exec(const QString& sql, const Params& params) {
-    if (!m_db.isOpen())
-        throw DbError(QStringLiteral("Нет соединения с базой данных."));
+    if (!m_db.isOpen()) throw DbError(QStringLiteral("Нет соединения с базой данных."));
     const PreparedSql prepared = prepareNamedParameters(sql);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(prepared.sql))
-        throw DbError(errorText(q.lastError()));
+    if (!q.prepare(prepared.sql)) throw DbError(errorText(q.lastError()));
     for (int i = 0; i < prepared.names.size(); ++i) {
         QVariant value;
         bool found = false;
@@ -143,32 +142,185 @@ QSqlQuery Connection::exec(const QString& sql, const Params& params) {
                 found = true;
                 break;
             }
-        if (!found)
-            throw DbError(QStringLiteral("Не задан параметр %1.").arg(prepared.names[i]));
+        if (!found) throw DbError(QStringLiteral("Не задан параметр %1.").arg(prepared.names[i]));
         q.bindValue(i, toStorage(value));
     }
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+    if (!q.exec()) throw DbError(errorText(q.lastError()));
     return q;
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& params) {
     QSqlQuery q = exec(sql, params);
     QVariant v;
-    if (q.next())
-        v = q.value(0);
+    if (q.next()) v = q.value(0);
     q.finish();
     return v;
 }
 
-qint64 Connection::lastInsertId(QSqlQuery& query) const { return query.lastInsertId().toLongLong(); }
+qint64 Connection::lastInsertId(QSqlQuery& query) const {
+    return query.lastInsertId().toLongLong();
+}
+
+namespace {
+
+const QVariant* findParam(const Params& params, const QString& name) {
+    for (const auto& [n, v] : params)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return &v;
+    return nullptr;
+}
+
+class SqliteCursor : public Cursor {
+public:
+    SqliteCursor(sqlite3* db, const QString& sql, const Params& params) : m_db(db) {
+        const PreparedSql prepared = prepareNamedParameters(sql);
+        const QByteArray text = prepared.sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) fail();
+        for (int i = 0; i < prepared.names.size(); ++i) {
+            const QVariant* v = findParam(params, prepared.names[i]);
+            if (!v) throw DbError(QStringLiteral("Не задан параметр %1.").arg(prepared.names[i]));
+            bind(i + 1, toStorage(*v));
+        }
+    }
+    ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
+
+    bool next() override {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) fail();
+        return false;
+    }
+    int columnCount() const override { return sqlite3_column_count(m_stmt); }
+    QString columnName(int i) const override { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
+    bool isNull(int i) const override { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
+    char declaredKind(int i) const override {
+        const char* d = sqlite3_column_decltype(m_stmt, i);
+        const QByteArray t = QByteArray(d ? d : "").toUpper();
+        if (t.contains("INT")) return 'i';
+        if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB")) return 'r';
+        if (t.contains("BLOB")) return 'b';
+        return 't';
+    }
+    qint64 toInt64(int i) const override { return sqlite3_column_int64(m_stmt, i); }
+    double toDouble(int i) const override { return sqlite3_column_double(m_stmt, i); }
+    QString toText(int i) const override {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i));
+    }
+    QByteArray toBlob(int i) const override {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
+        return QByteArray(p, sqlite3_column_bytes(m_stmt, i));
+    }
+    QVariant toVariant(int i) const override {
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_INTEGER:
+            return QVariant::fromValue<qlonglong>(toInt64(i));
+        case SQLITE_FLOAT:
+            return toDouble(i);
+        case SQLITE_TEXT:
+            return toText(i);
+        case SQLITE_BLOB:
+            return toBlob(i);
+        default:
+            return QVariant();
+        }
+    }
+    QByteArrayView rawText(int i) const override {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        return QByteArrayView(p, sqlite3_column_bytes(m_stmt, i));
+    }
+
+private:
+    [[noreturn]] void fail() { throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
+    void bind(int index, const QVariant& v) {
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(m_stmt, index);
+        } else {
+            switch (v.metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK) fail();
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Any other engine: through Qt's query.
+class QtCursor : public Cursor {
+public:
+    explicit QtCursor(QSqlQuery q) : m_q(std::move(q)), m_rec(m_q.record()) {}
+    bool next() override { return m_q.next(); }
+    int columnCount() const override { return m_rec.count(); }
+    QString columnName(int i) const override { return m_rec.fieldName(i); }
+    bool isNull(int i) const override { return m_q.isNull(i); }
+    char declaredKind(int i) const override {
+        switch (m_rec.field(i).metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return 'i';
+        case QMetaType::Double:
+            return 'r';
+        case QMetaType::QByteArray:
+            return 'b';
+        default:
+            return 't';
+        }
+    }
+    qint64 toInt64(int i) const override { return m_q.value(i).toLongLong(); }
+    double toDouble(int i) const override { return m_q.value(i).toDouble(); }
+    QString toText(int i) const override { return m_q.value(i).toString(); }
+    QByteArray toBlob(int i) const override { return m_q.value(i).toByteArray(); }
+    QVariant toVariant(int i) const override { return m_q.value(i); }
+    QByteArrayView rawText(int i) const override {
+        m_buffer = m_q.value(i).toString().toUtf8();
+        return QByteArrayView(m_buffer);
+    }
+
+private:
+    QSqlQuery m_q;
+    QSqlRecord m_rec;
+    mutable QByteArray m_buffer;
+};
+
+} // namespace
+
+std::unique_ptr<Cursor> Connection::select(const QString& sql, const Params& params) {
+    if (!m_db.isOpen()) throw DbError(QStringLiteral("Нет соединения с базой данных."));
+    if (m_sqlite) return std::make_unique<SqliteCursor>(static_cast<sqlite3*>(m_sqlite), sql, params);
+    return std::make_unique<QtCursor>(exec(sql, params));
+}
 
 void Connection::begin(bool immediate) {
     exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
 }
 
-void Connection::commit() { exec(QStringLiteral("COMMIT")); }
+void Connection::commit() {
+    exec(QStringLiteral("COMMIT"));
+}
 
-void Connection::rollback() { exec(QStringLiteral("ROLLBACK")); }
+void Connection::rollback() {
+    exec(QStringLiteral("ROLLBACK"));
+}
 
 } // namespace data

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
     qint64 lastInsertId(QSqlQuery& query) const;
 
     QSqlDatabase& database() { return m_db; }
+    // Opens a cursor over the rows of a SELECT with named parameters. Throws DbError.
+    std::unique_ptr<class Cursor> select(const QString& sql, const Params& params = {});
 
     void begin(bool immediate = false);
     void commit();
@@ -58,6 +61,7 @@ public:
 private:
     void openFile(const QString& path);
     QSqlDatabase m_db;
+    void* m_sqlite = nullptr; // the engine's handle when the database is SQLite
     QString m_name;
     QString m_path;
 };
@@ -67,8 +71,7 @@ class Transaction {
 public:
     explicit Transaction(Connection& db, bool immediate = false) : m_db(db) { m_db.begin(immediate); }
     ~Transaction() {
-        if (!m_done)
-            try {
+        if (!m_done) try {
                 m_db.rollback();
             } catch (...) {
             }
@@ -81,6 +84,31 @@ public:
 private:
     Connection& m_db;
     bool m_done = false;
+};
+
+} // namespace data
+
+namespace data {
+
+// Reads the rows of one SELECT. On SQLite it reads straight from the engine's statement, which keeps
+// big lists quick; on other engines it goes through Qt's query.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual bool next() = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int i) const = 0;
+    virtual bool isNull(int i) const = 0;
+    virtual qint64 toInt64(int i) const = 0;
+    virtual double toDouble(int i) const = 0;
+    virtual QString toText(int i) const = 0;
+    virtual QByteArray toBlob(int i) const = 0;
+    // The column's declared kind: 'i' integer, 'r' real, 'b' blob, 't' text or anything else.
+    virtual char declaredKind(int i) const = 0;
+    // The value as the engine holds it: integer, real, text or blob.
+    virtual QVariant toVariant(int i) const = 0;
+    // The text of a column without copying it, as UTF-8 (valid until next()).
+    virtual QByteArrayView rawText(int i) const = 0;
 };
 
 } // namespace data

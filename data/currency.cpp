@@ -15,19 +15,16 @@ __int128 divRoundHalfEven(__int128 n, __int128 d) {
     }
     __int128 q = n / d;
     __int128 r = n % d;
-    if (r < 0)
-        r = -r;
+    if (r < 0) r = -r;
     const __int128 twice = 2 * r;
-    if (twice > d || (twice == d && (q % 2 != 0)))
-        q += (n < 0) ? -1 : 1;
+    if (twice > d || (twice == d && (q % 2 != 0))) q += (n < 0) ? -1 : 1;
     return q;
 }
 
 } // namespace
 
 Currency Currency::fromDouble(double value) {
-    if (!std::isfinite(value))
-        return Currency();
+    if (!std::isfinite(value)) return Currency();
     const double scaled = value * double(Scale);
     // nearbyint uses the current rounding mode, which is round-half-even by default.
     return fromRaw(static_cast<std::int64_t>(std::nearbyint(scaled)));
@@ -37,8 +34,7 @@ bool Currency::parse(const QString& text, Currency* out) {
     QString s = text.trimmed();
     s.remove(QLatin1Char(' '));
     s.remove(QChar(0x00A0));
-    if (s.isEmpty())
-        return false;
+    if (s.isEmpty()) return false;
     bool negative = false;
     int i = 0;
     if (s[0] == QLatin1Char('-') || s[0] == QLatin1Char('+')) {
@@ -53,27 +49,22 @@ bool Currency::parse(const QString& text, Currency* out) {
     for (; i < s.size(); ++i) {
         const QChar c = s[i];
         if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
-            if (seenPoint)
-                return false;
+            if (seenPoint) return false;
             seenPoint = true;
             continue;
         }
-        if (!c.isDigit())
-            return false;
+        if (!c.isDigit()) return false;
         anyDigit = true;
         const int digit = c.digitValue();
         if (seenPoint) {
-            if (++fracDigits > 4)
-                return false;
+            if (++fracDigits > 4) return false;
             frac = frac * 10 + digit;
         } else {
-            if (whole > (INT64_MAX / Scale - 9) / 10)
-                return false;
+            if (whole > (INT64_MAX / Scale - 9) / 10) return false;
             whole = whole * 10 + digit;
         }
     }
-    if (!anyDigit)
-        return false;
+    if (!anyDigit) return false;
     for (int k = fracDigits; k < 4; ++k)
         frac *= 10;
     const std::int64_t raw = whole * Scale + frac;
@@ -85,8 +76,7 @@ QString Currency::toPlainString(QChar decimalPoint) const {
     QString s = toFixedString(4, decimalPoint, false);
     while (s.endsWith(QLatin1Char('0')))
         s.chop(1);
-    if (s.endsWith(decimalPoint))
-        s.chop(1);
+    if (s.endsWith(decimalPoint)) s.chop(1);
     return s;
 }
 
@@ -120,8 +110,7 @@ Currency Currency::operator*(Currency o) const {
 }
 
 Currency Currency::operator/(Currency o) const {
-    if (o.m_raw == 0)
-        throw std::domain_error("Деление на ноль");
+    if (o.m_raw == 0) throw std::domain_error("Деление на ноль");
     const __int128 numerator = __int128(m_raw) * Scale;
     return fromRaw(static_cast<std::int64_t>(divRoundHalfEven(numerator, o.m_raw)));
 }

@@ -14,25 +14,20 @@ quint64 g_globalGeneration = 1;
 
 int compareValues(const QVariant& a, const QVariant& b) {
     const bool an = a.isNull(), bn = b.isNull();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
     if (a.metaType() == QMetaType::fromType<Currency>() && b.metaType() == QMetaType::fromType<Currency>()) {
         const auto x = a.value<Currency>(), y = b.value<Currency>();
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     const QPartialOrdering o = QVariant::compare(a, b);
-    if (o == QPartialOrdering::Less)
-        return -1;
-    if (o == QPartialOrdering::Greater)
-        return 1;
-    if (o == QPartialOrdering::Equivalent)
-        return 0;
+    if (o == QPartialOrdering::Less) return -1;
+    if (o == QPartialOrdering::Greater) return 1;
+    if (o == QPartialOrdering::Equivalent) return 0;
     return QString::compare(a.toString(), b.toString());
 }
 
 bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive, bool partial) {
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
     if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString) {
         const QString x = a.toString(), y = b.toString();
         const auto cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -42,8 +37,7 @@ bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive, bool 
 }
 
 QString lookupKeyText(const QVariant& v) {
-    if (v.isNull())
-        return QString();
+    if (v.isNull()) return QString();
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -51,8 +45,7 @@ QString lookupKeyText(const QVariant& v) {
         return QString::number(v.toLongLong());
     case QMetaType::Double: {
         const double d = v.toDouble();
-        if (d == double(qint64(d)))
-            return QString::number(qint64(d));
+        if (d == double(qint64(d))) return QString::number(qint64(d));
         return QString::number(d, 'g', 17);
     }
     default:
@@ -79,8 +72,7 @@ Field& Dataset::addField(const QString& name, FieldType type, FieldKind kind) {
         f->setIndex(m_storedCount++);
     else
         f->setIndex(m_calcCount++);
-    if (type == FieldType::AutoInc)
-        f->readOnly = true;
+    if (type == FieldType::AutoInc) f->readOnly = true;
     Field* raw = f.get();
     m_fields.push_back(std::move(f));
     m_fieldByName.insert(name.toLower(), raw);
@@ -98,23 +90,25 @@ Field& Dataset::addLookupField(const QString& name, FieldType type, const QStrin
     return f;
 }
 
-Field* Dataset::findField(const QString& name) const { return m_fieldByName.value(name.toLower(), nullptr); }
+Field* Dataset::findField(const QString& name) const {
+    return m_fieldByName.value(name.toLower(), nullptr);
+}
 
 Field& Dataset::field(const QString& name) const {
     Field* f = findField(name);
-    if (!f)
-        throw DbError(QStringLiteral("%1: поле '%2' не найдено").arg(m_name, name));
+    if (!f) throw DbError(QStringLiteral("%1: поле '%2' не найдено").arg(m_name, name));
     return *f;
 }
 
-Field* Dataset::keyField() const { return m_keyFieldName.isEmpty() ? nullptr : findField(m_keyFieldName); }
+Field* Dataset::keyField() const {
+    return m_keyFieldName.isEmpty() ? nullptr : findField(m_keyFieldName);
+}
 
 void Dataset::createFieldsIfNone(const QStringList& columns, const std::vector<FieldType>& types) {
     bool anyData = false;
     for (const auto& f : m_fields)
         anyData = anyData || f->isData();
-    if (anyData)
-        return;
+    if (anyData) return;
     // Calculated and lookup fields declared before the first open keep their place after the columns.
     std::vector<std::unique_ptr<Field>> declared = std::move(m_fields);
     m_fields.clear();
@@ -131,18 +125,18 @@ void Dataset::createFieldsIfNone(const QStringList& columns, const std::vector<F
 
 // ---------------------------------------------------------------- state
 
-bool Dataset::canModify() const { return true; }
+bool Dataset::canModify() const {
+    return true;
+}
 
 void Dataset::setState(DatasetState s) {
-    if (m_state == s)
-        return;
+    if (m_state == s) return;
     m_state = s;
     notify(DataEvent::StateChanged);
 }
 
 void Dataset::open() {
-    if (isActive())
-        return;
+    if (isActive()) return;
     run(BeforeOpen);
     beginLoad();
     try {
@@ -165,14 +159,13 @@ void Dataset::open() {
 }
 
 void Dataset::close() {
-    if (!isActive())
-        return;
+    if (!isActive()) return;
     run(BeforeClose);
     m_editRow = nullptr;
     m_modified = false;
     internalClose();
-    m_store.clear();
     m_view.clear();
+    m_store.clear();
     m_recNo = -1;
     m_bof = m_eof = true;
     ++m_generation;
@@ -184,8 +177,7 @@ void Dataset::close() {
 }
 
 void Dataset::refresh() {
-    if (!isActive())
-        return;
+    if (!isActive()) return;
     checkBrowseMode();
     Field* key = keyField();
     const QVariant keyValue = (key && !isEmpty()) ? currentValue(*key) : QVariant();
@@ -194,10 +186,8 @@ void Dataset::refresh() {
     internalOpen();
     endLoad();
     int pos = -1;
-    if (key && !keyValue.isNull())
-        pos = findRow(key->name(), keyValue);
-    if (pos < 0)
-        pos = m_view.empty() ? -1 : std::clamp(oldRecNo, 0, int(m_view.size()) - 1);
+    if (key && !keyValue.isNull()) pos = findRow(key->name(), keyValue);
+    if (pos < 0) pos = m_view.empty() ? -1 : std::clamp(oldRecNo, 0, int(m_view.size()) - 1);
     m_recNo = pos;
     m_bof = m_recNo <= 0;
     m_eof = m_view.empty();
@@ -205,8 +195,8 @@ void Dataset::refresh() {
 }
 
 void Dataset::beginLoad() {
-    m_store.clear();
     m_view.clear();
+    m_store.clear();
     m_editRow = nullptr;
     m_modified = false;
 }
@@ -232,23 +222,19 @@ void Dataset::rebuildView() {
     m_view.clear();
     m_view.reserve(m_store.size());
     for (const auto& r : m_store)
-        if (!m_filtered || !m_filter || m_filter(*this, *r))
-            m_view.push_back(r.get());
+        if (!m_filtered || !m_filter || m_filter(*this, *r)) m_view.push_back(r.get());
     sortView();
 }
 
 void Dataset::sortView() {
-    if (m_sort.empty())
-        return;
+    if (m_sort.empty()) return;
     std::vector<std::pair<int, bool>> keys;
     for (const SortField& s : m_sort)
-        if (Field* f = findField(s.field); f && f->isData())
-            keys.emplace_back(f->index(), s.descending);
+        if (Field* f = findField(s.field); f && f->isData()) keys.emplace_back(f->index(), s.descending);
     auto less = [&keys](const Row* a, const Row* b) {
         for (const auto& [idx, desc] : keys) {
             const int c = compareValues(a->values[idx], b->values[idx]);
-            if (c != 0)
-                return desc ? c > 0 : c < 0;
+            if (c != 0) return desc ? c > 0 : c < 0;
         }
         return false;
     };
@@ -260,8 +246,7 @@ void Dataset::sortView() {
 // ---------------------------------------------------------------- navigation
 
 Row* Dataset::currentRow() const {
-    if (m_recNo < 0 || m_recNo >= int(m_view.size()))
-        return nullptr;
+    if (m_recNo < 0 || m_recNo >= int(m_view.size())) return nullptr;
     return m_view[m_recNo];
 }
 
@@ -271,8 +256,7 @@ void Dataset::setRecNo(int r) {
 }
 
 void Dataset::doScroll(int target) {
-    if (!isActive())
-        throw DbError(QStringLiteral("%1: набор данных закрыт").arg(m_name));
+    if (!isActive()) throw DbError(QStringLiteral("%1: набор данных закрыт").arg(m_name));
     checkBrowseMode();
     if (m_view.empty()) {
         m_bof = m_eof = true;
@@ -282,8 +266,7 @@ void Dataset::doScroll(int target) {
     m_bof = target < 0 || (target == 0 && m_recNo == 0);
     m_eof = target >= int(m_view.size());
     if (clamped == m_recNo) {
-        if (target < 0)
-            m_bof = true;
+        if (target < 0) m_bof = true;
         return;
     }
     run(BeforeScroll);
@@ -324,9 +307,12 @@ void Dataset::prior() {
     m_bof = false;
 }
 
-void Dataset::moveTo(int r) { doScroll(r); }
+void Dataset::moveTo(int r) {
+    doScroll(r);
+}
 
-bool Dataset::locate(const QString& fieldNames, const QVariantList& values, bool caseInsensitive, bool partial) {
+bool Dataset::locate(const QString& fieldNames, const QVariantList& values, bool caseInsensitive,
+                     bool partial) {
     checkBrowseMode();
     const QStringList names = fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     std::vector<Field*> fs;
@@ -348,11 +334,9 @@ bool Dataset::locate(const QString& fieldNames, const QVariantList& values, bool
 
 int Dataset::findRow(const QString& fieldName, const QVariant& value) const {
     const Field& f = field(fieldName);
-    if (f.isData() && !value.isNull())
-        return lookupIndex(fieldName, value);
+    if (f.isData() && !value.isNull()) return lookupIndex(fieldName, value);
     for (int i = 0; i < int(m_view.size()); ++i)
-        if (sameValue(valueAt(i, f), value, false, false))
-            return i;
+        if (sameValue(valueAt(i, f), value, false, false)) return i;
     return -1;
 }
 
@@ -376,8 +360,7 @@ int Dataset::lookupIndex(const QString& keyField, const QVariant& key) const {
 
 const Row* Dataset::findStoredRow(const QString& fieldName, const QVariant& value) const {
     const Field& f = field(fieldName);
-    if (!f.isData() || value.isNull())
-        return nullptr;
+    if (!f.isData() || value.isNull()) return nullptr;
     if (m_storeIndexGeneration != m_generation) {
         m_storeIndexes.clear();
         m_storeIndexGeneration = m_generation;
@@ -395,8 +378,7 @@ const Row* Dataset::findStoredRow(const QString& fieldName, const QVariant& valu
 }
 
 QVariant Dataset::lookup(const QString& keyField, const QVariant& key, const QString& resultField) const {
-    if (!isActive() || key.isNull())
-        return QVariant();
+    if (!isActive() || key.isNull()) return QVariant();
     const int pos = findRow(keyField, key);
     return pos < 0 ? QVariant() : valueAt(pos, field(resultField));
 }
@@ -422,10 +404,8 @@ bool Dataset::gotoBookmark(Bookmark b) {
 // ---------------------------------------------------------------- editing
 
 void Dataset::checkBrowseMode() {
-    if (!isActive())
-        throw DbError(QStringLiteral("%1: набор данных закрыт").arg(m_name));
-    if (!isEditing())
-        return;
+    if (!isActive()) throw DbError(QStringLiteral("%1: набор данных закрыт").arg(m_name));
+    if (!isEditing()) return;
     if (m_modified || m_state == DatasetState::Edit)
         post();
     else
@@ -433,16 +413,13 @@ void Dataset::checkBrowseMode() {
 }
 
 void Dataset::edit() {
-    if (isEditing())
-        return;
-    if (!isActive())
-        throw DbError(QStringLiteral("%1: набор данных закрыт").arg(m_name));
+    if (isEditing()) return;
+    if (!isActive()) throw DbError(QStringLiteral("%1: набор данных закрыт").arg(m_name));
     if (m_view.empty()) {
         insert();
         return;
     }
-    if (!canModify())
-        throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(m_name));
+    if (!canModify()) throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(m_name));
     run(BeforeEdit);
     m_editRow = currentRow();
     m_oldValues = m_editRow->values;
@@ -452,11 +429,9 @@ void Dataset::edit() {
 }
 
 void Dataset::insert() {
-    if (!isActive())
-        throw DbError(QStringLiteral("%1: набор данных закрыт").arg(m_name));
+    if (!isActive()) throw DbError(QStringLiteral("%1: набор данных закрыт").arg(m_name));
     checkBrowseMode();
-    if (!canModify())
-        throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(m_name));
+    if (!canModify()) throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(m_name));
     run(BeforeInsert);
     run(BeforeScroll);
     auto row = std::make_unique<Row>();
@@ -522,11 +497,12 @@ void Dataset::internalPost() {
         writeUpdate(*row, m_oldValues);
 }
 
-void Dataset::internalDelete() { writeDelete(*currentRow()); }
+void Dataset::internalDelete() {
+    writeDelete(*currentRow());
+}
 
 void Dataset::post() {
-    if (!isEditing())
-        return;
+    if (!isEditing()) return;
     run(BeforePost);
     internalPost();
     // The save may have been refused and undone by a subclass (the row is then re-read).
@@ -545,15 +521,14 @@ void Dataset::post() {
 }
 
 void Dataset::cancel() {
-    if (!isEditing())
-        return;
+    if (!isEditing()) return;
     run(BeforeCancel);
     Row* row = m_editRow;
     if (m_state == DatasetState::Insert) {
         removeRowFromView(row);
-        auto it = std::find_if(m_store.begin(), m_store.end(), [row](const auto& p) { return p.get() == row; });
-        if (it != m_store.end())
-            m_store.erase(it);
+        auto it =
+            std::find_if(m_store.begin(), m_store.end(), [row](const auto& p) { return p.get() == row; });
+        if (it != m_store.end()) m_store.erase(it);
         m_editRow = nullptr;
         m_modified = false;
         m_state = DatasetState::Browse;
@@ -577,8 +552,7 @@ void Dataset::cancel() {
 
 void Dataset::removeRowFromView(Row* row) {
     auto it = std::find(m_view.begin(), m_view.end(), row);
-    if (it == m_view.end())
-        return;
+    if (it == m_view.end()) return;
     const int pos = int(it - m_view.begin());
     m_view.erase(it);
     if (m_view.empty())
@@ -592,17 +566,14 @@ void Dataset::removeRowFromView(Row* row) {
 }
 
 void Dataset::remove() {
-    if (!isActive())
-        throw DbError(QStringLiteral("%1: набор данных закрыт").arg(m_name));
+    if (!isActive()) throw DbError(QStringLiteral("%1: набор данных закрыт").arg(m_name));
     if (m_state == DatasetState::Insert) {
         cancel();
         return;
     }
-    if (m_view.empty())
-        throw DbError(QStringLiteral("%1: нет строки для удаления").arg(m_name));
+    if (m_view.empty()) throw DbError(QStringLiteral("%1: нет строки для удаления").arg(m_name));
     checkBrowseMode();
-    if (!canModify())
-        throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(m_name));
+    if (!canModify()) throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(m_name));
     run(BeforeDelete);
     Row* row = currentRow();
     const quint64 generationBefore = m_generation;
@@ -610,9 +581,9 @@ void Dataset::remove() {
     // A refused delete may have re-read the dataset; then the row is gone already.
     if (m_generation == generationBefore && isActive()) {
         removeRowFromView(row);
-        auto it = std::find_if(m_store.begin(), m_store.end(), [row](const auto& p) { return p.get() == row; });
-        if (it != m_store.end())
-            m_store.erase(it);
+        auto it =
+            std::find_if(m_store.begin(), m_store.end(), [row](const auto& p) { return p.get() == row; });
+        if (it != m_store.end()) m_store.erase(it);
         ++m_generation;
         ++g_globalGeneration;
         notify(DataEvent::DatasetChanged);
@@ -631,10 +602,8 @@ QVariant Dataset::currentValue(const Field& f) const {
     case FieldKind::Lookup:
         return lookupValue(f, row);
     case FieldKind::Calculated:
-        if (!row)
-            return QVariant();
-        if (!m_inCalc)
-            calculate(row);
+        if (!row) return QVariant();
+        if (!m_inCalc) calculate(row);
         return m_calcValues[f.index()];
     }
     return QVariant();
@@ -650,23 +619,19 @@ void Dataset::setCurrentValue(Field& f, const QVariant& value) {
         throw DbError(QStringLiteral("Поле '%1' нельзя изменить").arg(f.name()));
     if (!isEditing())
         throw DbError(QStringLiteral("%1: набор данных не в режиме редактирования или вставки").arg(m_name));
-    if (f.readOnly)
-        throw DbError(QStringLiteral("Поле '%1' нельзя изменить").arg(f.name()));
+    if (f.readOnly) throw DbError(QStringLiteral("Поле '%1' нельзя изменить").arg(f.name()));
     m_editRow->values[f.index()] = Field::normalize(f.type(), value);
     m_modified = true;
     ++m_generation;
     invalidateCalc();
     ++g_globalGeneration;
     notify(DataEvent::FieldChanged, &f);
-    if (f.OnChange)
-        f.OnChange(f);
+    if (f.OnChange) f.OnChange(f);
 }
 
 QVariant Dataset::oldValue(const Field& f) const {
-    if (!f.isData())
-        return QVariant();
-    if (isEditing() && m_editRow && f.index() < int(m_oldValues.size()))
-        return m_oldValues[f.index()];
+    if (!f.isData()) return QVariant();
+    if (isEditing() && m_editRow && f.index() < int(m_oldValues.size())) return m_oldValues[f.index()];
     return currentValue(f);
 }
 
@@ -694,28 +659,22 @@ void Dataset::calculate(const Row* row) const {
 }
 
 QVariant Dataset::lookupValue(const Field& f, const Row* row) const {
-    if (!row || !f.lookupDataset)
-        return QVariant();
+    if (!row || !f.lookupDataset) return QVariant();
     const Field* key = findField(f.keyFields);
-    if (!key || !key->isData())
-        return QVariant();
+    if (!key || !key->isData()) return QVariant();
     return f.lookupDataset->lookup(f.lookupKeyField, row->values[key->index()], f.lookupResultField);
 }
 
 const Row* Dataset::rowAt(int position) const {
-    if (position < 0 || position >= int(m_view.size()))
-        return nullptr;
+    if (position < 0 || position >= int(m_view.size())) return nullptr;
     return m_view[position];
 }
 
 QVariant Dataset::valueAt(int position, const Field& f) const {
     const Row* row = rowAt(position);
-    if (!row)
-        return QVariant();
-    if (f.isData())
-        return row->values[f.index()];
-    if (f.kind() == FieldKind::Lookup)
-        return lookupValue(f, row);
+    if (!row) return QVariant();
+    if (f.isData()) return row->values[f.index()];
+    if (f.kind() == FieldKind::Lookup) return lookupValue(f, row);
     if (m_inCalc) // a calculation handler reading another row's calculated value: not available
         return QVariant();
     const Row* savedCtx = m_ctxRow;
@@ -732,7 +691,9 @@ QVariant Dataset::valueAt(int position, const Field& f) const {
     return v;
 }
 
-QString Dataset::displayTextAt(int position, const Field& f) const { return f.formatValue(valueAt(position, f)); }
+QString Dataset::displayTextAt(int position, const Field& f) const {
+    return f.formatValue(valueAt(position, f));
+}
 
 // ---------------------------------------------------------------- filter, sort
 
@@ -757,12 +718,11 @@ void Dataset::setFilterText(const QString& text) {
         QVariant value;
     };
     std::vector<Term> terms;
-    const QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s+and\\s+"),
-                                                            QRegularExpression::CaseInsensitiveOption));
+    const QStringList parts = text.split(
+        QRegularExpression(QStringLiteral("\\s+and\\s+"), QRegularExpression::CaseInsensitiveOption));
     for (const QString& part : parts) {
         const int eq = part.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            throw DbError(QStringLiteral("%1: неверный фильтр '%2'").arg(m_name, text));
+        if (eq <= 0) throw DbError(QStringLiteral("%1: неверный фильтр '%2'").arg(m_name, text));
         QString v = part.mid(eq + 1).trimmed();
         QVariant value;
         if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
@@ -777,26 +737,22 @@ void Dataset::setFilterText(const QString& text) {
         for (const Term& t : terms) {
             const Field& f = ds.field(t.field);
             const QVariant v = f.isData() ? row.values[f.index()] : QVariant();
-            if (t.value.isNull() ? !v.isNull() : compareValues(v, t.value) != 0)
-                return false;
+            if (t.value.isNull() ? !v.isNull() : compareValues(v, t.value) != 0) return false;
         }
         return true;
     });
 }
 
 void Dataset::setFiltered(bool on) {
-    if (m_filtered == on)
-        return;
-    if (isActive())
-        checkBrowseMode();
+    if (m_filtered == on) return;
+    if (isActive()) checkBrowseMode();
     m_filtered = on;
     if (isActive()) {
         const Bookmark b = bookmark();
         rebuildView();
         int pos = -1;
         for (int i = 0; i < int(m_view.size()); ++i)
-            if (m_view[i]->id == b)
-                pos = i;
+            if (m_view[i]->id == b) pos = i;
         setRecNo(pos >= 0 ? pos : (m_view.empty() ? -1 : 0));
         m_bof = m_recNo <= 0;
         m_eof = m_view.empty();
@@ -811,15 +767,16 @@ void Dataset::setSortFields(const std::vector<SortField>& fields) {
         const Bookmark b = bookmark();
         sortView();
         for (int i = 0; i < int(m_view.size()); ++i)
-            if (m_view[i]->id == b)
-                setRecNo(i);
+            if (m_view[i]->id == b) setRecNo(i);
         notify(DataEvent::DatasetChanged);
     }
 }
 
 // ---------------------------------------------------------------- controls
 
-void Dataset::disableControls() { ++m_disableCount; }
+void Dataset::disableControls() {
+    ++m_disableCount;
+}
 
 void Dataset::enableControls() {
     if (m_disableCount > 0 && --m_disableCount == 0 && m_pendingChange) {
@@ -829,11 +786,12 @@ void Dataset::enableControls() {
 }
 
 void Dataset::addLink(DataLink* link) {
-    if (std::find(m_links.begin(), m_links.end(), link) == m_links.end())
-        m_links.push_back(link);
+    if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) m_links.push_back(link);
 }
 
-void Dataset::removeLink(DataLink* link) { m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end()); }
+void Dataset::removeLink(DataLink* link) {
+    m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+}
 
 void Dataset::notify(DataEvent event, Field* f) {
     if (m_disableCount > 0) {
@@ -842,18 +800,15 @@ void Dataset::notify(DataEvent event, Field* f) {
     }
     const std::vector<DataLink*> links = m_links; // a link may unlink itself
     for (DataLink* l : links)
-        if (std::find(m_links.begin(), m_links.end(), l) != m_links.end())
-            l->dataEvent(event, f);
+        if (std::find(m_links.begin(), m_links.end(), l) != m_links.end()) l->dataEvent(event, f);
 }
 
 void PostIfEditing(Dataset& ds) {
-    if (ds.isActive() && ds.isEditing())
-        ds.post();
+    if (ds.isActive() && ds.isEditing()) ds.post();
 }
 
 void CancelIfEditing(Dataset& ds) {
-    if (ds.isActive() && ds.isEditing())
-        ds.cancel();
+    if (ds.isActive() && ds.isEditing()) ds.cancel();
 }
 
 } // namespace data

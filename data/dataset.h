@@ -192,8 +192,7 @@ private:
     void removeRowFromView(Row* row);
     void invalidateCalc() const { m_calcRowId = 0; }
     void run(const Handler& h) {
-        if (h)
-            h(*this);
+        if (h) h(*this);
     }
     int lookupIndex(const QString& keyField, const QVariant& key) const;
 

@@ -5,7 +5,8 @@
 
 namespace data {
 
-DatasetModel::DatasetModel(DataSource* source, QObject* parent) : QAbstractTableModel(parent), m_source(source) {
+DatasetModel::DatasetModel(DataSource* source, QObject* parent)
+    : QAbstractTableModel(parent), m_source(source) {
     connect(source, &DataSource::datasetChanged, this, &DatasetModel::onDatasetChanged);
     connect(source, &DataSource::recordChanged, this, &DatasetModel::onRecordChanged);
     connect(source, &DataSource::fieldChanged, this, &DatasetModel::onRecordChanged);
@@ -19,8 +20,7 @@ DatasetModel::DatasetModel(DataSource* source, QObject* parent) : QAbstractTable
         if (m_lastCurrent >= 0 && m_lastCurrent < rowCount())
             emit headerDataChanged(Qt::Vertical, m_lastCurrent, m_lastCurrent);
         m_lastCurrent = row;
-        if (row >= 0)
-            emit headerDataChanged(Qt::Vertical, row, row);
+        if (row >= 0) emit headerDataChanged(Qt::Vertical, row, row);
         emit currentRowChanged(row);
     });
 }
@@ -42,8 +42,7 @@ void DatasetModel::useAllFields() {
 
 Field* DatasetModel::fieldAt(int column) const {
     Dataset* ds = dataSet();
-    if (!ds || column < 0 || column >= int(m_columns.size()))
-        return nullptr;
+    if (!ds || column < 0 || column >= int(m_columns.size())) return nullptr;
     return ds->findField(m_columns[column].fieldName);
 }
 
@@ -52,22 +51,21 @@ int DatasetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !ds || !ds->isActive() ? 0 : ds->recordCount();
 }
 
-int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+int DatasetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     Field* f = fieldAt(index.column());
-    if (!f || !index.isValid())
-        return QVariant();
+    if (!f || !index.isValid()) return QVariant();
     Dataset* ds = dataSet();
     switch (role) {
     case Qt::DisplayRole:
-        if (f->type() == FieldType::Boolean)
-            return QVariant();
+        if (f->type() == FieldType::Boolean) return QVariant();
         return ds->displayTextAt(index.row(), *f);
     case Qt::EditRole: {
         const QVariant v = ds->valueAt(index.row(), *f);
-        if (f->type() == FieldType::Boolean)
-            return v.isNull() ? false : v.toBool();
+        if (f->type() == FieldType::Boolean) return v.isNull() ? false : v.toBool();
         return Field::plainText(f->type(), v);
     }
     case Qt::CheckStateRole:
@@ -92,13 +90,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     Field* f = fieldAt(index.column());
     Dataset* ds = dataSet();
-    if (!f || !ds || !index.isValid())
-        return false;
+    if (!f || !ds || !index.isValid()) return false;
     try {
-        if (ds->recNo() != index.row())
-            ds->moveTo(index.row());
-        if (!ds->isEditing())
-            ds->edit();
+        if (ds->recNo() != index.row()) ds->moveTo(index.row());
+        if (!ds->isEditing()) ds->edit();
         if (role == Qt::CheckStateRole)
             f->setValue(value.toInt() == Qt::Checked);
         else if (f->type() == FieldType::Boolean)
@@ -115,16 +110,13 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole)
-        return QVariant();
+    if (role != Qt::DisplayRole) return QVariant();
     if (orientation == Qt::Horizontal) {
-        if (section < 0 || section >= int(m_columns.size()))
-            return QVariant();
+        if (section < 0 || section >= int(m_columns.size())) return QVariant();
         return m_columns[section].title;
     }
     Dataset* ds = dataSet();
-    if (!ds || section != ds->recNo())
-        return QString();
+    if (!ds || section != ds->recNo()) return QString();
     switch (ds->state()) {
     case DatasetState::Insert:
         return QStringLiteral("*");
@@ -141,8 +133,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
     Dataset* ds = dataSet();
     if (f && ds && ds->canModify() && f->isData() && !f->readOnly && !m_columns[index.column()].readOnly) {
         fl |= Qt::ItemIsEditable;
-        if (f->type() == FieldType::Boolean)
-            fl |= Qt::ItemIsUserCheckable;
+        if (f->type() == FieldType::Boolean) fl |= Qt::ItemIsUserCheckable;
     }
     return fl;
 }
@@ -157,8 +148,7 @@ void DatasetModel::onDatasetChanged() {
 
 void DatasetModel::onRecordChanged() {
     Dataset* ds = dataSet();
-    if (!ds || ds->recNo() < 0 || m_columns.empty())
-        return;
+    if (!ds || ds->recNo() < 0 || m_columns.empty()) return;
     emit dataChanged(index(ds->recNo(), 0), index(ds->recNo(), int(m_columns.size()) - 1));
 }
 

@@ -2,21 +2,19 @@
 
 namespace data {
 
-DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent) { setDataSet(dataset); }
+DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent) {
+    setDataSet(dataset);
+}
 
 DataSource::~DataSource() {
-    if (m_dataset)
-        m_dataset->removeLink(this);
+    if (m_dataset) m_dataset->removeLink(this);
 }
 
 void DataSource::setDataSet(Dataset* dataset) {
-    if (m_dataset == dataset)
-        return;
-    if (m_dataset)
-        m_dataset->removeLink(this);
+    if (m_dataset == dataset) return;
+    if (m_dataset) m_dataset->removeLink(this);
     m_dataset = dataset;
-    if (m_dataset)
-        m_dataset->addLink(this);
+    if (m_dataset) m_dataset->addLink(this);
     emit datasetChanged();
 }
 

@@ -9,7 +9,8 @@ namespace data {
 
 TDM* DM = nullptr;
 
-const QString TDM::RootMaterialNames[3] = {QStringLiteral("ДМ"), QStringLiteral("ДК"), QStringLiteral("Изделия")};
+const QString TDM::RootMaterialNames[3] = {QStringLiteral("ДМ"), QStringLiteral("ДК"),
+                                           QStringLiteral("Изделия")};
 
 namespace {
 
@@ -20,8 +21,7 @@ void addColumns(Dataset& ds, const QString& table, const QStringList& names) {
         const ColumnDef* col = def->column(n);
         Field& f = ds.addField(n, col->type);
         f.required = col->required;
-        if (n == def->key)
-            f.readOnly = true;
+        if (n == def->key) f.readOnly = true;
     }
 }
 
@@ -52,16 +52,20 @@ TDM::TDM(const QString& path)
       tbServTp(&DB, QStringLiteral("tbServTp"), QStringLiteral("ServTp")),
       tbCfg(&DB, QStringLiteral("tbCfg"), QStringLiteral("Cfg")),
       qrLst(&DB, QStringLiteral("qrLst"),
-            QStringLiteral("SELECT Dvc.* FROM Dvc "
-                           "WHERE (COALESCE(ClntNm,'') LIKE :pClntNm) AND (COALESCE(ClntTel,'') LIKE :pClntTel) "
-                           "AND (COALESCE(N,'') LIKE :pN) AND (COALESCE(ServTp,0) LIKE :pServTp) "
-                           "AND (Dvc.Dt >= :pFDt OR :pFDt IS NULL) AND (Dvc.Dt <= :pLDt OR :pLDt IS NULL) "
-                           "ORDER BY Dvc.Dt DESC, Dvc.N DESC")),
-      qrDvc_TMCDoc(&DB, QStringLiteral("qrDvc_TMCDoc"), QStringLiteral("SELECT * FROM TMCDoc WHERE (Dvc = :DvcID)")),
-      qrDvc_TMCMv(&DB, QStringLiteral("qrDvc_TMCMv"),
-                  QStringLiteral("SELECT TMCMv.* FROM TMCDoc INNER JOIN TMCMv ON TMCDoc.TMCDocID = TMCMv.TMCDoc "
-                                 "WHERE TMCDoc.Dvc = :DvcID")),
-      qrDvc_Wrk(&DB, QStringLiteral("qrDvc_Wrk"), QStringLiteral("SELECT * FROM DvcWrk WHERE (Dvc = :DvcID)")),
+            QStringLiteral(
+                "SELECT Dvc.* FROM Dvc "
+                "WHERE (COALESCE(ClntNm,'') LIKE :pClntNm) AND (COALESCE(ClntTel,'') LIKE :pClntTel) "
+                "AND (COALESCE(N,'') LIKE :pN) AND (COALESCE(ServTp,0) LIKE :pServTp) "
+                "AND (Dvc.Dt >= :pFDt OR :pFDt IS NULL) AND (Dvc.Dt <= :pLDt OR :pLDt IS NULL) "
+                "ORDER BY Dvc.Dt DESC, Dvc.N DESC")),
+      qrDvc_TMCDoc(&DB, QStringLiteral("qrDvc_TMCDoc"),
+                   QStringLiteral("SELECT * FROM TMCDoc WHERE (Dvc = :DvcID)")),
+      qrDvc_TMCMv(
+          &DB, QStringLiteral("qrDvc_TMCMv"),
+          QStringLiteral("SELECT TMCMv.* FROM TMCDoc INNER JOIN TMCMv ON TMCDoc.TMCDocID = TMCMv.TMCDoc "
+                         "WHERE TMCDoc.Dvc = :DvcID")),
+      qrDvc_Wrk(&DB, QStringLiteral("qrDvc_Wrk"),
+                QStringLiteral("SELECT * FROM DvcWrk WHERE (Dvc = :DvcID)")),
       // Entries of the order itself, of its work lines and of its material lines.
       qrDvc_Csh(&DB, QStringLiteral("qrDvc_Csh"),
                 QStringLiteral("SELECT Csh.* FROM Csh WHERE Csh.Dvc = :DvcID "
@@ -86,8 +90,7 @@ TDM::TDM(const QString& path)
 }
 
 TDM::~TDM() {
-    if (DM == this)
-        DM = nullptr;
+    if (DM == this) DM = nullptr;
 }
 
 void TDM::defineFields() {
@@ -121,8 +124,8 @@ void TDM::defineFields() {
 
     qrLst.setUpdateTable("Dvc", "DvcID");
     addColumns(qrLst, "Dvc",
-               {"DvcID", "Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "ClntEml", "DvcNm", "DmgNm", "Nts", "LSts", "Wrnt",
-                "DvcTp", "Brnd", "PNts", "WrntBgn", "WrntEnd"});
+               {"DvcID", "Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "ClntEml", "DvcNm", "DmgNm", "Nts",
+                "LSts", "Wrnt", "DvcTp", "Brnd", "PNts", "WrntBgn", "WrntEnd"});
     qrLst.addLookupField("luDvcTp", FieldType::Text, "DvcTp", &tbDvcTp, "DvcTpID", "DvcTpNm");
     qrLst.addLookupField("luBrnd", FieldType::Text, "Brnd", &tbBrnd, "BrndID", "BrndNm");
     addColumns(qrLst, "Dvc", {"ODt"});
@@ -220,15 +223,16 @@ void TDM::DataModuleCreate() {
 bool TDM::ConnectDB() {
     bool failed = false;
     try {
-        if (DB.isOpen())
-            DisconnectDB();
+        if (DB.isOpen()) DisconnectDB();
         DB.open(dbPath);
-        for (Dataset* ds : std::initializer_list<Dataset*>{&tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt, &tbTMC})
+        for (Dataset* ds :
+             std::initializer_list<Dataset*>{&tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt, &tbTMC})
             ds->open();
         EnsureMaterialClasses();
         for (Dataset* ds : std::initializer_list<Dataset*>{&tbWrk, &tbSts, &qrLst, &qrDBInfo})
             ds->open();
-        if (qrDBInfo.isEmpty() || qrDBInfo.field("DBVer").value().toString() != QLatin1String(RequiredVersion)) {
+        if (qrDBInfo.isEmpty() ||
+            qrDBInfo.field("DBVer").value().toString() != QLatin1String(RequiredVersion)) {
             ui::Dialogs::show(ui::Dialogs::Kind::Warning, ui::Dialogs::applicationTitle(),
                               QStringLiteral("Неверная версия БД."), ui::Dialogs::Ok);
             DisconnectDB();
@@ -236,7 +240,8 @@ bool TDM::ConnectDB() {
         }
     } catch (const DbError& e) {
         failed = true;
-        ui::Dialogs::show(ui::Dialogs::Kind::Error, ui::Dialogs::applicationTitle(), e.message(), ui::Dialogs::Ok);
+        ui::Dialogs::show(ui::Dialogs::Kind::Error, ui::Dialogs::applicationTitle(), e.message(),
+                          ui::Dialogs::Ok);
     }
     if (failed) {
         DisconnectDB();
@@ -266,8 +271,7 @@ void TDM::EnsureMaterialClasses() {
         for (int i = 0; i < tbTMC.recordCount() && !found; ++i)
             found = tbTMC.valueAt(i, isFld).toInt() == 1 && !tbTMC.valueAt(i, clsId).isNull() &&
                     tbTMC.valueAt(i, clsId).toInt() == n;
-        if (found)
-            continue;
+        if (found) continue;
         tbTMC.append();
         tbTMC.field("ClsID").setValue(n);
         tbTMC.field("IsFld").setValue(1);
@@ -277,7 +281,9 @@ void TDM::EnsureMaterialClasses() {
     }
 }
 
-void TDM::tbSelfBeforeDelete(Dataset&) { throw AbortError(); }
+void TDM::tbSelfBeforeDelete(Dataset&) {
+    throw AbortError();
+}
 
 void TDM::tbClntAfterInsert(Dataset& ds) {
     ds.field("slf").setValue(0);
@@ -289,12 +295,12 @@ void TDM::LoadSettings(bool reopen) {
         tbCfg.close();
         tbCfg.open();
     }
-    settings::settingsStore().loadIniText(tbCfg.isActive() && !tbCfg.isEmpty() ? tbCfg.field("Data").asString() : QString());
+    settings::settingsStore().loadIniText(
+        tbCfg.isActive() && !tbCfg.isEmpty() ? tbCfg.field("Data").asString() : QString());
 }
 
 void TDM::SaveSettings() {
-    if (!DB.isOpen())
-        return;
+    if (!DB.isOpen()) return;
     const QString text = settings::settingsStore().toIniText();
     tbCfg.edit();
     tbCfg.field("Data").setValue(text);

@@ -47,8 +47,8 @@ public:
     void SaveSettings();
 
     QString NextDocNumber();
-    GramsConversion ConvertToGrams(const QVariant& materialKey, const QVariant& quantity, bool wantUnit = true,
-                                   bool wantGrams = true, bool wantBaseUnit = true);
+    GramsConversion ConvertToGrams(const QVariant& materialKey, const QVariant& quantity,
+                                   bool wantUnit = true, bool wantGrams = true, bool wantBaseUnit = true);
     void FillConversionFields(const QVariant& materialKey, const QVariant& quantity, Field* unitName,
                               Field* gramsText, Field* grams, Field* baseUnitName);
     // Class 1..3 of a material from its folders (0: none).
@@ -65,8 +65,8 @@ public:
     Query qrCshAll_Dvc;
     THZQuery qrDBInfo;
 
-    DataSource dsClnt, dsDvcTp, dsBrnd, dsTMC, dsSts, dsServTp, dsCfg, dsLst, dsDvc_TMCDoc, dsDvc_TMCMv, dsDvc_Wrk,
-        dsDvc_Csh, dsCshAll;
+    DataSource dsClnt, dsDvcTp, dsBrnd, dsTMC, dsSts, dsServTp, dsCfg, dsLst, dsDvc_TMCDoc, dsDvc_TMCMv,
+        dsDvc_Wrk, dsDvc_Csh, dsCshAll;
 
     // Handlers (public so that windows can call, save and restore them by name).
     void tbSelfBeforeDelete(Dataset&);

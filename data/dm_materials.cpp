@@ -8,17 +8,28 @@
 namespace data {
 
 namespace {
-int keyOf(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
-double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-bool isTextField(const Field* f) { return f && (f->type() == FieldType::Text || f->type() == FieldType::Memo); }
+int keyOf(const QVariant& v) {
+    return v.isNull() ? 0 : v.toInt();
+}
+double numberOf(const QVariant& v) {
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+bool isTextField(const Field* f) {
+    return f && (f->type() == FieldType::Text || f->type() == FieldType::Memo);
+}
 bool isNumberField(const Field* f) {
-    return f && (f->type() == FieldType::Float || f->type() == FieldType::Currency || f->type() == FieldType::Integer);
+    return f && (f->type() == FieldType::Float || f->type() == FieldType::Currency ||
+                 f->type() == FieldType::Integer);
 }
 } // namespace
 
-int TDM::MaterialClass(const QVariant& key) { return m_materials.materialClass(keyOf(key)); }
+int TDM::MaterialClass(const QVariant& key) {
+    return m_materials.materialClass(keyOf(key));
+}
 
-QString TDM::MaterialFullName(const QVariant& key) { return m_materials.fullName(keyOf(key)); }
+QString TDM::MaterialFullName(const QVariant& key) {
+    return m_materials.fullName(keyOf(key));
+}
 
 GramsConversion TDM::ConvertToGrams(const QVariant& materialKey, const QVariant& quantity, bool wantUnit,
                                     bool wantGrams, bool wantBaseUnit) {
@@ -29,12 +40,11 @@ GramsConversion TDM::ConvertToGrams(const QVariant& materialKey, const QVariant&
         out.grams = 0.0;
         return out;
     }
-    if (wantBaseUnit)
-        out.baseUnitName = QStringLiteral("грамм");
-    if (wantUnit)
-        out.unitName = m_materials.unitName(key);
+    if (wantBaseUnit) out.baseUnitName = QStringLiteral("грамм");
+    if (wantUnit) out.unitName = m_materials.unitName(key);
     if (wantGrams) {
-        out.grams = ConvertQuantityToGrams(m_materials.materialClass(key), m_materials.ratio(key), numberOf(quantity));
+        out.grams = ConvertQuantityToGrams(m_materials.materialClass(key), m_materials.ratio(key),
+                                           numberOf(quantity));
         out.gramsText = GramsText(out.grams);
     }
     return out;
@@ -42,50 +52,36 @@ GramsConversion TDM::ConvertToGrams(const QVariant& materialKey, const QVariant&
 
 void TDM::FillConversionFields(const QVariant& materialKey, const QVariant& quantity, Field* unitName,
                                Field* gramsText, Field* grams, Field* baseUnitName) {
-    if (!isTextField(unitName))
-        unitName = nullptr;
-    if (!isTextField(gramsText))
-        gramsText = nullptr;
-    if (!isNumberField(grams))
-        grams = nullptr;
-    if (!isTextField(baseUnitName))
-        baseUnitName = nullptr;
-    const GramsConversion c =
-        ConvertToGrams(materialKey, quantity, unitName != nullptr, gramsText || grams, baseUnitName != nullptr);
-    if (unitName)
-        unitName->setValue(c.unitName);
-    if (gramsText)
-        gramsText->setValue(c.gramsText);
-    if (grams)
-        grams->setValue(c.grams);
-    if (baseUnitName)
-        baseUnitName->setValue(c.baseUnitName);
+    if (!isTextField(unitName)) unitName = nullptr;
+    if (!isTextField(gramsText)) gramsText = nullptr;
+    if (!isNumberField(grams)) grams = nullptr;
+    if (!isTextField(baseUnitName)) baseUnitName = nullptr;
+    const GramsConversion c = ConvertToGrams(materialKey, quantity, unitName != nullptr, gramsText || grams,
+                                             baseUnitName != nullptr);
+    if (unitName) unitName->setValue(c.unitName);
+    if (gramsText) gramsText->setValue(c.gramsText);
+    if (grams) grams->setValue(c.grams);
+    if (baseUnitName) baseUnitName->setValue(c.baseUnitName);
 }
 
 void TDM::qrDvc_TMCMvIQntChange(Field& f) {
     Dataset& ds = *f.dataset();
-    if (!ds.isEditing())
-        return;
+    if (!ds.isEditing()) return;
     const double g = ConvertToGrams(ds.field("TMC").value(), f.value(), false, true, false).grams;
-    if (g >= 0)
-        ds.field("IBQnt").setValue(g);
-    if (ds.field("Qnt").asCurrency().isZero())
-        ds.field("Qnt").setValue(f.value());
+    if (g >= 0) ds.field("IBQnt").setValue(g);
+    if (ds.field("Qnt").asCurrency().isZero()) ds.field("Qnt").setValue(f.value());
 }
 
 void TDM::qrDvc_TMCMvQntChange(Field& f) {
     Dataset& ds = *f.dataset();
-    if (!ds.isEditing())
-        return;
+    if (!ds.isEditing()) return;
     const double g = ConvertToGrams(ds.field("TMC").value(), f.value(), false, true, false).grams;
-    if (g >= 0)
-        ds.field("BQnt").setValue(g);
+    if (g >= 0) ds.field("BQnt").setValue(g);
 }
 
 void TDM::qrDvc_TMCMvBQntChange(Field& f) {
     Dataset& ds = *f.dataset();
-    if (!ds.isEditing())
-        return;
+    if (!ds.isEditing()) return;
     try {
         ds.field("InArt").setValue(InArtFromWrittenOff(f.value(), ds.field("Loss").value()));
     } catch (const std::domain_error& e) {

@@ -14,10 +14,10 @@ namespace data {
 qint64 TDM::drawCounter(qint64 fallback) {
     try {
         const QVariant id = tbCfg.isEmpty() ? QVariant() : tbCfg.field("CfgID").value();
-        const QVariant drawn =
-            DB.scalar(QStringLiteral("UPDATE Cfg SET DocCntr = COALESCE(DocCntr, 1) + 1 "
-                                     "WHERE CfgID = :id AND COALESCE(DocCntr, 1) < :limit RETURNING DocCntr - 1"),
-                      {{QStringLiteral("id"), id}, {QStringLiteral("limit"), std::numeric_limits<qint32>::max()}});
+        const QVariant drawn = DB.scalar(
+            QStringLiteral("UPDATE Cfg SET DocCntr = COALESCE(DocCntr, 1) + 1 "
+                           "WHERE CfgID = :id AND COALESCE(DocCntr, 1) < :limit RETURNING DocCntr - 1"),
+            {{QStringLiteral("id"), id}, {QStringLiteral("limit"), std::numeric_limits<qint32>::max()}});
         if (drawn.isNull())
             throw DbError(tbCfg.isEmpty() ? QStringLiteral("Нет строки настроек.")
                                           : QStringLiteral("Счётчик номеров квитанций достиг предела."));
@@ -31,9 +31,10 @@ qint64 TDM::drawCounter(qint64 fallback) {
 
 QString TDM::NextDocNumber() {
     LoadSettings(true);
-    const QString format = settings::settingsStore().readString(QStringLiteral("AutoNum"), QStringLiteral("Fmt"),
-                                                      QStringLiteral("[YY]-[N]"));
-    const int digits = settings::settingsStore().readInteger(QStringLiteral("AutoNum"), QStringLiteral("NumCharCnt"), 4);
+    const QString format = settings::settingsStore().readString(
+        QStringLiteral("AutoNum"), QStringLiteral("Fmt"), QStringLiteral("[YY]-[N]"));
+    const int digits =
+        settings::settingsStore().readInteger(QStringLiteral("AutoNum"), QStringLiteral("NumCharCnt"), 4);
     const QVariant stored = tbCfg.isEmpty() ? QVariant() : tbCfg.field("DocCntr").value();
     const qint64 counter = drawCounter(stored.isNull() ? 1 : stored.toLongLong());
     return FormatReceiptNumber(format, digits, counter, QDate::currentDate().year());
@@ -41,8 +42,7 @@ QString TDM::NextDocNumber() {
 
 void TDM::qrLstAfterPost(Dataset& ds) {
     const QVariant n = ds.field("N").value();
-    if (!n.isNull() && !n.toString().isEmpty())
-        return;
+    if (!n.isNull() && !n.toString().isEmpty()) return;
     // The nested save must not number the row again.
     const Dataset::Handler saved = ds.AfterPost;
     ds.AfterPost = nullptr;

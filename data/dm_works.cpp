@@ -9,23 +9,20 @@ namespace data {
 namespace {
 // A field value as its plain text: general number format, money without trailing zeros.
 QString plainValue(const QVariant& v) {
-    if (v.isNull())
-        return QString();
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toPlainString();
-    if (v.metaType().id() == QMetaType::Double)
-        return PlainNumberText(v.toDouble());
+    if (v.isNull()) return QString();
+    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toPlainString();
+    if (v.metaType().id() == QMetaType::Double) return PlainNumberText(v.toDouble());
     return v.toString();
 }
 } // namespace
 
 void TDM::refreshSketch(bool currentLineOnly) {
-    if (m_sketchView)
-        m_sketchView->RefreshSketch(currentLineOnly);
+    if (m_sketchView) m_sketchView->RefreshSketch(currentLineOnly);
 }
 
 void TDM::qrDvc_WrkCalcFields(Dataset& ds) {
-    ds.field("clcAmnt").setValue(QVariant::fromValue(AmountOf(ds.field("Prc").value(), ds.field("Qnt").value())));
+    ds.field("clcAmnt").setValue(
+        QVariant::fromValue(AmountOf(ds.field("Prc").value(), ds.field("Qnt").value())));
 }
 
 void TDM::qrDvc_WrkFotoChange(Field& foto) {
@@ -42,8 +39,7 @@ void TDM::qrDvc_WrkFotoChange(Field& foto) {
         ds.enableControls();
     };
     try {
-        if (ds.field("Dvc").isNull() || ds.field("Wrk").isNull() || foto.isNull())
-            foto.setValue(false);
+        if (ds.field("Dvc").isNull() || ds.field("Wrk").isNull() || foto.isNull()) foto.setValue(false);
         ds.post();
         if (foto.asBoolean()) {
             // Only one line of the order carries the sketch: clear the others.
@@ -56,12 +52,10 @@ void TDM::qrDvc_WrkFotoChange(Field& foto) {
                     foto.setValue(false);
                     ds.post();
                 }
-                if (ds.recNo() >= ds.recordCount() - 1)
-                    break;
+                if (ds.recNo() >= ds.recordCount() - 1) break;
                 ds.next();
             }
-            if (ds.bookmarkValid(here))
-                ds.gotoBookmark(here);
+            if (ds.bookmarkValid(here)) ds.gotoBookmark(here);
         }
         refreshSketch(true);
     } catch (...) {
@@ -73,11 +67,12 @@ void TDM::qrDvc_WrkFotoChange(Field& foto) {
 
 void TDM::qrDvc_WrkWrkChange(Field& f) {
     Dataset& ds = *f.dataset();
-    if (ds.state() != DatasetState::Insert && ds.field("Foto").asBoolean())
-        refreshSketch(true);
+    if (ds.state() != DatasetState::Insert && ds.field("Foto").asBoolean()) refreshSketch(true);
 }
 
-void TDM::qrDvc_WrkAfterDelete(Dataset&) { refreshSketch(false); }
+void TDM::qrDvc_WrkAfterDelete(Dataset&) {
+    refreshSketch(false);
+}
 
 void TDM::qrDvc_CshAfterInsert(Dataset& ds) {
     ds.field("Dt").setValue(nowDateTime());
@@ -86,14 +81,18 @@ void TDM::qrDvc_CshAfterInsert(Dataset& ds) {
     ds.field("DvcWrk").clear();
 }
 
-void TDM::qrCshAllAfterInsert(Dataset& ds) { qrDvc_CshAfterInsert(ds); }
+void TDM::qrCshAllAfterInsert(Dataset& ds) {
+    qrDvc_CshAfterInsert(ds);
+}
 
 void TDM::qrCshAllBeforeOpen(Dataset&) {
     qrCshAll_Dvc.close();
     qrCshAll_Dvc.open();
 }
 
-void TDM::qrCshAllAfterClose(Dataset&) { qrCshAll_Dvc.close(); }
+void TDM::qrCshAllAfterClose(Dataset&) {
+    qrCshAll_Dvc.close();
+}
 
 void TDM::qrCshAllCalcFields(Dataset& ds) {
     const QVariant dvc = ds.field("Dvc").value(), tmcDvc = ds.field("TMCDvc").value(),
@@ -109,7 +108,8 @@ void TDM::qrCshAllCalcFields(Dataset& ds) {
         const int pos = qrCshAll_Dvc.isActive() ? qrCshAll_Dvc.findRow(QStringLiteral("DvcID"), order) : -1;
         if (pos >= 0) {
             const QString n = qrCshAll_Dvc.valueAt(pos, qrCshAll_Dvc.field("N")).toString();
-            const QString date = displayDateTime(qrCshAll_Dvc.valueAt(pos, qrCshAll_Dvc.field("Dt")).toDateTime());
+            const QString date =
+                displayDateTime(qrCshAll_Dvc.valueAt(pos, qrCshAll_Dvc.field("Dt")).toDateTime());
             lnk.setValue(OrderLinkText(n, date, kind));
         }
     }

@@ -12,47 +12,44 @@ namespace data {
 Field::Field(Dataset* owner, const QString& name, FieldType type, FieldKind kind)
     : m_owner(owner), m_name(name), m_type(type), m_kind(kind) {}
 
-QVariant Field::value() const { return m_owner->currentValue(*this); }
+QVariant Field::value() const {
+    return m_owner->currentValue(*this);
+}
 
-void Field::setValue(const QVariant& v) { m_owner->setCurrentValue(*this, v); }
+void Field::setValue(const QVariant& v) {
+    m_owner->setCurrentValue(*this, v);
+}
 
 QVariant Field::normalize(FieldType type, const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return QVariant();
+    if (!v.isValid() || v.isNull()) return QVariant();
     const int id = v.metaType().id();
     const bool isCurrency = v.metaType() == QMetaType::fromType<Currency>();
     switch (type) {
     case FieldType::AutoInc:
     case FieldType::Integer:
-        if (isCurrency)
-            return int(v.value<Currency>().wholePart());
+        if (isCurrency) return int(v.value<Currency>().wholePart());
         if (id == QMetaType::QString) {
             bool ok = false;
             const int i = v.toString().trimmed().toInt(&ok);
-            if (!ok)
-                throw DbError(QStringLiteral("'%1' не является целым числом").arg(v.toString()));
+            if (!ok) throw DbError(QStringLiteral("'%1' не является целым числом").arg(v.toString()));
             return i;
         }
-        if (id == QMetaType::Double)
-            return int(std::llround(v.toDouble()));
+        if (id == QMetaType::Double) return int(std::llround(v.toDouble()));
         return int(v.toLongLong());
     case FieldType::Float:
-        if (isCurrency)
-            return v.value<Currency>().toDouble();
+        if (isCurrency) return v.value<Currency>().toDouble();
         if (id == QMetaType::QString) {
             bool ok = false;
             QString t = v.toString().trimmed();
             t.replace(QLatin1Char(','), QLatin1Char('.'));
             t.remove(QLatin1Char(' '));
             const double d = t.toDouble(&ok);
-            if (!ok)
-                throw DbError(QStringLiteral("'%1' не является числом").arg(v.toString()));
+            if (!ok) throw DbError(QStringLiteral("'%1' не является числом").arg(v.toString()));
             return d;
         }
         return v.toDouble();
     case FieldType::Currency:
-        if (isCurrency)
-            return v;
+        if (isCurrency) return v;
         if (id == QMetaType::QString) {
             Currency c;
             if (!Currency::parse(v.toString(), &c))
@@ -64,32 +61,28 @@ QVariant Field::normalize(FieldType type, const QVariant& v) {
         return QVariant::fromValue(Currency::fromDouble(v.toDouble()));
     case FieldType::Text:
     case FieldType::Memo:
-        if (isCurrency)
-            return v.value<Currency>().toPlainString();
-        if (id == QMetaType::Double)
-            return plainText(FieldType::Float, v);
-        if (id == QMetaType::QDateTime)
-            return displayDateTime(v.toDateTime());
+        if (isCurrency) return v.value<Currency>().toPlainString();
+        if (id == QMetaType::Double) return plainText(FieldType::Float, v);
+        if (id == QMetaType::QDateTime) return displayDateTime(v.toDateTime());
         return v.toString();
     case FieldType::DateTime:
         if (id == QMetaType::QDateTime) {
             const QDateTime dt = v.toDateTime();
             return dt.timeSpec() == Qt::UTC ? dt : makeDateTime(dt.date(), dt.time());
         }
-        if (id == QMetaType::QDate)
-            return makeDateTime(v.toDate());
+        if (id == QMetaType::QDate) return makeDateTime(v.toDate());
         if (id == QMetaType::QString) {
             const QString s = v.toString().trimmed();
             QDateTime dt = parseStoredDateTime(s);
             if (!dt.isValid()) {
                 const QDate d = QDate::fromString(s.left(10), QStringLiteral("dd.MM.yyyy"));
                 if (d.isValid()) {
-                    QTime t = s.size() > 11 ? QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
+                    QTime t = s.size() > 11 ? QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss"))
+                                            : QTime(0, 0);
                     dt = makeDateTime(d, t.isValid() ? t : QTime(0, 0));
                 }
             }
-            if (!dt.isValid())
-                throw DbError(QStringLiteral("'%1' не является датой").arg(s));
+            if (!dt.isValid()) throw DbError(QStringLiteral("'%1' не является датой").arg(s));
             return dt;
         }
         throw DbError(QStringLiteral("Значение не является датой"));
@@ -106,8 +99,7 @@ QVariant Field::normalize(FieldType type, const QVariant& v) {
 }
 
 QString Field::plainText(FieldType type, const QVariant& v) {
-    if (v.isNull())
-        return QString();
+    if (v.isNull()) return QString();
     switch (type) {
     case FieldType::Float: {
         QString s = QString::number(v.toDouble(), 'g', 15);
@@ -123,36 +115,32 @@ QString Field::plainText(FieldType type, const QVariant& v) {
     case FieldType::Blob:
         return QStringLiteral("(BLOB)");
     default:
-        if (v.metaType().id() == QMetaType::Double)
-            return plainText(FieldType::Float, v);
-        if (v.metaType() == QMetaType::fromType<Currency>())
-            return v.value<Currency>().toPlainString();
+        if (v.metaType().id() == QMetaType::Double) return plainText(FieldType::Float, v);
+        if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toPlainString();
         return v.toString();
     }
 }
 
 QString Field::formatValue(const QVariant& v) const {
-    if (v.isNull())
-        return QString();
+    if (v.isNull()) return QString();
     if (decimals >= 0 && (m_type == FieldType::Float || m_type == FieldType::Currency)) {
         if (m_type == FieldType::Currency)
             return v.value<Currency>().toFixedString(decimals, QLatin1Char(','), groupThousands);
         QLocale locale(QLocale::Russian);
-        if (!groupThousands)
-            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        if (!groupThousands) locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale.toString(v.toDouble(), 'f', decimals);
     }
     return plainText(m_type, v);
 }
 
-QString Field::asString() const { return plainText(m_type, value()); }
+QString Field::asString() const {
+    return plainText(m_type, value());
+}
 
 qint32 Field::asInteger() const {
     const QVariant v = value();
-    if (v.isNull())
-        return 0;
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return qint32(v.value<Currency>().wholePart());
+    if (v.isNull()) return 0;
+    if (v.metaType() == QMetaType::fromType<Currency>()) return qint32(v.value<Currency>().wholePart());
     return qint32(normalize(FieldType::Integer, v).toInt());
 }
 
@@ -176,7 +164,9 @@ bool Field::asBoolean() const {
     return !v.isNull() && normalize(FieldType::Boolean, v).toBool();
 }
 
-QString Field::displayText() const { return formatValue(value()); }
+QString Field::displayText() const {
+    return formatValue(value());
+}
 
 void Field::setAsString(const QString& text) {
     if (text.trimmed().isEmpty() && m_type != FieldType::Text && m_type != FieldType::Memo) {

@@ -9,7 +9,8 @@ void reportRefusedSave(const QString& datasetName, const QString& error) {
     // A progress window left up would hide the message.
     app::EndWait(false);
     ui::Dialogs::show(ui::Dialogs::Kind::Warning, QString(),
-                      QStringLiteral("Не удалось сохранить изменения.\r") + datasetName + QStringLiteral(": ") + error,
+                      QStringLiteral("Не удалось сохранить изменения.\r") + datasetName +
+                          QStringLiteral(": ") + error,
                       ui::Dialogs::Ok);
 }
 

@@ -27,8 +27,7 @@ template <class Base> void SaveErrorAbsorbing<Base>::internalPost() {
     try {
         Base::internalPost();
     } catch (const DbError& e) {
-        if (!this->isActive())
-            return;
+        if (!this->isActive()) return;
         reportRefusedSave(this->name(), e.message());
         this->cancel();
         this->refresh();
@@ -39,8 +38,7 @@ template <class Base> void SaveErrorAbsorbing<Base>::internalDelete() {
     try {
         Base::internalDelete();
     } catch (const DbError& e) {
-        if (!this->isActive())
-            return;
+        if (!this->isActive()) return;
         reportRefusedSave(this->name(), e.message());
         this->close();
         this->open();

@@ -7,7 +7,8 @@
 
 namespace data {
 
-MaterialCache::MaterialCache(const Dataset& materials, const Dataset& units) : m_materials(materials), m_units(units) {}
+MaterialCache::MaterialCache(const Dataset& materials, const Dataset& units)
+    : m_materials(materials), m_units(units) {}
 
 const MaterialCache::Entry& MaterialCache::entry(int key) {
     if (m_materialsGeneration != m_materials.generation() || m_unitsGeneration != m_units.generation()) {
@@ -16,14 +17,13 @@ const MaterialCache::Entry& MaterialCache::entry(int key) {
         m_unitsGeneration = m_units.generation();
     }
     auto it = m_entries.find(key);
-    if (it != m_entries.end())
-        return *it;
+    if (it != m_entries.end()) return *it;
     Entry e;
     if (m_materials.isActive()) {
         if (const Row* row = m_materials.findStoredRow(QStringLiteral("TMCID"), key)) {
             e.exists = true;
-            e.fullName = books::TreeFullName(key, m_materials, QStringLiteral("TMCNm"), QStringLiteral("TMCID"),
-                                             QStringLiteral("UpID"));
+            e.fullName = books::TreeFullName(key, m_materials, QStringLiteral("TMCNm"),
+                                             QStringLiteral("TMCID"), QStringLiteral("UpID"));
             const QVariant cls = books::TreeAncestorValue(key, m_materials, QStringLiteral("ClsID"),
                                                           QStringLiteral("TMCID"), QStringLiteral("UpID"));
             e.cls = cls.isNull() ? 0 : std::abs(cls.toInt());
@@ -42,10 +42,20 @@ const MaterialCache::Entry& MaterialCache::entry(int key) {
     return *m_entries.insert(key, e);
 }
 
-bool MaterialCache::exists(int key) { return entry(key).exists; }
-QString MaterialCache::fullName(int key) { return entry(key).fullName; }
-int MaterialCache::materialClass(int key) { return entry(key).cls; }
-double MaterialCache::ratio(int key) { return entry(key).ratio; }
-QString MaterialCache::unitName(int key) { return entry(key).unitName; }
+bool MaterialCache::exists(int key) {
+    return entry(key).exists;
+}
+QString MaterialCache::fullName(int key) {
+    return entry(key).fullName;
+}
+int MaterialCache::materialClass(int key) {
+    return entry(key).cls;
+}
+double MaterialCache::ratio(int key) {
+    return entry(key).ratio;
+}
+QString MaterialCache::unitName(int key) {
+    return entry(key).unitName;
+}
 
 } // namespace data

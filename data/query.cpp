@@ -4,9 +4,6 @@
 #include "datetimeformat.h"
 #include "schema.h"
 
-#include <QSqlField>
-#include <QSqlRecord>
-
 namespace data {
 
 class Query::MasterLink : public DataLink {
@@ -32,93 +29,96 @@ private:
 
 namespace {
 
-FieldType typeFromSql(const QSqlField& f) {
-    switch (f.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
+FieldType typeFromDeclared(char kind) {
+    switch (kind) {
+    case 'i':
         return FieldType::Integer;
-    case QMetaType::Double:
+    case 'r':
         return FieldType::Float;
-    case QMetaType::QByteArray:
+    case 'b':
         return FieldType::Blob;
     default:
         return FieldType::Text;
     }
 }
 
-QVariant fromStorage(FieldType type, const QVariant& v) {
-    if (v.isNull())
-        return QVariant();
+// A stored value in the field's canonical form (the column is not null).
+QVariant readValue(const Cursor& c, int col, FieldType type) {
     switch (type) {
     case FieldType::AutoInc:
     case FieldType::Integer:
-        return int(v.toLongLong());
+        return int(c.toInt64(col));
     case FieldType::Float:
-        return v.toDouble();
-    case FieldType::Currency:
+        return c.toDouble(col);
+    case FieldType::Currency: {
+        const QVariant v = c.toVariant(col);
         if (v.metaType().id() == QMetaType::Double)
             return QVariant::fromValue(Currency::fromDouble(v.toDouble()));
-        return QVariant::fromValue(Currency::fromRaw(v.toLongLong()));
+        return QVariant::fromValue(Currency::fromRaw(c.toInt64(col)));
+    }
     case FieldType::Boolean:
-        return v.toLongLong() != 0;
+        return c.toInt64(col) != 0;
     case FieldType::DateTime: {
-        const QDateTime dt = parseStoredDateTime(v.toString());
+        const QDateTime dt = parseStoredDateTime(c.rawText(col));
         return dt.isValid() ? QVariant(dt) : QVariant();
     }
     case FieldType::Text:
     case FieldType::Memo:
-        return v.toString();
+        return c.toText(col);
     case FieldType::Blob:
-        return v.toByteArray();
+        return c.toBlob(col);
     }
-    return v;
+    return QVariant();
 }
 
 bool equalValues(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
     if (a.metaType() == QMetaType::fromType<Currency>() || b.metaType() == QMetaType::fromType<Currency>())
         return a.metaType() == b.metaType() && a.value<Currency>() == b.value<Currency>();
     return a == b;
 }
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 } // namespace
 
-Query::Query(Connection* db, const QString& name, const QString& sql) : Dataset(db, name) { setSql(sql); }
+Query::Query(Connection* db, const QString& name, const QString& sql) : Dataset(db, name) {
+    setSql(sql);
+}
 
 void Query::setSql(const QString& sql) {
     m_sql = sql;
     for (const QString& n : prepareNamedParameters(sql).names)
-        if (!hasParam(n))
-            setParam(n, QVariant());
+        if (!hasParam(n)) setParam(n, QVariant());
 }
 
 Query::~Query() {
-    if (m_master && m_masterLink)
-        m_master->removeLink(m_masterLink.get());
+    if (m_master && m_masterLink) m_master->removeLink(m_masterLink.get());
 }
 
 void Query::setParam(const QString& name, const QVariant& value) {
     const QString key = name.toLower();
-    if (!m_params.contains(key))
-        m_paramOrder << name;
+    if (!m_params.contains(key)) m_paramOrder << name;
     m_params.insert(key, value);
 }
 
-QVariant Query::param(const QString& name) const { return m_params.value(name.toLower()); }
+QVariant Query::param(const QString& name) const {
+    return m_params.value(name.toLower());
+}
 
-bool Query::hasParam(const QString& name) const { return m_params.contains(name.toLower()); }
+bool Query::hasParam(const QString& name) const {
+    return m_params.contains(name.toLower());
+}
 
 void Query::setUpdateTable(const QString& table, const QString& key) {
     m_updateTable = table;
     setKeyFieldName(key);
 }
 
-void Query::setUpdateStatements(const QString& insertSql, const QString& modifySql, const QString& deleteSql) {
+void Query::setUpdateStatements(const QString& insertSql, const QString& modifySql,
+                                const QString& deleteSql) {
     m_insertSql = insertSql;
     m_modifySql = modifySql;
     m_deleteSql = deleteSql;
@@ -129,32 +129,26 @@ bool Query::canModify() const {
 }
 
 void Query::setMaster(Dataset* master, const QString& masterField, const QString& detailField) {
-    if (m_master && m_masterLink)
-        m_master->removeLink(m_masterLink.get());
+    if (m_master && m_masterLink) m_master->removeLink(m_masterLink.get());
     m_master = master;
     m_masterField = masterField;
     m_detailField = detailField;
-    if (!m_masterLink)
-        m_masterLink = std::make_unique<MasterLink>(this);
-    if (m_master)
-        m_master->addLink(m_masterLink.get());
+    if (!m_masterLink) m_masterLink = std::make_unique<MasterLink>(this);
+    if (m_master) m_master->addLink(m_masterLink.get());
     if (!m_detailField.isEmpty()) {
         OnNewRecord = [this](Dataset&) {
             if (m_master && m_master->isActive())
-                if (Field* d = findField(m_detailField))
-                    d->setValue(m_master->field(m_masterField).value());
+                if (Field* d = findField(m_detailField)) d->setValue(m_master->field(m_masterField).value());
         };
     }
 }
 
 void Query::applyMasterParams() {
-    if (!m_master)
-        return;
+    if (!m_master) return;
     m_lastMasterValues.clear();
     for (const QString& name : m_paramOrder) {
         Field* mf = m_master->findField(name);
-        if (!mf)
-            continue;
+        if (!mf) continue;
         const QVariant v = m_master->isActive() ? mf->value() : QVariant();
         setParam(name, v);
         m_lastMasterValues.insert(name.toLower(), v);
@@ -162,19 +156,15 @@ void Query::applyMasterParams() {
 }
 
 void Query::masterChanged(bool force) {
-    if (!isActive())
-        return;
+    if (!isActive()) return;
     bool changed = force;
     for (const QString& name : m_paramOrder) {
         Field* mf = m_master->findField(name);
-        if (!mf)
-            continue;
+        if (!mf) continue;
         const QVariant v = m_master->isActive() ? mf->value() : QVariant();
-        if (!equalValues(v, m_lastMasterValues.value(name.toLower())))
-            changed = true;
+        if (!equalValues(v, m_lastMasterValues.value(name.toLower()))) changed = true;
     }
-    if (!changed)
-        return;
+    if (!changed) return;
     CancelIfEditing(*this);
     close();
     open();
@@ -189,38 +179,40 @@ Params Query::buildParams() const {
 
 void Query::internalOpen() {
     applyMasterParams();
-    QSqlQuery q = connection()->exec(m_sql, buildParams());
-    const QSqlRecord rec = q.record();
+    auto cursor = connection()->select(m_sql, buildParams());
     const TableDef* table = m_updateTable.isEmpty() ? nullptr : schema::table(m_updateTable);
     QStringList names;
     std::vector<FieldType> types;
-    for (int i = 0; i < rec.count(); ++i) {
-        const QString n = rec.fieldName(i);
+    for (int i = 0; i < cursor->columnCount(); ++i) {
+        const QString n = cursor->columnName(i);
         names << n;
         const ColumnDef* col = table ? table->column(n) : nullptr;
-        types.push_back(col ? col->type : typeFromSql(rec.field(i)));
+        types.push_back(col ? col->type : typeFromDeclared(cursor->declaredKind(i)));
     }
     createFieldsIfNone(names, types);
 
     // Result column of each stored field.
-    std::vector<std::pair<int, FieldType>> map; // (column, type) per stored index
-    map.resize(storedFieldCount(), {-1, FieldType::Text});
+    struct Source {
+        int column = -1;
+        FieldType type = FieldType::Text;
+    };
+    std::vector<Source> map(storedFieldCount());
     for (const auto& f : fields())
-        if (f->isData())
-            map[f->index()] = {rec.indexOf(f->name()), f->type()};
+        if (f->isData()) map[f->index()] = {int(names.indexOf(f->name())), f->type()};
 
-    while (q.next()) {
+    Cursor& c = *cursor;
+    while (c.next()) {
         Row& row = appendLoadedRow();
-        for (size_t i = 0; i < map.size(); ++i)
-            if (map[i].first >= 0)
-                row.values[i] = fromStorage(map[i].second, q.value(map[i].first));
+        for (size_t i = 0; i < map.size(); ++i) {
+            const int col = map[i].column;
+            if (col < 0 || c.isNull(col)) continue;
+            row.values[i] = readValue(c, col, map[i].type);
+        }
     }
-    q.finish();
 }
 
 bool Query::belongsToUpdateTable(const Field& f) const {
-    if (!f.isData())
-        return false;
+    if (!f.isData()) return false;
     const TableDef* table = schema::table(m_updateTable);
     return table ? table->column(f.name()) != nullptr : true;
 }
@@ -228,11 +220,9 @@ bool Query::belongsToUpdateTable(const Field& f) const {
 Params Query::rowParams(const std::vector<QVariant>& values, const std::vector<QVariant>* old) const {
     Params p;
     for (const auto& f : fields()) {
-        if (!f->isData())
-            continue;
+        if (!f->isData()) continue;
         p.emplace_back(f->name(), values[f->index()]);
-        if (old)
-            p.emplace_back(QStringLiteral("OLD_") + f->name(), (*old)[f->index()]);
+        if (old) p.emplace_back(QStringLiteral("OLD_") + f->name(), (*old)[f->index()]);
     }
     return p;
 }
@@ -249,19 +239,18 @@ void Query::writeInsert(Row& row) {
     QStringList cols, marks;
     Params p;
     for (const auto& f : fields()) {
-        if (!belongsToUpdateTable(*f) || f->type() == FieldType::AutoInc)
-            continue;
+        if (!belongsToUpdateTable(*f) || f->type() == FieldType::AutoInc) continue;
         const QVariant& v = row.values[f->index()];
-        if (v.isNull())
-            continue;
+        if (v.isNull()) continue;
         cols << quoted(f->name());
         marks << QStringLiteral(":p%1").arg(p.size());
         p.emplace_back(QStringLiteral("p%1").arg(p.size()), v);
     }
-    const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_updateTable))
-                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                             .arg(quoted(m_updateTable), cols.join(QLatin1Char(',')),
-                                                  marks.join(QLatin1Char(',')));
+    const QString sql =
+        cols.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_updateTable))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoted(m_updateTable), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     QSqlQuery q = connection()->exec(sql, p);
     if (Field* key = keyField(); key && key->type() == FieldType::AutoInc)
         row.values[key->index()] = int(q.lastInsertId().toLongLong());
@@ -277,15 +266,12 @@ void Query::writeUpdate(Row& row, const std::vector<QVariant>& old) {
     QStringList sets;
     Params p;
     for (const auto& f : fields()) {
-        if (!belongsToUpdateTable(*f) || f->type() == FieldType::AutoInc)
-            continue;
-        if (equalValues(row.values[f->index()], old[f->index()]))
-            continue;
+        if (!belongsToUpdateTable(*f) || f->type() == FieldType::AutoInc) continue;
+        if (equalValues(row.values[f->index()], old[f->index()])) continue;
         sets << QStringLiteral("%1 = :p%2").arg(quoted(f->name())).arg(p.size());
         p.emplace_back(QStringLiteral("p%1").arg(p.size()), row.values[f->index()]);
     }
-    if (sets.isEmpty())
-        return;
+    if (sets.isEmpty()) return;
     QStringList where;
     if (Field* key = keyField()) {
         where << QStringLiteral("%1 = :k0").arg(quoted(key->name()));
@@ -294,16 +280,15 @@ void Query::writeUpdate(Row& row, const std::vector<QVariant>& old) {
         // A table without a key: the row is the one that still holds the values as read.
         int k = 0;
         for (const auto& f : fields()) {
-            if (!belongsToUpdateTable(*f) || f->type() == FieldType::Blob)
-                continue;
+            if (!belongsToUpdateTable(*f) || f->type() == FieldType::Blob) continue;
             where << QStringLiteral("%1 IS :k%2").arg(quoted(f->name())).arg(k);
             p.emplace_back(QStringLiteral("k%1").arg(k++), old[f->index()]);
         }
     }
-    QSqlQuery q = connection()->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                         .arg(quoted(m_updateTable), sets.join(QStringLiteral(", ")),
-                                              where.join(QStringLiteral(" AND "))),
-                                     p);
+    QSqlQuery q = connection()->exec(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(quoted(m_updateTable), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+        p);
     if (q.numRowsAffected() == 0)
         throw DbError(QStringLiteral("Строка не найдена: её удалил или изменил другой пользователь."));
 }
@@ -316,8 +301,9 @@ void Query::writeDelete(const Row& row) {
     Field* key = keyField();
     if (m_updateTable.isEmpty() || !key)
         throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(name()));
-    connection()->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(quoted(m_updateTable), quoted(key->name())),
-                       {{QStringLiteral("k"), row.values[key->index()]}});
+    connection()->exec(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(quoted(m_updateTable), quoted(key->name())),
+        {{QStringLiteral("k"), row.values[key->index()]}});
 }
 
 } // namespace data

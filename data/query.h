@@ -32,7 +32,8 @@ public:
     // Parameters named like fields of the master take their values from the master's current row, and
     // the query re-reads when the master moves to another row. Optionally a detail field receives the
     // master's value on a new row.
-    void setMaster(Dataset* master, const QString& masterField = QString(), const QString& detailField = QString());
+    void setMaster(Dataset* master, const QString& masterField = QString(),
+                   const QString& detailField = QString());
     Dataset* master() const { return m_master; }
 
     bool canModify() const override;
@@ -52,7 +53,7 @@ private:
     void applyMasterParams();
 
     QString m_sql;
-    QVariantHash m_params;  // lower-case names
+    QVariantHash m_params;    // lower-case names
     QStringList m_paramOrder; // names as first set
     QString m_updateTable;
     QString m_insertSql, m_modifySql, m_deleteSql;

@@ -6,8 +6,7 @@ namespace data {
 
 const ColumnDef* TableDef::column(const QString& n) const {
     for (const ColumnDef& c : columns)
-        if (c.name.compare(n, Qt::CaseInsensitive) == 0)
-            return &c;
+        if (c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
     return nullptr;
 }
 
@@ -157,26 +156,16 @@ QString sqlType(FieldType t) {
 
 // Reference columns and the columns the order list sorts and filters on.
 const char* const IndexStatements[] = {
-    "CREATE INDEX ix_Clnt_slf ON Clnt(slf)",
-    "CREATE INDEX ix_TMC_UpID ON TMC(UpID)",
-    "CREATE INDEX ix_TMC_Unt ON TMC(Unt)",
-    "CREATE INDEX ix_Wrk_UpID ON Wrk(UpID)",
-    "CREATE INDEX ix_Dvc_Dt_N ON Dvc(Dt, N)",
-    "CREATE INDEX ix_Dvc_N ON Dvc(N)",
-    "CREATE INDEX ix_Dvc_ClntNm ON Dvc(ClntNm)",
-    "CREATE INDEX ix_Dvc_ClntTel ON Dvc(ClntTel)",
-    "CREATE INDEX ix_Dvc_ServTp ON Dvc(ServTp)",
-    "CREATE INDEX ix_Dvc_LSts ON Dvc(LSts)",
-    "CREATE INDEX ix_Dvc_DvcTp ON Dvc(DvcTp)",
-    "CREATE INDEX ix_Dvc_Brnd ON Dvc(Brnd)",
-    "CREATE INDEX ix_TMCDoc_Dvc ON TMCDoc(Dvc)",
-    "CREATE INDEX ix_TMCMv_TMCDoc ON TMCMv(TMCDoc)",
-    "CREATE INDEX ix_TMCMv_TMC ON TMCMv(TMC)",
-    "CREATE INDEX ix_DvcWrk_Dvc ON DvcWrk(Dvc)",
-    "CREATE INDEX ix_DvcWrk_Wrk ON DvcWrk(Wrk)",
-    "CREATE INDEX ix_Csh_Dvc ON Csh(Dvc)",
-    "CREATE INDEX ix_Csh_TMCMv ON Csh(TMCMv)",
-    "CREATE INDEX ix_Csh_DvcWrk ON Csh(DvcWrk)",
+    "CREATE INDEX ix_Clnt_slf ON Clnt(slf)",     "CREATE INDEX ix_TMC_UpID ON TMC(UpID)",
+    "CREATE INDEX ix_TMC_Unt ON TMC(Unt)",       "CREATE INDEX ix_Wrk_UpID ON Wrk(UpID)",
+    "CREATE INDEX ix_Dvc_Dt_N ON Dvc(Dt, N)",    "CREATE INDEX ix_Dvc_N ON Dvc(N)",
+    "CREATE INDEX ix_Dvc_ClntNm ON Dvc(ClntNm)", "CREATE INDEX ix_Dvc_ClntTel ON Dvc(ClntTel)",
+    "CREATE INDEX ix_Dvc_ServTp ON Dvc(ServTp)", "CREATE INDEX ix_Dvc_LSts ON Dvc(LSts)",
+    "CREATE INDEX ix_Dvc_DvcTp ON Dvc(DvcTp)",   "CREATE INDEX ix_Dvc_Brnd ON Dvc(Brnd)",
+    "CREATE INDEX ix_TMCDoc_Dvc ON TMCDoc(Dvc)", "CREATE INDEX ix_TMCMv_TMCDoc ON TMCMv(TMCDoc)",
+    "CREATE INDEX ix_TMCMv_TMC ON TMCMv(TMC)",   "CREATE INDEX ix_DvcWrk_Dvc ON DvcWrk(Dvc)",
+    "CREATE INDEX ix_DvcWrk_Wrk ON DvcWrk(Wrk)", "CREATE INDEX ix_Csh_Dvc ON Csh(Dvc)",
+    "CREATE INDEX ix_Csh_TMCMv ON Csh(TMCMv)",   "CREATE INDEX ix_Csh_DvcWrk ON Csh(DvcWrk)",
     "CREATE INDEX ix_Csh_Dt ON Csh(Dt)",
 };
 
@@ -189,16 +178,14 @@ const std::vector<TableDef>& tables() {
 
 const TableDef* table(const QString& name) {
     for (const TableDef& t : tables())
-        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &t;
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
     return nullptr;
 }
 
 const QStringList& defaultStatuses() {
     static const QStringList names = {
-        QStringLiteral("Принят"),           QStringLiteral("В работе"),
-        QStringLiteral("Ожидает материал"), QStringLiteral("Готов"),
-        QStringLiteral("Выдан"),            QStringLiteral("Отказ"),
+        QStringLiteral("Принят"), QStringLiteral("В работе"), QStringLiteral("Ожидает материал"),
+        QStringLiteral("Готов"),  QStringLiteral("Выдан"),    QStringLiteral("Отказ"),
     };
     return names;
 }
@@ -209,10 +196,8 @@ void createDatabase(Connection& db) {
         QStringList cols;
         for (const ColumnDef& c : t.columns) {
             QString def = QStringLiteral("\"%1\" %2").arg(c.name, sqlType(c.type));
-            if (c.name == t.key && c.type != T::AutoInc)
-                def += QStringLiteral(" PRIMARY KEY");
-            if (c.required)
-                def += QStringLiteral(" NOT NULL");
+            if (c.name == t.key && c.type != T::AutoInc) def += QStringLiteral(" PRIMARY KEY");
+            if (c.required) def += QStringLiteral(" NOT NULL");
             cols << def;
         }
         db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(t.name, cols.join(QStringLiteral(", "))));

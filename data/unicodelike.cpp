@@ -11,8 +11,7 @@ namespace {
 // Decodes one UTF-8 code point; malformed bytes are taken one by one as they are.
 char32_t decode(const unsigned char*& p, const unsigned char* end) {
     const unsigned char c = *p++;
-    if (c < 0x80)
-        return c;
+    if (c < 0x80) return c;
     int extra = 0;
     char32_t cp = 0;
     if ((c & 0xE0) == 0xC0) {
@@ -28,22 +27,19 @@ char32_t decode(const unsigned char*& p, const unsigned char* end) {
         return c;
     }
     for (int i = 0; i < extra; ++i) {
-        if (p >= end || (*p & 0xC0) != 0x80)
-            return c;
+        if (p >= end || (*p & 0xC0) != 0x80) return c;
         cp = (cp << 6) | (*p++ & 0x3F);
     }
     return cp;
 }
 
 char32_t fold(char32_t c) {
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     if (c >= 0x410 && c <= 0x42F) // А..Я
         return c + 0x20;
     if (c >= 0x400 && c <= 0x40F) // Ѐ..Џ, Ё among them
         return c + 0x50;
-    if (c >= 0x430 && c <= 0x45F)
-        return c;
+    if (c >= 0x430 && c <= 0x45F) return c;
     return QChar::toCaseFolded(c);
 }
 
@@ -77,10 +73,13 @@ bool match(const std::vector<char32_t>& pat, const std::vector<char32_t>& txt) {
     return p == pat.size();
 }
 
-void deletePattern(void* p) { delete static_cast<std::vector<char32_t>*>(p); }
+void deletePattern(void* p) {
+    delete static_cast<std::vector<char32_t>*>(p);
+}
 
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (argc < 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    if (argc < 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL ||
+        sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -115,11 +114,11 @@ bool unicodeLike(std::string_view pattern, std::string_view text) {
 
 bool installUnicodeLike(void* handle) {
     auto* db = static_cast<sqlite3*>(handle);
-    if (!db)
-        return false;
+    if (!db) return false;
     // SQLite maps "a LIKE b" to like(b, a): the pattern comes first.
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    return sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr) ==
+           SQLITE_OK;
 }
 
 } // namespace data

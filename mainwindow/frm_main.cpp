@@ -1,8 +1,8 @@
 #include "frm_main.h"
 
+#include "app/dialogs.h"
 #include "app/imagelist.h"
 #include "controls/dbgrid.h"
-#include "app/dialogs.h"
 #include "data/datetimeformat.h"
 #include "data/dm.h"
 
@@ -120,7 +120,9 @@ void TfrmMain::buildListPage() {
     layout->addWidget(dbgLst);
 }
 
-void TfrmMain::FormCreate() { pcMain->setCurrentWidget(tsLst); }
+void TfrmMain::FormCreate() {
+    pcMain->setCurrentWidget(tsLst);
+}
 
 void TfrmMain::tbLstAddClick() {
     data::Dataset& lst = data::DM->qrLst;
@@ -131,16 +133,13 @@ void TfrmMain::tbLstAddClick() {
 }
 
 void TfrmMain::tbLstEdtClick() {
-    if (!data::DM->qrLst.isEmpty())
-        pcMain->setCurrentWidget(tsDtls);
+    if (!data::DM->qrLst.isEmpty()) pcMain->setCurrentWidget(tsDtls);
 }
 
 void TfrmMain::tbLstDelClick() {
     data::Dataset& lst = data::DM->qrLst;
-    if (lst.isEmpty())
-        return;
-    if (ui::Dialogs::confirm(QStringLiteral("Удалить строку?")))
-        lst.remove();
+    if (lst.isEmpty()) return;
+    if (ui::Dialogs::confirm(QStringLiteral("Удалить строку?"))) lst.remove();
 }
 
 void TfrmMain::btPrnClick() {
@@ -150,6 +149,5 @@ void TfrmMain::btPrnClick() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit closed();
+    if (event->isAccepted()) emit closed();
 }

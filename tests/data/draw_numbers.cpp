@@ -7,11 +7,9 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 3)
-        return 2;
+    if (argc < 3) return 2;
     data::TDM dm(QString::fromLocal8Bit(argv[1]));
-    if (!dm.ConnectDB())
-        return 3;
+    if (!dm.ConnectDB()) return 3;
     const int count = QString::fromLatin1(argv[2]).toInt();
     for (int i = 0; i < count; ++i)
         std::printf("%s\n", dm.NextDocNumber().toUtf8().constData());

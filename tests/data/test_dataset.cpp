@@ -38,23 +38,34 @@ void TestDataset::namedParameters() {
     const PreparedSql p = prepareNamedParameters(
         QStringLiteral("SELECT ':notme', \"a:b\" FROM T WHERE x = :pA OR y = :_Dt OR z = :pA AND t = '::'"));
     QCOMPARE(p.names, (QStringList{"pA", "_Dt", "pA"}));
-    QCOMPARE(p.sql, QStringLiteral("SELECT ':notme', \"a:b\" FROM T WHERE x = ? OR y = ? OR z = ? AND t = '::'"));
+    QCOMPARE(p.sql,
+             QStringLiteral("SELECT ':notme', \"a:b\" FROM T WHERE x = ? OR y = ? OR z = ? AND t = '::'"));
 }
 
 void TestDataset::unicodeLikeMatches_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("match");
-    QTest::newRow("cyrillic any case") << "%иван%" << "ИВАНОВ Пётр" << true;
-    QTest::newRow("cyrillic upper pattern") << "%ПЁТР%" << "Иванов пётр" << true;
-    QTest::newRow("ё is not е") << "%петр%" << "Пётр" << false;
-    QTest::newRow("latin") << "%SMITH%" << "John Smith" << true;
-    QTest::newRow("underscore one char") << "19-000_" << "19-0007" << true;
-    QTest::newRow("underscore needs a char") << "19-000_" << "19-000" << false;
-    QTest::newRow("percent alone") << "%" << "" << true;
-    QTest::newRow("empty text not contained") << "%а%" << "" << false;
-    QTest::newRow("exact number") << "5" << "15" << false;
-    QTest::newRow("backtracking") << "%аб%в" << "абаабв" << true;
+    QTest::newRow("cyrillic any case") << "%иван%"
+                                       << "ИВАНОВ Пётр" << true;
+    QTest::newRow("cyrillic upper pattern") << "%ПЁТР%"
+                                            << "Иванов пётр" << true;
+    QTest::newRow("ё is not е") << "%петр%"
+                                << "Пётр" << false;
+    QTest::newRow("latin") << "%SMITH%"
+                           << "John Smith" << true;
+    QTest::newRow("underscore one char") << "19-000_"
+                                         << "19-0007" << true;
+    QTest::newRow("underscore needs a char") << "19-000_"
+                                             << "19-000" << false;
+    QTest::newRow("percent alone") << "%"
+                                   << "" << true;
+    QTest::newRow("empty text not contained") << "%а%"
+                                              << "" << false;
+    QTest::newRow("exact number") << "5"
+                                  << "15" << false;
+    QTest::newRow("backtracking") << "%аб%в"
+                                  << "абаабв" << true;
 }
 
 void TestDataset::unicodeLikeMatches() {
@@ -129,8 +140,8 @@ void TestDataset::eventsRunInOrder() {
     t.field("UntNm").setValue("г");
     t.post();
     t.remove();
-    QCOMPARE(log, (QStringList{"BeforeOpen", "AfterOpen", "BeforeInsert", "OnNewRecord", "AfterInsert", "BeforePost",
-                               "AfterPost", "BeforeDelete", "AfterDelete"}));
+    QCOMPARE(log, (QStringList{"BeforeOpen", "AfterOpen", "BeforeInsert", "OnNewRecord", "AfterInsert",
+                               "BeforePost", "AfterPost", "BeforeDelete", "AfterDelete"}));
     // A silent abort in a before-handler stops the operation and leaves the rows alone.
     t.BeforeInsert = [](Dataset&) { throw AbortError(); };
     QVERIFY_THROWS_EXCEPTION(AbortError, t.insert());
@@ -218,7 +229,8 @@ void TestDataset::lockedDatabaseRefusedKeepsStoredData() {
 void TestDataset::refusedDeleteReopens() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('A'), ('B')");
-    tmp.raw().exec("CREATE TRIGGER keep BEFORE DELETE ON Brnd BEGIN SELECT RAISE(ABORT, 'удаление запрещено'); END");
+    tmp.raw().exec(
+        "CREATE TRIGGER keep BEFORE DELETE ON Brnd BEGIN SELECT RAISE(ABORT, 'удаление запрещено'); END");
     ScriptedDialogs dialogs;
     Connection db;
     db.open(tmp.path());
@@ -228,7 +240,8 @@ void TestDataset::refusedDeleteReopens() {
     t.open();
     t.remove();
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.texts()[0], QStringLiteral("Не удалось сохранить изменения.\rtbBrnd: удаление запрещено"));
+    QCOMPARE(dialogs.texts()[0],
+             QStringLiteral("Не удалось сохранить изменения.\rtbBrnd: удаление запрещено"));
     QCOMPARE(opens, 2);
     QCOMPARE(t.recordCount(), 2);
 }
@@ -270,7 +283,7 @@ void TestDataset::filterSortLocateBookmarks() {
     QCOMPARE(t.field("Nm").asString(), QStringLiteral("Петров"));
     QVERIFY(!t.locate("Nm", QStringLiteral("Сидоров")));
     t.setFiltered(false);
-    QCOMPARE(t.recordCount(), 4); // the workshop's own row shows again
+    QCOMPARE(t.recordCount(), 4);                                 // the workshop's own row shows again
     QCOMPARE(t.field("Nm").asString(), QStringLiteral("Петров")); // position kept
     t.setSortFields({{"Nm", true}});
     t.first();
@@ -282,8 +295,9 @@ void TestDataset::filterSortLocateBookmarks() {
 void TestDataset::lookupAndCalculatedFields() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO Unt (UntID, UntNm) VALUES (1, 'грамм'), (2, 'карат')");
-    tmp.raw().exec("INSERT INTO TMC (TMCNm, UpID, IsFld, Unt) VALUES ('Золото', 1, 0, 1), ('Рубин', 2, 0, 2), "
-                   "('Без единицы', 1, 0, NULL)");
+    tmp.raw().exec(
+        "INSERT INTO TMC (TMCNm, UpID, IsFld, Unt) VALUES ('Золото', 1, 0, 1), ('Рубин', 2, 0, 2), "
+        "('Без единицы', 1, 0, NULL)");
     Connection db;
     db.open(tmp.path());
     THZTable units(&db, "tbUnt", "Unt");
@@ -321,7 +335,8 @@ void TestDataset::lookupAndCalculatedFields() {
 void TestDataset::masterDetailFollowsMaster() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO Dvc (DvcID, LSts, N) VALUES (1, 1, 'A'), (2, 1, 'B')");
-    tmp.raw().exec("INSERT INTO DvcWrk (Dvc, Wrk, Foto, Qnt) VALUES (1, 5, 0, 1), (1, 6, 0, 2), (2, 7, 0, 3)");
+    tmp.raw().exec(
+        "INSERT INTO DvcWrk (Dvc, Wrk, Foto, Qnt) VALUES (1, 5, 0, 1), (1, 6, 0, 2), (2, 7, 0, 3)");
     Connection db;
     db.open(tmp.path());
     THZQuery master(&db, "qrLst", "SELECT * FROM Dvc ORDER BY DvcID");
@@ -348,7 +363,8 @@ void TestDataset::masterDetailFollowsMaster() {
 
 void TestDataset::modelShowsAndEdits() {
     TempDatabase tmp;
-    tmp.raw().exec("INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0), ('Изготовление', 'И', 7.5)");
+    tmp.raw().exec(
+        "INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0), ('Изготовление', 'И', 7.5)");
     ScriptedDialogs dialogs;
     Connection db;
     db.open(tmp.path());
@@ -389,7 +405,8 @@ void TestDataset::moneyIsExact() {
         t.post();
     }
     QCOMPARE(tmp.raw().scalar("SELECT sum(Amt) FROM Csh").toLongLong(), 10000); // exactly 1.0000
-    QCOMPARE(tmp.raw().scalar("SELECT Dt FROM Csh LIMIT 1").toString(), QStringLiteral("2019-09-13T10:30:00"));
+    QCOMPARE(tmp.raw().scalar("SELECT Dt FROM Csh LIMIT 1").toString(),
+             QStringLiteral("2019-09-13T10:30:00"));
     t.close();
     t.open();
     QCOMPARE(t.field("Amt").asCurrency(), Currency::fromRaw(1000));

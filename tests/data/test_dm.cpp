@@ -19,7 +19,9 @@ struct SketchSpy : SketchView {
     void RefreshSketch(bool currentLineOnly) override { calls << currentLineOnly; }
 };
 
-QString yy() { return QString::number(QDate::currentDate().year() % 100).rightJustified(2, '0'); }
+QString yy() {
+    return QString::number(QDate::currentDate().year() % 100).rightJustified(2, '0');
+}
 
 } // namespace
 
@@ -53,9 +55,9 @@ void TestDM::connectsAndOpensEverything() {
     TDM dm(tmp.path());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
-    for (Dataset* ds : std::initializer_list<Dataset*>{&dm.tbSelf, &dm.tbClnt, &dm.tbDvcTp, &dm.tbBrnd, &dm.tbUnt,
-                                                       &dm.tbTMC, &dm.tbWrk, &dm.tbSts, &dm.qrLst, &dm.qrDBInfo,
-                                                       &dm.tbServTp, &dm.tbCfg})
+    for (Dataset* ds : std::initializer_list<Dataset*>{&dm.tbSelf, &dm.tbClnt, &dm.tbDvcTp, &dm.tbBrnd,
+                                                       &dm.tbUnt, &dm.tbTMC, &dm.tbWrk, &dm.tbSts, &dm.qrLst,
+                                                       &dm.qrDBInfo, &dm.tbServTp, &dm.tbCfg})
         QVERIFY2(ds->isActive(), qPrintable(ds->name()));
     QCOMPARE(dm.tbSelf.recordCount(), 1);
     QCOMPARE(dm.tbClnt.recordCount(), 0);
@@ -137,7 +139,8 @@ void TestDM::rootFoldersComeBack() {
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM TMC").toInt(), 3);
     QCOMPARE(tmp.raw().scalar("SELECT TMCNm FROM TMC WHERE ClsID = -2 AND UpID = 0 AND IsFld = 1").toString(),
              QStringLiteral("ДК"));
-    QCOMPARE(tmp.raw().scalar("SELECT TMCNm FROM TMC WHERE ClsID = -3").toString(), QStringLiteral("Металлы"));
+    QCOMPARE(tmp.raw().scalar("SELECT TMCNm FROM TMC WHERE ClsID = -3").toString(),
+             QStringLiteral("Металлы"));
 }
 
 void TestDM::ownDetailsCannotBeAddedOrDeleted() {
@@ -177,8 +180,7 @@ void TestDM::listFilters_data() {
     QTest::newRow("number") << "pN" << QVariant("%3%") << QStringList{"3"};
     QTest::newRow("service") << "pServTp" << QVariant("1") << QStringList{"2", "1"};
     QTest::newRow("service none selected") << "pServTp" << QVariant("") << QStringList{};
-    QTest::newRow("period inclusive")
-        << "period" << QVariant() << QStringList{"3", "2"};
+    QTest::newRow("period inclusive") << "period" << QVariant() << QStringList{"3", "2"};
 }
 
 void TestDM::listFilters() {
@@ -215,11 +217,14 @@ void TestDM::numbering_data() {
     QTest::addColumn<int>("nextCounter");
     QTest::newRow("defaults, empty counter") << "" << QVariant() << yy() + "-0001" << 2;
     QTest::newRow("counter 0") << "" << QVariant(0) << yy() + "-0000" << 1;
-    QTest::newRow("never cut") << "[AutoNum]\r\nNumCharCnt=2\r\n" << QVariant(12345) << yy() + "-12345" << 12346;
-    QTest::newRow("own format, lower case") << "[autonum]\r\nfmt=[n]/[yy]\r\n" << QVariant(7) << "0007/" + yy() << 8;
+    QTest::newRow("never cut") << "[AutoNum]\r\nNumCharCnt=2\r\n"
+                               << QVariant(12345) << yy() + "-12345" << 12346;
+    QTest::newRow("own format, lower case") << "[autonum]\r\nfmt=[n]/[yy]\r\n"
+                                            << QVariant(7) << "0007/" + yy() << 8;
     QTest::newRow("no placeholders") << "[AutoNum]\r\nFmt=Б/Н\r\n" << QVariant(3) << "Б/Н" << 4;
     QTest::newRow("negative counter") << "" << QVariant(-5) << yy() + "-00-5" << -4;
-    QTest::newRow("digits not a number") << "[AutoNum]\r\nNumCharCnt=abc\r\n" << QVariant(9) << yy() + "-0009" << 10;
+    QTest::newRow("digits not a number") << "[AutoNum]\r\nNumCharCnt=abc\r\n"
+                                         << QVariant(9) << yy() + "-0009" << 10;
     QTest::newRow("counter at the limit") << "" << QVariant(2147483647) << yy() + "-2147483647" << 2147483647;
     QTest::newRow("damaged memo") << "NumCharCnt\r\n[\r\n=5\r\n" << QVariant(1) << yy() + "-0001" << 2;
 }
@@ -322,11 +327,12 @@ QHash<QString, int> seedMaterials(Connection& db) {
     const int stones = db.scalar("SELECT TMCID FROM TMC WHERE ClsID = -2").toInt();
     const int articles = db.scalar("SELECT TMCID FROM TMC WHERE ClsID = -1").toInt();
     db.exec("INSERT INTO TMC (TMCID, TMCNm, UpID, IsFld) VALUES (100, 'Золото', :m, 1)", {{"m", metals}});
-    db.exec("INSERT INTO TMC (TMCID, TMCNm, UpID, IsFld, Unt, Ratio) VALUES "
-            "(101, 'Золото 585', 100, 0, 1, 0.585), (102, 'Рубин', :s, 0, 2, 0.2), (103, 'Кольцо', :a, 0, 3, 1), "
-            "(104, 'Серебро без пробы', :m, 0, 1, 0), (105, 'Прочее', 0, 1, NULL, NULL), "
-            "(106, 'Латунь', 105, 0, 1, 1)",
-            {{"m", metals}, {"s", stones}, {"a", articles}});
+    db.exec(
+        "INSERT INTO TMC (TMCID, TMCNm, UpID, IsFld, Unt, Ratio) VALUES "
+        "(101, 'Золото 585', 100, 0, 1, 0.585), (102, 'Рубин', :s, 0, 2, 0.2), (103, 'Кольцо', :a, 0, 3, 1), "
+        "(104, 'Серебро без пробы', :m, 0, 1, 0), (105, 'Прочее', 0, 1, NULL, NULL), "
+        "(106, 'Латунь', 105, 0, 1, 1)",
+        {{"m", metals}, {"s", stones}, {"a", articles}});
     db.exec("INSERT INTO Dvc (DvcID, N, LSts) VALUES (1, '19-0001', 1)");
     db.exec("INSERT INTO TMCDoc (TMCDocID, Dvc, N) VALUES (1, 1, 'S-19-0001')");
     return {{"gold", 101}, {"stone", 102}, {"article", 103}, {"noratio", 104}, {"unclassed", 106}};
@@ -341,16 +347,17 @@ void TestDM::materialChain_data() {
     QTest::addColumn<double>("iqnt");
     QTest::addColumn<QVariantList>("expected"); // IBQnt, Qnt, BQnt, InArt, clcLoss, clcRmd
     const QVariant null;
-    QTest::newRow("gold with loss 7") << "gold" << 7.0 << null << 10.7
-                                      << QVariantList{10.7, 10.7, 10.7, 10.0, 0.7, 0.0};
+    QTest::newRow("gold with loss 7")
+        << "gold" << 7.0 << null << 10.7 << QVariantList{10.7, 10.7, 10.7, 10.0, 0.7, 0.0};
     QTest::newRow("stone") << "stone" << 0.0 << null << 3.0 << QVariantList{0.6, 3.0, 0.6, 0.6, 0.0, 0.0};
-    QTest::newRow("article: no grams") << "article" << 0.0 << null << 2.0
-                                       << QVariantList{null, 2.0, null, null, 0.0, 0.0};
-    QTest::newRow("written off kept") << "gold" << 0.0 << QVariant(5.0) << 7.0
-                                      << QVariantList{7.0, 5.0, null, null, 0.0, 0.0};
-    QTest::newRow("metal without ratio") << "noratio" << 0.0 << null << 4.0
-                                         << QVariantList{null, 4.0, null, null, 0.0, 0.0};
-    QTest::newRow("no class") << "unclassed" << 0.0 << null << 4.0 << QVariantList{null, 4.0, null, null, 0.0, 0.0};
+    QTest::newRow("article: no grams")
+        << "article" << 0.0 << null << 2.0 << QVariantList{null, 2.0, null, null, 0.0, 0.0};
+    QTest::newRow("written off kept")
+        << "gold" << 0.0 << QVariant(5.0) << 7.0 << QVariantList{7.0, 5.0, null, null, 0.0, 0.0};
+    QTest::newRow("metal without ratio")
+        << "noratio" << 0.0 << null << 4.0 << QVariantList{null, 4.0, null, null, 0.0, 0.0};
+    QTest::newRow("no class") << "unclassed" << 0.0 << null << 4.0
+                              << QVariantList{null, 4.0, null, null, 0.0, 0.0};
 }
 
 void TestDM::materialChain() {
@@ -450,8 +457,9 @@ void TestDM::sketchFlagIsSingle() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO Dvc (DvcID, N, LSts) VALUES (1, '19-0001', 1)");
     tmp.raw().exec("INSERT INTO Wrk (WrkID, WrkNm, WrkPrc, UpID, IsFld) VALUES (1, 'Пайка', 150, 0, 0)");
-    tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt) VALUES (1, 1, 1, 0, 1), (2, 1, 1, 1, 1), "
-                   "(3, 1, 1, 0, 1)");
+    tmp.raw().exec(
+        "INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt) VALUES (1, 1, 1, 0, 1), (2, 1, 1, 1, 1), "
+        "(3, 1, 1, 0, 1)");
     SketchSpy spy;
     TDM dm(tmp.path());
     dm.setSketchView(&spy);
@@ -492,10 +500,11 @@ void TestDM::moneyLinkTexts() {
     tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES (1, 1, 1, 0, 2, 1500000)");
     tmp.raw().exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt, Qnt) VALUES (1, 1, :g, 10.7, 2)",
                    {{"g", keys["gold"]}});
-    tmp.raw().exec("INSERT INTO Csh (CshID, Dvc, TMCMv, DvcWrk, Dt, Amt) VALUES "
-                   "(1, 1, NULL, NULL, '2019-09-13T10:00:00', 10000), (2, NULL, 1, NULL, '2019-09-13T11:00:00', 1), "
-                   "(3, NULL, NULL, 1, '2019-09-13T12:00:00', 1), (4, NULL, NULL, NULL, '2019-09-14T12:00:00', 1), "
-                   "(5, 1, 1, NULL, '2019-09-15T12:00:00', 1), (6, 77, NULL, NULL, '2019-09-16T12:00:00', 1)");
+    tmp.raw().exec(
+        "INSERT INTO Csh (CshID, Dvc, TMCMv, DvcWrk, Dt, Amt) VALUES "
+        "(1, 1, NULL, NULL, '2019-09-13T10:00:00', 10000), (2, NULL, 1, NULL, '2019-09-13T11:00:00', 1), "
+        "(3, NULL, NULL, 1, '2019-09-13T12:00:00', 1), (4, NULL, NULL, NULL, '2019-09-14T12:00:00', 1), "
+        "(5, 1, 1, NULL, '2019-09-15T12:00:00', 1), (6, 77, NULL, NULL, '2019-09-16T12:00:00', 1)");
     TDM dm(tmp.path());
     QVERIFY(dm.ConnectDB());
     dm.qrDvc_TMCMv.open();
@@ -507,7 +516,8 @@ void TestDM::moneyLinkTexts() {
                      dm.qrDvc_Csh.displayTextAt(i, dm.qrDvc_Csh.field("clcLnk")));
     QCOMPARE(order.size(), 4); // entries 1, 2, 3 and the inconsistent 5
     QCOMPARE(order[1], QStringLiteral("Эта квитанция"));
-    QCOMPARE(order[2], QStringLiteral("Материал этой квитанции: ДМ->Золото->Золото 585 ( +10,7грамм; -2грамм)"));
+    QCOMPARE(order[2],
+             QStringLiteral("Материал этой квитанции: ДМ->Золото->Золото 585 ( +10,7грамм; -2грамм)"));
     QCOMPARE(order[3], QStringLiteral("Работа этой квитанции: Пайка (2x150)"));
     QCOMPARE(order[5], QStringLiteral("??"));
 
@@ -523,7 +533,7 @@ void TestDM::moneyLinkTexts() {
     QCOMPARE(all[3], QStringLiteral("Квитанция № 19-0001 от 13.09.2019, работы"));
     QCOMPARE(all[4], QStringLiteral("-"));
     QCOMPARE(all[5], QStringLiteral("??"));
-    QCOMPARE(all[6], QString()); // the order is gone
+    QCOMPARE(all[6], QString());                         // the order is gone
     QCOMPARE(dm.qrCshAll.field("CshID").asInteger(), 6); // newest first
 
     // A new entry gets the time of day and no links, and is written through its own statements.

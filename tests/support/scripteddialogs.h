@@ -12,6 +12,9 @@ public:
     ScriptedDialogs();
     ~ScriptedDialogs();
 
+    // Records a message and gives the scripted answer (what the installed responder does).
+    ui::Dialogs::Button respond(const ui::Dialogs::Message& m);
+
     // Queues the answer for the next message.
     void answer(ui::Dialogs::Button button) { m_answers << button; }
 

@@ -10,7 +10,6 @@ TempDatabase::TempDatabase() : m_path(m_dir.filePath(QStringLiteral("gmv.db"))) 
 }
 
 data::Connection& TempDatabase::raw() {
-    if (!m_raw.isOpen())
-        m_raw.open(m_path);
+    if (!m_raw.isOpen()) m_raw.open(m_path);
     return m_raw;
 }

@@ -1,0 +1,141 @@
+// Seeds a demo database of the given size in a temporary folder and prints how long the main
+// operations take, beside the sqlite3 shell's time for the same statement where that is the yardstick.
+#include "data/datetimeformat.h"
+#include "data/dm.h"
+#include "data/schema.h"
+#include "tools/demodata.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+// Median of several runs, in milliseconds.
+double medianMs(int runs, const std::function<void()>& op) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        op();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The sqlite3 shell's own timing of a statement whose rows go to /dev/null; -1 when it is missing.
+double shellMs(const QString& file, const QString& sql) {
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {file});
+        if (!p.waitForStarted()) return -1;
+        p.write(QStringLiteral(".output /dev/null\n.timer on\n%1;\n.quit\n").arg(sql).toUtf8());
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        const auto m = QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).match(out);
+        if (!m.hasMatch()) return -1;
+        times.push_back(m.captured(1).toDouble() * 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+long peakMemoryMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+void line(const char* what, double ms, const char* target) {
+    std::printf("%-48s %9.1f ms   (%s)\n", what, ms, target);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int orders = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gmv.db"));
+    {
+        QElapsedTimer t;
+        t.start();
+        data::Connection db;
+        db.create(file);
+        data::schema::createDatabase(db);
+        fillDemoDatabase(db, orders, 1);
+        std::printf("demo database: %d orders in %.1f s\n\n", orders, t.elapsed() / 1000.0);
+    }
+
+    data::TDM dm(file);
+    if (!dm.ConnectDB()) return 1;
+    data::THZQuery& lst = dm.qrLst;
+
+    // Opening only: closing (freeing the rows) is timed apart.
+    std::vector<double> opens, closes;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        lst.close();
+        closes.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        lst.open();
+        opens.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(opens.begin(), opens.end());
+    std::sort(closes.begin(), closes.end());
+    const double unfiltered = opens[2];
+    const double shell =
+        shellMs(file, QStringLiteral("SELECT Dvc.* FROM Dvc ORDER BY Dvc.Dt DESC, Dvc.N DESC"));
+    std::printf("%-48s %9.1f ms   (sqlite3 shell: %.1f ms, ratio %.2f; target <= 2)\n",
+                "order list, unfiltered", unfiltered, shell, shell > 0 ? unfiltered / shell : 0.0);
+
+    line("order list, closing", closes[2], "no target");
+    const double filtered = medianMs(5, [&] {
+        lst.close();
+        lst.setParam(QStringLiteral("pClntNm"), QStringLiteral("%иван%"));
+        lst.open();
+    });
+    std::printf("%-48s %9.1f ms   (target <= 100; %d rows)\n", "order list, customer filter \"иван\"",
+                filtered, lst.recordCount());
+    lst.close();
+    lst.setParam(QStringLiteral("pClntNm"), QStringLiteral("%"));
+    lst.open();
+
+    // One order in the middle of the list, with its lines and money.
+    lst.moveTo(lst.recordCount() / 2);
+    const double details = medianMs(9, [&] {
+        for (data::Dataset* d : std::initializer_list<data::Dataset*>{&dm.qrDvc_TMCDoc, &dm.qrDvc_TMCMv,
+                                                                      &dm.qrDvc_Wrk, &dm.qrDvc_Csh})
+            d->close();
+        for (data::Dataset* d : std::initializer_list<data::Dataset*>{&dm.qrDvc_TMCDoc, &dm.qrDvc_TMCMv,
+                                                                      &dm.qrDvc_Wrk, &dm.qrDvc_Csh})
+            d->open();
+    });
+    line("one order's details (documents, lines, works, money)", details, "target <= 10");
+
+    int k = 0;
+    const double post = medianMs(21, [&] {
+        lst.edit();
+        lst.field(QStringLiteral("Nts")).setValue(QStringLiteral("Примечание %1").arg(++k));
+        lst.post();
+    });
+    line("post one edited order", post, "target <= 5");
+    std::printf("  (post: %.3f ms, details: %.3f ms)\n", post, details);
+
+    const double number = medianMs(21, [&] { dm.NextDocNumber(); });
+    line("draw one receipt number", number, "no target");
+
+    std::printf("%-48s %9ld MB   (target <= 150)\n", "peak memory", peakMemoryMb());
+    return 0;
+}

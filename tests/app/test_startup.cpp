@@ -1,0 +1,109 @@
+// Start-up on a real database file: the splash, the failures that end the program, the main window.
+#include "app/frm_splh.h"
+#include "app/frm_wait.h"
+#include "app/paths.h"
+#include "app/startup.h"
+#include "controls/dbgrid.h"
+#include "data/dm.h"
+#include "mainwindow/frm_main.h"
+#include "scripteddialogs.h"
+#include "tempdatabase.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void splashStatusOnly();
+    void failuresEndWithOneMessage_data();
+    void failuresEndWithOneMessage();
+    void startsWithTheMainWindow();
+};
+
+void TestStartup::splashStatusOnly() {
+    ShowSplash("Gemvora", " Выполняется запуск...", "ПО для ювелирной мастерской", nullptr);
+    TfrmSplh* first = frmSplh;
+    QVERIFY(first && first->isVisible());
+    ShowSplash(QString(), "Ещё немного", "другое описание", nullptr);
+    QCOMPARE(frmSplh, first);
+    QCOMPARE(frmSplh->pnlTxt->text(), QStringLiteral("Ещё немного"));
+    QCOMPARE(frmSplh->lbAppDesc->text(), QStringLiteral("ПО для ювелирной мастерской"));
+    QCOMPARE(frmSplh->lbAppNm->text(), QStringLiteral("Gemvora"));
+    HideSplash();
+    QVERIFY(frmSplh == nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestStartup::failuresEndWithOneMessage_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no database") << "missing" << int(ui::Dialogs::Kind::Error) << "gmv.db";
+    QTest::newRow("other version") << "version" << int(ui::Dialogs::Kind::Warning) << "Неверная версия БД.";
+}
+
+void TestStartup::failuresEndWithOneMessage() {
+    QFETCH(QString, damage);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    TempDatabase tmp;
+    if (damage == "missing")
+        QFile::remove(tmp.path());
+    else
+        tmp.raw().exec("UPDATE DBInfo SET DBVer = '20180318'");
+    InitPaths(tmp.dir());
+    ScriptedDialogs dialogs;
+    bool splashUp = false;
+    auto previous = ui::Dialogs::setResponder([&](const ui::Dialogs::Message& m) {
+        splashUp = frmSplh && frmSplh->isVisible();
+        return dialogs.respond(m);
+    });
+    QVERIFY(!StartProgram());
+    ui::Dialogs::setResponder(previous);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(int(dialogs.messages()[0].kind), kind);
+    QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("Gemvora"));
+    QVERIFY2(dialogs.texts()[0].contains(text), qPrintable(dialogs.texts()[0]));
+    QVERIFY(splashUp);
+    QVERIFY(frmMain == nullptr);
+    QVERIFY(data::DM == nullptr);
+    HideSplash();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestStartup::startsWithTheMainWindow() {
+    TempDatabase tmp;
+    tmp.raw().exec(
+        "INSERT INTO Dvc (N, Dt, ClntNm, LSts) VALUES ('19-0001', '2019-09-13T00:00:00', 'Иванов', 1), "
+        "('19-0002', '2019-09-14T00:00:00', 'Петров', 2)");
+    InitPaths(tmp.dir());
+    ScriptedDialogs dialogs;
+    QVERIFY(StartProgram());
+    QCOMPARE(dialogs.count(), 0);
+    QVERIFY(frmSplh == nullptr);
+    QVERIFY(frmMain && frmWait && data::DM);
+    QCOMPARE(frmMain->windowTitle(), QStringLiteral("Gemvora"));
+    QCOMPARE(frmMain->pcMain->count(), 3);
+    QCOMPARE(frmMain->pcMain->tabText(0), QStringLiteral("Список"));
+    QCOMPARE(frmMain->pcMain->tabText(1), QStringLiteral("Подробно"));
+    QCOMPARE(frmMain->pcMain->tabText(2), QStringLiteral("Касса"));
+    QCOMPARE(frmMain->pcMain->currentWidget(), frmMain->tsLst);
+    QAbstractItemModel* model = frmMain->dbgLst->model();
+    QStringList titles;
+    for (int c = 0; c < model->columnCount(); ++c)
+        titles << model->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"Принят", "Выдан", "№", "Тип", "Изготовитель", "Наименование", "Услуга",
+                                  "Клиент", "Тел.", "Статус"}));
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("19-0002"));
+    QCOMPARE(model->index(0, 9).data().toString(), QStringLiteral("В работе"));
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("13.09.2019"));
+    StopProgram();
+    QVERIFY(frmMain == nullptr && data::DM == nullptr);
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
