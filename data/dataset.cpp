@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include "dberror.h"
+#include "rowreleaser.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -165,6 +166,7 @@ void Dataset::close() {
     m_modified = false;
     internalClose();
     m_view.clear();
+    releaseRows(std::move(m_store));
     m_store.clear();
     m_recNo = -1;
     m_bof = m_eof = true;
@@ -196,6 +198,7 @@ void Dataset::refresh() {
 
 void Dataset::beginLoad() {
     m_view.clear();
+    releaseRows(std::move(m_store));
     m_store.clear();
     m_editRow = nullptr;
     m_modified = false;
@@ -211,6 +214,7 @@ Row& Dataset::appendLoadedRow() {
 }
 
 void Dataset::endLoad() {
+    flushReleasedRows();
     ++m_generation;
     ++g_globalGeneration;
     invalidateCalc();

@@ -3,6 +3,7 @@
 #include "data/datasetmodel.h"
 #include "data/datetimeformat.h"
 #include "data/hzdatasets.h"
+#include "data/nz.h"
 #include "data/unicodelike.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
@@ -32,6 +33,7 @@ private slots:
     void masterDetailFollowsMaster();
     void modelShowsAndEdits();
     void moneyIsExact();
+    void nullSafeConversions();
 };
 
 void TestDataset::namedParameters() {
@@ -411,6 +413,19 @@ void TestDataset::moneyIsExact() {
     t.open();
     QCOMPARE(t.field("Amt").asCurrency(), Currency::fromRaw(1000));
     QCOMPARE(t.field("Dt").displayText(), QStringLiteral("13.09.2019 10:30:00"));
+}
+
+void TestDataset::nullSafeConversions() {
+    const QVariant null;
+    QCOMPARE(NzStr(null), QString());
+    QCOMPARE(NzInt(null), 0);
+    QCOMPARE(NzCurr(null), Currency());
+    QCOMPARE(NzFloat(null), 0.0);
+    QCOMPARE(NzStr(QVariant(2.5)), QStringLiteral("2,5"));
+    QCOMPARE(NzInt(QVariant(QStringLiteral("42"))), 42);
+    QCOMPARE(NzCurr(QVariant(0.1)), Currency::fromRaw(1000));
+    QCOMPARE(NzCurr(QVariant::fromValue(Currency::fromRaw(7))), Currency::fromRaw(7));
+    QCOMPARE(NzFloat(QVariant::fromValue(Currency::fromRaw(15000))), 1.5);
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
