@@ -1,1 +1,110 @@
-// (in progress)
+#include "frm_cfg.h"
+
+#include "controls/dbedit.h"
+#include "data/dm.h"
+#include "settings/settingsstore.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+
+TfrmCfg* frmCfg = nullptr;
+
+namespace {
+
+const QString kSection = QStringLiteral("AutoNum");
+const QString kFmt = QStringLiteral("Fmt");
+const QString kNumCharCnt = QStringLiteral("NumCharCnt");
+const QString kDefaultFmt = QStringLiteral("[YY]-[N]");
+constexpr int kDefaultNumCharCnt = 4;
+
+constexpr int kClientWidth = 296;
+constexpr int kClientHeight = 112;
+constexpr int kMargin = 8;
+constexpr int kRowTop = 12;
+constexpr int kRowStep = 32;
+constexpr int kEditHeight = 23;
+
+} // namespace
+
+TfrmCfg::TfrmCfg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmCfg"));
+    setWindowTitle(QStringLiteral("Настройки"));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    // Each row: the label on the left, the edit right-aligned with the others.
+    int row = 0;
+    auto place = [this, &row](QLabel* label, QWidget* edit, int width) {
+        const int top = kRowTop + row++ * kRowStep;
+        const int left = kClientWidth - kMargin - width;
+        edit->setGeometry(left, top, width, kEditHeight);
+        label->setGeometry(kMargin, top, left - kMargin - 4, kEditHeight);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setBuddy(edit);
+    };
+
+    lbNextDocN = new QLabel(QStringLiteral("Номер следующей квитанции:"), this);
+    lbNextDocN->setObjectName(QStringLiteral("lbNextDocN"));
+    edNextDocN = new TDBEdit(this);
+    edNextDocN->setObjectName(QStringLiteral("edNextDocN"));
+    place(lbNextDocN, edNextDocN, 102);
+
+    lbDocNFmt = new QLabel(QStringLiteral("Формат номера:"), this);
+    lbDocNFmt->setObjectName(QStringLiteral("lbDocNFmt"));
+    edDocNFmt = new QLineEdit(this);
+    edDocNFmt->setObjectName(QStringLiteral("edDocNFmt"));
+    place(lbDocNFmt, edDocNFmt, 182);
+
+    lbDocNCharCnt = new QLabel(QStringLiteral("Количество цифр номера:"), this);
+    lbDocNCharCnt->setObjectName(QStringLiteral("lbDocNCharCnt"));
+    edDocNCharCnt = new QLineEdit(this);
+    edDocNCharCnt->setObjectName(QStringLiteral("edDocNCharCnt"));
+    place(lbDocNCharCnt, edDocNCharCnt, 76);
+
+    edNextDocN->setDataField(QStringLiteral("DocCntr"));
+    if (data::DM) edNextDocN->setDataSource(&data::DM->dsCfg);
+
+    frmCfg = this;
+}
+
+TfrmCfg::~TfrmCfg() {
+    if (frmCfg == this) frmCfg = nullptr;
+}
+
+void TfrmCfg::showEvent(QShowEvent* event) {
+    // Centred on the owner window by QDialog; the values are read every time the window appears.
+    if (!event->spontaneous()) FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfrmCfg::FormShow() {
+    if (!data::DM) return;
+    edNextDocN->setDataSource(&data::DM->dsCfg);
+    // Read afresh, so the counter and the formats are the database's current ones.
+    data::DM->LoadSettings(true);
+    const settings::SettingsStore& store = settings::settingsStore();
+    edDocNFmt->setText(store.readString(kSection, kFmt, kDefaultFmt));
+    edDocNCharCnt->setText(QString::number(store.readInteger(kSection, kNumCharCnt, kDefaultNumCharCnt)));
+}
+
+void TfrmCfg::FormClose() {
+    // A counter still being typed belongs to the row that is saved below.
+    edNextDocN->updateRecord();
+    settings::SettingsStore& store = settings::settingsStore();
+    store.writeString(kSection, kFmt, edDocNFmt->text());
+    bool ok = false;
+    const int digits = edDocNCharCnt->text().trimmed().toInt(&ok);
+    // Anything but a whole number keeps the stored number of digits, without a word to the user.
+    if (ok) store.writeInteger(kSection, kNumCharCnt, digits);
+    if (!data::DM) return;
+    data::DM->SaveSettings();
+    // Without a connection nothing was written above; a changed counter is still posted.
+    data::PostIfEditing(data::DM->tbCfg);
+}
+
+void TfrmCfg::done(int result) {
+    if (isVisible()) FormClose();
+    QDialog::done(result);
+}

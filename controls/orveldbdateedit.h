@@ -1,0 +1,60 @@
+#pragma once
+
+#include "orveldateedit.h"
+
+#include <QPointer>
+#include <QString>
+
+namespace data {
+class DataSource;
+class Field;
+} // namespace data
+
+// The date edit bound to a date field. It shows the field's date and follows the dataset's row, data and
+// state. A key that changes the text puts the dataset into edit state when the source allows auto-edit
+// (and is swallowed when the field cannot be changed), so the typed text counts as a pending change;
+// a committed date is written into the field (a null date clears it) and OnDataUpdate runs. Esc puts
+// the field's value back.
+class TOrvelDBDateEdit : public TCustomOrvelDateEdit {
+    Q_OBJECT
+
+public:
+    explicit TOrvelDBDateEdit(QWidget* parent = nullptr);
+
+    data::DataSource* dataSource() const { return m_dataSource; }
+    void setDataSource(data::DataSource* source);
+    const QString& dataField() const { return m_dataField; }
+    void setDataField(const QString& name);
+
+    // The user's read-only switch; the edit is also read-only while the field cannot be changed.
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool on);
+
+    // The bound field of the open dataset, or null.
+    data::Field* field() const;
+
+    // Commits a date that is still pending in the text, as leaving the control does. Windows call it
+    // before they save the row themselves.
+    void updateRecord();
+    // Shows the field's date again and drops the typed text.
+    void reset();
+
+    // Runs after a committed date has been written into the field.
+    NotifyHandler OnDataUpdate;
+
+protected:
+    void userDateAccepted(const QDate& date) override;
+    bool canEditText() const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void dataChange();
+    void updateEditable();
+    bool canModify() const;
+    bool startEditing();
+
+    QPointer<data::DataSource> m_dataSource;
+    QString m_dataField;
+    bool m_readOnly = false;
+};

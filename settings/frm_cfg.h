@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class TDBEdit;
+
+// The settings window: the next receipt number (the counter of the Cfg row, edited in place), the
+// format of a new receipt number and the number of digits its counter is padded to. It has no OK or
+// Cancel: however it is closed (close button, Esc, done()), the settings are written back.
+class TfrmCfg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmCfg(QWidget* parent = nullptr);
+    ~TfrmCfg() override;
+
+    // Reads the Cfg row afresh and fills the edits.
+    void FormShow();
+    // Stores the edits' values into the settings and the Cfg row.
+    void FormClose();
+
+    void done(int result) override;
+
+    QLabel* lbNextDocN;
+    TDBEdit* edNextDocN;
+    QLabel* lbDocNFmt;
+    QLineEdit* edDocNFmt;
+    QLabel* lbDocNCharCnt;
+    QLineEdit* edDocNCharCnt;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+// The program's settings window (set at start-up).
+extern TfrmCfg* frmCfg;
