@@ -1,1 +1,3 @@
-// (in progress)
+#include "orveldbgrid.h"
+
+TOrvelDBGrid::TOrvelDBGrid(QWidget* parent) : TOrvelCustomGrid(parent) {}
