@@ -8,6 +8,7 @@
 #include "app/paths.h"
 #include "data/dm.h"
 #include "mainwindow/frm_main.h"
+#include "settings/frm_cfg.h"
 
 #include <QFileInfo>
 #include <memory>
@@ -24,6 +25,7 @@ struct Program {
     std::unique_ptr<data::TDM> dm;
     std::unique_ptr<TfrmMain> main;
     std::unique_ptr<TfrmWait> wait;
+    std::unique_ptr<TfrmCfg> cfg;
 };
 
 Program& program() {
@@ -55,11 +57,13 @@ bool StartProgram() {
     frmWait = p.wait.get();
 
     HideSplash();
+    p.cfg = std::make_unique<TfrmCfg>(p.main.get());
     return true;
 }
 
 void StopProgram() {
     Program& p = program();
+    p.cfg.reset();
     frmWait = nullptr;
     p.wait.reset();
     frmMain = nullptr;

@@ -57,7 +57,7 @@ long peakMemoryMb() {
 }
 
 void line(const char* what, double ms, const char* target) {
-    std::printf("%-48s %9.1f ms   (%s)\n", what, ms, target);
+    std::printf("%-52s %8.2f ms   (%s)\n", what, ms, target);
 }
 
 } // namespace
@@ -131,7 +131,6 @@ int main(int argc, char** argv) {
         lst.post();
     });
     line("post one edited order", post, "target <= 5");
-    std::printf("  (post: %.3f ms, details: %.3f ms)\n", post, details);
 
     const double number = medianMs(21, [&] { dm.NextDocNumber(); });
     line("draw one receipt number", number, "no target");

@@ -1,7 +1,6 @@
 #include "dataset.h"
 
 #include "dberror.h"
-#include "rowreleaser.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -166,7 +165,6 @@ void Dataset::close() {
     m_modified = false;
     internalClose();
     m_view.clear();
-    releaseRows(std::move(m_store));
     m_store.clear();
     m_recNo = -1;
     m_bof = m_eof = true;
@@ -198,7 +196,6 @@ void Dataset::refresh() {
 
 void Dataset::beginLoad() {
     m_view.clear();
-    releaseRows(std::move(m_store));
     m_store.clear();
     m_editRow = nullptr;
     m_modified = false;
@@ -214,7 +211,6 @@ Row& Dataset::appendLoadedRow() {
 }
 
 void Dataset::endLoad() {
-    flushReleasedRows();
     ++m_generation;
     ++g_globalGeneration;
     invalidateCalc();

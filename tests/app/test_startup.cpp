@@ -7,6 +7,7 @@
 #include "data/dm.h"
 #include "mainwindow/frm_main.h"
 #include "scripteddialogs.h"
+#include "settings/frm_cfg.h"
 #include "tempdatabase.h"
 
 #include <QHeaderView>
@@ -84,7 +85,8 @@ void TestStartup::startsWithTheMainWindow() {
     QVERIFY(StartProgram());
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(frmSplh == nullptr);
-    QVERIFY(frmMain && frmWait && data::DM);
+    QVERIFY(frmMain && frmWait && frmCfg && data::DM);
+    QCOMPARE(frmCfg->parentWidget(), frmMain);
     QCOMPARE(frmMain->windowTitle(), QStringLiteral("Gemvora"));
     QCOMPARE(frmMain->pcMain->count(), 3);
     QCOMPARE(frmMain->pcMain->tabText(0), QStringLiteral("Список"));
@@ -102,7 +104,7 @@ void TestStartup::startsWithTheMainWindow() {
     QCOMPARE(model->index(0, 9).data().toString(), QStringLiteral("В работе"));
     QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("13.09.2019"));
     StopProgram();
-    QVERIFY(frmMain == nullptr && data::DM == nullptr);
+    QVERIFY(frmMain == nullptr && frmWait == nullptr && frmCfg == nullptr && data::DM == nullptr);
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,0 +1,113 @@
+// The order list page on a big demo database: how long each filter takes from the key press to the
+// grid showing its first rows, and how fast the grid pages down.
+#include "app/frm_wait.h"
+#include "controls/dbgrid.h"
+#include "controls/orveldateedit.h"
+#include "data/dm.h"
+#include "data/schema.h"
+#include "mainwindow/frm_main.h"
+#include "tools/demodata.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Runs the action, then draws the grid at once: the time until the user sees the first rows.
+double untilDrawn(TfrmMain& main, const std::function<void()>& action) {
+    QElapsedTimer t;
+    t.start();
+    action();
+    main.dbgLst->viewport()->repaint();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void key(QWidget* w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void typeFilter(TfrmMain& main, QAction* field, const QString& text) {
+    key(main.edLstFltr, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    field->trigger();
+    main.edLstFltr->setText(text);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int orders = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gmv.db"));
+    {
+        data::Connection db;
+        db.create(file);
+        data::schema::createDatabase(db);
+        fillDemoDatabase(db, orders, 1);
+    }
+    data::TDM dm(file);
+    if (!dm.ConnectDB()) return 1;
+    data::DM = &dm;
+    TfrmMain main;
+    TfrmWait wait(&main);
+    main.resize(1284, 712);
+    main.show();
+    QCoreApplication::processEvents();
+    std::printf(
+        "order list page, %d orders; from the key press to the first rows drawn (target <= 150 ms)\n\n",
+        orders);
+
+    auto report = [&](const char* what, double ms) {
+        std::printf("%-44s %8.1f ms  %7d rows\n", what, ms, dm.qrLst.recordCount());
+        QCoreApplication::processEvents();
+    };
+
+    typeFilter(main, main.miLstFltrClnt, QStringLiteral("иван"));
+    report("customer contains \"иван\" (Enter)",
+           untilDrawn(main, [&] { key(main.edLstFltr, Qt::Key_Return); }));
+    report("text filter off (Esc)", untilDrawn(main, [&] { key(main.edLstFltr, Qt::Key_Escape); }));
+    typeFilter(main, main.miLstFltrTel, QStringLiteral("916"));
+    report("phone contains \"916\" (Enter)", untilDrawn(main, [&] { key(main.edLstFltr, Qt::Key_Return); }));
+    typeFilter(main, main.miLstFltrDocN, QStringLiteral("-0123"));
+    report("receipt number contains \"-0123\" (Enter)",
+           untilDrawn(main, [&] { key(main.edLstFltr, Qt::Key_Return); }));
+    key(main.edLstFltr, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    main.lcbLstFltrServ->setCurrentIndex(1);
+    report("service filter on", untilDrawn(main, [&] { main.cbLstFltrServ->setChecked(true); }));
+    report("service filter off", untilDrawn(main, [&] { main.cbLstFltrServ->setChecked(false); }));
+    const QDate last = dm.qrLst.field(QStringLiteral("Dt")).asDateTime().date();
+    main.deLstFltrPrdLDt->setDate(last);
+    main.deLstFltrPrdFDt->setDate(last.addMonths(-1));
+    report("period: the last month", untilDrawn(main, [&] { main.cbLstFltrPrd->setChecked(true); }));
+    report("period off", untilDrawn(main, [&] { main.cbLstFltrPrd->setChecked(false); }));
+
+    // Paging down through the whole list, drawing each page.
+    main.dbgLst->setFocus();
+    main.dbgLst->selectRow(0);
+    QElapsedTimer t;
+    t.start();
+    int pages = 0;
+    while (dm.qrLst.recNo() < dm.qrLst.recordCount() - 1 && t.elapsed() < 20000) {
+        key(main.dbgLst, Qt::Key_PageDown);
+        main.dbgLst->viewport()->repaint();
+        ++pages;
+    }
+    const double secs = t.nsecsElapsed() / 1e9;
+    std::printf("\npage down through the list: %d pages in %.2f s = %.0f pages a second (target >= 60)\n",
+                pages, secs, pages / secs);
+    data::DM = nullptr;
+    return 0;
+}

@@ -1,0 +1,293 @@
+// The order list page: tool bar, filter bar and the list of orders.
+#include "frm_main.h"
+
+#include "app/dialogs.h"
+#include "app/waitservice.h"
+#include "controls/dbgrid.h"
+#include "controls/orveldateedit.h"
+#include "data/datetimeformat.h"
+#include "data/dm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QToolButton* addToolButton(QToolBar* bar, const char* name, int image, const QString& hint);
+
+namespace {
+
+const QString AnyText = QStringLiteral("%");
+
+QLabel* filterLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    return l;
+}
+
+void addSpacer(QToolBar* bar, int width) {
+    auto* gap = new QWidget(bar);
+    gap->setFixedWidth(width);
+    bar->addWidget(gap);
+}
+
+// The look of a filter control that is switched on: highlighted and bold; off: as usual.
+void showSwitchedOn(QWidget* w, bool on, bool colours) {
+    QFont f = w->font();
+    f.setBold(on);
+    w->setFont(f);
+    if (!colours) return;
+    QPalette p = w->parentWidget() ? w->parentWidget()->palette() : QPalette();
+    if (on) {
+        p.setColor(QPalette::Base, p.color(QPalette::Highlight));
+        p.setColor(QPalette::Text, p.color(QPalette::HighlightedText));
+    }
+    w->setPalette(p);
+}
+
+} // namespace
+
+void TfrmMain::buildListPage() {
+    auto* layout = new QVBoxLayout(tsLst);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tlbLst = new QToolBar(tsLst);
+    tlbLst->setObjectName(QStringLiteral("tlbLst"));
+    tlbLst->setIconSize(QSize(16, 16));
+    tbLstAdd = addToolButton(tlbLst, "tbLstAdd", 2, QStringLiteral("Новая строка..."));
+    tbLstEdt = addToolButton(tlbLst, "tbLstEdt", 3, QStringLiteral("Изменить выделенную строку..."));
+    tbLstDel = addToolButton(tlbLst, "tbLstDel", 4, QStringLiteral("Удалить выделенную строку..."));
+    connect(tbLstAdd, &QToolButton::clicked, this, &TfrmMain::tbLstAddClick);
+    connect(tbLstEdt, &QToolButton::clicked, this, &TfrmMain::tbLstEdtClick);
+    connect(tbLstDel, &QToolButton::clicked, this, &TfrmMain::tbLstDelClick);
+    addSpacer(tlbLst, 8);
+    buildListFilterBar();
+    tlbLst->addWidget(pnlLstFltr);
+    addSpacer(tlbLst, 8);
+    layout->addWidget(tlbLst);
+
+    dbgLst = new TDBGrid(tsLst);
+    dbgLst->setObjectName(QStringLiteral("dbgLst"));
+    dbgLst->setReadOnly(true);
+    dbgLst->setDataSource(&data::DM->dsLst);
+    dbgLst->setColumns({
+        {QStringLiteral("Dt"), QStringLiteral("Принят"), 70},
+        {QStringLiteral("ODt"), QStringLiteral("Выдан"), 70},
+        {QStringLiteral("N"), QStringLiteral("№"), 70},
+        {QStringLiteral("luDvcTp"), QStringLiteral("Тип"), 100},
+        {QStringLiteral("luBrnd"), QStringLiteral("Изготовитель"), 100},
+        {QStringLiteral("DvcNm"), QStringLiteral("Наименование"), 150},
+        {QStringLiteral("luServTp"), QStringLiteral("Услуга"), 120},
+        {QStringLiteral("ClntNm"), QStringLiteral("Клиент"), 250},
+        {QStringLiteral("ClntTel"), QStringLiteral("Тел."), 110},
+        {QStringLiteral("luSts"), QStringLiteral("Статус"), 100},
+    });
+    connect(dbgLst, &TDBGrid::rowDoubleClicked, this, &TfrmMain::dbgLstDblClick);
+    layout->addWidget(dbgLst);
+}
+
+void TfrmMain::buildListFilterBar() {
+    pnlLstFltr = new QWidget(tlbLst);
+    pnlLstFltr->setObjectName(QStringLiteral("pnlLstFltr"));
+    pnlLstFltr->setFixedHeight(23);
+    auto* row = new QHBoxLayout(pnlLstFltr);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    cbLstFltrPrd = new QCheckBox(QStringLiteral("Период:"), pnlLstFltr);
+    cbLstFltrPrd->setObjectName(QStringLiteral("cbLstFltrPrd"));
+    cbLstFltrPrd->setFixedWidth(65);
+    deLstFltrPrdFDt = new TOrvelDateEdit(pnlLstFltr);
+    deLstFltrPrdFDt->setObjectName(QStringLiteral("deLstFltrPrdFDt"));
+    deLstFltrPrdFDt->setFixedWidth(103);
+    Label7 = filterLabel(pnlLstFltr, "Label7", QStringLiteral(" - "));
+    deLstFltrPrdLDt = new TOrvelDateEdit(pnlLstFltr);
+    deLstFltrPrdLDt->setObjectName(QStringLiteral("deLstFltrPrdLDt"));
+    deLstFltrPrdLDt->setFixedWidth(103);
+    Label6 = filterLabel(pnlLstFltr, "Label6", QStringLiteral(" | "));
+
+    cbLstFltr = new QCheckBox(pnlLstFltr);
+    cbLstFltr->setObjectName(QStringLiteral("cbLstFltr"));
+    cbLstFltr->setFixedWidth(20);
+    lbLstFltr = filterLabel(pnlLstFltr, "lbLstFltr", QStringLiteral("Фильтр по <Клиент>"));
+    lbLstFltr->setFixedWidth(116);
+    lbLstFltr->setCursor(Qt::PointingHandCursor);
+    QFont underlined = lbLstFltr->font();
+    underlined.setUnderline(true);
+    lbLstFltr->setFont(underlined);
+    lbLstFltr->installEventFilter(this);
+    lbLstFltrSpr = filterLabel(pnlLstFltr, "lbLstFltrSpr", QStringLiteral(": "));
+    edLstFltr = new QLineEdit(pnlLstFltr);
+    edLstFltr->setObjectName(QStringLiteral("edLstFltr"));
+    edLstFltr->setFixedWidth(339);
+    edLstFltr->setToolTip(QStringLiteral("<Enter>-вкл. фильтр, <Esc>-откл. фильтр"));
+    edLstFltr->installEventFilter(this);
+    Label5 = filterLabel(pnlLstFltr, "Label5", QStringLiteral(" | "));
+
+    cbLstFltrServ = new QCheckBox(QStringLiteral("Фильтр по <Услуга>:"), pnlLstFltr);
+    cbLstFltrServ->setObjectName(QStringLiteral("cbLstFltrServ"));
+    cbLstFltrServ->setFixedWidth(137);
+    lcbLstFltrServ = new QComboBox(pnlLstFltr);
+    lcbLstFltrServ->setObjectName(QStringLiteral("lcbLstFltrServ"));
+    lcbLstFltrServ->setFixedWidth(222);
+    lcbLstFltrServ->installEventFilter(this);
+    fillServiceList();
+
+    for (QWidget* w : std::initializer_list<QWidget*>{cbLstFltrPrd, deLstFltrPrdFDt, Label7, deLstFltrPrdLDt,
+                                                      Label6, cbLstFltr, lbLstFltr, lbLstFltrSpr, edLstFltr,
+                                                      Label5, cbLstFltrServ, lcbLstFltrServ})
+        row->addWidget(w, 0, Qt::AlignVCenter);
+
+    pmLstFltr = new QMenu(this);
+    pmLstFltr->setObjectName(QStringLiteral("pmLstFltr"));
+    auto item = [this](const char* name, int tag, const QString& caption) {
+        QAction* a = pmLstFltr->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setData(tag);
+        return a;
+    };
+    miLstFltrClnt = item("miLstFltrClnt", 1, QStringLiteral("Клиент"));
+    miLstFltrTel = item("miLstFltrTel", 2, QStringLiteral("Телефон"));
+    miLstFltrDocN = item("miLstFltrDocN", 3, QStringLiteral("№ квитанции"));
+    connect(pmLstFltr, &QMenu::triggered, this, &TfrmMain::miLstFltrClick);
+
+    for (QCheckBox* cb : {cbLstFltrPrd, cbLstFltr, cbLstFltrServ})
+        connect(cb, &QCheckBox::toggled, this, &TfrmMain::cbLstFltrChange);
+}
+
+// The services come from the services table each time the list is opened, so new ones show.
+void TfrmMain::fillServiceList() {
+    const QVariant current = lcbLstFltrServKeyValue();
+    lcbLstFltrServ->clear();
+    data::Dataset& serv = data::DM->tbServTp;
+    if (!serv.isActive()) return;
+    const data::Field& key = serv.field(QStringLiteral("ServTpID"));
+    const data::Field& name = serv.field(QStringLiteral("Nm"));
+    for (int i = 0; i < serv.recordCount(); ++i)
+        lcbLstFltrServ->addItem(serv.displayTextAt(i, name), serv.valueAt(i, key));
+    setLcbLstFltrServKeyValue(current);
+}
+
+QVariant TfrmMain::lcbLstFltrServKeyValue() const {
+    return lcbLstFltrServ->currentIndex() < 0 ? QVariant() : lcbLstFltrServ->currentData();
+}
+
+void TfrmMain::setLcbLstFltrServKeyValue(const QVariant& key) {
+    lcbLstFltrServ->setCurrentIndex(key.isNull() ? -1 : lcbLstFltrServ->findData(key));
+}
+
+void TfrmMain::FormCreate() {
+    pcMain->setCurrentWidget(tsLst);
+    const QDate today = QDate::currentDate();
+    deLstFltrPrdLDt->setDate(today);
+    deLstFltrPrdFDt->setDate(today.addMonths(-1)); // a day missing in that month becomes its last day
+    data::Dataset& serv = data::DM->tbServTp;
+    setLcbLstFltrServKeyValue(
+        serv.isActive() && !serv.isEmpty() ? serv.field(QStringLiteral("ServTpID")).value() : QVariant());
+}
+
+void TfrmMain::ApplyListFilter() {
+    app::BeginWait(QStringLiteral("Обработка...."));
+    app::ShowWaitNow();
+    try {
+        data::Query& lst = data::DM->qrLst;
+        lst.close();
+        QString name = AnyText, tel = AnyText, number = AnyText;
+        if (cbLstFltr->isChecked() && m_lbLstFltrTag >= 1 && m_lbLstFltrTag <= 3) {
+            // Taken as typed: "%" and "_" in the text keep their wildcard meaning.
+            const QString pattern = AnyText + edLstFltr->text() + AnyText;
+            (m_lbLstFltrTag == 1 ? name : m_lbLstFltrTag == 2 ? tel : number) = pattern;
+        }
+        lst.setParam(QStringLiteral("pClntNm"), name);
+        lst.setParam(QStringLiteral("pClntTel"), tel);
+        lst.setParam(QStringLiteral("pN"), number);
+        // An exact match on the service key; no service chosen matches nothing.
+        const QVariant service = lcbLstFltrServKeyValue();
+        lst.setParam(QStringLiteral("pServTp"), cbLstFltrServ->isChecked()
+                                                    ? (service.isNull() ? QString() : service.toString())
+                                                    : AnyText);
+        if (cbLstFltrPrd->isChecked()) {
+            lst.setParam(QStringLiteral("pFDt"), data::makeDateTime(deLstFltrPrdFDt->date()));
+            lst.setParam(QStringLiteral("pLDt"), data::makeDateTime(deLstFltrPrdLDt->date()));
+        } else {
+            lst.setParam(QStringLiteral("pFDt"), QVariant());
+            lst.setParam(QStringLiteral("pLDt"), QVariant());
+        }
+        lst.open();
+    } catch (...) {
+        // The wait ends with the operation, also when it fails.
+        app::EndWait(false);
+        throw;
+    }
+    app::EndWait(false);
+}
+
+void TfrmMain::cbLstFltrChange() {
+    const bool textOn = cbLstFltr->isChecked();
+    edLstFltr->setReadOnly(textOn);
+    lbLstFltr->setEnabled(!textOn);
+    lcbLstFltrServ->setEnabled(!cbLstFltrServ->isChecked());
+    showSwitchedOn(edLstFltr, edLstFltr->isReadOnly(), true);
+    showSwitchedOn(lcbLstFltrServ, !lcbLstFltrServ->isEnabled(), false);
+    const bool periodOn = cbLstFltrPrd->isChecked();
+    for (TOrvelDateEdit* de : {deLstFltrPrdFDt, deLstFltrPrdLDt}) {
+        de->setReadOnly(periodOn);
+        showSwitchedOn(de, periodOn, true);
+    }
+    ApplyListFilter();
+}
+
+void TfrmMain::edLstFltrKeyPress(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        cbLstFltr->setChecked(true);
+    else if (key == Qt::Key_Escape)
+        cbLstFltr->setChecked(false);
+}
+
+void TfrmMain::lbLstFltrClick() {
+    pmLstFltr->popup(QCursor::pos());
+}
+
+void TfrmMain::miLstFltrClick(QAction* item) {
+    m_lbLstFltrTag = item->data().toInt();
+    lbLstFltr->setText(QStringLiteral("Фильтр по <%1>").arg(item->text()));
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edLstFltr && event->type() == QEvent::KeyPress)
+        edLstFltrKeyPress(static_cast<QKeyEvent*>(event)->key()); // the key goes on to the edit
+    else if (watched == lbLstFltr && event->type() == QEvent::MouseButtonRelease && lbLstFltr->isEnabled())
+        lbLstFltrClick();
+    else if (watched == lcbLstFltrServ && event->type() == QEvent::MouseButtonPress)
+        fillServiceList();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::tbLstAddClick() {
+    data::Dataset& lst = data::DM->qrLst;
+    lst.insert();
+    lst.field(QStringLiteral("Dt")).setValue(data::todayDateTime());
+    lst.field(QStringLiteral("LSts")).setValue(1);
+    tbLstEdtClick();
+}
+
+void TfrmMain::tbLstEdtClick() {
+    if (!data::DM->qrLst.isEmpty()) pcMain->setCurrentWidget(tsDtls);
+}
+
+void TfrmMain::tbLstDelClick() {
+    data::Dataset& lst = data::DM->qrLst;
+    if (lst.isEmpty()) return;
+    if (ui::Dialogs::confirm(QStringLiteral("Удалить строку?"))) lst.remove();
+}

@@ -1,0 +1,225 @@
+// The order list page driven through its real widgets on a real database file.
+#include "app/frm_wait.h"
+#include "controls/dbgrid.h"
+#include "controls/orveldateedit.h"
+#include "data/datetimeformat.h"
+#include "data/dm.h"
+#include "mainwindow/frm_main.h"
+#include "scripteddialogs.h"
+#include "tempdatabase.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace data;
+
+namespace {
+// Types any text (Cyrillic too) key by key.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+} // namespace
+
+class TestListPage : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startsUnfilteredWithDefaults();
+    void textFilterWithEnterAndEsc_data();
+    void textFilterWithEnterAndEsc();
+    void fieldMenuChangesLabelOnly();
+    void serviceFilter();
+    void periodFilterIsInclusive();
+    void addEditDelete();
+    void addOnEmptyListAndCommandsOnEmpty();
+    void failedReopenEndsTheWait();
+
+private:
+    QStringList shownNumbers() const;
+    std::unique_ptr<TempDatabase> m_tmp;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<TfrmWait> m_wait;
+};
+
+void TestListPage::init() {
+    m_tmp = std::make_unique<TempDatabase>();
+    m_tmp->raw().exec("INSERT INTO ServTp (ServTpID, Nm) VALUES (1, 'Ремонт'), (2, 'Изготовление')");
+    m_tmp->raw().exec("INSERT INTO Dvc (N, Dt, ClntNm, ClntTel, ServTp, LSts) VALUES "
+                      "('19-0001', '2019-09-01T00:00:00', 'Иванов Пётр', '+7 916 000', 1, 1), "
+                      "('19-0002', '2019-09-10T00:00:00', 'Сидорова', '+7 905 111', 1, 1), "
+                      "('19-0003', '2019-09-20T00:00:00', 'ИВАНОВА АННА', NULL, NULL, 1), "
+                      "('19-0004', '2019-09-21T00:00:00', NULL, NULL, 2, 1)");
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_dm = std::make_unique<TDM>(m_tmp->path());
+    QVERIFY(m_dm->ConnectDB());
+    DM = m_dm.get();
+    m_main = std::make_unique<TfrmMain>();
+    m_wait = std::make_unique<TfrmWait>(m_main.get());
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TestListPage::cleanup() {
+    m_wait.reset();
+    m_main.reset();
+    DM = nullptr;
+    m_dm.reset();
+    m_dialogs.reset();
+    m_tmp.reset();
+}
+
+QStringList TestListPage::shownNumbers() const {
+    QStringList out;
+    QAbstractItemModel* m = m_main->dbgLst->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, 2).data().toString();
+    return out;
+}
+
+void TestListPage::startsUnfilteredWithDefaults() {
+    QCOMPARE(shownNumbers(), (QStringList{"19-0004", "19-0003", "19-0002", "19-0001"}));
+    QVERIFY(!m_main->cbLstFltr->isChecked() && !m_main->cbLstFltrPrd->isChecked() &&
+            !m_main->cbLstFltrServ->isChecked());
+    QCOMPARE(m_main->lbLstFltr->text(), QStringLiteral("Фильтр по <Клиент>"));
+    QCOMPARE(m_main->deLstFltrPrdLDt->date(), QDate::currentDate());
+    QCOMPARE(m_main->deLstFltrPrdFDt->date(), QDate::currentDate().addMonths(-1));
+    QCOMPARE(m_main->lcbLstFltrServ->currentText(), QStringLiteral("Ремонт"));
+}
+
+void TestListPage::textFilterWithEnterAndEsc_data() {
+    QTest::addColumn<QString>("field"); // menu item, or empty for the customer
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("customer, other case") << ""
+                                          << "иван" << QStringList{"19-0003", "19-0001"};
+    QTest::newRow("wildcard in the text") << ""
+                                          << "с_д" << QStringList{"19-0002"};
+    QTest::newRow("phone") << "miLstFltrTel"
+                           << "905" << QStringList{"19-0002"};
+    QTest::newRow("receipt number") << "miLstFltrDocN"
+                                    << "0003" << QStringList{"19-0003"};
+}
+
+void TestListPage::textFilterWithEnterAndEsc() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QStringList, numbers);
+    if (!field.isEmpty()) m_main->pmLstFltr->findChild<QAction*>(field)->trigger();
+    typeText(m_main->edLstFltr, text);
+    QTest::keyClick(m_main->edLstFltr, Qt::Key_Return);
+    QVERIFY(m_main->cbLstFltr->isChecked());
+    QCOMPARE(shownNumbers(), numbers);
+    QVERIFY(m_main->edLstFltr->isReadOnly());
+    QVERIFY(m_main->edLstFltr->font().bold());
+    QVERIFY(!m_main->lbLstFltr->isEnabled());
+    QCOMPARE(m_wait->WaitCount(), 0);
+    QVERIFY(!m_wait->isVisible());
+    QTest::keyClick(m_main->edLstFltr, Qt::Key_Escape);
+    QVERIFY(!m_main->cbLstFltr->isChecked());
+    QCOMPARE(shownNumbers().size(), 4);
+    QVERIFY(!m_main->edLstFltr->isReadOnly());
+    QVERIFY(m_main->lbLstFltr->isEnabled());
+}
+
+void TestListPage::fieldMenuChangesLabelOnly() {
+    typeText(m_main->edLstFltr, "иван");
+    QTest::keyClick(m_main->edLstFltr, Qt::Key_Enter);
+    QCOMPARE(shownNumbers().size(), 2);
+    m_main->miLstFltrTel->trigger();
+    QCOMPARE(m_main->lbLstFltr->text(), QStringLiteral("Фильтр по <Телефон>"));
+    QCOMPARE(m_main->lbLstFltrTag(), 2);
+    QCOMPARE(shownNumbers().size(), 2); // not refiltered until the filter is applied again
+    m_main->ApplyListFilter();
+    QCOMPARE(shownNumbers().size(), 0); // no phone contains "иван"
+}
+
+void TestListPage::serviceFilter() {
+    m_main->setLcbLstFltrServKeyValue(QVariant());
+    m_main->cbLstFltrServ->setChecked(true);
+    QCOMPARE(shownNumbers(), QStringList{}); // on without a service: nothing
+    QVERIFY(!m_main->lcbLstFltrServ->isEnabled());
+    QVERIFY(m_main->lcbLstFltrServ->font().bold());
+    m_main->cbLstFltrServ->setChecked(false);
+    m_main->lcbLstFltrServ->setCurrentIndex(m_main->lcbLstFltrServ->findText("Ремонт"));
+    m_main->cbLstFltrServ->setChecked(true);
+    QCOMPARE(shownNumbers(), (QStringList{"19-0002", "19-0001"}));
+}
+
+void TestListPage::periodFilterIsInclusive() {
+    m_main->deLstFltrPrdFDt->setDate(QDate(2019, 9, 10));
+    m_main->deLstFltrPrdLDt->setDate(QDate(2019, 9, 20));
+    m_main->cbLstFltrPrd->setChecked(true);
+    QCOMPARE(shownNumbers(), (QStringList{"19-0003", "19-0002"}));
+    QVERIFY(m_main->deLstFltrPrdFDt->isReadOnly());
+    m_main->cbLstFltrPrd->setChecked(false);
+    QCOMPARE(shownNumbers().size(), 4);
+    QVERIFY(!m_main->deLstFltrPrdFDt->isReadOnly());
+}
+
+void TestListPage::addEditDelete() {
+    Dataset& lst = m_dm->qrLst;
+    QTest::mouseClick(m_main->tbLstEdt, Qt::LeftButton);
+    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsDtls);
+    m_main->pcMain->setCurrentWidget(m_main->tsLst);
+    // Delete: No keeps the row, Yes removes it.
+    lst.moveTo(1);
+    QTest::mouseClick(m_main->tbLstDel, Qt::LeftButton);
+    QCOMPARE(m_dialogs->count(), 1);
+    QCOMPARE(m_dialogs->texts()[0], QStringLiteral("Удалить строку?"));
+    QCOMPARE(m_dialogs->messages()[0].kind, ui::Dialogs::Kind::Confirmation);
+    QCOMPARE(lst.recordCount(), 4);
+    m_dialogs->answer(ui::Dialogs::Yes);
+    QTest::mouseClick(m_main->tbLstDel, Qt::LeftButton);
+    QCOMPARE(shownNumbers(), (QStringList{"19-0004", "19-0002", "19-0001"}));
+    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Dvc").toInt(), 3);
+    // Add: a new row with today's date and status 1, on the details page.
+    QTest::mouseClick(m_main->tbLstAdd, Qt::LeftButton);
+    QCOMPARE(lst.state(), DatasetState::Insert);
+    QCOMPARE(lst.field("Dt").asDateTime(), todayDateTime());
+    QCOMPARE(lst.field("LSts").asInteger(), 1);
+    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsDtls);
+    // Printing saves the pending order first and stays where it is.
+    m_main->pcMain->setCurrentWidget(m_main->tsLst);
+    QTest::mouseClick(m_main->btPrn, Qt::LeftButton);
+    QCOMPARE(lst.state(), DatasetState::Browse);
+    QVERIFY(!lst.field("N").asString().isEmpty());
+    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsLst);
+}
+
+void TestListPage::addOnEmptyListAndCommandsOnEmpty() {
+    m_tmp->raw().exec("DELETE FROM Dvc");
+    m_main->ApplyListFilter();
+    QCOMPARE(shownNumbers().size(), 0);
+    QTest::mouseClick(m_main->tbLstEdt, Qt::LeftButton);
+    QTest::mouseClick(m_main->tbLstDel, Qt::LeftButton);
+    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsLst);
+    QCOMPARE(m_dialogs->count(), 0);
+    QTest::mouseClick(m_main->tbLstAdd, Qt::LeftButton);
+    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsDtls);
+    QCOMPARE(m_main->dbgLst->model()->rowCount(), 1);
+}
+
+void TestListPage::failedReopenEndsTheWait() {
+    m_tmp->raw().exec("ALTER TABLE Dvc RENAME TO DvcGone");
+    QVERIFY_THROWS_EXCEPTION(DbError, m_main->ApplyListFilter());
+    QCOMPARE(m_wait->WaitCount(), 0);
+    QVERIFY(!m_wait->isVisible());
+}
+
+QTEST_MAIN(TestListPage)
+#include "test_listpage.moc"
