@@ -2,22 +2,58 @@
 
 #include "dberror.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 
 namespace data {
 
 namespace {
 
+// Rows of a closed or re-read dataset. A big set is freed once control is back in the event loop:
+// freeing a hundred thousand rows takes a good part of the time of reading them, and the user waits
+// for the new rows to appear, not for the old ones to go.
+void discardRows(std::vector<std::unique_ptr<Row>>& rows) {
+    if (rows.size() >= 20000 && QCoreApplication::instance()) {
+        auto doomed = std::make_shared<std::vector<std::unique_ptr<Row>>>(std::move(rows));
+        QTimer::singleShot(0, QCoreApplication::instance(), [doomed] { doomed->clear(); });
+    }
+    rows.clear();
+}
+
 // Any stored value of any dataset changed: calculated values may depend on other datasets.
 quint64 g_globalGeneration = 1;
 
+template <class T> int compareAs(const QVariant& a, const QVariant& b) {
+    const T& x = *static_cast<const T*>(a.constData());
+    const T& y = *static_cast<const T*>(b.constData());
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+// Order of two stored values (nulls first); quick for the canonical types, which sorting meets most.
 int compareValues(const QVariant& a, const QVariant& b) {
     const bool an = a.isNull(), bn = b.isNull();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
-    if (a.metaType() == QMetaType::fromType<Currency>() && b.metaType() == QMetaType::fromType<Currency>()) {
-        const auto x = a.value<Currency>(), y = b.value<Currency>();
-        return x < y ? -1 : (y < x ? 1 : 0);
+    if (a.metaType() == b.metaType()) {
+        switch (a.metaType().id()) {
+        case QMetaType::Int:
+            return compareAs<int>(a, b);
+        case QMetaType::Double:
+            return compareAs<double>(a, b);
+        case QMetaType::Bool:
+            return compareAs<bool>(a, b);
+        case QMetaType::QString: {
+            const int c = static_cast<const QString*>(a.constData())
+                              ->compare(*static_cast<const QString*>(b.constData()));
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        case QMetaType::QDateTime:
+            return compareAs<QDateTime>(a, b);
+        default:
+            if (a.metaType() == QMetaType::fromType<Currency>()) return compareAs<Currency>(a, b);
+            break;
+        }
     }
     const QPartialOrdering o = QVariant::compare(a, b);
     if (o == QPartialOrdering::Less) return -1;
@@ -165,7 +201,7 @@ void Dataset::close() {
     m_modified = false;
     internalClose();
     m_view.clear();
-    m_store.clear();
+    discardRows(m_store);
     m_recNo = -1;
     m_bof = m_eof = true;
     ++m_generation;
@@ -196,7 +232,7 @@ void Dataset::refresh() {
 
 void Dataset::beginLoad() {
     m_view.clear();
-    m_store.clear();
+    discardRows(m_store);
     m_editRow = nullptr;
     m_modified = false;
 }

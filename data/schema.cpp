@@ -155,19 +155,31 @@ QString sqlType(FieldType t) {
 }
 
 // Reference columns and the columns the order list sorts and filters on.
+// clang-format off
 const char* const IndexStatements[] = {
-    "CREATE INDEX ix_Clnt_slf ON Clnt(slf)",     "CREATE INDEX ix_TMC_UpID ON TMC(UpID)",
-    "CREATE INDEX ix_TMC_Unt ON TMC(Unt)",       "CREATE INDEX ix_Wrk_UpID ON Wrk(UpID)",
-    "CREATE INDEX ix_Dvc_Dt_N ON Dvc(Dt, N)",    "CREATE INDEX ix_Dvc_N ON Dvc(N)",
-    "CREATE INDEX ix_Dvc_ClntNm ON Dvc(ClntNm)", "CREATE INDEX ix_Dvc_ClntTel ON Dvc(ClntTel)",
-    "CREATE INDEX ix_Dvc_ServTp ON Dvc(ServTp)", "CREATE INDEX ix_Dvc_LSts ON Dvc(LSts)",
-    "CREATE INDEX ix_Dvc_DvcTp ON Dvc(DvcTp)",   "CREATE INDEX ix_Dvc_Brnd ON Dvc(Brnd)",
-    "CREATE INDEX ix_TMCDoc_Dvc ON TMCDoc(Dvc)", "CREATE INDEX ix_TMCMv_TMCDoc ON TMCMv(TMCDoc)",
-    "CREATE INDEX ix_TMCMv_TMC ON TMCMv(TMC)",   "CREATE INDEX ix_DvcWrk_Dvc ON DvcWrk(Dvc)",
-    "CREATE INDEX ix_DvcWrk_Wrk ON DvcWrk(Wrk)", "CREATE INDEX ix_Csh_Dvc ON Csh(Dvc)",
-    "CREATE INDEX ix_Csh_TMCMv ON Csh(TMCMv)",   "CREATE INDEX ix_Csh_DvcWrk ON Csh(DvcWrk)",
+    "CREATE INDEX ix_Clnt_slf ON Clnt(slf)",
+    "CREATE INDEX ix_TMC_UpID ON TMC(UpID)",
+    "CREATE INDEX ix_TMC_Unt ON TMC(Unt)",
+    "CREATE INDEX ix_Wrk_UpID ON Wrk(UpID)",
+    // The order list walks this index in its sort order and tests its text and service filters on the
+    // index entry itself, reading the order's row only when it passes.
+    "CREATE INDEX ix_Dvc_List ON Dvc(Dt, N, ClntNm, ClntTel, ServTp)",
+    "CREATE INDEX ix_Dvc_N ON Dvc(N)",
+    "CREATE INDEX ix_Dvc_ServTp ON Dvc(ServTp)",
+    "CREATE INDEX ix_Dvc_LSts ON Dvc(LSts)",
+    "CREATE INDEX ix_Dvc_DvcTp ON Dvc(DvcTp)",
+    "CREATE INDEX ix_Dvc_Brnd ON Dvc(Brnd)",
+    "CREATE INDEX ix_TMCDoc_Dvc ON TMCDoc(Dvc)",
+    "CREATE INDEX ix_TMCMv_TMCDoc ON TMCMv(TMCDoc)",
+    "CREATE INDEX ix_TMCMv_TMC ON TMCMv(TMC)",
+    "CREATE INDEX ix_DvcWrk_Dvc ON DvcWrk(Dvc)",
+    "CREATE INDEX ix_DvcWrk_Wrk ON DvcWrk(Wrk)",
+    "CREATE INDEX ix_Csh_Dvc ON Csh(Dvc)",
+    "CREATE INDEX ix_Csh_TMCMv ON Csh(TMCMv)",
+    "CREATE INDEX ix_Csh_DvcWrk ON Csh(DvcWrk)",
     "CREATE INDEX ix_Csh_Dt ON Csh(Dt)",
 };
+// clang-format on
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "unicodelike.h"
 
 #include <QChar>
+#include <algorithm>
 #include <sqlite3.h>
 #include <vector>
 
@@ -96,6 +97,12 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             decodeFolded(std::string_view(ptext, sqlite3_value_bytes(argv[0])), once);
             pattern = &once;
         }
+    }
+    // A pattern of "%" alone matches every text: the usual case of a filter that is off.
+    if (std::all_of(pattern->begin(), pattern->end(), [](char32_t c) { return c == U'%'; }) &&
+        !pattern->empty()) {
+        sqlite3_result_int(ctx, 1);
+        return;
     }
     static thread_local std::vector<char32_t> text;
     const auto* ttext = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
