@@ -1,13 +1,9 @@
 #pragma once
 
-#include <QLineEdit>
-#include <QPointer>
-#include <QString>
+#include "fielddatalink.h"
 
-namespace data {
-class DataSource;
-class Field;
-} // namespace data
+#include <QLineEdit>
+#include <QString>
 
 // A text box bound to one field of a data source. It shows the field's display text (the plain text
 // while it has the focus and the field can be changed) and follows the dataset's row, data and state.
@@ -21,17 +17,17 @@ class TDBEdit : public QLineEdit {
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
 
-    data::DataSource* dataSource() const { return m_dataSource; }
-    void setDataSource(data::DataSource* source);
-    const QString& dataField() const { return m_dataField; }
-    void setDataField(const QString& name);
+    data::DataSource* dataSource() const { return m_link.dataSource(); }
+    void setDataSource(data::DataSource* source) { m_link.setDataSource(source); }
+    const QString& dataField() const { return m_link.dataField(); }
+    void setDataField(const QString& name) { m_link.setDataField(name); }
 
     // The user's read-only switch; the box is also read-only while the field cannot be changed.
-    bool readOnly() const { return m_readOnly; }
+    bool readOnly() const { return m_link.readOnly(); }
     void setReadOnly(bool on);
 
     // The bound field of the open dataset, or null.
-    data::Field* field() const;
+    data::Field* field() const { return m_link.field(); }
 
     // Writes typed text that is still pending into the field now, as leaving the box does. Windows call
     // it before they save the row themselves. False when the field refused the text.
@@ -46,11 +42,6 @@ protected:
 
 private:
     void dataChange();
-    void updateEditable();
-    bool canModify() const;
-    bool startEditing();
 
-    QPointer<data::DataSource> m_dataSource;
-    QString m_dataField;
-    bool m_readOnly = false;
+    TFieldDataLink m_link;
 };

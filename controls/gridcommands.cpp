@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <iterator>
 
 namespace gridcmd {
 
@@ -33,31 +35,12 @@ QString flatTitle(const QString& title) {
 // ---------------------------------------------------------------- row conditions
 
 QString filterOpTitle(FilterOp op) {
-    switch (op) {
-    case FilterOp::Equal:
-        return QStringLiteral("=");
-    case FilterOp::NotEqual:
-        return QStringLiteral("<>");
-    case FilterOp::Greater:
-        return QStringLiteral(">");
-    case FilterOp::Less:
-        return QStringLiteral("<");
-    case FilterOp::GreaterOrEqual:
-        return QStringLiteral(">=");
-    case FilterOp::LessOrEqual:
-        return QStringLiteral("<=");
-    case FilterOp::Contains:
-        return QStringLiteral("содержит");
-    case FilterOp::NotContains:
-        return QStringLiteral("не содержит");
-    case FilterOp::StartsWith:
-        return QStringLiteral("начинается с");
-    case FilterOp::IsEmpty:
-        return QStringLiteral("пусто");
-    case FilterOp::NotEmpty:
-        return QStringLiteral("не пусто");
-    }
-    return QString();
+    // In the order of FilterOp.
+    static const char* const titles[] = {
+        "=", "<>", ">", "<", ">=", "<=", "содержит", "не содержит", "начинается с", "пусто", "не пусто"};
+    static_assert(std::size(titles) == filterOpCount);
+    const int i = int(op);
+    return i >= 0 && i < filterOpCount ? QString::fromUtf8(titles[i]) : QString();
 }
 
 bool filterOpNeedsValue(FilterOp op) {
@@ -253,11 +236,36 @@ void selectColumn(QComboBox* box, int column) {
     if (i >= 0) box->setCurrentIndex(i);
 }
 
+// Selects the column, or the first item (no column) when the box does not offer it.
+void selectColumnOrNone(QComboBox* box, int column) {
+    const int i = box->findData(column);
+    box->setCurrentIndex(i >= 0 ? i : 0);
+}
+
 QPushButton* makeButton(const QString& text, QWidget* parent, const char* name) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
+}
+
+// OK, the default button, and Cancel, which accept and reject the dialog.
+void makeOkCancel(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel) {
+    ok = makeButton(QStringLiteral("OK"), dialog, "btOK");
+    ok->setDefault(true);
+    cancel = makeButton(QStringLiteral("Отмена"), dialog, "btCancel");
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+// A dialog's row of buttons, kept to the right; `left`, when given, stands apart at the left.
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> right, QPushButton* left = nullptr) {
+    auto* row = new QHBoxLayout;
+    if (left) row->addWidget(left);
+    row->addStretch();
+    for (QPushButton* b : right)
+        row->addWidget(b);
+    return row;
 }
 
 } // namespace
@@ -287,13 +295,9 @@ TGridFindDialog::TGridFindDialog(const std::vector<ColumnInfo>& columns, int cur
     form->addRow(QStringLiteral("Совпадение:"), cbMatch);
     form->addRow(QStringLiteral("Направление:"), cbDirection);
     form->addRow(QString(), cbCaseSensitive);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btFind);
-    buttons->addWidget(btClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({btFind, btClose}));
 
     connect(btFind, &QPushButton::clicked, this, &TGridFindDialog::findRequested);
     connect(edText, &QLineEdit::returnPressed, this, &TGridFindDialog::findRequested);
@@ -335,19 +339,11 @@ TGridColumnsDialog::TGridColumnsDialog(const std::vector<ColumnInfo>& columns, Q
         lwColumns->addItem(item);
         m_columnCount = qMax(m_columnCount, c.column + 1);
     }
-    btOK = makeButton(QStringLiteral("OK"), this, "btOK");
-    btOK->setDefault(true);
-    btCancel = makeButton(QStringLiteral("Отмена"), this, "btCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
+    makeOkCancel(this, btOK, btCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Показывать колонки:"), this));
     layout->addWidget(lwColumns);
-    layout->addLayout(buttons);
-    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(buttonRow({btOK, btCancel}));
 }
 
 std::vector<bool> TGridColumnsDialog::visibleColumns() const {
@@ -402,23 +398,17 @@ TGridFilterDialog::TGridFilterDialog(const std::vector<ColumnInfo>& columns, con
     }
     cbJoin = new QComboBox(this);
     cbJoin->addItems({QStringLiteral("Все условия (И)"), QStringLiteral("Любое из условий (ИЛИ)")});
-    btOK = makeButton(QStringLiteral("OK"), this, "btOK");
-    btOK->setDefault(true);
+    makeOkCancel(this, btOK, btCancel);
     btClear = makeButton(QStringLiteral("Очистить"), this, "btClear");
-    btCancel = makeButton(QStringLiteral("Отмена"), this, "btCancel");
+    setTabOrder(btOK, btClear); // Tab goes OK, Clear, Cancel
 
     auto* join = new QHBoxLayout;
     join->addWidget(new QLabel(QStringLiteral("Строка подходит, если выполнены:"), this));
     join->addWidget(cbJoin, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btClear);
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(join);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({btOK, btCancel}, btClear));
 
     for (int i = 0; i < RowCount && i < int(current.conditions.size()); ++i) {
         const FilterCondition& c = current.conditions[size_t(i)];
@@ -426,8 +416,6 @@ TGridFilterDialog::TGridFilterDialog(const std::vector<ColumnInfo>& columns, con
     }
     setAnyOf(current.anyOf);
 
-    connect(btOK, &QPushButton::clicked, this, &TGridFilterDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btClear, &QPushButton::clicked, this, [this] {
         m_clear = true;
         QDialog::accept();
@@ -436,8 +424,7 @@ TGridFilterDialog::TGridFilterDialog(const std::vector<ColumnInfo>& columns, con
 
 void TGridFilterDialog::setCondition(int row, int column, FilterOp op, const QString& value) {
     if (row < 0 || row >= RowCount) return;
-    const int i = cbField[row]->findData(column);
-    cbField[row]->setCurrentIndex(i >= 0 ? i : 0);
+    selectColumnOrNone(cbField[row], column);
     cbOp[row]->setCurrentIndex(cbOp[row]->findData(int(op)));
     edValue[row]->setText(value);
 }
@@ -496,24 +483,15 @@ TGridSortDialog::TGridSortDialog(const std::vector<ColumnInfo>& columns,
     }
     for (int i = 0; i < RowCount && i < int(current.size()); ++i)
         setLevel(i, current[size_t(i)].column, current[size_t(i)].descending);
-    btOK = makeButton(QStringLiteral("OK"), this, "btOK");
-    btOK->setDefault(true);
-    btCancel = makeButton(QStringLiteral("Отмена"), this, "btCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
+    makeOkCancel(this, btOK, btCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
-    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(buttonRow({btOK, btCancel}));
 }
 
 void TGridSortDialog::setLevel(int row, int column, bool descending) {
     if (row < 0 || row >= RowCount) return;
-    const int i = cbSortField[row]->findData(column);
-    cbSortField[row]->setCurrentIndex(i >= 0 ? i : 0);
+    selectColumnOrNone(cbSortField[row], column);
     cbSortDir[row]->setCurrentIndex(descending ? 1 : 0);
 }
 

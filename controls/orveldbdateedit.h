@@ -1,14 +1,9 @@
 #pragma once
 
+#include "fielddatalink.h"
 #include "orveldateedit.h"
 
-#include <QPointer>
 #include <QString>
-
-namespace data {
-class DataSource;
-class Field;
-} // namespace data
 
 // The date edit bound to a date field. It shows the field's date and follows the dataset's row, data and
 // state. A key that changes the text puts the dataset into edit state when the source allows auto-edit
@@ -21,17 +16,17 @@ class TOrvelDBDateEdit : public TCustomOrvelDateEdit {
 public:
     explicit TOrvelDBDateEdit(QWidget* parent = nullptr);
 
-    data::DataSource* dataSource() const { return m_dataSource; }
-    void setDataSource(data::DataSource* source);
-    const QString& dataField() const { return m_dataField; }
-    void setDataField(const QString& name);
+    data::DataSource* dataSource() const { return m_link.dataSource(); }
+    void setDataSource(data::DataSource* source) { m_link.setDataSource(source); }
+    const QString& dataField() const { return m_link.dataField(); }
+    void setDataField(const QString& name) { m_link.setDataField(name); }
 
     // The user's read-only switch; the edit is also read-only while the field cannot be changed.
-    bool readOnly() const { return m_readOnly; }
-    void setReadOnly(bool on);
+    bool readOnly() const { return m_link.readOnly(); }
+    void setReadOnly(bool on) { m_link.setReadOnly(on); }
 
     // The bound field of the open dataset, or null.
-    data::Field* field() const;
+    data::Field* field() const { return m_link.field(); }
 
     // Commits a date that is still pending in the text, as leaving the control does. Windows call it
     // before they save the row themselves.
@@ -50,11 +45,6 @@ protected:
 
 private:
     void dataChange();
-    void updateEditable();
-    bool canModify() const;
-    bool startEditing();
 
-    QPointer<data::DataSource> m_dataSource;
-    QString m_dataField;
-    bool m_readOnly = false;
+    TFieldDataLink m_link;
 };
