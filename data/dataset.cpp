@@ -94,8 +94,10 @@ QString lookupKeyText(const QVariant& v) {
 Dataset::Dataset(Connection* db, const QString& name) : m_db(db), m_name(name) {}
 
 Dataset::~Dataset() {
-    for (DataLink* l : m_links)
-        (void)l;
+    const std::vector<DataLink*> links = m_links;
+    m_links.clear();
+    for (DataLink* l : links)
+        l->datasetDestroyed(this);
 }
 
 // ---------------------------------------------------------------- fields
@@ -465,6 +467,16 @@ void Dataset::edit() {
 }
 
 void Dataset::insert() {
+    addNewRow(false);
+}
+
+// An empty dataset inserts and appends alike.
+void Dataset::append() {
+    addNewRow(!m_view.empty());
+}
+
+// A new row in insert state, before the current row or after the last one.
+void Dataset::addNewRow(bool atEnd) {
     if (!isActive()) throw DbError(QStringLiteral("%1: набор данных закрыт").arg(m_name));
     checkBrowseMode();
     if (!canModify()) throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(m_name));
@@ -475,7 +487,7 @@ void Dataset::insert() {
     row->values.resize(m_storedCount);
     Row* raw = row.get();
     m_store.push_back(std::move(row));
-    const int pos = m_recNo < 0 ? 0 : m_recNo;
+    const int pos = atEnd ? int(m_view.size()) : std::max(m_recNo, 0);
     m_view.insert(m_view.begin() + pos, raw);
     setRecNo(pos);
     m_bof = m_eof = false;
@@ -488,34 +500,6 @@ void Dataset::insert() {
     run(OnNewRecord);
     run(AfterInsert);
     run(AfterScroll);
-}
-
-void Dataset::append() {
-    if (isActive() && !m_view.empty()) {
-        checkBrowseMode();
-        // Insert happens before the current row; put the new row after the last one.
-        run(BeforeInsert);
-        run(BeforeScroll);
-        auto row = std::make_unique<Row>();
-        row->id = m_nextId++;
-        row->values.resize(m_storedCount);
-        Row* raw = row.get();
-        m_store.push_back(std::move(row));
-        m_view.push_back(raw);
-        setRecNo(int(m_view.size()) - 1);
-        m_bof = m_eof = false;
-        m_editRow = raw;
-        m_oldValues = raw->values;
-        m_modified = false;
-        m_state = DatasetState::Insert;
-        notify(DataEvent::StateChanged);
-        notify(DataEvent::DatasetChanged);
-        run(OnNewRecord);
-        run(AfterInsert);
-        run(AfterScroll);
-        return;
-    }
-    insert();
 }
 
 void Dataset::checkRequiredFields() {

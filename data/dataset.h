@@ -29,6 +29,8 @@ class DataLink {
 public:
     virtual ~DataLink() = default;
     virtual void dataEvent(DataEvent event, Field* field) = 0;
+    // The dataset is going away: forget it.
+    virtual void datasetDestroyed(Dataset* dataset) = 0;
 };
 
 // A row of a dataset: the stored values in field order and an identity that outlives sorting.
@@ -181,6 +183,7 @@ protected:
 
 private:
     friend class Field;
+    void addNewRow(bool atEnd);
     void rebuildView();
     void sortView();
     void setRecNo(int recNo);

@@ -18,6 +18,12 @@ void DataSource::setDataSet(Dataset* dataset) {
     emit datasetChanged();
 }
 
+void DataSource::datasetDestroyed(Dataset* dataset) {
+    if (m_dataset != dataset) return;
+    m_dataset = nullptr;
+    emit datasetChanged();
+}
+
 void DataSource::dataEvent(DataEvent event, Field* field) {
     switch (event) {
     case DataEvent::FieldChanged:

@@ -19,6 +19,7 @@ public:
     bool autoEdit = true;
 
     void dataEvent(DataEvent event, Field* field) override;
+    void datasetDestroyed(Dataset* dataset) override;
 
 signals:
     void fieldChanged(data::Field* field);

@@ -22,6 +22,7 @@ public:
             break;
         }
     }
+    void datasetDestroyed(Dataset*) override { m_query->m_master = nullptr; }
 
 private:
     Query* m_query;

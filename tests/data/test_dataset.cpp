@@ -34,6 +34,7 @@ private slots:
     void modelShowsAndEdits();
     void moneyIsExact();
     void nullSafeConversions();
+    void linksOutliveTheirDataset();
 };
 
 void TestDataset::namedParameters() {
@@ -426,6 +427,25 @@ void TestDataset::nullSafeConversions() {
     QCOMPARE(NzCurr(QVariant(0.1)), Currency::fromRaw(1000));
     QCOMPARE(NzCurr(QVariant::fromValue(Currency::fromRaw(7))), Currency::fromRaw(7));
     QCOMPARE(NzFloat(QVariant::fromValue(Currency::fromRaw(15000))), 1.5);
+}
+
+void TestDataset::linksOutliveTheirDataset() {
+    TempDatabase tmp;
+    Connection db;
+    db.open(tmp.path());
+    auto master = std::make_unique<THZQuery>(&db, "qrLst", "SELECT * FROM Dvc");
+    THZQuery detail(&db, "qrDvc_Wrk", "SELECT * FROM DvcWrk WHERE Dvc = :DvcID");
+    detail.setMaster(master.get(), "DvcID", "Dvc");
+    DataSource source(master.get());
+    DatasetModel model(&source);
+    master->open();
+    detail.open();
+    master.reset(); // the source, the model and the detail forget it
+    QVERIFY(source.dataSet() == nullptr);
+    QCOMPARE(model.rowCount(), 0);
+    detail.close();
+    detail.open();
+    QVERIFY(detail.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
