@@ -6,6 +6,7 @@
 #include "data/dm.h"
 #include "mainwindow/frm_main.h"
 #include "scripteddialogs.h"
+#include "settings/frm_cfg.h"
 #include "tempdatabase.h"
 
 #include <QAction>
@@ -46,6 +47,7 @@ private slots:
     void addEditDelete();
     void addOnEmptyListAndCommandsOnEmpty();
     void failedReopenEndsTheWait();
+    void settingsButtonOpensTheSettings();
 
 private:
     QStringList shownNumbers() const;
@@ -219,6 +221,19 @@ void TestListPage::failedReopenEndsTheWait() {
     QVERIFY_THROWS_EXCEPTION(DbError, m_main->ApplyListFilter());
     QCOMPARE(m_wait->WaitCount(), 0);
     QVERIFY(!m_wait->isVisible());
+}
+
+void TestListPage::settingsButtonOpensTheSettings() {
+    TfrmCfg cfg(m_main.get());
+    bool shown = false;
+    QTimer::singleShot(0, &cfg, [&] {
+        shown = cfg.isVisible() && cfg.isModal();
+        cfg.close();
+    });
+    QTest::mouseClick(m_main->btCfg, Qt::LeftButton);
+    QVERIFY(shown);
+    QCOMPARE(m_tmp->raw().scalar("SELECT Data FROM Cfg").toString(),
+             QStringLiteral("[AutoNum]\r\nFmt=[YY]-[N]\r\nNumCharCnt=4\r\n"));
 }
 
 QTEST_MAIN(TestListPage)
