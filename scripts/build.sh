@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (two parallel jobs).
+# Configures and builds into build/ (two parallel jobs): the targets given, or everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build -j2
+if [ $# -gt 0 ]; then
+    cmake --build build -j2 --target "$@"
+else
+    cmake --build build -j2
+fi

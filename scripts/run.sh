@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/build.sh gmv gmv-db
 bin=build/bin
 [ -f "$bin/gmv.db" ] || "$bin/gmv-db" create "$bin/gmv.db"
 exec "$bin/gmv"
