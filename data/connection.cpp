@@ -157,10 +157,6 @@ QVariant Connection::scalar(const QString& sql, const Params& params) {
     return v;
 }
 
-qint64 Connection::lastInsertId(QSqlQuery& query) const {
-    return query.lastInsertId().toLongLong();
-}
-
 namespace {
 
 const QVariant* findParam(const Params& params, const QString& name) {

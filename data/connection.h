@@ -46,7 +46,6 @@ public:
     QSqlQuery exec(const QString& sql, const Params& params = {});
     // First column of the first row, or a null value when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {});
-    qint64 lastInsertId(QSqlQuery& query) const;
 
     QSqlDatabase& database() { return m_db; }
     // Opens a cursor over the rows of a SELECT with named parameters. Throws DbError.

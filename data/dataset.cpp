@@ -201,7 +201,6 @@ void Dataset::close() {
     run(BeforeClose);
     m_editRow = nullptr;
     m_modified = false;
-    internalClose();
     m_view.clear();
     discardRows(m_store);
     m_recNo = -1;

@@ -87,7 +87,6 @@ public:
 
     void open();
     void close();
-    void setActive(bool active) { active ? open() : close(); }
     // Re-reads the rows from the database and stays on the same row (by key) where possible.
     void refresh();
 
@@ -161,7 +160,6 @@ public:
 protected:
     // Reads all rows; the base appends them with appendLoadedRow.
     virtual void internalOpen() = 0;
-    virtual void internalClose() {}
     // Writes the pending row to the database; the base checks required fields first.
     virtual void internalPost();
     virtual void internalDelete();
