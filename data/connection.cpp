@@ -65,6 +65,13 @@ QVariant toStorage(const QVariant& v) {
     return v;
 }
 
+// The value given for a named parameter (names compare without regard to case).
+static const QVariant& paramValue(const Params& params, const QString& name) {
+    for (const auto& [n, v] : params)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+    throw DbError(QStringLiteral("Не задан параметр %1.").arg(name));
+}
+
 Connection::Connection() {
     static QAtomicInt counter;
     m_name = QStringLiteral("gmv-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -133,18 +140,8 @@ QSqlQuery Connection::exec(const QString& sql, const Params& params) {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(prepared.sql)) throw DbError(errorText(q.lastError()));
-    for (int i = 0; i < prepared.names.size(); ++i) {
-        QVariant value;
-        bool found = false;
-        for (const auto& [name, v] : params)
-            if (name.compare(prepared.names[i], Qt::CaseInsensitive) == 0) {
-                value = v;
-                found = true;
-                break;
-            }
-        if (!found) throw DbError(QStringLiteral("Не задан параметр %1.").arg(prepared.names[i]));
-        q.bindValue(i, toStorage(value));
-    }
+    for (int i = 0; i < prepared.names.size(); ++i)
+        q.bindValue(i, toStorage(paramValue(params, prepared.names[i])));
     if (!q.exec()) throw DbError(errorText(q.lastError()));
     return q;
 }
@@ -159,23 +156,14 @@ QVariant Connection::scalar(const QString& sql, const Params& params) {
 
 namespace {
 
-const QVariant* findParam(const Params& params, const QString& name) {
-    for (const auto& [n, v] : params)
-        if (n.compare(name, Qt::CaseInsensitive) == 0) return &v;
-    return nullptr;
-}
-
 class SqliteCursor : public Cursor {
 public:
     SqliteCursor(sqlite3* db, const QString& sql, const Params& params) : m_db(db) {
         const PreparedSql prepared = prepareNamedParameters(sql);
         const QByteArray text = prepared.sql.toUtf8();
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) fail();
-        for (int i = 0; i < prepared.names.size(); ++i) {
-            const QVariant* v = findParam(params, prepared.names[i]);
-            if (!v) throw DbError(QStringLiteral("Не задан параметр %1.").arg(prepared.names[i]));
-            bind(i + 1, toStorage(*v));
-        }
+        for (int i = 0; i < prepared.names.size(); ++i)
+            bind(i + 1, toStorage(paramValue(params, prepared.names[i])));
     }
     ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
 

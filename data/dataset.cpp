@@ -31,6 +31,8 @@ template <class T> int compareAs(const QVariant& a, const QVariant& b) {
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
+} // namespace
+
 // Order of two stored values (nulls first); quick for the canonical types, which sorting meets most.
 int compareValues(const QVariant& a, const QVariant& b) {
     const bool an = a.isNull(), bn = b.isNull();
@@ -62,15 +64,7 @@ int compareValues(const QVariant& a, const QVariant& b) {
     return QString::compare(a.toString(), b.toString());
 }
 
-bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive, bool partial) {
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString) {
-        const QString x = a.toString(), y = b.toString();
-        const auto cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-        return partial ? x.startsWith(y, cs) : x.compare(y, cs) == 0;
-    }
-    return compareValues(a, b) == 0;
-}
+namespace {
 
 QString lookupKeyText(const QVariant& v) {
     if (v.isNull()) return QString();
@@ -87,6 +81,37 @@ QString lookupKeyText(const QVariant& v) {
     default:
         return v.toString();
     }
+}
+
+// Key text → the first entry of `rows` holding it, for one field; built on first use and kept until
+// the dataset's rows change.
+template <class Entry, class Rows, class ToEntry>
+Entry findByKey(QHash<QString, QHash<QString, Entry>>& cache, quint64& cacheGeneration, quint64 generation,
+                const Field& f, const Rows& rows, ToEntry toEntry, const QVariant& key, Entry none) {
+    if (cacheGeneration != generation) {
+        cache.clear();
+        cacheGeneration = generation;
+    }
+    const QString indexName = f.name().toLower();
+    auto it = cache.find(indexName);
+    if (it == cache.end()) {
+        QHash<QString, Entry> index;
+        index.reserve(int(rows.size()));
+        for (int i = int(rows.size()) - 1; i >= 0; --i)
+            index.insert(lookupKeyText(rows[i]->values[f.index()]), toEntry(i));
+        it = cache.insert(indexName, index);
+    }
+    return it->value(lookupKeyText(key), none);
+}
+
+bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive, bool partial) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString) {
+        const QString x = a.toString(), y = b.toString();
+        const auto cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        return partial ? x.startsWith(y, cs) : x.compare(y, cs) == 0;
+    }
+    return compareValues(a, b) == 0;
 }
 
 } // namespace
@@ -205,8 +230,7 @@ void Dataset::close() {
     discardRows(m_store);
     m_recNo = -1;
     m_bof = m_eof = true;
-    ++m_generation;
-    ++g_globalGeneration;
+    markChanged();
     m_state = DatasetState::Inactive;
     notify(DataEvent::StateChanged);
     notify(DataEvent::DatasetChanged);
@@ -248,10 +272,29 @@ Row& Dataset::appendLoadedRow() {
 }
 
 void Dataset::endLoad() {
+    markChanged();
+    rebuildView();
+}
+
+void Dataset::markChanged() {
     ++m_generation;
     ++g_globalGeneration;
     invalidateCalc();
-    rebuildView();
+}
+
+void Dataset::finishEditing() {
+    m_editRow = nullptr;
+    m_oldValues.clear();
+    m_modified = false;
+    m_state = DatasetState::Browse;
+    markChanged();
+}
+
+void Dataset::dropRow(Row* row) {
+    removeRowFromView(row);
+    auto it = std::find_if(m_store.begin(), m_store.end(), [row](const auto& p) { return p.get() == row; });
+    if (it != m_store.end()) m_store.erase(it);
+    markChanged();
 }
 
 void Dataset::rebuildView() {
@@ -378,40 +421,17 @@ int Dataset::findRow(const QString& fieldName, const QVariant& value) const {
 }
 
 int Dataset::lookupIndex(const QString& keyField, const QVariant& key) const {
-    const Field& f = field(keyField);
-    if (m_lookupIndexGeneration != m_generation || m_lookupIndexes.isEmpty()) {
-        m_lookupIndexes.clear();
-        m_lookupIndexGeneration = m_generation;
-    }
-    const QString indexName = keyField.toLower();
-    auto it = m_lookupIndexes.find(indexName);
-    if (it == m_lookupIndexes.end()) {
-        QHash<QString, int> index;
-        index.reserve(int(m_view.size()));
-        for (int i = int(m_view.size()) - 1; i >= 0; --i)
-            index.insert(lookupKeyText(m_view[i]->values[f.index()]), i);
-        it = m_lookupIndexes.insert(indexName, index);
-    }
-    return it->value(lookupKeyText(key), -1);
+    return findByKey(
+        m_lookupIndexes, m_lookupIndexGeneration, m_generation, field(keyField), m_view,
+        [](int i) { return i; }, key, -1);
 }
 
 const Row* Dataset::findStoredRow(const QString& fieldName, const QVariant& value) const {
     const Field& f = field(fieldName);
     if (!f.isData() || value.isNull()) return nullptr;
-    if (m_storeIndexGeneration != m_generation) {
-        m_storeIndexes.clear();
-        m_storeIndexGeneration = m_generation;
-    }
-    const QString indexName = fieldName.toLower();
-    auto it = m_storeIndexes.find(indexName);
-    if (it == m_storeIndexes.end()) {
-        QHash<QString, const Row*> index;
-        index.reserve(int(m_store.size()));
-        for (auto r = m_store.rbegin(); r != m_store.rend(); ++r)
-            index.insert(lookupKeyText((*r)->values[f.index()]), r->get());
-        it = m_storeIndexes.insert(indexName, index);
-    }
-    return it->value(lookupKeyText(value), nullptr);
+    return findByKey<const Row*>(
+        m_storeIndexes, m_storeIndexGeneration, m_generation, f, m_store,
+        [this](int i) { return m_store[i].get(); }, value, nullptr);
 }
 
 QVariant Dataset::lookup(const QString& keyField, const QVariant& key, const QString& resultField) const {
@@ -526,13 +546,7 @@ void Dataset::post() {
     internalPost();
     // The save may have been refused and undone by a subclass (the row is then re-read).
     if (isEditing()) {
-        m_editRow = nullptr;
-        m_oldValues.clear();
-        m_modified = false;
-        ++m_generation;
-        ++g_globalGeneration;
-        invalidateCalc();
-        m_state = DatasetState::Browse;
+        finishEditing();
         notify(DataEvent::StateChanged);
         notify(DataEvent::RecordChanged);
     }
@@ -543,29 +557,12 @@ void Dataset::cancel() {
     if (!isEditing()) return;
     run(BeforeCancel);
     Row* row = m_editRow;
-    if (m_state == DatasetState::Insert) {
-        removeRowFromView(row);
-        auto it =
-            std::find_if(m_store.begin(), m_store.end(), [row](const auto& p) { return p.get() == row; });
-        if (it != m_store.end()) m_store.erase(it);
-        m_editRow = nullptr;
-        m_modified = false;
-        m_state = DatasetState::Browse;
-        ++m_generation;
-        ++g_globalGeneration;
-        notify(DataEvent::StateChanged);
-        notify(DataEvent::DatasetChanged);
-    } else {
-        row->values = m_oldValues;
-        m_editRow = nullptr;
-        m_modified = false;
-        m_state = DatasetState::Browse;
-        ++m_generation;
-        ++g_globalGeneration;
-        invalidateCalc();
-        notify(DataEvent::StateChanged);
-        notify(DataEvent::RecordChanged);
-    }
+    const bool inserting = m_state == DatasetState::Insert;
+    if (!inserting) row->values = m_oldValues;
+    finishEditing();
+    if (inserting) dropRow(row);
+    notify(DataEvent::StateChanged);
+    notify(inserting ? DataEvent::DatasetChanged : DataEvent::RecordChanged);
     run(AfterCancel);
 }
 
@@ -599,12 +596,7 @@ void Dataset::remove() {
     internalDelete();
     // A refused delete may have re-read the dataset; then the row is gone already.
     if (m_generation == generationBefore && isActive()) {
-        removeRowFromView(row);
-        auto it =
-            std::find_if(m_store.begin(), m_store.end(), [row](const auto& p) { return p.get() == row; });
-        if (it != m_store.end()) m_store.erase(it);
-        ++m_generation;
-        ++g_globalGeneration;
+        dropRow(row);
         notify(DataEvent::DatasetChanged);
     }
     run(AfterDelete);
@@ -641,9 +633,7 @@ void Dataset::setCurrentValue(Field& f, const QVariant& value) {
     if (f.readOnly) throw DbError(QStringLiteral("Поле '%1' нельзя изменить").arg(f.name()));
     m_editRow->values[f.index()] = Field::normalize(f.type(), value);
     m_modified = true;
-    ++m_generation;
-    invalidateCalc();
-    ++g_globalGeneration;
+    markChanged();
     notify(DataEvent::FieldChanged, &f);
     if (f.OnChange) f.OnChange(f);
 }

@@ -182,6 +182,12 @@ protected:
 private:
     friend class Field;
     void addNewRow(bool atEnd);
+    // A stored value changed: lookups, indexes and calculated values are stale.
+    void markChanged();
+    // Back to browse state after a post or a cancel.
+    void finishEditing();
+    // Takes a row out of the view and the store.
+    void dropRow(Row* row);
     void rebuildView();
     void sortView();
     void setRecNo(int recNo);
@@ -242,6 +248,9 @@ private:
     mutable QHash<QString, QHash<QString, const Row*>> m_storeIndexes;
     mutable quint64 m_storeIndexGeneration = 0;
 };
+
+// Order of two field values in canonical form (nulls first): -1, 0 or 1.
+int compareValues(const QVariant& a, const QVariant& b);
 
 // Helpers used throughout the program.
 void PostIfEditing(Dataset& ds);

@@ -221,7 +221,6 @@ void TDM::DataModuleCreate() {
 }
 
 bool TDM::ConnectDB() {
-    bool failed = false;
     try {
         if (DB.isOpen()) DisconnectDB();
         DB.open(dbPath);
@@ -239,11 +238,8 @@ bool TDM::ConnectDB() {
             return false;
         }
     } catch (const DbError& e) {
-        failed = true;
         ui::Dialogs::show(ui::Dialogs::Kind::Error, ui::Dialogs::applicationTitle(), e.message(),
                           ui::Dialogs::Ok);
-    }
-    if (failed) {
         DisconnectDB();
         return false;
     }

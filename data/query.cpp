@@ -72,11 +72,8 @@ QVariant readValue(const Cursor& c, int col, FieldType type) {
     return QVariant();
 }
 
-bool equalValues(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
-    if (a.metaType() == QMetaType::fromType<Currency>() || b.metaType() == QMetaType::fromType<Currency>())
-        return a.metaType() == b.metaType() && a.value<Currency>() == b.value<Currency>();
-    return a == b;
+bool sameStoredValue(const QVariant& a, const QVariant& b) {
+    return compareValues(a, b) == 0;
 }
 
 QString quoted(const QString& name) {
@@ -144,27 +141,27 @@ void Query::setMaster(Dataset* master, const QString& masterField, const QString
     }
 }
 
+QVariant Query::masterValue(const Field& masterField) const {
+    return m_master->isActive() ? masterField.value() : QVariant();
+}
+
 void Query::applyMasterParams() {
     if (!m_master) return;
     m_lastMasterValues.clear();
-    for (const QString& name : m_paramOrder) {
-        Field* mf = m_master->findField(name);
-        if (!mf) continue;
-        const QVariant v = m_master->isActive() ? mf->value() : QVariant();
-        setParam(name, v);
-        m_lastMasterValues.insert(name.toLower(), v);
-    }
+    for (const QString& name : m_paramOrder)
+        if (Field* mf = m_master->findField(name)) {
+            const QVariant v = masterValue(*mf);
+            setParam(name, v);
+            m_lastMasterValues.insert(name.toLower(), v);
+        }
 }
 
 void Query::masterChanged(bool force) {
-    if (!isActive()) return;
+    if (!isActive() || !m_master) return;
     bool changed = force;
-    for (const QString& name : m_paramOrder) {
-        Field* mf = m_master->findField(name);
-        if (!mf) continue;
-        const QVariant v = m_master->isActive() ? mf->value() : QVariant();
-        if (!equalValues(v, m_lastMasterValues.value(name.toLower()))) changed = true;
-    }
+    for (const QString& name : m_paramOrder)
+        if (Field* mf = m_master->findField(name))
+            changed = changed || !sameStoredValue(masterValue(*mf), m_lastMasterValues.value(name.toLower()));
     if (!changed) return;
     CancelIfEditing(*this);
     close();
@@ -268,7 +265,7 @@ void Query::writeUpdate(Row& row, const std::vector<QVariant>& old) {
     Params p;
     for (const auto& f : fields()) {
         if (!belongsToUpdateTable(*f) || f->type() == FieldType::AutoInc) continue;
-        if (equalValues(row.values[f->index()], old[f->index()])) continue;
+        if (sameStoredValue(row.values[f->index()], old[f->index()])) continue;
         sets << QStringLiteral("%1 = :p%2").arg(quoted(f->name())).arg(p.size());
         p.emplace_back(QStringLiteral("p%1").arg(p.size()), row.values[f->index()]);
     }

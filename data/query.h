@@ -51,6 +51,7 @@ private:
     bool belongsToUpdateTable(const Field& f) const;
     void masterChanged(bool force);
     void applyMasterParams();
+    QVariant masterValue(const Field& masterField) const;
 
     QString m_sql;
     QVariantHash m_params;    // lower-case names

@@ -14,7 +14,7 @@
 
 TfrmMain* frmMain = nullptr;
 
-QToolButton* addToolButton(QToolBar* bar, const char* name, int image, const QString& hint) {
+QToolButton* TfrmMain::addToolButton(QToolBar* bar, const char* name, int image, const QString& hint) {
     auto* b = new QToolButton(bar);
     b->setObjectName(QString::fromLatin1(name));
     b->setIcon(ImgLstIcon(image));

@@ -85,6 +85,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A tool button with a picture of the shared image list and a hint, added to the bar.
+    static QToolButton* addToolButton(QToolBar* bar, const char* name, int image, const QString& hint);
     void buildMainToolBar();
     void buildListPage();
     void buildListFilterBar();

@@ -22,8 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QToolButton* addToolButton(QToolBar* bar, const char* name, int image, const QString& hint);
-
 namespace {
 
 const QString AnyText = QStringLiteral("%");
