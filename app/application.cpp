@@ -1,7 +1,6 @@
 #include "application.h"
 
-#include "app/dialogs.h"
-#include "data/dberror.h"
+#include "core/reporterrors.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -20,20 +19,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
         installTranslator(qtTranslator);
 }
 
-void TApplication::showException(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const data::DbError*>(&e))
-        ui::Dialogs::error(db->message());
-    else
-        ui::Dialogs::error(QString::fromUtf8(e.what()));
-}
-
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const data::AbortError&) {
-        return false;
-    } catch (const std::exception& e) {
-        showException(e);
-        return false;
-    }
+    bool handled = false;
+    core::reportErrors([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }

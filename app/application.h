@@ -9,7 +9,4 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
-
-    // Shows an error that escaped an operation, as the application's default handler does.
-    static void showException(const std::exception& e);
 };

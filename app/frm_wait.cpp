@@ -1,7 +1,7 @@
 #include "frm_wait.h"
 
-#include "imagelist.h"
-#include "waitservice.h"
+#include "core/imagelist.h"
+#include "core/waitservice.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,7 +80,7 @@ TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     connect(tmr, &QTimer::timeout, this, &TfrmWait::tmrTimer);
 
     frmWait = this;
-    auto& service = app::WaitService::instance();
+    auto& service = core::WaitService::instance();
     service.beginWait = [this](const QString& text) { BeginWait(text); };
     service.showWaitNow = [this] { ShowWaitNow(); };
     service.endWait = [this](bool nested) { EndWait(nested); };
@@ -90,7 +90,7 @@ TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
 TfrmWait::~TfrmWait() {
     if (frmWait == this) {
         frmWait = nullptr;
-        app::WaitService::instance() = app::WaitService();
+        core::WaitService::instance() = core::WaitService();
     }
 }
 

@@ -14,8 +14,8 @@ class QTimer;
 // in front and takes the focus back while it is up, and hands the focus back to the window that had it
 // when it goes away.
 //
-// Creating the window installs its operations into app::WaitService, so app::BeginWait, app::ShowWaitNow,
-// app::EndWait and app::SetWaitText reach it from anywhere; before it exists (and after it is destroyed)
+// Creating the window installs its operations into core::WaitService, so core::BeginWait, core::ShowWaitNow,
+// core::EndWait and core::SetWaitText reach it from anywhere; before it exists (and after it is destroyed)
 // they do nothing.
 class TfrmWait : public QWidget {
     Q_OBJECT

@@ -1,11 +1,12 @@
 #include "startup.h"
 
 #include "app/application.h"
-#include "app/dialogs.h"
 #include "app/frm_splh.h"
 #include "app/frm_wait.h"
-#include "app/messageboxresponder.h"
-#include "app/paths.h"
+#include "core/dialogs.h"
+#include "core/messageboxresponder.h"
+#include "core/paths.h"
+#include "core/reporterrors.h"
 #include "data/dm.h"
 #include "mainwindow/frm_main.h"
 #include "settings/frm_cfg.h"
@@ -20,12 +21,12 @@ static void initResources() {
 
 namespace {
 
-// Everything the start-up creates, destroyed in reverse order at the end of the run.
+// Everything the start-up creates. The data module and the main window are owned here; the progress
+// and settings windows are children of the main window and go with it. Destroyed windows first, then
+// the data module they use.
 struct Program {
     std::unique_ptr<data::TDM> dm;
     std::unique_ptr<TfrmMain> main;
-    std::unique_ptr<TfrmWait> wait;
-    std::unique_ptr<TfrmCfg> cfg;
 };
 
 Program& program() {
@@ -33,10 +34,7 @@ Program& program() {
     return p;
 }
 
-} // namespace
-
-bool StartProgram() {
-    initResources();
+bool startProgram() {
     const QIcon appIcon(QStringLiteral(":/app/gmv.svg"));
     ShowSplash(QStringLiteral("Gemvora"), QStringLiteral(" Выполняется запуск..."),
                QStringLiteral("ПО для ювелирной мастерской"), &appIcon);
@@ -44,28 +42,32 @@ bool StartProgram() {
     Program& p = program();
     p.dm = std::make_unique<data::TDM>(DBPath);
     data::DM = p.dm.get();
-    if (!p.dm->ConnectDB()) {
-        // The splash stays up until the process goes.
-        data::DM = nullptr;
-        p.dm.reset();
-        return false;
-    }
+    // The splash stays up until the process goes when the database is refused.
+    if (!p.dm->ConnectDB()) return false;
 
     p.main = std::make_unique<TfrmMain>();
     frmMain = p.main.get();
-    p.wait = std::make_unique<TfrmWait>(p.main.get());
-    frmWait = p.wait.get();
+    new TfrmWait(p.main.get()); // sets frmWait, and clears it when the main window takes it along
 
     HideSplash();
-    p.cfg = std::make_unique<TfrmCfg>(p.main.get());
+    new TfrmCfg(p.main.get()); // likewise frmCfg
     return true;
+}
+
+} // namespace
+
+bool StartProgram() {
+    initResources();
+    // Nothing thrown while the program comes up ends it without a word: the error is shown and the
+    // program ends as after a refused database.
+    bool started = false;
+    core::reportErrors([&] { started = startProgram(); });
+    if (!started) StopProgram();
+    return started;
 }
 
 void StopProgram() {
     Program& p = program();
-    p.cfg.reset();
-    frmWait = nullptr;
-    p.wait.reset();
     frmMain = nullptr;
     p.main.reset();
     data::DM = nullptr;

@@ -6,6 +6,7 @@
 #include "data/dm.h"
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/listpage.h"
 #include "tools/demodata.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ double untilDrawn(TfrmMain& main, const std::function<void()>& action) {
     QElapsedTimer t;
     t.start();
     action();
-    main.dbgLst->viewport()->repaint();
+    main.tsLst->dbgLst->viewport()->repaint();
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -37,10 +38,10 @@ void key(QWidget* w, int k) {
 }
 
 void typeFilter(TfrmMain& main, QAction* field, const QString& text) {
-    key(main.edLstFltr, Qt::Key_Escape);
+    key(main.tsLst->edLstFltr, Qt::Key_Escape);
     QCoreApplication::processEvents();
     field->trigger();
-    main.edLstFltr->setText(text);
+    main.tsLst->edLstFltr->setText(text);
 }
 
 } // namespace
@@ -74,35 +75,36 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
     };
 
-    typeFilter(main, main.miLstFltrClnt, QStringLiteral("иван"));
+    typeFilter(main, main.tsLst->miLstFltrClnt, QStringLiteral("иван"));
     report("customer contains \"иван\" (Enter)",
-           untilDrawn(main, [&] { key(main.edLstFltr, Qt::Key_Return); }));
-    report("text filter off (Esc)", untilDrawn(main, [&] { key(main.edLstFltr, Qt::Key_Escape); }));
-    typeFilter(main, main.miLstFltrTel, QStringLiteral("916"));
-    report("phone contains \"916\" (Enter)", untilDrawn(main, [&] { key(main.edLstFltr, Qt::Key_Return); }));
-    typeFilter(main, main.miLstFltrDocN, QStringLiteral("-0123"));
+           untilDrawn(main, [&] { key(main.tsLst->edLstFltr, Qt::Key_Return); }));
+    report("text filter off (Esc)", untilDrawn(main, [&] { key(main.tsLst->edLstFltr, Qt::Key_Escape); }));
+    typeFilter(main, main.tsLst->miLstFltrTel, QStringLiteral("916"));
+    report("phone contains \"916\" (Enter)",
+           untilDrawn(main, [&] { key(main.tsLst->edLstFltr, Qt::Key_Return); }));
+    typeFilter(main, main.tsLst->miLstFltrDocN, QStringLiteral("-0123"));
     report("receipt number contains \"-0123\" (Enter)",
-           untilDrawn(main, [&] { key(main.edLstFltr, Qt::Key_Return); }));
-    key(main.edLstFltr, Qt::Key_Escape);
+           untilDrawn(main, [&] { key(main.tsLst->edLstFltr, Qt::Key_Return); }));
+    key(main.tsLst->edLstFltr, Qt::Key_Escape);
     QCoreApplication::processEvents();
-    main.lcbLstFltrServ->setCurrentIndex(1);
-    report("service filter on", untilDrawn(main, [&] { main.cbLstFltrServ->setChecked(true); }));
-    report("service filter off", untilDrawn(main, [&] { main.cbLstFltrServ->setChecked(false); }));
+    main.tsLst->lcbLstFltrServ->setCurrentIndex(1);
+    report("service filter on", untilDrawn(main, [&] { main.tsLst->cbLstFltrServ->setChecked(true); }));
+    report("service filter off", untilDrawn(main, [&] { main.tsLst->cbLstFltrServ->setChecked(false); }));
     const QDate last = dm.qrLst.field(QStringLiteral("Dt")).asDateTime().date();
-    main.deLstFltrPrdLDt->setDate(last);
-    main.deLstFltrPrdFDt->setDate(last.addMonths(-1));
-    report("period: the last month", untilDrawn(main, [&] { main.cbLstFltrPrd->setChecked(true); }));
-    report("period off", untilDrawn(main, [&] { main.cbLstFltrPrd->setChecked(false); }));
+    main.tsLst->deLstFltrPrdLDt->setDate(last);
+    main.tsLst->deLstFltrPrdFDt->setDate(last.addMonths(-1));
+    report("period: the last month", untilDrawn(main, [&] { main.tsLst->cbLstFltrPrd->setChecked(true); }));
+    report("period off", untilDrawn(main, [&] { main.tsLst->cbLstFltrPrd->setChecked(false); }));
 
     // Paging down through the whole list, drawing each page.
-    main.dbgLst->setFocus();
-    main.dbgLst->selectRow(0);
+    main.tsLst->dbgLst->setFocus();
+    main.tsLst->dbgLst->selectRow(0);
     QElapsedTimer t;
     t.start();
     int pages = 0;
     while (dm.qrLst.recNo() < dm.qrLst.recordCount() - 1 && t.elapsed() < 20000) {
-        key(main.dbgLst, Qt::Key_PageDown);
-        main.dbgLst->viewport()->repaint();
+        key(main.tsLst->dbgLst, Qt::Key_PageDown);
+        main.tsLst->dbgLst->viewport()->repaint();
         ++pages;
     }
     const double secs = t.nsecsElapsed() / 1e9;

@@ -1,8 +1,9 @@
 # gmv_add_test(NAME src... LIBS lib...) builds one QtTest executable and registers it with CTest,
-# running on the offscreen platform so no display is needed.
+# running on the offscreen platform so no display is needed. Every test program fails a test that
+# shows a message box nobody expected.
 function(gmv_add_test name)
     cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
-    add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+    add_executable(${name} ${T_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/unexpectedmessages.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Test gmv_testsupport ${T_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})

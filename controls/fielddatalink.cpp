@@ -1,6 +1,6 @@
 #include "fielddatalink.h"
 
-#include "app/dialogs.h"
+#include "core/reporterrors.h"
 #include "data/datasource.h"
 #include "data/dberror.h"
 
@@ -20,6 +20,8 @@ void TFieldDataLink::setDataSource(data::DataSource* source) {
         });
         for (auto signal : {&data::DataSource::recordChanged, &data::DataSource::datasetChanged,
                             &data::DataSource::scrolled})
+            connect(source, signal, this, [this] { refresh(); });
+        for (auto signal : {&data::DataSource::rowInserted, &data::DataSource::rowRemoved})
             connect(source, signal, this, [this] { refresh(); });
         connect(source, &data::DataSource::stateChanged, this, [this] {
             updateEditable();
@@ -66,15 +68,7 @@ bool TFieldDataLink::startEditing() {
     if (!canModify()) return false;
     data::Dataset* ds = field()->dataset();
     if (ds->isEditing()) return true;
-    try {
-        ds->edit();
-    } catch (const data::DbError& e) {
-        ui::Dialogs::error(e.message());
-        return false;
-    } catch (const data::AbortError&) {
-        return false;
-    }
-    return ds->isEditing();
+    return core::reportErrors([ds] { ds->edit(); }) && ds->isEditing();
 }
 
 bool TFieldDataLink::keyAllowed(const QKeyEvent* event, TypedKeyFilter typedChanges) {
@@ -94,17 +88,9 @@ bool TFieldDataLink::writeField(const std::function<void(data::Field& field)>& w
         showValue();
         return false;
     }
-    try {
-        write(*field());
-    } catch (const data::DbError& e) {
-        ui::Dialogs::error(e.message());
-        showValue();
-        return false;
-    } catch (const data::AbortError&) {
-        showValue();
-        return false;
-    }
-    return true;
+    if (core::reportErrors([&] { write(*field()); })) return true;
+    showValue();
+    return false;
 }
 
 bool TFieldDataLink::changesText(const QKeyEvent* event, TypedKeyFilter typedChanges) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset.h"
+#include "data/rowfilter.h"
 
 #include <QDialog>
 #include <QString>
@@ -29,22 +30,10 @@ QString flatTitle(const QString& title);
 
 // ---------------------------------------------------------------- row conditions
 
-enum class FilterOp {
-    Equal,
-    NotEqual,
-    Greater,
-    Less,
-    GreaterOrEqual,
-    LessOrEqual,
-    Contains,
-    NotContains,
-    StartsWith,
-    IsEmpty,
-    NotEmpty,
-};
+using data::FilterOp;
+using data::filterOpCount;
+using data::filterOpNeedsValue;
 QString filterOpTitle(FilterOp op);
-bool filterOpNeedsValue(FilterOp op);
-inline constexpr int filterOpCount = int(FilterOp::NotEmpty) + 1;
 
 struct FilterCondition {
     int column = -1; // grid column; -1: the row is not used
@@ -64,26 +53,15 @@ struct SortLevel {
 };
 
 using RowPredicate = data::Dataset::FilterFn;
-
-// Data fields and lookup fields over one data key can be read from a stored row, so filters can use them;
-// calculated fields cannot.
-bool fieldFilterable(const data::Field& field);
-QVariant rowValue(const data::Dataset& dataset, const data::Row& row, const data::Field& field);
-
-// Rows whose field meets the condition. The value is read in the field's type (decimal comma or point,
-// dates dd.MM.yyyy); throws data::DbError when it is not a value of that type. Texts compare without
-// regard to case; a date without a time compares by the day.
-RowPredicate conditionPredicate(const data::Field& field, FilterOp op, const QString& value);
-// Rows whose field's shown text contains the text, without regard to case.
-RowPredicate containsPredicate(const data::Field& field, const QString& text);
-// The dataset's own text filter "Field=Value [AND Field=Value ...]", so that the grid's filters can narrow
-// it rather than replace it. Empty text: every row.
-RowPredicate textFilterPredicate(const QString& filterText);
+using data::conditionPredicate;
+using data::containsPredicate;
+using data::fieldFilterable;
+using data::rowValue;
 
 // ---------------------------------------------------------------- find
 
-enum class FindMatch { AnyPart, Beginning, Whole };
-bool textMatches(const QString& text, const QString& pattern, FindMatch match, bool caseSensitive);
+using data::FindMatch;
+using data::textMatches;
 
 // Search for a value in one column; stays open, "Найти" looks for the next row each time.
 class TGridFindDialog : public QDialog {

@@ -1,6 +1,6 @@
 #include "orvelcustomgrid.h"
 
-#include "app/dialogs.h"
+#include "core/reporterrors.h"
 #include "data/dberror.h"
 
 #include <QApplication>
@@ -197,12 +197,7 @@ void TOrvelCustomGrid::postAfterEnter() {
     data::Dataset* ds = dataSet();
     if (!PostOnEnterPress || !ds || !ds->isEditing()) return;
     // A refused save is the dataset's to report; the grid stays where it is.
-    try {
-        ds->post();
-    } catch (const data::DbError& e) {
-        ui::Dialogs::error(e.message());
-    } catch (const data::AbortError&) {
-    }
+    core::reportErrors([ds] { ds->post(); });
 }
 
 void TOrvelCustomGrid::focusInEvent(QFocusEvent* event) {

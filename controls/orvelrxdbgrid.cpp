@@ -1,6 +1,7 @@
 #include "orvelrxdbgrid.h"
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
+#include "core/reporterrors.h"
 #include "data/dberror.h"
 
 #include <QApplication>
@@ -167,24 +168,17 @@ TOrvelRxDBGrid::TOrvelRxDBGrid(QWidget* parent) : TOrvelCustomGrid(parent) {
 }
 
 void TOrvelRxDBGrid::setModel(QAbstractItemModel* model) {
-    // A dataset the grid no longer shows gets its own filter back.
+    // A dataset the grid no longer shows loses the grid's filter.
     if (m_filterInstalled && m_filterSource && m_filterSource->dataSet() && m_filterSource != dataSource()) {
         data::Dataset* old = m_filterSource->dataSet();
         m_filterInstalled = false;
-        if (saveRow(old)) {
-            old->setFilterText(m_savedFilterText);
-            old->setFiltered(m_savedFiltered);
-        }
+        if (saveRow(old)) old->setControlFilter(nullptr);
     }
     TOrvelCustomGrid::setModel(model);
     m_selected.clear();
     m_filter = {};
     m_filterInstalled = false;
     m_sort.clear();
-    disconnect(m_sourceConnection);
-    if (dataSource())
-        m_sourceConnection =
-            connect(dataSource(), &data::DataSource::datasetChanged, this, &TOrvelRxDBGrid::datasetChanged);
     if (model)
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
             syncQuickFilterEdits();
@@ -508,15 +502,7 @@ bool TOrvelRxDBGrid::findNext(int column, const QString& text, gridcmd::FindMatc
 
 bool TOrvelRxDBGrid::saveRow(data::Dataset* ds) {
     // The rows are re-read in another order or selection: a pending edit is saved first.
-    try {
-        ds->checkBrowseMode();
-    } catch (const data::DbError& e) {
-        ui::Dialogs::error(e.message());
-        return false;
-    } catch (const data::AbortError&) {
-        return false;
-    }
-    return !ds->isEditing();
+    return core::reportErrors([ds] { ds->checkBrowseMode(); }) && !ds->isEditing();
 }
 
 void TOrvelRxDBGrid::setFilterSettings(const gridcmd::FilterSettings& settings) {
@@ -533,46 +519,37 @@ void TOrvelRxDBGrid::clearGridFilters() {
     applyGridFilter();
 }
 
+// The grid's filters are the dataset's second filter layer: they narrow whatever the dataset's own
+// filter lets through and leave that filter alone. A condition whose value the column cannot hold is
+// refused with the same message the dataset's own filter text gives, and nothing changes.
 void TOrvelRxDBGrid::applyGridFilter() {
     data::Dataset* ds = dataSet();
     if (!ds || !datasetModel()) return;
     std::vector<gridcmd::RowPredicate> quick;
-    for (int c = 0; c < int(m_quickEdits.size()); ++c) {
-        const QString text = m_quickEdits[size_t(c)]->text();
-        const data::Field* f = datasetModel()->fieldAt(c);
-        if (!text.isEmpty() && f && gridcmd::fieldFilterable(*f))
-            quick.push_back(gridcmd::containsPredicate(*f, text));
-    }
     std::vector<gridcmd::RowPredicate> conditions;
-    for (const gridcmd::FilterCondition& c : m_filter.conditions) {
-        const data::Field* f = datasetModel()->fieldAt(c.column);
-        if (!f || !gridcmd::fieldFilterable(*f)) continue;
-        try {
-            conditions.push_back(gridcmd::conditionPredicate(*f, c.op, c.value));
-        } catch (const data::DbError&) {
-            // A value the column cannot hold matches nothing.
-            conditions.push_back([](const data::Dataset&, const data::Row&) { return false; });
+    const bool built = core::reportErrors([&] {
+        for (int c = 0; c < int(m_quickEdits.size()); ++c) {
+            const QString text = m_quickEdits[size_t(c)]->text();
+            const data::Field* f = datasetModel()->fieldAt(c);
+            if (!text.isEmpty() && f && gridcmd::fieldFilterable(*f))
+                quick.push_back(gridcmd::containsPredicate(*f, text));
         }
-    }
+        for (const gridcmd::FilterCondition& c : m_filter.conditions) {
+            const data::Field* f = datasetModel()->fieldAt(c.column);
+            if (f && gridcmd::fieldFilterable(*f))
+                conditions.push_back(gridcmd::conditionPredicate(*f, c.op, c.value));
+        }
+    });
+    if (!built) return;
     const bool any = !quick.empty() || !conditions.empty();
     if (!any && !m_filterInstalled) return;
 
     if (!saveRow(ds)) return;
     const data::Bookmark current = ds->bookmark();
-    m_applyingFilter = true;
     if (any) {
-        if (!m_filterInstalled) {
-            m_filterSource = dataSource();
-            m_savedFilterText = ds->filterText();
-            m_savedFiltered = ds->filtered();
-            m_filterInstalled = true;
-        }
-        gridcmd::RowPredicate own = m_savedFiltered && !m_savedFilterText.trimmed().isEmpty()
-                                        ? gridcmd::textFilterPredicate(m_savedFilterText)
-                                        : nullptr;
+        m_filterSource = dataSource();
         const bool anyOf = m_filter.anyOf;
-        ds->setFilter([own, quick, conditions, anyOf](const data::Dataset& d, const data::Row& row) {
-            if (own && !own(d, row)) return false;
+        ds->setControlFilter([quick, conditions, anyOf](const data::Dataset& d, const data::Row& row) {
             for (const auto& p : quick)
                 if (!p(d, row)) return false;
             if (conditions.empty()) return true;
@@ -580,28 +557,11 @@ void TOrvelRxDBGrid::applyGridFilter() {
                 if (p(d, row) == anyOf) return anyOf;
             return !anyOf;
         });
-        ds->setFiltered(true);
     } else {
-        // Back to the dataset's own filter.
-        m_filterInstalled = false;
-        ds->setFilterText(m_savedFilterText);
-        ds->setFiltered(m_savedFiltered);
+        ds->setControlFilter(nullptr);
     }
-    if (current != 0) ds->gotoBookmark(current);
-    m_applyingFilter = false;
-}
-
-void TOrvelRxDBGrid::datasetChanged() {
-    // The dataset's owner set a filter of its own: it replaces the grid's.
-    data::Dataset* ds = dataSet();
-    if (m_applyingFilter || !m_filterInstalled || !ds) return;
-    if (ds->filterText() == m_savedFilterText && ds->filtered()) return;
-    m_filterInstalled = false;
-    m_filter = {};
-    for (QLineEdit* e : m_quickEdits) {
-        const QSignalBlocker block(e);
-        e->clear();
-    }
+    m_filterInstalled = any;
+    if (current != 0 && ds->bookmarkValid(current)) ds->gotoBookmark(current);
 }
 
 int TOrvelRxDBGrid::quickFilterHeight() const {
@@ -632,7 +592,7 @@ void TOrvelRxDBGrid::syncQuickFilterEdits() {
         connect(edit, &QLineEdit::textChanged, this, &TOrvelRxDBGrid::applyGridFilter);
         m_quickEdits.push_back(edit);
     }
-    // Called while the model reports a reset: the dataset is given its own filter back a moment later,
+    // Called while the model reports a reset: the grid's filter is lifted a moment later,
     // not in the middle of that report.
     if (hadFilter) QMetaObject::invokeMethod(this, &TOrvelRxDBGrid::applyGridFilter, Qt::QueuedConnection);
 }

@@ -145,7 +145,6 @@ private:
     void openDialog(QDialog* dialog);
     void applyGridFilter();
     bool saveRow(data::Dataset* ds);
-    void datasetChanged();
     void syncQuickFilterEdits();
     void layoutQuickFilter();
     int quickFilterHeight() const;
@@ -163,12 +162,8 @@ private:
     QStringList m_columnFields; // the fields of the columns the filters were made for
     bool m_quickVisible = false;
     bool m_filterInstalled = false;
-    bool m_applyingFilter = false;
     QPointer<data::DataSource> m_filterSource; // whose dataset carries the grid's filter
-    QString m_savedFilterText;
-    bool m_savedFiltered = false;
     std::vector<gridcmd::SortLevel> m_sort;
-    QMetaObject::Connection m_sourceConnection;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TOrvelRxDBGrid::RxOptions)

@@ -92,36 +92,53 @@ QString Connection::errorText(const QSqlError& error) {
 void Connection::open(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("Не удаётся найти файл базы данных \"%1\".").arg(path));
-    openFile(path);
+    openFile(path, false);
 }
 
 void Connection::create(const QString& path) {
+    if (path.isEmpty()) throw DbError(QStringLiteral("Не задано имя файла базы данных."));
     if (QFileInfo::exists(path)) throw DbError(QStringLiteral("Файл \"%1\" уже существует.").arg(path));
-    openFile(path);
+    openFile(path, true);
+    useWriteAheadLog();
 }
 
-void Connection::openFile(const QString& path) {
+// Opening reads nothing but the schema and changes nothing: a file that turns out to be foreign, damaged
+// or of another version is left exactly as it was. The journal mode is switched by useWriteAheadLog once
+// the caller has accepted the database.
+void Connection::openFile(const QString& path, bool creating) {
     close();
     m_db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_options.busyTimeoutMs));
     if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
     m_path = path;
     try {
+        const QVariant handle = m_db.driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            throw DbError(QStringLiteral("Не удалось подготовить соединение с базой данных."));
+        auto* sqlite = *static_cast<sqlite3* const*>(handle.constData());
         // Touching the schema makes SQLite read the file header: a foreign or damaged file fails here.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // A file the program may read but not write would fail every save later: refuse it now.
+        if (!creating && (sqlite3_db_readonly(sqlite, "main") == 1 || !QFileInfo(path).isWritable()))
+            throw DbError(
+                QStringLiteral(
+                    "Файл базы данных \"%1\" доступен только для чтения: изменения нельзя сохранить.")
+                    .arg(path));
+        exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        const QVariant handle = m_db.driver()->handle();
-        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 ||
-            !installUnicodeLike(*static_cast<void* const*>(handle.constData())))
+        if (!installUnicodeLike(sqlite))
             throw DbError(QStringLiteral("Не удалось подготовить соединение с базой данных."));
-        m_sqlite = *static_cast<void* const*>(handle.constData());
+        m_sqlite = sqlite;
     } catch (...) {
         close();
         throw;
     }
+}
+
+void Connection::useWriteAheadLog() {
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 void Connection::close() {

@@ -24,6 +24,12 @@ PreparedSql prepareNamedParameters(const QString& sql);
 // Value as it is written to the database: money as its raw integer, dates as ISO text, yes/no as 0/1.
 QVariant toStorage(const QVariant& value);
 
+// How a connection waits and what it may do.
+struct ConnectionOptions {
+    // How long a statement waits for another workstation's lock before it fails.
+    int busyTimeoutMs = 5000;
+};
+
 // The one connection to the workshop database file.
 class Connection {
 public:
@@ -32,9 +38,14 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens an existing database file; throws DbError with the engine's message when the file is
-    // missing, is not a database, is damaged or is locked.
+    // Opens an existing database file for reading and writing without changing it; throws DbError with
+    // the engine's message when the file is missing, is not a database, is damaged or is locked, and a
+    // message of its own when the file cannot be written.
     void open(const QString& path);
+    // Switches an accepted database to the write-ahead journal (the file is changed from here on).
+    void useWriteAheadLog();
+    void setOptions(const ConnectionOptions& options) { m_options = options; }
+    const ConnectionOptions& options() const { return m_options; }
     // Creates a new file (it must not exist) and opens it.
     void create(const QString& path);
     void close();
@@ -58,8 +69,9 @@ public:
     static QString errorText(const QSqlError& error);
 
 private:
-    void openFile(const QString& path);
+    void openFile(const QString& path, bool creating);
     QSqlDatabase m_db;
+    ConnectionOptions m_options;
     void* m_sqlite = nullptr; // the engine's handle when the database is SQLite
     QString m_name;
     QString m_path;

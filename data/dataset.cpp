@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include "dberror.h"
+#include "rowfilter.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -272,6 +273,10 @@ Row& Dataset::appendLoadedRow() {
 }
 
 void Dataset::endLoad() {
+    if (m_filterTextPending) {
+        m_filter = parseFilterText(*this, m_filterText);
+        m_filterTextPending = false;
+    }
     markChanged();
     rebuildView();
 }
@@ -290,19 +295,22 @@ void Dataset::finishEditing() {
     markChanged();
 }
 
-void Dataset::dropRow(Row* row) {
-    removeRowFromView(row);
+int Dataset::dropRow(Row* row) {
+    const int position = removeRowFromView(row);
     auto it = std::find_if(m_store.begin(), m_store.end(), [row](const auto& p) { return p.get() == row; });
     if (it != m_store.end()) m_store.erase(it);
     markChanged();
+    return position;
 }
 
 void Dataset::rebuildView() {
     ++m_generation;
     m_view.clear();
     m_view.reserve(m_store.size());
+    const bool own = m_filtered && m_filter;
     for (const auto& r : m_store)
-        if (!m_filtered || !m_filter || m_filter(*this, *r)) m_view.push_back(r.get());
+        if ((!own || m_filter(*this, *r)) && (!m_controlFilter || m_controlFilter(*this, *r)))
+            m_view.push_back(r.get());
     sortView();
 }
 
@@ -514,8 +522,9 @@ void Dataset::addNewRow(bool atEnd) {
     m_oldValues = raw->values;
     m_modified = false;
     m_state = DatasetState::Insert;
+    notify(DataEvent::RowInserted, nullptr, pos);
     notify(DataEvent::StateChanged);
-    notify(DataEvent::DatasetChanged);
+    newRecordDefaults();
     run(OnNewRecord);
     run(AfterInsert);
     run(AfterScroll);
@@ -560,15 +569,18 @@ void Dataset::cancel() {
     const bool inserting = m_state == DatasetState::Insert;
     if (!inserting) row->values = m_oldValues;
     finishEditing();
-    if (inserting) dropRow(row);
+    if (inserting) {
+        const int position = dropRow(row);
+        if (position >= 0) notify(DataEvent::RowRemoved, nullptr, position);
+    }
     notify(DataEvent::StateChanged);
-    notify(inserting ? DataEvent::DatasetChanged : DataEvent::RecordChanged);
+    if (!inserting) notify(DataEvent::RecordChanged);
     run(AfterCancel);
 }
 
-void Dataset::removeRowFromView(Row* row) {
+int Dataset::removeRowFromView(Row* row) {
     auto it = std::find(m_view.begin(), m_view.end(), row);
-    if (it == m_view.end()) return;
+    if (it == m_view.end()) return -1;
     const int pos = int(it - m_view.begin());
     m_view.erase(it);
     if (m_view.empty())
@@ -579,6 +591,7 @@ void Dataset::removeRowFromView(Row* row) {
         setRecNo(m_recNo);
     m_bof = m_recNo <= 0;
     m_eof = m_view.empty();
+    return pos;
 }
 
 void Dataset::remove() {
@@ -596,8 +609,8 @@ void Dataset::remove() {
     internalDelete();
     // A refused delete may have re-read the dataset; then the row is gone already.
     if (m_generation == generationBefore && isActive()) {
-        dropRow(row);
-        notify(DataEvent::DatasetChanged);
+        const int position = dropRow(row);
+        if (position >= 0) notify(DataEvent::RowRemoved, nullptr, position);
     }
     run(AfterDelete);
     run(AfterScroll);
@@ -636,12 +649,6 @@ void Dataset::setCurrentValue(Field& f, const QVariant& value) {
     markChanged();
     notify(DataEvent::FieldChanged, &f);
     if (f.OnChange) f.OnChange(f);
-}
-
-QVariant Dataset::oldValue(const Field& f) const {
-    if (!f.isData()) return QVariant();
-    if (isEditing() && m_editRow && f.index() < int(m_oldValues.size())) return m_oldValues[f.index()];
-    return currentValue(f);
 }
 
 void Dataset::calculate(const Row* row) const {
@@ -704,6 +711,12 @@ QString Dataset::displayTextAt(int position, const Field& f) const {
     return f.formatValue(valueAt(position, f));
 }
 
+const QVariant& Dataset::storedValue(const Row& row, const Field& f) const {
+    static const QVariant none;
+    if (!f.isData() || f.dataset() != this || f.index() >= int(row.values.size())) return none;
+    return row.values[size_t(f.index())];
+}
+
 // ---------------------------------------------------------------- filter, sort
 
 void Dataset::setFilter(FilterFn filter) {
@@ -716,40 +729,28 @@ void Dataset::setFilter(FilterFn filter) {
 }
 
 void Dataset::setFilterText(const QString& text) {
+    // A dataset whose fields come from its first read reads the text once it has them.
+    const bool hasFields =
+        std::any_of(m_fields.begin(), m_fields.end(), [](const auto& f) { return f->isData(); });
+    FilterFn filter = hasFields ? parseFilterText(*this, text) : nullptr;
     m_filterText = text;
-    if (text.trimmed().isEmpty()) {
-        setFilter(nullptr);
-        return;
-    }
-    // Conjunctions of equalities: Field=Value AND Field=Value
-    struct Term {
-        QString field;
-        QVariant value;
-    };
-    std::vector<Term> terms;
-    const QStringList parts = text.split(
-        QRegularExpression(QStringLiteral("\\s+and\\s+"), QRegularExpression::CaseInsensitiveOption));
-    for (const QString& part : parts) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq <= 0) throw DbError(QStringLiteral("%1: неверный фильтр '%2'").arg(m_name, text));
-        QString v = part.mid(eq + 1).trimmed();
-        QVariant value;
-        if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
-            value = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-        else if (v.compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0)
-            value = QVariant();
-        else
-            value = v.toDouble();
-        terms.push_back({part.left(eq).trimmed(), value});
-    }
-    setFilter([terms](const Dataset& ds, const Row& row) {
-        for (const Term& t : terms) {
-            const Field& f = ds.field(t.field);
-            const QVariant v = f.isData() ? row.values[f.index()] : QVariant();
-            if (t.value.isNull() ? !v.isNull() : compareValues(v, t.value) != 0) return false;
-        }
-        return true;
-    });
+    m_filterTextPending = !hasFields && !text.trimmed().isEmpty();
+    setFilter(std::move(filter));
+}
+
+void Dataset::setControlFilter(FilterFn filter) {
+    if (isActive()) checkBrowseMode();
+    m_controlFilter = std::move(filter);
+    if (!isActive()) return;
+    const Bookmark b = bookmark();
+    rebuildView();
+    int pos = -1;
+    for (int i = 0; i < int(m_view.size()) && pos < 0; ++i)
+        if (m_view[i]->id == b) pos = i;
+    setRecNo(pos >= 0 ? pos : (m_view.empty() ? -1 : 0));
+    m_bof = m_recNo <= 0;
+    m_eof = m_view.empty();
+    notify(DataEvent::DatasetChanged);
 }
 
 void Dataset::setFiltered(bool on) {
@@ -802,14 +803,14 @@ void Dataset::removeLink(DataLink* link) {
     m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
 }
 
-void Dataset::notify(DataEvent event, Field* f) {
+void Dataset::notify(DataEvent event, Field* f, int row) {
     if (m_disableCount > 0) {
         m_pendingChange = true;
         return;
     }
     const std::vector<DataLink*> links = m_links; // a link may unlink itself
     for (DataLink* l : links)
-        if (std::find(m_links.begin(), m_links.end(), l) != m_links.end()) l->dataEvent(event, f);
+        if (std::find(m_links.begin(), m_links.end(), l) != m_links.end()) l->dataEvent(event, f, row);
 }
 
 void PostIfEditing(Dataset& ds) {

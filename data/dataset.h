@@ -19,7 +19,9 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 enum class DataEvent {
     FieldChanged,   // a field of the current row got a new value
     RecordChanged,  // the current row's values changed as a whole (cancel, post)
-    DatasetChanged, // rows appeared, vanished or were re-read; the dataset opened or closed
+    DatasetChanged, // the rows were re-read, filtered or sorted; the dataset opened or closed
+    RowInserted,    // one row appeared at a position (the new row of an insert)
+    RowRemoved,     // the row at a position went (deleted, or an insert cancelled)
     Scrolled,       // another row became current
     StateChanged,   // browse, edit, insert, inactive
 };
@@ -28,7 +30,8 @@ enum class DataEvent {
 class DataLink {
 public:
     virtual ~DataLink() = default;
-    virtual void dataEvent(DataEvent event, Field* field) = 0;
+    // row: the position of RowInserted and RowRemoved, -1 for the other events.
+    virtual void dataEvent(DataEvent event, Field* field, int row) = 0;
     // The dataset is going away: forget it.
     virtual void datasetDestroyed(Dataset* dataset) = 0;
 };
@@ -49,6 +52,14 @@ struct SortField {
 // The in-memory dataset: rows read from the database, typed fields (stored, calculated, lookup),
 // states, navigation, editing with events, client-side filter and sort, bookmarks. Subclasses read and
 // write the database (Table, Query).
+//
+// The data layer is single-threaded by design: datasets, their connection and everything linked to them
+// are used from the GUI thread only. A worker thread never touches them; it hands plain values back to
+// the GUI thread, which writes them.
+//
+// Rows are shown through two filter layers that combine: the dataset's own filter (setFilter or
+// setFilterText, switched by setFiltered) and a control's filter (setControlFilter, e.g. a grid's quick
+// and dialog filters), which narrows whatever the own filter lets through and is always on while set.
 class Dataset {
 public:
     using Handler = std::function<void(Dataset&)>;
@@ -130,12 +141,17 @@ public:
     // --- filter and sort (client side)
     using FilterFn = std::function<bool(const Dataset&, const Row&)>;
     void setFilter(FilterFn filter);
-    // "Field=Value [AND Field=Value ...]"; values are numbers or quoted texts. Empty: no filter.
+    // "Field=Value [AND Field=Value ...]"; values are numbers, quoted texts or null (see rowfilter.h).
+    // Empty: no filter. A text that cannot be read throws DbError and leaves the filter as it was.
     void setFilterText(const QString& text);
     QString filterText() const { return m_filterText; }
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
     void setSortFields(const std::vector<SortField>& fields);
+    // The second filter layer, owned by a control; nullptr removes it. The current row stays current
+    // when it passes.
+    void setControlFilter(FilterFn filter);
+    bool hasControlFilter() const { return bool(m_controlFilter); }
 
     // --- controls
     void disableControls();
@@ -148,11 +164,8 @@ public:
     const Row* rowAt(int position) const;
     QVariant valueAt(int position, const Field& field) const;
     QString displayTextAt(int position, const Field& field) const;
-
-    // --- values of the row in context (used by Field)
-    QVariant currentValue(const Field& field) const;
-    void setCurrentValue(Field& field, const QVariant& value);
-    QVariant oldValue(const Field& field) const; // value as read, before the pending edit
+    // The stored value of a data field in a row of this dataset (null for calculated and lookup fields).
+    const QVariant& storedValue(const Row& row, const Field& field) const;
 
     // Raised when a stored value of any row changed (post, delete, refresh); lookup caches listen.
     quint64 generation() const { return m_generation; }
@@ -176,18 +189,23 @@ protected:
     Field* keyField() const;
     void setKeyFieldName(const QString& name) { m_keyFieldName = name; }
     const QString& keyFieldName() const { return m_keyFieldName; }
-    void notify(DataEvent event, Field* field = nullptr);
+    void notify(DataEvent event, Field* field = nullptr, int row = -1);
     void checkRequiredFields();
+    // Fills the values a new row gets before OnNewRecord runs (a detail's link to its master).
+    virtual void newRecordDefaults() {}
 
 private:
     friend class Field;
+    // Values of the row in context, for Field.
+    QVariant currentValue(const Field& field) const;
+    void setCurrentValue(Field& field, const QVariant& value);
     void addNewRow(bool atEnd);
     // A stored value changed: lookups, indexes and calculated values are stale.
     void markChanged();
     // Back to browse state after a post or a cancel.
     void finishEditing();
-    // Takes a row out of the view and the store.
-    void dropRow(Row* row);
+    // Takes a row out of the view and the store; returns its position in the view (-1: not shown).
+    int dropRow(Row* row);
     void rebuildView();
     void sortView();
     void setRecNo(int recNo);
@@ -196,7 +214,7 @@ private:
     QVariant lookupValue(const Field& f, const Row* row) const;
     void setState(DatasetState s);
     Row* currentRow() const;
-    void removeRowFromView(Row* row);
+    int removeRowFromView(Row* row);
     void invalidateCalc() const { m_calcRowId = 0; }
     void run(const Handler& h) {
         if (h) h(*this);
@@ -234,7 +252,9 @@ private:
     mutable bool m_inCalc = false;
 
     FilterFn m_filter;
+    FilterFn m_controlFilter;
     QString m_filterText;
+    bool m_filterTextPending = false;
     bool m_filtered = false;
     std::vector<SortField> m_sort;
 
@@ -255,5 +275,18 @@ int compareValues(const QVariant& a, const QVariant& b);
 // Helpers used throughout the program.
 void PostIfEditing(Dataset& ds);
 void CancelIfEditing(Dataset& ds);
+
+// Holds back the dataset's change events for the scope's life; one DatasetChanged follows at its end
+// when anything changed meanwhile.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(Dataset& dataset) : m_dataset(dataset) { m_dataset.disableControls(); }
+    ~ControlsDisabled() { m_dataset.enableControls(); }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    Dataset& m_dataset;
+};
 
 } // namespace data

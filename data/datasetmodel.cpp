@@ -1,33 +1,72 @@
 #include "datasetmodel.h"
 
-#include "app/dialogs.h"
+#include "core/reporterrors.h"
 #include "dberror.h"
 
 namespace data {
 
 DatasetModel::DatasetModel(DataSource* source, QObject* parent)
     : QAbstractTableModel(parent), m_source(source) {
+    m_rows = datasetRowCount();
     connect(source, &DataSource::datasetChanged, this, &DatasetModel::onDatasetChanged);
+    connect(source, &DataSource::rowInserted, this, &DatasetModel::onRowInserted);
+    connect(source, &DataSource::rowRemoved, this, &DatasetModel::onRowRemoved);
     connect(source, &DataSource::recordChanged, this, &DatasetModel::onRecordChanged);
     connect(source, &DataSource::fieldChanged, this, &DatasetModel::onRecordChanged);
     connect(source, &DataSource::stateChanged, this, [this] {
-        if (Dataset* ds = dataSet(); ds && ds->recNo() >= 0)
+        if (Dataset* ds = dataSet(); ds && ds->recNo() >= 0 && ds->recNo() < m_rows)
             emit headerDataChanged(Qt::Vertical, ds->recNo(), ds->recNo());
     });
-    connect(source, &DataSource::scrolled, this, [this] {
-        Dataset* ds = dataSet();
-        const int row = ds ? ds->recNo() : -1;
-        if (m_lastCurrent >= 0 && m_lastCurrent < rowCount())
-            emit headerDataChanged(Qt::Vertical, m_lastCurrent, m_lastCurrent);
-        m_lastCurrent = row;
-        if (row >= 0) emit headerDataChanged(Qt::Vertical, row, row);
-        emit currentRowChanged(row);
-    });
+    connect(source, &DataSource::scrolled, this, &DatasetModel::followCurrent);
+}
+
+int DatasetModel::datasetRowCount() const {
+    Dataset* ds = dataSet();
+    return !ds || !ds->isActive() ? 0 : ds->recordCount();
+}
+
+void DatasetModel::followCurrent() {
+    Dataset* ds = dataSet();
+    const int row = ds ? ds->recNo() : -1;
+    if (m_lastCurrent >= 0 && m_lastCurrent < m_rows)
+        emit headerDataChanged(Qt::Vertical, m_lastCurrent, m_lastCurrent);
+    m_lastCurrent = row;
+    if (row >= 0 && row < m_rows) emit headerDataChanged(Qt::Vertical, row, row);
+    emit currentRowChanged(row);
+}
+
+// A row insert or delete reaches the view as such, so it keeps its scroll position and selection.
+void DatasetModel::onRowInserted(int row) {
+    if (row < 0 || row > m_rows || datasetRowCount() != m_rows + 1) {
+        onDatasetChanged();
+        return;
+    }
+    if (m_lastCurrent >= row) ++m_lastCurrent;
+    beginInsertRows(QModelIndex(), row, row);
+    ++m_rows;
+    endInsertRows();
+    followCurrent();
+}
+
+void DatasetModel::onRowRemoved(int row) {
+    if (row < 0 || row >= m_rows || datasetRowCount() != m_rows - 1) {
+        onDatasetChanged();
+        return;
+    }
+    if (m_lastCurrent == row)
+        m_lastCurrent = -1;
+    else if (m_lastCurrent > row)
+        --m_lastCurrent;
+    beginRemoveRows(QModelIndex(), row, row);
+    --m_rows;
+    endRemoveRows();
+    followCurrent();
 }
 
 void DatasetModel::setColumns(const std::vector<GridColumn>& columns) {
     beginResetModel();
     m_columns = columns;
+    m_rows = datasetRowCount();
     endResetModel();
 }
 
@@ -47,8 +86,7 @@ Field* DatasetModel::fieldAt(int column) const {
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {
-    Dataset* ds = dataSet();
-    return parent.isValid() || !ds || !ds->isActive() ? 0 : ds->recordCount();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
@@ -75,6 +113,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         switch (f->type()) {
         case FieldType::Integer:
+        case FieldType::BigInt:
         case FieldType::AutoInc:
         case FieldType::Float:
         case FieldType::Currency:
@@ -91,7 +130,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     Field* f = fieldAt(index.column());
     Dataset* ds = dataSet();
     if (!f || !ds || !index.isValid()) return false;
-    try {
+    return core::reportErrors([&] {
         if (ds->recNo() != index.row()) ds->moveTo(index.row());
         if (!ds->isEditing()) ds->edit();
         if (role == Qt::CheckStateRole)
@@ -100,13 +139,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
             f->setValue(value.toBool());
         else
             f->setAsString(value.toString());
-    } catch (const DbError& e) {
-        ui::Dialogs::error(e.message());
-        return false;
-    } catch (const AbortError&) {
-        return false;
-    }
-    return true;
+    });
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -140,6 +173,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
 
 void DatasetModel::onDatasetChanged() {
     beginResetModel();
+    m_rows = datasetRowCount();
     endResetModel();
     Dataset* ds = dataSet();
     m_lastCurrent = ds ? ds->recNo() : -1;

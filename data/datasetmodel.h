@@ -45,7 +45,13 @@ signals:
 private:
     void onDatasetChanged();
     void onRecordChanged();
+    void onRowInserted(int row);
+    void onRowRemoved(int row);
+    void followCurrent();
+    int datasetRowCount() const;
     int m_lastCurrent = -1;
+    // The rows the view knows of: changed only between the begin and end of a reset, insert or remove.
+    int m_rows = 0;
     QPointer<DataSource> m_source;
     std::vector<GridColumn> m_columns;
 };

@@ -24,7 +24,7 @@ void DataSource::datasetDestroyed(Dataset* dataset) {
     emit datasetChanged();
 }
 
-void DataSource::dataEvent(DataEvent event, Field* field) {
+void DataSource::dataEvent(DataEvent event, Field* field, int row) {
     switch (event) {
     case DataEvent::FieldChanged:
         emit fieldChanged(field);
@@ -34,6 +34,12 @@ void DataSource::dataEvent(DataEvent event, Field* field) {
         break;
     case DataEvent::DatasetChanged:
         emit datasetChanged();
+        break;
+    case DataEvent::RowInserted:
+        emit rowInserted(row);
+        break;
+    case DataEvent::RowRemoved:
+        emit rowRemoved(row);
         break;
     case DataEvent::Scrolled:
         emit scrolled();

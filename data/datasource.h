@@ -18,13 +18,16 @@ public:
     // Controls may put the dataset into edit state when the user types.
     bool autoEdit = true;
 
-    void dataEvent(DataEvent event, Field* field) override;
+    void dataEvent(DataEvent event, Field* field, int row) override;
     void datasetDestroyed(Dataset* dataset) override;
 
 signals:
     void fieldChanged(data::Field* field);
     void recordChanged();
     void datasetChanged();
+    // One row appeared at or went from a position; the current row may have moved with it.
+    void rowInserted(int row);
+    void rowRemoved(int row);
     void scrolled();
     void stateChanged();
 

@@ -1,16 +1,14 @@
 #include "dm.h"
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
+#include "core/reporterrors.h"
+#include "core/settingsstore.h"
 #include "datetimeformat.h"
 #include "schema.h"
-#include "settings/settingsstore.h"
 
 namespace data {
 
 TDM* DM = nullptr;
-
-const QString TDM::RootMaterialNames[3] = {QStringLiteral("ДМ"), QStringLiteral("ДК"),
-                                           QStringLiteral("Изделия")};
 
 namespace {
 
@@ -220,32 +218,30 @@ void TDM::DataModuleCreate() {
     qrLst.setParam(QStringLiteral("pLDt"), QVariant());
 }
 
+// Every table is read and the version checked before anything is written: a foreign database, or one of
+// another version, is refused without being changed.
 bool TDM::ConnectDB() {
-    try {
+    bool versionOk = true;
+    const bool ok = core::reportErrors([&] {
         if (DB.isOpen()) DisconnectDB();
         DB.open(dbPath);
-        for (Dataset* ds :
-             std::initializer_list<Dataset*>{&tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt, &tbTMC})
+        for (Dataset* ds : std::initializer_list<Dataset*>{&tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt,
+                                                           &tbTMC, &tbWrk, &tbSts, &qrLst, &qrDBInfo})
             ds->open();
+        versionOk = !qrDBInfo.isEmpty() &&
+                    qrDBInfo.field("DBVer").value().toString() == QLatin1String(schema::Version);
+        if (!versionOk) return;
+        tbServTp.open();
+        tbCfg.open();
+        DB.useWriteAheadLog();
         EnsureMaterialClasses();
-        for (Dataset* ds : std::initializer_list<Dataset*>{&tbWrk, &tbSts, &qrLst, &qrDBInfo})
-            ds->open();
-        if (qrDBInfo.isEmpty() ||
-            qrDBInfo.field("DBVer").value().toString() != QLatin1String(RequiredVersion)) {
-            ui::Dialogs::show(ui::Dialogs::Kind::Warning, ui::Dialogs::applicationTitle(),
-                              QStringLiteral("Неверная версия БД."), ui::Dialogs::Ok);
-            DisconnectDB();
-            return false;
-        }
-    } catch (const DbError& e) {
-        ui::Dialogs::show(ui::Dialogs::Kind::Error, ui::Dialogs::applicationTitle(), e.message(),
-                          ui::Dialogs::Ok);
-        DisconnectDB();
-        return false;
-    }
-    tbServTp.open();
-    tbCfg.open();
-    return true;
+    });
+    if (ok && !versionOk)
+        ui::Dialogs::show(ui::Dialogs::Kind::Warning, ui::Dialogs::applicationTitle(),
+                          QStringLiteral("Неверная версия БД."), ui::Dialogs::Ok);
+    if (ok && versionOk) return true;
+    core::reportErrors([this] { DisconnectDB(); });
+    return false;
 }
 
 void TDM::DisconnectDB() {
@@ -271,7 +267,7 @@ void TDM::EnsureMaterialClasses() {
         tbTMC.append();
         tbTMC.field("ClsID").setValue(n);
         tbTMC.field("IsFld").setValue(1);
-        tbTMC.field("TMCNm").setValue(RootMaterialNames[n + 3]);
+        tbTMC.field("TMCNm").setValue(schema::rootMaterialFolderName(n));
         tbTMC.field("UpID").setValue(0);
         tbTMC.post();
     }

@@ -2,11 +2,13 @@
 
 #include "connection.h"
 #include "datasource.h"
+#include "handlerscope.h"
 #include "hzdatasets.h"
 #include "materialcache.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace data {
 
@@ -30,10 +32,6 @@ struct GramsConversion {
 // The data module: the connection and every dataset the windows edit or show, with their handlers.
 class TDM {
 public:
-    // Names of the three root material folders by class (-3, -2, -1).
-    static const QString RootMaterialNames[3];
-    static constexpr const char* RequiredVersion = "20180427";
-
     explicit TDM(const QString& dbPath);
     ~TDM();
 
@@ -46,7 +44,8 @@ public:
     void LoadSettings(bool reopen);
     void SaveSettings();
 
-    QString NextDocNumber();
+    // The next automatic receipt number, or nothing when none can be drawn (the user has been told).
+    std::optional<QString> NextDocNumber();
     GramsConversion ConvertToGrams(const QVariant& materialKey, const QVariant& quantity,
                                    bool wantUnit = true, bool wantGrams = true, bool wantBaseUnit = true);
     void FillConversionFields(const QVariant& materialKey, const QVariant& quantity, Field* unitName,
@@ -94,7 +93,7 @@ private:
     void wireHandlers();
     void EnsureMaterialClasses();
     void refreshSketch(bool currentLineOnly);
-    qint64 drawCounter(qint64 fallback);
+    std::optional<qint64> drawCounter();
 
     MaterialCache m_materials;
     SketchView* m_sketchView = nullptr;

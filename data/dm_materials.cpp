@@ -1,6 +1,6 @@
 #include "dm.h"
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 #include "grams.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "dm.h"
 
+#include "core/settingsstore.h"
 #include "receiptnumber.h"
-#include "settings/settingsstore.h"
 
 #include <QDate>
 #include <limits>
@@ -9,52 +9,75 @@
 namespace data {
 
 // Takes the counter value for the next automatic number and advances it in one statement, so that two
-// workstations drawing at the same moment never get the same value. When the database refuses, the
-// user is told and the value read last is used without advancing the counter.
-qint64 TDM::drawCounter(qint64 fallback) {
+// workstations drawing at the same moment never get the same value. A counter that is not a whole
+// number, or that cannot advance any further, is left alone. When nothing can be drawn the user is told
+// why and the result is empty: the order is saved without a number rather than with one that another
+// order may already carry.
+std::optional<qint64> TDM::drawCounter() {
     try {
-        const QVariant id = tbCfg.isEmpty() ? QVariant() : tbCfg.field("CfgID").value();
+        if (tbCfg.isEmpty()) throw DbError(QStringLiteral("Нет строки настроек."));
+        const Params params = {{QStringLiteral("id"), tbCfg.field("CfgID").value()},
+                               {QStringLiteral("limit"), std::numeric_limits<qint64>::max()}};
+        // A whole number equals itself cast to an integer; a text, a blob or a fraction does not.
         const QVariant drawn = DB.scalar(
             QStringLiteral("UPDATE Cfg SET DocCntr = COALESCE(DocCntr, 1) + 1 "
-                           "WHERE CfgID = :id AND COALESCE(DocCntr, 1) < :limit RETURNING DocCntr - 1"),
-            {{QStringLiteral("id"), id}, {QStringLiteral("limit"), std::numeric_limits<qint32>::max()}});
-        if (drawn.isNull())
-            throw DbError(tbCfg.isEmpty() ? QStringLiteral("Нет строки настроек.")
-                                          : QStringLiteral("Счётчик номеров квитанций достиг предела."));
+                           "WHERE CfgID = :id AND (DocCntr IS NULL OR DocCntr = CAST(DocCntr AS INTEGER)) "
+                           "AND COALESCE(DocCntr, 1) < :limit RETURNING DocCntr - 1"),
+            params);
         tbCfg.refresh();
-        return drawn.toLongLong();
+        if (!drawn.isNull()) return drawn.toLongLong();
+        const QVariant whole = DB.scalar(
+            QStringLiteral(
+                "SELECT CASE WHEN DocCntr IS NULL OR DocCntr = CAST(DocCntr AS INTEGER) THEN 1 ELSE 0 "
+                "END FROM Cfg WHERE CfgID = :id"),
+            {params[0]});
+        if (whole.isNull()) throw DbError(QStringLiteral("Нет строки настроек."));
+        throw DbError(
+            whole.toInt() == 1
+                ? QStringLiteral("Счётчик номеров квитанций достиг предела. Квитанция сохранена без "
+                                 "номера.")
+                : QStringLiteral("Номер следующей квитанции в настройках не является целым числом. "
+                                 "Квитанция сохранена без номера; задайте номер в настройках."));
     } catch (const DbError& e) {
         reportRefusedSave(tbCfg.name(), e.message());
-        return fallback;
+        return std::nullopt;
     }
 }
 
-QString TDM::NextDocNumber() {
+std::optional<QString> TDM::NextDocNumber() {
     LoadSettings(true);
-    const QString format = settings::settingsStore().readString(
-        QStringLiteral("AutoNum"), QStringLiteral("Fmt"), QStringLiteral("[YY]-[N]"));
-    const int digits =
-        settings::settingsStore().readInteger(QStringLiteral("AutoNum"), QStringLiteral("NumCharCnt"), 4);
+    const settings::SettingsStore& store = settings::settingsStore();
+    const QString format = store.readString(NumberingSection, NumberFormatKey, DefaultNumberFormat);
+    const int digits = store.readInteger(NumberingSection, NumberDigitsKey, DefaultNumberDigits);
+    // A number too long for the order is refused before a counter value is spent on it.
     const QVariant stored = tbCfg.isEmpty() ? QVariant() : tbCfg.field("DocCntr").value();
-    const qint64 counter = drawCounter(stored.isNull() ? 1 : stored.toLongLong());
-    return FormatReceiptNumber(format, digits, counter, QDate::currentDate().year());
+    const QString problem =
+        ReceiptNumberFitProblem(format, digits, stored.isNull() ? 1 : stored.toLongLong());
+    if (!problem.isEmpty()) {
+        reportRefusedSave(tbCfg.name(), problem + QStringLiteral(" Квитанция сохранена без номера."));
+        return std::nullopt;
+    }
+    const std::optional<qint64> counter = drawCounter();
+    if (!counter) return std::nullopt;
+    // Another workstation may have moved the counter on since it was read above.
+    if (const QString late = ReceiptNumberFitProblem(format, digits, *counter); !late.isEmpty()) {
+        reportRefusedSave(tbCfg.name(), late + QStringLiteral(" Квитанция сохранена без номера."));
+        return std::nullopt;
+    }
+    return FormatReceiptNumber(format, digits, *counter, QDate::currentDate().year());
 }
 
 void TDM::qrLstAfterPost(Dataset& ds) {
     const QVariant n = ds.field("N").value();
     if (!n.isNull() && !n.toString().isEmpty()) return;
+    const std::optional<QString> number = NextDocNumber();
+    if (!number) return;
     // The nested save must not number the row again.
-    const Dataset::Handler saved = ds.AfterPost;
+    HandlerScope keep(ds);
     ds.AfterPost = nullptr;
-    try {
-        ds.edit();
-        ds.field("N").setValue(NextDocNumber());
-        ds.post();
-    } catch (...) {
-        ds.AfterPost = saved;
-        throw;
-    }
-    ds.AfterPost = saved;
+    ds.edit();
+    ds.field("N").setValue(*number);
+    ds.post();
 }
 
 } // namespace data

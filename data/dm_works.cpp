@@ -31,38 +31,28 @@ void TDM::qrDvc_WrkFotoChange(Field& foto) {
         CancelIfEditing(ds);
         return;
     }
-    ds.disableControls();
-    const auto handler = foto.OnChange;
+    ControlsDisabled quiet(ds);
+    HandlerScope keep(ds);
     foto.OnChange = nullptr;
-    auto restore = [&] {
-        foto.OnChange = handler;
-        ds.enableControls();
-    };
-    try {
-        if (ds.field("Dvc").isNull() || ds.field("Wrk").isNull() || foto.isNull()) foto.setValue(false);
-        ds.post();
-        if (foto.asBoolean()) {
-            // Only one line of the order carries the sketch: clear the others.
-            const Bookmark here = ds.bookmark();
-            const int n = ds.recNo();
-            ds.first();
-            while (!ds.eof()) {
-                if (foto.asBoolean() && ds.recNo() != n) {
-                    ds.edit();
-                    foto.setValue(false);
-                    ds.post();
-                }
-                if (ds.recNo() >= ds.recordCount() - 1) break;
-                ds.next();
+    if (ds.field("Dvc").isNull() || ds.field("Wrk").isNull() || foto.isNull()) foto.setValue(false);
+    ds.post();
+    if (foto.asBoolean()) {
+        // Only one line of the order carries the sketch: clear the others.
+        const Bookmark here = ds.bookmark();
+        const int n = ds.recNo();
+        ds.first();
+        while (!ds.eof()) {
+            if (foto.asBoolean() && ds.recNo() != n) {
+                ds.edit();
+                foto.setValue(false);
+                ds.post();
             }
-            if (ds.bookmarkValid(here)) ds.gotoBookmark(here);
+            if (ds.recNo() >= ds.recordCount() - 1) break;
+            ds.next();
         }
-        refreshSketch(true);
-    } catch (...) {
-        restore();
-        throw;
+        if (ds.bookmarkValid(here)) ds.gotoBookmark(here);
     }
-    restore();
+    refreshSketch(true);
 }
 
 void TDM::qrDvc_WrkWrkChange(Field& f) {

@@ -36,6 +36,16 @@ QVariant Field::normalize(FieldType type, const QVariant& v) {
         }
         if (id == QMetaType::Double) return int(std::llround(v.toDouble()));
         return int(v.toLongLong());
+    case FieldType::BigInt:
+        if (isCurrency) return qlonglong(v.value<Currency>().wholePart());
+        if (id == QMetaType::QString) {
+            bool ok = false;
+            const qlonglong i = v.toString().trimmed().toLongLong(&ok);
+            if (!ok) throw DbError(QStringLiteral("'%1' не является целым числом").arg(v.toString()));
+            return i;
+        }
+        if (id == QMetaType::Double) return qlonglong(std::llround(v.toDouble()));
+        return v.toLongLong();
     case FieldType::Float:
         if (isCurrency) return v.value<Currency>().toDouble();
         if (id == QMetaType::QString) {
@@ -135,6 +145,13 @@ QString Field::formatValue(const QVariant& v) const {
 
 QString Field::asString() const {
     return plainText(m_type, value());
+}
+
+qint64 Field::asLargeInt() const {
+    const QVariant v = value();
+    if (v.isNull()) return 0;
+    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().wholePart();
+    return normalize(FieldType::BigInt, v).toLongLong();
 }
 
 qint32 Field::asInteger() const {

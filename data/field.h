@@ -52,6 +52,7 @@ public:
 
     QString asString() const; // plain text: numbers in general format with the decimal comma
     qint32 asInteger() const;
+    qint64 asLargeInt() const;
     double asFloat() const;
     Currency asCurrency() const;
     QDateTime asDateTime() const;

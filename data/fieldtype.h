@@ -6,6 +6,7 @@ namespace data {
 enum class FieldType {
     AutoInc,  // integer key assigned by the database
     Integer,  // 32-bit signed integer
+    BigInt,   // 64-bit signed integer
     Text,     // up to 255 characters
     Memo,     // text of any length
     DateTime, // date and time of day

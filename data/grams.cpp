@@ -49,7 +49,8 @@ double InArtFromWrittenOff(const QVariant& bqnt, const QVariant& loss) {
     const Currency t = toCurrency(loss) / Hundred + Currency::fromInt(1);
     if (t.isZero())
         throw std::domain_error("Потери -100 % недопустимы: масса в изделии не может быть вычислена.");
-    return Dec2((toCurrency(bqnt) / t).toDouble());
+    // The quotient itself is rounded to grams, once: rounding it to money first would round twice.
+    return Dec2(double(toCurrency(bqnt).raw()) / double(t.raw()));
 }
 
 double LossGrams(const QVariant& inArt, const QVariant& loss) {

@@ -21,7 +21,8 @@ double ConvertQuantityToGrams(int materialClass, double ratio, double quantity);
 // "#0.00" with a decimal comma, a blank and "грамм", e.g. "10,70 грамм".
 QString GramsText(double grams);
 
-// Grams that went into the article out of the grams written off: Dec2(Currency(BQnt) / t) with
+// Grams that went into the article out of the grams written off: Dec2(Currency(BQnt) / t), the quotient
+// taken exactly (not as money), with
 // t = Currency(Currency(Loss) / 100 + 1). A loss of exactly -100 % makes t zero: throws
 // std::domain_error with a message for the user, and the caller keeps the previous value.
 double InArtFromWrittenOff(const QVariant& bqnt, const QVariant& loss);

@@ -1,6 +1,6 @@
 #include "materialcache.h"
 
-#include "books/treeutils.h"
+#include "data/treeutils.h"
 #include "dataset.h"
 
 #include <cstdlib>
@@ -22,17 +22,17 @@ const MaterialCache::Entry& MaterialCache::entry(int key) {
     if (m_materials.isActive()) {
         if (const Row* row = m_materials.findStoredRow(QStringLiteral("TMCID"), key)) {
             e.exists = true;
-            e.fullName = books::TreeFullName(key, m_materials, QStringLiteral("TMCNm"),
-                                             QStringLiteral("TMCID"), QStringLiteral("UpID"));
-            const QVariant cls = books::TreeAncestorValue(key, m_materials, QStringLiteral("ClsID"),
-                                                          QStringLiteral("TMCID"), QStringLiteral("UpID"));
+            e.fullName = TreeFullName(key, m_materials, QStringLiteral("TMCNm"), QStringLiteral("TMCID"),
+                                      QStringLiteral("UpID"));
+            const QVariant cls = TreeAncestorValue(key, m_materials, QStringLiteral("ClsID"),
+                                                   QStringLiteral("TMCID"), QStringLiteral("UpID"));
             e.cls = cls.isNull() ? 0 : std::abs(cls.toInt());
-            const QVariant ratio = row->values[m_materials.field(QStringLiteral("Ratio")).index()];
+            const QVariant ratio = m_materials.storedValue(*row, m_materials.field(QStringLiteral("Ratio")));
             e.ratio = ratio.isNull() ? 0.0 : ratio.toDouble();
-            const QVariant unit = row->values[m_materials.field(QStringLiteral("Unt")).index()];
+            const QVariant unit = m_materials.storedValue(*row, m_materials.field(QStringLiteral("Unt")));
             if (!unit.isNull() && m_units.isActive())
                 if (const Row* u = m_units.findStoredRow(QStringLiteral("UntID"), unit))
-                    e.unitName = u->values[m_units.field(QStringLiteral("UntNm")).index()].toString();
+                    e.unitName = m_units.storedValue(*u, m_units.field(QStringLiteral("UntNm"))).toString();
         } else {
             e.fullName = QStringLiteral("?");
         }

@@ -9,13 +9,15 @@ namespace data {
 class Query::MasterLink : public DataLink {
 public:
     explicit MasterLink(Query* q) : m_query(q) {}
-    void dataEvent(DataEvent event, Field*) override {
+    void dataEvent(DataEvent event, Field*, int) override {
         switch (event) {
         case DataEvent::Scrolled:
         case DataEvent::RecordChanged:
             m_query->masterChanged(false);
             break;
         case DataEvent::DatasetChanged:
+        case DataEvent::RowInserted:
+        case DataEvent::RowRemoved:
             m_query->masterChanged(true);
             break;
         default:
@@ -49,6 +51,8 @@ QVariant readValue(const Cursor& c, int col, FieldType type) {
     case FieldType::AutoInc:
     case FieldType::Integer:
         return int(c.toInt64(col));
+    case FieldType::BigInt:
+        return qlonglong(c.toInt64(col));
     case FieldType::Float:
         return c.toDouble(col);
     case FieldType::Currency: {
@@ -133,12 +137,11 @@ void Query::setMaster(Dataset* master, const QString& masterField, const QString
     m_detailField = detailField;
     if (!m_masterLink) m_masterLink = std::make_unique<MasterLink>(this);
     if (m_master) m_master->addLink(m_masterLink.get());
-    if (!m_detailField.isEmpty()) {
-        OnNewRecord = [this](Dataset&) {
-            if (m_master && m_master->isActive())
-                if (Field* d = findField(m_detailField)) d->setValue(m_master->field(m_masterField).value());
-        };
-    }
+}
+
+void Query::newRecordDefaults() {
+    if (m_detailField.isEmpty() || !m_master || !m_master->isActive()) return;
+    if (Field* d = findField(m_detailField)) d->setValue(m_master->field(m_masterField).value());
 }
 
 QVariant Query::masterValue(const Field& masterField) const {

@@ -31,7 +31,7 @@ public:
 
     // Parameters named like fields of the master take their values from the master's current row, and
     // the query re-reads when the master moves to another row. Optionally a detail field receives the
-    // master's value on a new row.
+    // master's value on a new row, before the caller's OnNewRecord runs (which stays the caller's).
     void setMaster(Dataset* master, const QString& masterField = QString(),
                    const QString& detailField = QString());
     Dataset* master() const { return m_master; }
@@ -43,6 +43,7 @@ protected:
     void writeInsert(Row& row) override;
     void writeUpdate(Row& row, const std::vector<QVariant>& old) override;
     void writeDelete(const Row& row) override;
+    void newRecordDefaults() override;
 
 private:
     class MasterLink;

@@ -129,8 +129,27 @@ std::vector<TableDef> buildTables() {
           {"Nts", T::Text},
           {"_Dt", T::DateTime},
           {"_Usr", T::Text}}},
-        {"Cfg", "CfgID", {{"CfgID", T::AutoInc}, {"Data", T::Memo}, {"DocCntr", T::Integer}}},
+        {"Cfg", "CfgID", {{"CfgID", T::AutoInc}, {"Data", T::Memo}, {"DocCntr", T::BigInt}}},
         {"DBInfo", "", {{"DBVer", T::Text}, {"UChk", T::Blob}, {"UChkDt", T::DateTime}}},
+    };
+}
+
+std::vector<ForeignKey> buildForeignKeys() {
+    const bool cascade = true;
+    return {
+        {"Dvc", "DvcTp", "DvcTp", "DvcTpID"},
+        {"Dvc", "Brnd", "Brnd", "BrndID"},
+        {"Dvc", "LSts", "Sts", "StsID"},
+        {"Dvc", "ServTp", "ServTp", "ServTpID"},
+        {"TMC", "Unt", "Unt", "UntID"},
+        {"TMCDoc", "Dvc", "Dvc", "DvcID", cascade},
+        {"TMCMv", "TMCDoc", "TMCDoc", "TMCDocID", cascade},
+        {"TMCMv", "TMC", "TMC", "TMCID"},
+        {"DvcWrk", "Dvc", "Dvc", "DvcID", cascade},
+        {"DvcWrk", "Wrk", "Wrk", "WrkID"},
+        {"Csh", "Dvc", "Dvc", "DvcID", cascade},
+        {"Csh", "TMCMv", "TMCMv", "TMCMvID", cascade},
+        {"Csh", "DvcWrk", "DvcWrk", "DvcWrkID", cascade},
     };
 }
 
@@ -139,6 +158,7 @@ QString sqlType(FieldType t) {
     case T::AutoInc:
         return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     case T::Integer:
+    case T::BigInt:
     case T::Boolean:
     case T::Currency:
         return QStringLiteral("INTEGER");
@@ -188,10 +208,28 @@ const std::vector<TableDef>& tables() {
     return all;
 }
 
+const std::vector<ForeignKey>& foreignKeys() {
+    static const std::vector<ForeignKey> all = buildForeignKeys();
+    return all;
+}
+
 const TableDef* table(const QString& name) {
     for (const TableDef& t : tables())
         if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
     return nullptr;
+}
+
+QString rootMaterialFolderName(int classId) {
+    switch (classId) {
+    case -3:
+        return QStringLiteral("ДМ");
+    case -2:
+        return QStringLiteral("ДК");
+    case -1:
+        return QStringLiteral("Изделия");
+    default:
+        return QString();
+    }
 }
 
 const QStringList& defaultStatuses() {
@@ -210,6 +248,11 @@ void createDatabase(Connection& db) {
             QString def = QStringLiteral("\"%1\" %2").arg(c.name, sqlType(c.type));
             if (c.name == t.key && c.type != T::AutoInc) def += QStringLiteral(" PRIMARY KEY");
             if (c.required) def += QStringLiteral(" NOT NULL");
+            for (const ForeignKey& fk : foreignKeys())
+                if (fk.table == t.name && fk.column == c.name)
+                    def += QStringLiteral(" REFERENCES \"%1\" (\"%2\")%3")
+                               .arg(fk.refTable, fk.refColumn,
+                                    fk.cascade ? QStringLiteral(" ON DELETE CASCADE") : QString());
             cols << def;
         }
         db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(t.name, cols.join(QStringLiteral(", "))));
@@ -225,8 +268,9 @@ void createDatabase(Connection& db) {
     db.exec(QStringLiteral("INSERT INTO Cfg (Data, DocCntr) VALUES (NULL, NULL)"));
     db.exec(QStringLiteral("INSERT INTO DBInfo (DBVer) VALUES (:v)"),
             {{QStringLiteral("v"), QString::fromLatin1(Version)}});
-    db.exec(QStringLiteral("INSERT INTO TMC (TMCNm, UpID, IsFld, ClsID) VALUES ('ДМ', 0, 1, -3), "
-                           "('ДК', 0, 1, -2), ('Изделия', 0, 1, -1)"));
+    for (int cls = -3; cls <= -1; ++cls)
+        db.exec(QStringLiteral("INSERT INTO TMC (TMCNm, UpID, IsFld, ClsID) VALUES (:nm, 0, 1, :cls)"),
+                {{QStringLiteral("nm"), rootMaterialFolderName(cls)}, {QStringLiteral("cls"), cls}});
     tx.commit();
 }
 

@@ -24,18 +24,33 @@ struct TableDef {
     const ColumnDef* column(const QString& name) const;
 };
 
+// A reference from a column to the key of another table. An order's own rows (its material document and
+// lines, work lines and money entries) go with it; a reference-book row that is still referred to cannot
+// be deleted.
+struct ForeignKey {
+    QString table;
+    QString column;
+    QString refTable;
+    QString refColumn;
+    bool cascade = false; // deleting the referred row deletes the referring rows
+};
+
 // The structure of the workshop database: every table and column the program knows.
 namespace schema {
 
 inline constexpr const char* Version = "20180427";
 
 const std::vector<TableDef>& tables();
+const std::vector<ForeignKey>& foreignKeys();
 const TableDef* table(const QString& name);
 
 // Creates every table and index of a new, empty database and inserts the rows that come with it:
 // the statuses, the workshop's own details, the settings row and the version mark. Runs in one
 // transaction; throws DbError on failure.
 void createDatabase(Connection& db);
+
+// Name of the root material folder of a class (-3 metals, -2 stones, -1 articles); empty for others.
+QString rootMaterialFolderName(int classId);
 
 // Names of the statuses a new database comes with, in StsID order from 1.
 const QStringList& defaultStatuses();

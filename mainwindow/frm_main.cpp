@@ -1,8 +1,10 @@
 #include "frm_main.h"
 
-#include "app/imagelist.h"
+#include "core/imagelist.h"
 #include "data/dm.h"
+#include "listpage.h"
 #include "settings/frm_cfg.h"
+#include "toolbuttons.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -13,16 +15,6 @@
 #include <QToolButton>
 
 TfrmMain* frmMain = nullptr;
-
-QToolButton* TfrmMain::addToolButton(QToolBar* bar, const char* name, int image, const QString& hint) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(ImgLstIcon(image));
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    bar->addWidget(b);
-    return b;
-}
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
@@ -35,8 +27,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
-    tsLst = new QWidget(pcMain);
-    tsLst->setObjectName(QStringLiteral("tsLst"));
+    tsLst = new TListPage(pcMain);
     tsDtls = new QWidget(pcMain);
     tsDtls->setObjectName(QStringLiteral("tsDtls"));
     tsCsh = new QWidget(pcMain);
@@ -46,8 +37,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     pcMain->addTab(tsCsh, ImgLstIcon(15), QStringLiteral("Касса"));
     setCentralWidget(pcMain);
 
-    buildListPage();
+    connect(tsLst, &TListPage::editRequested, this, [this] { pcMain->setCurrentWidget(tsDtls); });
     FormCreate();
+}
+
+void TfrmMain::FormCreate() {
+    pcMain->setCurrentWidget(tsLst);
+    tsLst->FormCreate();
 }
 
 void TfrmMain::buildMainToolBar() {
@@ -59,12 +55,12 @@ void TfrmMain::buildMainToolBar() {
     tbHB = addToolButton(tlbMain, "tbHB", 0, QStringLiteral("Справочники..."));
     tlbMain->addSeparator();
     btPrn = addToolButton(tlbMain, "btPrn", 5, QStringLiteral("Печать..."));
-    connect(btPrn, &QToolButton::clicked, this, &TfrmMain::btPrnClick);
+    onClick(btPrn, [this] { btPrnClick(); });
     tlbMain->addSeparator();
     btAppInfo = addToolButton(tlbMain, "btAppInfo", 10, QStringLiteral("О программе..."));
     tlbMain->addSeparator();
     btCfg = addToolButton(tlbMain, "btCfg", 11, QStringLiteral("Настройки..."));
-    connect(btCfg, &QToolButton::clicked, this, &TfrmMain::btCfgClick);
+    onClick(btCfg, [this] { btCfgClick(); });
     auto* spacer = new QWidget(tlbMain);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     tlbMain->addWidget(spacer);

@@ -1,8 +1,10 @@
 #include "frm_cfg.h"
 
 #include "controls/dbedit.h"
+#include "core/dialogs.h"
+#include "core/settingsstore.h"
 #include "data/dm.h"
-#include "settings/settingsstore.h"
+#include "data/receiptnumber.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,12 +13,6 @@
 TfrmCfg* frmCfg = nullptr;
 
 namespace {
-
-const QString kSection = QStringLiteral("AutoNum");
-const QString kFmt = QStringLiteral("Fmt");
-const QString kNumCharCnt = QStringLiteral("NumCharCnt");
-const QString kDefaultFmt = QStringLiteral("[YY]-[N]");
-constexpr int kDefaultNumCharCnt = 4;
 
 constexpr int kClientWidth = 296;
 constexpr int kClientHeight = 112;
@@ -85,19 +81,33 @@ void TfrmCfg::FormShow() {
     // Read afresh, so the counter and the formats are the database's current ones.
     data::DM->LoadSettings(true);
     const settings::SettingsStore& store = settings::settingsStore();
-    edDocNFmt->setText(store.readString(kSection, kFmt, kDefaultFmt));
-    edDocNCharCnt->setText(QString::number(store.readInteger(kSection, kNumCharCnt, kDefaultNumCharCnt)));
+    edDocNFmt->setText(
+        store.readString(data::NumberingSection, data::NumberFormatKey, data::DefaultNumberFormat));
+    edDocNCharCnt->setText(QString::number(
+        store.readInteger(data::NumberingSection, data::NumberDigitsKey, data::DefaultNumberDigits)));
 }
 
 void TfrmCfg::FormClose() {
     // A counter still being typed belongs to the row that is saved below.
     edNextDocN->updateRecord();
     settings::SettingsStore& store = settings::settingsStore();
-    store.writeString(kSection, kFmt, edDocNFmt->text());
     bool ok = false;
-    const int digits = edDocNCharCnt->text().trimmed().toInt(&ok);
+    int digits = edDocNCharCnt->text().trimmed().toInt(&ok);
     // Anything but a whole number keeps the stored number of digits, without a word to the user.
-    if (ok) store.writeInteger(kSection, kNumCharCnt, digits);
+    if (!ok)
+        digits = store.readInteger(data::NumberingSection, data::NumberDigitsKey, data::DefaultNumberDigits);
+    // A format and digit count whose numbers could not be stored are refused; the stored ones stay.
+    const QVariant counter = data::DM && data::DM->tbCfg.isActive() && !data::DM->tbCfg.isEmpty()
+                                 ? data::DM->tbCfg.field(QStringLiteral("DocCntr")).value()
+                                 : QVariant();
+    const QString problem =
+        data::ReceiptNumberFitProblem(edDocNFmt->text(), digits, counter.isNull() ? 1 : counter.toLongLong());
+    if (problem.isEmpty()) {
+        store.writeString(data::NumberingSection, data::NumberFormatKey, edDocNFmt->text());
+        if (ok) store.writeInteger(data::NumberingSection, data::NumberDigitsKey, digits);
+    } else {
+        ui::Dialogs::warning(problem + QStringLiteral(" Формат и количество цифр номера не изменены."));
+    }
     if (!data::DM) return;
     data::DM->SaveSettings();
     // Without a connection nothing was written above; a changed counter is still posted.

@@ -4,6 +4,7 @@
 #include "data/currency.h"
 #include "data/datetimeformat.h"
 #include "data/dberror.h"
+#include "data/schema.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -426,12 +427,12 @@ private:
         int price;
     };
 
-    qint64 rootFolder(int clsId, const char* name) {
+    qint64 rootFolder(int clsId) {
         const QVariant id =
             m_db.scalar(QStringLiteral("SELECT TMCID FROM TMC WHERE IsFld = 1 AND ClsID = :c"),
                         {{QStringLiteral("c"), clsId}});
         if (!id.isNull()) return id.toLongLong();
-        return insertTmc(0, text(name), true, clsId);
+        return insertTmc(0, data::schema::rootMaterialFolderName(clsId), true, clsId);
     }
 
     qint64 insertTmc(qint64 up, const QString& name, bool folder, int clsId = 0) {
@@ -466,9 +467,9 @@ private:
     }
 
     void fillMaterials() {
-        const qint64 metals = rootFolder(-3, "ДМ");
-        const qint64 stones = rootFolder(-2, "ДК");
-        const qint64 articles = rootFolder(-1, "Изделия");
+        const qint64 metals = rootFolder(-3);
+        const qint64 stones = rootFolder(-2);
+        const qint64 articles = rootFolder(-1);
         BulkInsert tmc(m_db.database(), "TMC", {"TMCArt", "TMCNm", "UpID", "IsFld", "Dsc", "Unt", "Ratio"});
         m_tmc = &tmc;
         m_metals = addMaterials(metals, MaterialKind::Metal, Metals);

@@ -1,5 +1,5 @@
 #include "app/frm_wait.h"
-#include "app/waitservice.h"
+#include "core/waitservice.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -77,7 +77,7 @@ void TestFrmWait::armedWindowAppearsByTimerOrAtOnce() {
     // Ended before the timer fired: the window never appears.
     m_wait->BeginWait(QStringLiteral("a"));
     m_wait->EndWait(true);
-    QTest::qWait(500);
+    QVERIFY(!m_wait->tmr->isActive());
     QVERIFY(!m_wait->isVisible());
 
     m_wait->WaitShow("Загрузка");
@@ -183,7 +183,9 @@ void TestFrmWait::takesFocusBackWhileShown() {
     // Once ended the window lets the focus go.
     m_wait->WaitHide();
     QTRY_COMPARE(QApplication::activeWindow(), m_main);
-    QTest::qWait(50);
+    // Nothing queued takes the focus back.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(QApplication::activeWindow(), m_main);
 }
 
@@ -232,22 +234,22 @@ void TestFrmWait::textsAreCutTo255Bytes() {
 }
 
 void TestFrmWait::serviceEntryPointsFollowTheWindow() {
-    app::BeginWait(QStringLiteral("через сервис"));
-    app::ShowWaitNow();
+    core::BeginWait(QStringLiteral("через сервис"));
+    core::ShowWaitNow();
     QVERIFY(m_wait->isVisible());
-    app::SetWaitText(QStringLiteral("текст"));
+    core::SetWaitText(QStringLiteral("текст"));
     QCOMPARE(m_wait->lbText->text(), QStringLiteral("текст"));
-    app::EndWait(false);
+    core::EndWait(false);
     QVERIFY(!m_wait->isVisible());
 
     delete m_wait;
     m_wait = nullptr;
     QCOMPARE(frmWait, nullptr);
     // Without the window every entry point does nothing.
-    app::BeginWait(QStringLiteral("x"));
-    app::ShowWaitNow();
-    app::SetWaitText(QStringLiteral("y"));
-    app::EndWait(false);
+    core::BeginWait(QStringLiteral("x"));
+    core::ShowWaitNow();
+    core::SetWaitText(QStringLiteral("y"));
+    core::EndWait(false);
 }
 
 QTEST_MAIN(TestFrmWait)

@@ -1,11 +1,12 @@
 // Start-up on a real database file: the splash, the failures that end the program, the main window.
 #include "app/frm_splh.h"
 #include "app/frm_wait.h"
-#include "app/paths.h"
 #include "app/startup.h"
 #include "controls/dbgrid.h"
+#include "core/paths.h"
 #include "data/dm.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/listpage.h"
 #include "scripteddialogs.h"
 #include "settings/frm_cfg.h"
 #include "tempdatabase.h"
@@ -93,7 +94,7 @@ void TestStartup::startsWithTheMainWindow() {
     QCOMPARE(frmMain->pcMain->tabText(1), QStringLiteral("Подробно"));
     QCOMPARE(frmMain->pcMain->tabText(2), QStringLiteral("Касса"));
     QCOMPARE(frmMain->pcMain->currentWidget(), frmMain->tsLst);
-    QAbstractItemModel* model = frmMain->dbgLst->model();
+    QAbstractItemModel* model = frmMain->tsLst->dbgLst->model();
     QStringList titles;
     for (int c = 0; c < model->columnCount(); ++c)
         titles << model->headerData(c, Qt::Horizontal).toString();

@@ -298,9 +298,9 @@ void TestDBControls::editCommit_data() {
     QTest::addColumn<QVariant>("expected"); // invalid: refused, the old value stays
 
     QTest::newRow("integer, Enter") << "LSts"
-                                    << "7" << true << QVariant(7);
+                                    << "4" << true << QVariant(4);
     QTest::newRow("integer, leave") << "LSts"
-                                    << "42" << false << QVariant(42);
+                                    << "6" << false << QVariant(6);
     QTest::newRow("text") << "N"
                           << "A-1" << false << QVariant(QStringLiteral("A-1"));
     QTest::newRow("refused, Enter") << "LSts"

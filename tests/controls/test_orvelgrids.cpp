@@ -4,6 +4,7 @@
 #include "controls/orvelrxdbgrid.h"
 #include "data/hzdatasets.h"
 #include "scripteddialogs.h"
+#include "seedrows.h"
 #include "tempdatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -30,9 +31,7 @@ namespace {
 struct Fixture {
     explicit Fixture(bool rx = true, bool withRows = true)
         : table(&db, "tbServTp", "ServTp"), source(&table) {
-        if (withRows)
-            tmp.raw().exec("INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0), "
-                           "('Изготовление', 'И', 7.5), ('Чистка', 'Р', 3), ('Гравировка', 'Г', 10)");
+        if (withRows) seedServices(tmp.raw());
         db.open(tmp.path());
         auto* layout = new QVBoxLayout(&window);
         if (rx)
@@ -362,6 +361,7 @@ void TestOrvelGrids::findDialogMovesToMatchingRows() {
     dlg->edText->setText(QStringLiteral("чистка"));
     QTest::mouseClick(dlg->btFind, Qt::LeftButton);
     QCOMPARE(f.table.recNo(), 0);
+    QCOMPARE(dialogs.count(), 2); // not found once more
     chooseData(dlg->cbColumn, 2);
     dlg->edText->setText(QStringLiteral("7,5"));
     QTest::mouseClick(dlg->btFind, Qt::LeftButton);
@@ -553,14 +553,17 @@ void TestOrvelGrids::quickFilterNarrowsOwnFilter() {
     QCOMPARE(f.table.filterText(), QStringLiteral("Code='Р'"));
     QTRY_COMPARE(grid->horizontalHeader()->height(), plainHeight);
 
-    // The owner's new filter replaces the grid's.
+    // The owner's new filter and the grid's combine: each narrows what the other lets through.
     grid->showQuickFilter();
-    grid->setQuickFilterText(2, "3");
-    QCOMPARE(f.names(), QStringList{"Чистка"});
+    grid->setQuickFilterText(2, "7");
+    QCOMPARE(f.names(), QStringList{});
     f.table.setFilterText("Code='И'");
-    QVERIFY(!grid->gridFilterActive());
-    QCOMPARE(grid->quickFilterText(2), QString());
+    QVERIFY(grid->gridFilterActive());
+    QCOMPARE(grid->quickFilterText(2), QStringLiteral("7"));
     QCOMPARE(f.names(), QStringList{"Изготовление"});
+    grid->setQuickFilterText(2, QString());
+    QCOMPARE(f.names(), QStringList{"Изготовление"});
+    QCOMPARE(f.table.filterText(), QStringLiteral("Code='И'"));
 }
 
 void TestOrvelGrids::columnsDialogHidesColumns() {
@@ -694,6 +697,7 @@ void TestOrvelGrids::greyColumnsAndMemoCaption() {
     QCOMPARE(f.cellStyle(0, 0).text, QStringLiteral("Ремонт"));
 
     // A memo field shows its caption and is not edited in the cell.
+    seedOrder(f.tmp.raw());
     f.tmp.raw().exec("INSERT INTO TMCDoc (Dvc, N, Nts) VALUES (1, 'S-1', 'Длинное примечание')");
     THZTable docs(&f.db, "tbTMCDoc", "TMCDoc");
     DataSource docsSource(&docs);

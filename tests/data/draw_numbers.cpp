@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
     if (!dm.ConnectDB()) return 3;
     const int count = QString::fromLatin1(argv[2]).toInt();
     for (int i = 0; i < count; ++i)
-        std::printf("%s\n", dm.NextDocNumber().toUtf8().constData());
+        std::printf("%s\n", dm.NextDocNumber().value_or(QString()).toUtf8().constData());
     return 0;
 }

@@ -208,6 +208,7 @@ void TestDataset::lockedDatabaseRefusedKeepsStoredData() {
     tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('Старое')");
     ScriptedDialogs dialogs;
     Connection db;
+    db.setOptions({.busyTimeoutMs = 200});
     db.open(tmp.path());
     THZTable t(&db, "tbBrnd", "Brnd");
     t.open();
@@ -339,6 +340,9 @@ void TestDataset::masterDetailFollowsMaster() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO Dvc (DvcID, LSts, N) VALUES (1, 1, 'A'), (2, 1, 'B')");
     tmp.raw().exec(
+        "INSERT INTO Wrk (WrkID, WrkNm, UpID, IsFld) VALUES (5, 'a', 0, 0), (6, 'b', 0, 0), (7, 'c', 0, 0), "
+        "(8, 'd', 0, 0)");
+    tmp.raw().exec(
         "INSERT INTO DvcWrk (Dvc, Wrk, Foto, Qnt) VALUES (1, 5, 0, 1), (1, 6, 0, 2), (2, 7, 0, 3)");
     Connection db;
     db.open(tmp.path());
@@ -346,6 +350,9 @@ void TestDataset::masterDetailFollowsMaster() {
     master.setUpdateTable("Dvc", "DvcID");
     THZQuery detail(&db, "qrDvc_Wrk", "SELECT * FROM DvcWrk WHERE Dvc = :DvcID");
     detail.setUpdateTable("DvcWrk", "DvcWrkID");
+    // The caller's own new-row handler, set before the link, still runs, after the link field is filled.
+    QVariant linkSeenByCaller;
+    detail.OnNewRecord = [&](Dataset& d) { linkSeenByCaller = d.field("Dvc").value(); };
     detail.setMaster(&master, "DvcID", "Dvc");
     master.open();
     detail.open();
@@ -355,6 +362,7 @@ void TestDataset::masterDetailFollowsMaster() {
     QCOMPARE(detail.field("Wrk").asInteger(), 7);
     detail.append();
     QCOMPARE(detail.field("Dvc").asInteger(), 2); // the link field follows the master
+    QCOMPARE(linkSeenByCaller, QVariant(2));
     detail.field("Wrk").setValue(8);
     detail.field("Foto").setValue(false);
     detail.post();

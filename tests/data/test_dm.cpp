@@ -1,10 +1,11 @@
 // The data module on a real database file: connecting, the list filters, numbering, material
 // arithmetic, works and money entries.
+#include "core/settingsstore.h"
 #include "data/datetimeformat.h"
 #include "data/dm.h"
 #include "data/schema.h"
 #include "scripteddialogs.h"
-#include "settings/settingsstore.h"
+#include "seedrows.h"
 #include "tempdatabase.h"
 
 #include <QProcess>
@@ -114,6 +115,7 @@ void TestDM::connectFailures() {
     ScriptedDialogs dialogs;
     {
         TDM dm(tmp.path());
+        dm.DB.setOptions({.busyTimeoutMs = 200});
         QVERIFY(!dm.ConnectDB());
         QVERIFY(!dm.isConnected());
     }
@@ -212,43 +214,138 @@ void TestDM::listFilters() {
 
 void TestDM::numbering_data() {
     QTest::addColumn<QString>("memo");
-    QTest::addColumn<QVariant>("counter");
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<int>("nextCounter");
-    QTest::newRow("defaults, empty counter") << "" << QVariant() << yy() + "-0001" << 2;
-    QTest::newRow("counter 0") << "" << QVariant(0) << yy() + "-0000" << 1;
+    QTest::addColumn<QString>("counter"); // an SQL literal stored as the counter
+    QTest::addColumn<QString>("number");  // empty: the order keeps no number
+    QTest::addColumn<QString>("nextCounter");
+    QTest::addColumn<QString>("message"); // part of the one message shown; empty: no message
+    QTest::newRow("defaults, empty counter") << ""
+                                             << "NULL" << yy() + "-0001"
+                                             << "2"
+                                             << "";
+    QTest::newRow("counter 0") << ""
+                               << "0" << yy() + "-0000"
+                               << "1"
+                               << "";
     QTest::newRow("never cut") << "[AutoNum]\r\nNumCharCnt=2\r\n"
-                               << QVariant(12345) << yy() + "-12345" << 12346;
+                               << "12345" << yy() + "-12345"
+                               << "12346"
+                               << "";
     QTest::newRow("own format, lower case") << "[autonum]\r\nfmt=[n]/[yy]\r\n"
-                                            << QVariant(7) << "0007/" + yy() << 8;
-    QTest::newRow("no placeholders") << "[AutoNum]\r\nFmt=Б/Н\r\n" << QVariant(3) << "Б/Н" << 4;
-    QTest::newRow("negative counter") << "" << QVariant(-5) << yy() + "-00-5" << -4;
+                                            << "7"
+                                            << "0007/" + yy() << "8"
+                                            << "";
+    QTest::newRow("no placeholders") << "[AutoNum]\r\nFmt=Б/Н\r\n"
+                                     << "3"
+                                     << "Б/Н"
+                                     << "4"
+                                     << "";
+    QTest::newRow("negative counter") << ""
+                                      << "-5" << yy() + "-00-5"
+                                      << "-4"
+                                      << "";
     QTest::newRow("digits not a number") << "[AutoNum]\r\nNumCharCnt=abc\r\n"
-                                         << QVariant(9) << yy() + "-0009" << 10;
-    QTest::newRow("counter at the limit") << "" << QVariant(2147483647) << yy() + "-2147483647" << 2147483647;
-    QTest::newRow("damaged memo") << "NumCharCnt\r\n[\r\n=5\r\n" << QVariant(1) << yy() + "-0001" << 2;
+                                         << "9" << yy() + "-0009"
+                                         << "10"
+                                         << "";
+    QTest::newRow("damaged memo") << "NumCharCnt\r\n[\r\n=5\r\n"
+                                  << "1" << yy() + "-0001"
+                                  << "2"
+                                  << "";
+    QTest::newRow("counter past 32 bits") << ""
+                                          << "4294967296" << yy() + "-4294967296"
+                                          << "4294967297"
+                                          << "";
+    QTest::newRow("longest number that fits") << "[AutoNum]\r\nNumCharCnt=252\r\n"
+                                              << "1" << yy() + "-" + QString(251, '0') + "1"
+                                              << "2"
+                                              << "";
+    // Whenever no number can be drawn, the order is saved without one and the message says why.
+    QTest::newRow("counter at the limit") << ""
+                                          << "9223372036854775807"
+                                          << ""
+                                          << "9223372036854775807"
+                                          << "достиг предела";
+    QTest::newRow("counter a text") << ""
+                                    << "'abc'"
+                                    << ""
+                                    << "abc"
+                                    << "не является целым числом";
+    QTest::newRow("counter an empty text") << ""
+                                           << "''"
+                                           << ""
+                                           << ""
+                                           << "не является целым числом";
+    QTest::newRow("counter a blob") << ""
+                                    << "X'01'"
+                                    << ""
+                                    << "\x01"
+                                    << "не является целым числом";
+    QTest::newRow("counter a fraction") << ""
+                                        << "2.5"
+                                        << ""
+                                        << "2.5"
+                                        << "не является целым числом";
+    QTest::newRow("digits one too many") << "[AutoNum]\r\nNumCharCnt=253\r\n"
+                                         << "1"
+                                         << ""
+                                         << "1"
+                                         << "не может быть длиннее 255";
+    QTest::newRow("a million digits") << "[AutoNum]\r\nNumCharCnt=1000000\r\n"
+                                      << "1"
+                                      << ""
+                                      << "1"
+                                      << "не может быть длиннее 255";
+    QTest::newRow("digits at the integer limit") << "[AutoNum]\r\nNumCharCnt=2147483647\r\n"
+                                                 << "1"
+                                                 << ""
+                                                 << "1"
+                                                 << "не может быть длиннее 255";
+    QTest::newRow("format too long") << "[AutoNum]\r\nFmt=" + QString(300, 'x') + "[N]\r\n"
+                                     << "1"
+                                     << ""
+                                     << "1"
+                                     << "не может быть длиннее 255";
 }
 
 void TestDM::numbering() {
     QFETCH(QString, memo);
-    QFETCH(QVariant, counter);
+    QFETCH(QString, counter);
     QFETCH(QString, number);
-    QFETCH(int, nextCounter);
+    QFETCH(QString, nextCounter);
+    QFETCH(QString, message);
+    const QString noNumber = QStringLiteral("без номера");
     TempDatabase tmp;
-    tmp.raw().exec("UPDATE Cfg SET Data = :d, DocCntr = :c", {{"d", memo}, {"c", counter}});
+    tmp.raw().exec("UPDATE Cfg SET Data = :d, DocCntr = " + counter, {{"d", memo}});
     ScriptedDialogs dialogs;
     TDM dm(tmp.path());
     QVERIFY(dm.ConnectDB());
-    dm.qrLst.insert();
-    dm.qrLst.field("Dt").setValue(todayDateTime());
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.post();
+    for (int order = 0; order < 2; ++order) {
+        dm.qrLst.insert();
+        dm.qrLst.field("Dt").setValue(todayDateTime());
+        dm.qrLst.field("LSts").setValue(1);
+        dm.qrLst.post();
+        if (!number.isEmpty()) break;
+    }
     QCOMPARE(dm.qrLst.field("N").asString(), number);
-    QCOMPARE(tmp.raw().scalar("SELECT N FROM Dvc").toString(), number);
-    QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), nextCounter);
-    QCOMPARE(dm.tbCfg.field("DocCntr").asInteger(), nextCounter);
-    // Only the counter at its limit is told about; nothing else shows a message.
-    QCOMPARE(dialogs.count(), counter == QVariant(2147483647) ? 1 : 0);
+    // Two orders never share a number: an order that cannot be numbered stays without one.
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Dvc WHERE N IS NOT NULL").toInt(),
+             number.isEmpty() ? 0 : 1);
+    if (!number.isEmpty()) QCOMPARE(tmp.raw().scalar("SELECT N FROM Dvc").toString(), number);
+    const QVariant stored = tmp.raw().scalar("SELECT DocCntr FROM Cfg");
+    QCOMPARE(stored.metaType().id() == QMetaType::QByteArray ? QString::fromLatin1(stored.toByteArray())
+                                                             : stored.toString(),
+             nextCounter);
+    if (!number.isEmpty()) QCOMPARE(QString::number(dm.tbCfg.field("DocCntr").asLargeInt()), nextCounter);
+    const QStringList texts = dialogs.texts();
+    if (message.isEmpty()) {
+        QCOMPARE(texts, QStringList());
+    } else {
+        QCOMPARE(texts.size(), 2); // once for each of the two orders saved
+        QVERIFY2(texts[0].contains(message), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(noNumber), qPrintable(texts[0]));
+        // A counter that is merely unreadable is not said to be at its limit.
+        if (message != "достиг предела") QVERIFY(!texts[0].contains("предела"));
+    }
 }
 
 void TestDM::typedOrExistingNumbersDrawNothing() {
@@ -333,7 +430,7 @@ QHash<QString, int> seedMaterials(Connection& db) {
         "(104, 'Серебро без пробы', :m, 0, 1, 0), (105, 'Прочее', 0, 1, NULL, NULL), "
         "(106, 'Латунь', 105, 0, 1, 1)",
         {{"m", metals}, {"s", stones}, {"a", articles}});
-    db.exec("INSERT INTO Dvc (DvcID, N, LSts) VALUES (1, '19-0001', 1)");
+    seedOrder(db);
     db.exec("INSERT INTO TMCDoc (TMCDocID, Dvc, N) VALUES (1, 1, 'S-19-0001')");
     return {{"gold", 101}, {"stone", 102}, {"article", 103}, {"noratio", 104}, {"unclassed", 106}};
 }
@@ -455,8 +552,8 @@ void TestDM::materialNamesAndClasses() {
 
 void TestDM::sketchFlagIsSingle() {
     TempDatabase tmp;
-    tmp.raw().exec("INSERT INTO Dvc (DvcID, N, LSts) VALUES (1, '19-0001', 1)");
-    tmp.raw().exec("INSERT INTO Wrk (WrkID, WrkNm, WrkPrc, UpID, IsFld) VALUES (1, 'Пайка', 150, 0, 0)");
+    seedOrder(tmp.raw());
+    seedWork(tmp.raw());
     tmp.raw().exec(
         "INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt) VALUES (1, 1, 1, 0, 1), (2, 1, 1, 1, 1), "
         "(3, 1, 1, 0, 1)");
@@ -496,15 +593,18 @@ void TestDM::moneyLinkTexts() {
     TempDatabase tmp;
     const auto keys = seedMaterials(tmp.raw());
     tmp.raw().exec("UPDATE Dvc SET Dt = '2019-09-13T00:00:00' WHERE DvcID = 1");
-    tmp.raw().exec("INSERT INTO Wrk (WrkID, WrkNm, WrkPrc, UpID, IsFld) VALUES (1, 'Пайка', 150, 0, 0)");
+    seedWork(tmp.raw());
     tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES (1, 1, 1, 0, 2, 1500000)");
     tmp.raw().exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt, Qnt) VALUES (1, 1, :g, 10.7, 2)",
                    {{"g", keys["gold"]}});
+    // Entry 6 names an order that is gone, as a file kept without references may hold.
+    tmp.raw().exec("PRAGMA foreign_keys=OFF");
     tmp.raw().exec(
         "INSERT INTO Csh (CshID, Dvc, TMCMv, DvcWrk, Dt, Amt) VALUES "
         "(1, 1, NULL, NULL, '2019-09-13T10:00:00', 10000), (2, NULL, 1, NULL, '2019-09-13T11:00:00', 1), "
         "(3, NULL, NULL, 1, '2019-09-13T12:00:00', 1), (4, NULL, NULL, NULL, '2019-09-14T12:00:00', 1), "
         "(5, 1, 1, NULL, '2019-09-15T12:00:00', 1), (6, 77, NULL, NULL, '2019-09-16T12:00:00', 1)");
+    tmp.raw().exec("PRAGMA foreign_keys=ON");
     TDM dm(tmp.path());
     QVERIFY(dm.ConnectDB());
     dm.qrDvc_TMCMv.open();

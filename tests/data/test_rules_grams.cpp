@@ -111,9 +111,15 @@ void TestGrams::materialLine_data() {
     QTest::newRow("loss 2.5") << QVariant(20.5) << QVariant(2.5) << 20.0 << QVariant(20.0) << 0.5 << 0.0;
     QTest::newRow("stone, loss 0") << QVariant(0.6) << QVariant(0.0) << 0.6 << QVariant(0.6) << 0.0 << 0.0;
     QTest::newRow("loss null counts 0") << QVariant(5.25) << Null << 5.25 << QVariant(5.25) << 0.0 << 0.0;
-    // 10 / 1.03 = 9.7087 as currency, then 9.71; its loss 0.2913 gives 0.29.
+    // 10 / 1.03 = 9.7087..., 9.71; its loss 0.2913 gives 0.29.
     QTest::newRow("inexact quotient")
         << QVariant(10.0) << QVariant(3.0) << 9.71 << QVariant(9.71) << 0.29 << 0.0;
+    // The quotient is rounded to grams once: 1.21495... is 1.21 (1.2150 first would give 1.22), and
+    // 8.16504... is 8.17 (8.1650 first would give 8.16).
+    QTest::newRow("quotient just below a half")
+        << QVariant(1.30) << QVariant(7.0) << 1.21 << QVariant(1.21) << 0.08 << 0.01;
+    QTest::newRow("quotient just above a half")
+        << QVariant(8.41) << QVariant(3.0) << 8.17 << QVariant(8.17) << 0.25 << -0.01;
     QTest::newRow("negative loss") << QVariant(10.0) << QVariant(-50.0) << 20.0 << QVariant(20.0) << -10.0
                                    << 0.0;
     QTest::newRow("typed InArt above BQnt")

@@ -5,6 +5,7 @@
 #include "data/datetimeformat.h"
 #include "data/dm.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/listpage.h"
 #include "scripteddialogs.h"
 #include "settings/frm_cfg.h"
 #include "tempdatabase.h"
@@ -87,7 +88,7 @@ void TestListPage::cleanup() {
 
 QStringList TestListPage::shownNumbers() const {
     QStringList out;
-    QAbstractItemModel* m = m_main->dbgLst->model();
+    QAbstractItemModel* m = m_main->tsLst->dbgLst->model();
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, 2).data().toString();
     return out;
@@ -95,12 +96,12 @@ QStringList TestListPage::shownNumbers() const {
 
 void TestListPage::startsUnfilteredWithDefaults() {
     QCOMPARE(shownNumbers(), (QStringList{"19-0004", "19-0003", "19-0002", "19-0001"}));
-    QVERIFY(!m_main->cbLstFltr->isChecked() && !m_main->cbLstFltrPrd->isChecked() &&
-            !m_main->cbLstFltrServ->isChecked());
-    QCOMPARE(m_main->lbLstFltr->text(), QStringLiteral("Фильтр по <Клиент>"));
-    QCOMPARE(m_main->deLstFltrPrdLDt->date(), QDate::currentDate());
-    QCOMPARE(m_main->deLstFltrPrdFDt->date(), QDate::currentDate().addMonths(-1));
-    QCOMPARE(m_main->lcbLstFltrServ->currentText(), QStringLiteral("Ремонт"));
+    QVERIFY(!m_main->tsLst->cbLstFltr->isChecked() && !m_main->tsLst->cbLstFltrPrd->isChecked() &&
+            !m_main->tsLst->cbLstFltrServ->isChecked());
+    QCOMPARE(m_main->tsLst->lbLstFltr->text(), QStringLiteral("Фильтр по <Клиент>"));
+    QCOMPARE(m_main->tsLst->deLstFltrPrdLDt->date(), QDate::currentDate());
+    QCOMPARE(m_main->tsLst->deLstFltrPrdFDt->date(), QDate::currentDate().addMonths(-1));
+    QCOMPARE(m_main->tsLst->lcbLstFltrServ->currentText(), QStringLiteral("Ремонт"));
 }
 
 void TestListPage::textFilterWithEnterAndEsc_data() {
@@ -121,76 +122,78 @@ void TestListPage::textFilterWithEnterAndEsc() {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QStringList, numbers);
-    if (!field.isEmpty()) m_main->pmLstFltr->findChild<QAction*>(field)->trigger();
-    typeText(m_main->edLstFltr, text);
-    QTest::keyClick(m_main->edLstFltr, Qt::Key_Return);
-    QVERIFY(m_main->cbLstFltr->isChecked());
+    if (!field.isEmpty()) m_main->tsLst->pmLstFltr->findChild<QAction*>(field)->trigger();
+    typeText(m_main->tsLst->edLstFltr, text);
+    QTest::keyClick(m_main->tsLst->edLstFltr, Qt::Key_Return);
+    QVERIFY(m_main->tsLst->cbLstFltr->isChecked());
     QCOMPARE(shownNumbers(), numbers);
-    QVERIFY(m_main->edLstFltr->isReadOnly());
-    QVERIFY(m_main->edLstFltr->font().bold());
-    QVERIFY(!m_main->lbLstFltr->isEnabled());
+    QVERIFY(m_main->tsLst->edLstFltr->isReadOnly());
+    QVERIFY(m_main->tsLst->edLstFltr->font().bold());
+    QVERIFY(!m_main->tsLst->lbLstFltr->isEnabled());
     QCOMPARE(m_wait->WaitCount(), 0);
     QVERIFY(!m_wait->isVisible());
-    QTest::keyClick(m_main->edLstFltr, Qt::Key_Escape);
-    QVERIFY(!m_main->cbLstFltr->isChecked());
+    QTest::keyClick(m_main->tsLst->edLstFltr, Qt::Key_Escape);
+    QVERIFY(!m_main->tsLst->cbLstFltr->isChecked());
     QCOMPARE(shownNumbers().size(), 4);
-    QVERIFY(!m_main->edLstFltr->isReadOnly());
-    QVERIFY(m_main->lbLstFltr->isEnabled());
+    QVERIFY(!m_main->tsLst->edLstFltr->isReadOnly());
+    QVERIFY(m_main->tsLst->lbLstFltr->isEnabled());
 }
 
 void TestListPage::fieldMenuChangesLabelOnly() {
-    typeText(m_main->edLstFltr, "иван");
-    QTest::keyClick(m_main->edLstFltr, Qt::Key_Enter);
+    typeText(m_main->tsLst->edLstFltr, "иван");
+    QTest::keyClick(m_main->tsLst->edLstFltr, Qt::Key_Enter);
     QCOMPARE(shownNumbers().size(), 2);
-    m_main->miLstFltrTel->trigger();
-    QCOMPARE(m_main->lbLstFltr->text(), QStringLiteral("Фильтр по <Телефон>"));
-    QCOMPARE(m_main->lbLstFltrTag(), 2);
+    m_main->tsLst->miLstFltrTel->trigger();
+    QCOMPARE(m_main->tsLst->lbLstFltr->text(), QStringLiteral("Фильтр по <Телефон>"));
+    QCOMPARE(m_main->tsLst->lbLstFltrTag(), 2);
     QCOMPARE(shownNumbers().size(), 2); // not refiltered until the filter is applied again
-    m_main->ApplyListFilter();
+    m_main->tsLst->ApplyListFilter();
     QCOMPARE(shownNumbers().size(), 0); // no phone contains "иван"
 }
 
 void TestListPage::serviceFilter() {
-    m_main->setLcbLstFltrServKeyValue(QVariant());
-    m_main->cbLstFltrServ->setChecked(true);
+    m_main->tsLst->setLcbLstFltrServKeyValue(QVariant());
+    m_main->tsLst->cbLstFltrServ->setChecked(true);
     QCOMPARE(shownNumbers(), QStringList{}); // on without a service: nothing
-    QVERIFY(!m_main->lcbLstFltrServ->isEnabled());
-    QVERIFY(m_main->lcbLstFltrServ->font().bold());
-    m_main->cbLstFltrServ->setChecked(false);
-    m_main->lcbLstFltrServ->setCurrentIndex(m_main->lcbLstFltrServ->findText("Ремонт"));
-    m_main->cbLstFltrServ->setChecked(true);
+    QVERIFY(!m_main->tsLst->lcbLstFltrServ->isEnabled());
+    QVERIFY(m_main->tsLst->lcbLstFltrServ->font().bold());
+    m_main->tsLst->cbLstFltrServ->setChecked(false);
+    m_main->tsLst->lcbLstFltrServ->setCurrentIndex(m_main->tsLst->lcbLstFltrServ->findText("Ремонт"));
+    m_main->tsLst->cbLstFltrServ->setChecked(true);
     QCOMPARE(shownNumbers(), (QStringList{"19-0002", "19-0001"}));
 }
 
 void TestListPage::periodFilterIsInclusive() {
-    m_main->deLstFltrPrdFDt->setDate(QDate(2019, 9, 10));
-    m_main->deLstFltrPrdLDt->setDate(QDate(2019, 9, 20));
-    m_main->cbLstFltrPrd->setChecked(true);
+    m_main->tsLst->deLstFltrPrdFDt->setDate(QDate(2019, 9, 10));
+    m_main->tsLst->deLstFltrPrdLDt->setDate(QDate(2019, 9, 20));
+    m_main->tsLst->cbLstFltrPrd->setChecked(true);
     QCOMPARE(shownNumbers(), (QStringList{"19-0003", "19-0002"}));
-    QVERIFY(m_main->deLstFltrPrdFDt->isReadOnly());
-    m_main->cbLstFltrPrd->setChecked(false);
+    QVERIFY(m_main->tsLst->deLstFltrPrdFDt->isReadOnly());
+    m_main->tsLst->cbLstFltrPrd->setChecked(false);
     QCOMPARE(shownNumbers().size(), 4);
-    QVERIFY(!m_main->deLstFltrPrdFDt->isReadOnly());
+    QVERIFY(!m_main->tsLst->deLstFltrPrdFDt->isReadOnly());
 }
 
 void TestListPage::addEditDelete() {
     Dataset& lst = m_dm->qrLst;
-    QTest::mouseClick(m_main->tbLstEdt, Qt::LeftButton);
+    QTest::mouseClick(m_main->tsLst->tbLstEdt, Qt::LeftButton);
     QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsDtls);
     m_main->pcMain->setCurrentWidget(m_main->tsLst);
     // Delete: No keeps the row, Yes removes it.
     lst.moveTo(1);
-    QTest::mouseClick(m_main->tbLstDel, Qt::LeftButton);
+    QTest::mouseClick(m_main->tsLst->tbLstDel, Qt::LeftButton);
     QCOMPARE(m_dialogs->count(), 1);
-    QCOMPARE(m_dialogs->texts()[0], QStringLiteral("Удалить строку?"));
+    // The question says that the order's lines and money go with it.
+    QVERIFY(m_dialogs->texts()[0].startsWith(QStringLiteral("Удалить строку?\n")));
+    QVERIFY(m_dialogs->texts()[0].contains(QStringLiteral("денежные записи")));
     QCOMPARE(m_dialogs->messages()[0].kind, ui::Dialogs::Kind::Confirmation);
     QCOMPARE(lst.recordCount(), 4);
     m_dialogs->answer(ui::Dialogs::Yes);
-    QTest::mouseClick(m_main->tbLstDel, Qt::LeftButton);
+    QTest::mouseClick(m_main->tsLst->tbLstDel, Qt::LeftButton);
     QCOMPARE(shownNumbers(), (QStringList{"19-0004", "19-0002", "19-0001"}));
     QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Dvc").toInt(), 3);
     // Add: a new row with today's date and status 1, on the details page.
-    QTest::mouseClick(m_main->tbLstAdd, Qt::LeftButton);
+    QTest::mouseClick(m_main->tsLst->tbLstAdd, Qt::LeftButton);
     QCOMPARE(lst.state(), DatasetState::Insert);
     QCOMPARE(lst.field("Dt").asDateTime(), todayDateTime());
     QCOMPARE(lst.field("LSts").asInteger(), 1);
@@ -205,20 +208,20 @@ void TestListPage::addEditDelete() {
 
 void TestListPage::addOnEmptyListAndCommandsOnEmpty() {
     m_tmp->raw().exec("DELETE FROM Dvc");
-    m_main->ApplyListFilter();
+    m_main->tsLst->ApplyListFilter();
     QCOMPARE(shownNumbers().size(), 0);
-    QTest::mouseClick(m_main->tbLstEdt, Qt::LeftButton);
-    QTest::mouseClick(m_main->tbLstDel, Qt::LeftButton);
+    QTest::mouseClick(m_main->tsLst->tbLstEdt, Qt::LeftButton);
+    QTest::mouseClick(m_main->tsLst->tbLstDel, Qt::LeftButton);
     QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsLst);
     QCOMPARE(m_dialogs->count(), 0);
-    QTest::mouseClick(m_main->tbLstAdd, Qt::LeftButton);
+    QTest::mouseClick(m_main->tsLst->tbLstAdd, Qt::LeftButton);
     QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsDtls);
-    QCOMPARE(m_main->dbgLst->model()->rowCount(), 1);
+    QCOMPARE(m_main->tsLst->dbgLst->model()->rowCount(), 1);
 }
 
 void TestListPage::failedReopenEndsTheWait() {
     m_tmp->raw().exec("ALTER TABLE Dvc RENAME TO DvcGone");
-    QVERIFY_THROWS_EXCEPTION(DbError, m_main->ApplyListFilter());
+    QVERIFY_THROWS_EXCEPTION(DbError, m_main->tsLst->ApplyListFilter());
     QCOMPARE(m_wait->WaitCount(), 0);
     QVERIFY(!m_wait->isVisible());
 }

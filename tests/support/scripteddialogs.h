@@ -1,30 +1,41 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QList>
 #include <QString>
 
-// Answers every message box from a script and records it. A message nobody expected fails the test
-// (when the script is empty it is answered with the safe default and recorded for the test to check).
+// Answers every message box from a script and records it, for the life of the object (one test).
+// Every message must be expected: either an answer was queued for it, or the test looked at the
+// recorded messages (messages(), texts() or count()) after it came. A message nobody expected fails the
+// test when the object goes. Outside such an object any message box fails the test at once.
 class ScriptedDialogs {
 public:
     ScriptedDialogs();
     ~ScriptedDialogs();
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
     // Records a message and gives the scripted answer (what the installed responder does).
     ui::Dialogs::Button respond(const ui::Dialogs::Message& m);
 
-    // Queues the answer for the next message.
+    // Queues the answer for the next message, which is thereby expected.
     void answer(ui::Dialogs::Button button) { m_answers << button; }
 
-    const QList<ui::Dialogs::Message>& messages() const { return m_messages; }
+    const QList<ui::Dialogs::Message>& messages() const;
     QStringList texts() const;
-    int count() const { return m_messages.size(); }
-    void clear() { m_messages.clear(); }
+    int count() const;
+    void clear();
 
 private:
+    void markSeen() const { m_seen = m_messages.size(); }
+
     QList<ui::Dialogs::Button> m_answers;
     QList<ui::Dialogs::Message> m_messages;
+    QList<bool> m_answered; // per message: an answer had been queued for it
+    mutable qsizetype m_seen = 0;
     ui::Dialogs::Responder m_previous;
 };
+
+// Makes any message box outside a ScriptedDialogs fail the running test.
+void failOnUnexpectedMessages();

@@ -104,6 +104,22 @@ QString checkDatabase(const QString& path) {
         out << t.name.leftJustified(8) + q.value(0).toString().rightJustified(9);
     }
 
+    // Rows that refer to a row that is gone (left by versions that did not keep the references).
+    QStringList orphans;
+    for (const data::ForeignKey& fk : data::schema::foreignKeys()) {
+        q = db.query(QStringLiteral("SELECT count(*) FROM \"%1\" c WHERE c.\"%2\" IS NOT NULL AND NOT EXISTS "
+                                    "(SELECT 1 FROM \"%3\" p WHERE p.\"%4\" = c.\"%2\")")
+                         .arg(fk.table, fk.column, fk.refTable, fk.refColumn));
+        q.next();
+        if (const qint64 n = q.value(0).toLongLong(); n > 0)
+            orphans << QStringLiteral("  %1.%2 → %3: %4").arg(fk.table, fk.column, fk.refTable).arg(n);
+    }
+    out << QString();
+    if (orphans.isEmpty())
+        out << QStringLiteral("Ссылки: все строки ссылаются на существующие строки.");
+    else
+        out << QStringLiteral("Строки со ссылками на несуществующие строки:") << orphans;
+
     out << QString() << QStringLiteral("Корневые папки материалов:");
     QSet<int> found;
     q = db.query(QStringLiteral("SELECT TMCNm, ClsID FROM TMC WHERE IsFld = 1 AND ClsID IN (-3, -2, -1) "

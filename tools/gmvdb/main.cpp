@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <optional>
@@ -50,19 +51,28 @@ void removeDatabaseFiles(const QString& path) {
         QFile::remove(path + QLatin1String(suffix));
 }
 
-// Creates a new database; fills it with the demo when a number of orders is given.
+// Creates a new database; fills it with the demo when a number of orders is given. The database is
+// built in a file beside the target and renamed into place only when complete, so that an interrupted
+// run never leaves a half-made database under the target's name.
 int makeDatabase(const QString& path, std::optional<int> orders, quint32 seed) {
     QElapsedTimer timer;
     timer.start();
+    if (path.isEmpty()) throw data::DbError(QStringLiteral("Не задано имя файла базы данных."));
+    if (QFileInfo::exists(path)) throw data::DbError(QStringLiteral("Файл \"%1\" уже существует.").arg(path));
+    const QString building = path + QStringLiteral(".part");
+    removeDatabaseFiles(building); // what an interrupted run left
     data::Connection db;
-    db.create(path); // refuses an existing file before touching it
+    db.create(building);
     try {
         data::schema::createDatabase(db);
         if (orders) fillDemoDatabase(db, *orders, seed);
         db.close();
+        if (!QFile::rename(building, path))
+            throw data::DbError(
+                QStringLiteral("Не удалось переименовать \"%1\" в \"%2\".").arg(building, path));
     } catch (...) {
         db.close();
-        removeDatabaseFiles(path);
+        removeDatabaseFiles(building);
         throw;
     }
     if (orders)

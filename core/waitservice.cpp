@@ -1,10 +1,10 @@
 #include "waitservice.h"
 
-namespace app {
+namespace core {
 
 WaitService& WaitService::instance() {
     static WaitService service;
     return service;
 }
 
-} // namespace app
+} // namespace core

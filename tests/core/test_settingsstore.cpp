@@ -1,4 +1,4 @@
-#include "settings/settingsstore.h"
+#include "core/settingsstore.h"
 
 #include <QtTest>
 

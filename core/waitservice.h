@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-namespace app {
+namespace core {
 
 // Entry points of the progress window for code that cannot see windows (the data module). The progress
 // window installs its operations when it is created; until then every call does nothing.
@@ -29,4 +29,17 @@ inline void SetWaitText(const QString& text) {
     if (WaitService::instance().setWaitText) WaitService::instance().setWaitText(text);
 }
 
-} // namespace app
+// A long operation behind the progress window: BeginWait and ShowWaitNow at the start, EndWait when the
+// scope ends, also when the operation fails.
+class WaitScope {
+public:
+    explicit WaitScope(const QString& text) {
+        BeginWait(text);
+        ShowWaitNow();
+    }
+    ~WaitScope() { EndWait(false); }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+};
+
+} // namespace core

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace books {
+namespace data {
 
 // Folder trees keep each row's parent key in a parent field (0 at the top). Both routines look at
 // every row the dataset holds, whatever its filter shows, and leave its position and filter as they
@@ -21,4 +21,4 @@ QString TreeFullName(int key, const data::Dataset& dataSet, const QString& nameF
 QVariant TreeAncestorValue(int key, const data::Dataset& dataSet, const QString& valueField,
                            const QString& keyField, const QString& parentField);
 
-} // namespace books
+} // namespace data

@@ -6,26 +6,23 @@ namespace settings {
 
 namespace {
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+// Names compare without regard to case.
+QString nameKey(const QString& name) {
+    return name.toCaseFolded();
 }
 
 } // namespace
 
 qsizetype SettingsStore::sectionIndex(const QString& name) const {
-    for (qsizetype i = 0; i < m_sections.size(); ++i) {
-        if (sameName(m_sections[i].name, name)) return i;
-    }
-    return -1;
+    return m_sectionIndex.value(nameKey(name), -1);
 }
 
 const SettingsStore::Entry* SettingsStore::findEntry(const QString& section, const QString& key) const {
     const qsizetype i = sectionIndex(section);
     if (i < 0) return nullptr;
-    for (const Entry& e : m_sections[i].entries) {
-        if (sameName(e.key, key)) return &e;
-    }
-    return nullptr;
+    const Section& s = m_sections[i];
+    const qsizetype k = s.keyIndex.value(nameKey(key), -1);
+    return k < 0 ? nullptr : &s.entries[k];
 }
 
 QString SettingsStore::readString(const QString& section, const QString& key,
@@ -45,17 +42,18 @@ int SettingsStore::readInteger(const QString& section, const QString& key, int d
 void SettingsStore::writeString(const QString& section, const QString& key, const QString& value) {
     qsizetype i = sectionIndex(section);
     if (i < 0) {
-        m_sections.append(Section{section, {}});
+        m_sections.append(Section{section, {}, {}});
         i = m_sections.size() - 1;
+        m_sectionIndex.insert(nameKey(section), i);
     }
-    QList<Entry>& entries = m_sections[i].entries;
-    for (Entry& e : entries) {
-        if (sameName(e.key, key)) {
-            e.value = value;
-            return;
-        }
+    Section& s = m_sections[i];
+    const QString k = nameKey(key);
+    if (const qsizetype at = s.keyIndex.value(k, -1); at >= 0) {
+        s.entries[at].value = value;
+        return;
     }
-    entries.append(Entry{key, value});
+    s.keyIndex.insert(k, s.entries.size());
+    s.entries.append(Entry{key, value});
 }
 
 void SettingsStore::writeInteger(const QString& section, const QString& key, int value) {
@@ -68,6 +66,7 @@ bool SettingsStore::hasKey(const QString& section, const QString& key) const {
 
 void SettingsStore::clear() {
     m_sections.clear();
+    m_sectionIndex.clear();
 }
 
 QString SettingsStore::toIniText() const {
@@ -95,7 +94,10 @@ void SettingsStore::loadIniText(const QString& text) {
             section = line.mid(1, line.size() - 2).trimmed();
             inSection = true;
             // A section without keys is still part of the content.
-            if (sectionIndex(section) < 0) m_sections.append(Section{section, {}});
+            if (sectionIndex(section) < 0) {
+                m_sectionIndex.insert(nameKey(section), m_sections.size());
+                m_sections.append(Section{section, {}, {}});
+            }
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));

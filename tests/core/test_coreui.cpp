@@ -1,6 +1,6 @@
-#include "app/dialogs.h"
-#include "app/imagelist.h"
-#include "app/messageboxresponder.h"
+#include "core/dialogs.h"
+#include "core/imagelist.h"
+#include "core/messageboxresponder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <QTimer>
 
 // The real message-box responder and the program's pictures.
-class TestAppUi : public QObject {
+class TestCoreUi : public QObject {
     Q_OBJECT
 
 private slots:
@@ -52,7 +52,7 @@ void pressWhenShown(BoxSeen* seen, QMessageBox::StandardButton press) {
 
 } // namespace
 
-void TestAppUi::messageBoxShowsKindCaptionTextAndButtons_data() {
+void TestCoreUi::messageBoxShowsKindCaptionTextAndButtons_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("icon");
@@ -76,7 +76,7 @@ void TestAppUi::messageBoxShowsKindCaptionTextAndButtons_data() {
                                    << int(D::Cancel);
 }
 
-void TestAppUi::messageBoxShowsKindCaptionTextAndButtons() {
+void TestCoreUi::messageBoxShowsKindCaptionTextAndButtons() {
     QFETCH(int, kind);
     QFETCH(int, buttons);
     QFETCH(int, icon);
@@ -96,7 +96,7 @@ void TestAppUi::messageBoxShowsKindCaptionTextAndButtons() {
     QCOMPARE(int(seen.buttons), qtButtons);
 }
 
-void TestAppUi::closingTheBoxGivesTheCautiousAnswer() {
+void TestCoreUi::closingTheBoxGivesTheCautiousAnswer() {
     installMessageBoxResponder();
     BoxSeen seen;
     pressWhenShown(&seen, QMessageBox::NoButton);
@@ -104,7 +104,7 @@ void TestAppUi::closingTheBoxGivesTheCautiousAnswer() {
     QCOMPARE(seen.title, ui::Dialogs::applicationTitle());
 }
 
-void TestAppUi::imageListHasSixteenDistinctPictures() {
+void TestCoreUi::imageListHasSixteenDistinctPictures() {
     QCOMPARE(ImgLstCount(), 16);
     QSet<QByteArray> seen;
     for (int i = 0; i < ImgLstCount(); ++i) {
@@ -126,12 +126,12 @@ void TestAppUi::imageListHasSixteenDistinctPictures() {
     QVERIFY(ImgLstIcon(16).isNull());
 }
 
-void TestAppUi::treeMarkers() {
+void TestCoreUi::treeMarkers() {
     for (int i : {4, 5, 8, 18, 19})
         QVERIFY2(!TreeImgIcon(i).pixmap(16, 16).isNull(), qPrintable(QString::number(i)));
     QVERIFY(TreeImgIcon(0).isNull());
     QVERIFY(!ResourceIcon(QStringLiteral("wait")).pixmap(48, 48).isNull());
 }
 
-QTEST_MAIN(TestAppUi)
-#include "test_appui.moc"
+QTEST_MAIN(TestCoreUi)
+#include "test_coreui.moc"

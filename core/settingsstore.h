@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -36,12 +37,15 @@ private:
     struct Section {
         QString name;
         QList<Entry> entries;
+        QHash<QString, qsizetype> keyIndex; // case-folded key → position in entries
     };
 
     qsizetype sectionIndex(const QString& name) const; // -1 when there is none
     const Entry* findEntry(const QString& section, const QString& key) const;
 
+    // In the order they were written; found by name through the index, so reading a long text is linear.
     QList<Section> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex; // case-folded name → position in m_sections
 };
 
 // The program's one store, created empty on first use.

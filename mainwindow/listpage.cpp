@@ -1,10 +1,12 @@
-// The order list page: tool bar, filter bar and the list of orders.
-#include "frm_main.h"
+#include "listpage.h"
 
-#include "app/dialogs.h"
-#include "app/waitservice.h"
+#include "core/reporterrors.h"
+#include "toolbuttons.h"
+
 #include "controls/dbgrid.h"
 #include "controls/orveldateedit.h"
+#include "core/dialogs.h"
+#include "core/waitservice.h"
 #include "data/datetimeformat.h"
 #include "data/dm.h"
 
@@ -56,26 +58,27 @@ void showSwitchedOn(QWidget* w, bool on, bool colours) {
 
 } // namespace
 
-void TfrmMain::buildListPage() {
-    auto* layout = new QVBoxLayout(tsLst);
+TListPage::TListPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tsLst"));
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    tlbLst = new QToolBar(tsLst);
+    tlbLst = new QToolBar(this);
     tlbLst->setObjectName(QStringLiteral("tlbLst"));
     tlbLst->setIconSize(QSize(16, 16));
     tbLstAdd = addToolButton(tlbLst, "tbLstAdd", 2, QStringLiteral("Новая строка..."));
     tbLstEdt = addToolButton(tlbLst, "tbLstEdt", 3, QStringLiteral("Изменить выделенную строку..."));
     tbLstDel = addToolButton(tlbLst, "tbLstDel", 4, QStringLiteral("Удалить выделенную строку..."));
-    connect(tbLstAdd, &QToolButton::clicked, this, &TfrmMain::tbLstAddClick);
-    connect(tbLstEdt, &QToolButton::clicked, this, &TfrmMain::tbLstEdtClick);
-    connect(tbLstDel, &QToolButton::clicked, this, &TfrmMain::tbLstDelClick);
+    onClick(tbLstAdd, [this] { tbLstAddClick(); });
+    onClick(tbLstEdt, [this] { tbLstEdtClick(); });
+    onClick(tbLstDel, [this] { tbLstDelClick(); });
     addSpacer(tlbLst, 8);
     buildListFilterBar();
     tlbLst->addWidget(pnlLstFltr);
     addSpacer(tlbLst, 8);
     layout->addWidget(tlbLst);
 
-    dbgLst = new TDBGrid(tsLst);
+    dbgLst = new TDBGrid(this);
     dbgLst->setObjectName(QStringLiteral("dbgLst"));
     dbgLst->setReadOnly(true);
     dbgLst->setDataSource(&data::DM->dsLst);
@@ -91,11 +94,12 @@ void TfrmMain::buildListPage() {
         {QStringLiteral("ClntTel"), QStringLiteral("Тел."), 110},
         {QStringLiteral("luSts"), QStringLiteral("Статус"), 100},
     });
-    connect(dbgLst, &TDBGrid::rowDoubleClicked, this, &TfrmMain::dbgLstDblClick);
+    connect(dbgLst, &TDBGrid::rowDoubleClicked, this,
+            [this] { core::reportErrors([this] { dbgLstDblClick(); }); });
     layout->addWidget(dbgLst);
 }
 
-void TfrmMain::buildListFilterBar() {
+void TListPage::buildListFilterBar() {
     pnlLstFltr = new QWidget(tlbLst);
     pnlLstFltr->setObjectName(QStringLiteral("pnlLstFltr"));
     pnlLstFltr->setFixedHeight(23);
@@ -158,14 +162,14 @@ void TfrmMain::buildListFilterBar() {
     miLstFltrClnt = item("miLstFltrClnt", 1, QStringLiteral("Клиент"));
     miLstFltrTel = item("miLstFltrTel", 2, QStringLiteral("Телефон"));
     miLstFltrDocN = item("miLstFltrDocN", 3, QStringLiteral("№ квитанции"));
-    connect(pmLstFltr, &QMenu::triggered, this, &TfrmMain::miLstFltrClick);
+    connect(pmLstFltr, &QMenu::triggered, this, &TListPage::miLstFltrClick);
 
     for (QCheckBox* cb : {cbLstFltrPrd, cbLstFltr, cbLstFltrServ})
-        connect(cb, &QCheckBox::toggled, this, &TfrmMain::cbLstFltrChange);
+        connect(cb, &QCheckBox::toggled, this, [this] { core::reportErrors([this] { cbLstFltrChange(); }); });
 }
 
 // The services come from the services table each time the list is opened, so new ones show.
-void TfrmMain::fillServiceList() {
+void TListPage::fillServiceList() {
     const QVariant current = lcbLstFltrServKeyValue();
     lcbLstFltrServ->clear();
     data::Dataset& serv = data::DM->tbServTp;
@@ -177,16 +181,15 @@ void TfrmMain::fillServiceList() {
     setLcbLstFltrServKeyValue(current);
 }
 
-QVariant TfrmMain::lcbLstFltrServKeyValue() const {
+QVariant TListPage::lcbLstFltrServKeyValue() const {
     return lcbLstFltrServ->currentIndex() < 0 ? QVariant() : lcbLstFltrServ->currentData();
 }
 
-void TfrmMain::setLcbLstFltrServKeyValue(const QVariant& key) {
+void TListPage::setLcbLstFltrServKeyValue(const QVariant& key) {
     lcbLstFltrServ->setCurrentIndex(key.isNull() ? -1 : lcbLstFltrServ->findData(key));
 }
 
-void TfrmMain::FormCreate() {
-    pcMain->setCurrentWidget(tsLst);
+void TListPage::FormCreate() {
     const QDate today = QDate::currentDate();
     deLstFltrPrdLDt->setDate(today);
     deLstFltrPrdFDt->setDate(today.addMonths(-1)); // a day missing in that month becomes its last day
@@ -195,10 +198,10 @@ void TfrmMain::FormCreate() {
         serv.isActive() && !serv.isEmpty() ? serv.field(QStringLiteral("ServTpID")).value() : QVariant());
 }
 
-void TfrmMain::ApplyListFilter() {
-    app::BeginWait(QStringLiteral("Обработка...."));
-    app::ShowWaitNow();
-    try {
+void TListPage::ApplyListFilter() {
+    // The wait ends with the operation, also when it fails.
+    core::WaitScope wait(QStringLiteral("Обработка...."));
+    {
         data::Query& lst = data::DM->qrLst;
         lst.close();
         QString name = AnyText, tel = AnyText, number = AnyText;
@@ -223,15 +226,10 @@ void TfrmMain::ApplyListFilter() {
             lst.setParam(QStringLiteral("pLDt"), QVariant());
         }
         lst.open();
-    } catch (...) {
-        // The wait ends with the operation, also when it fails.
-        app::EndWait(false);
-        throw;
     }
-    app::EndWait(false);
 }
 
-void TfrmMain::cbLstFltrChange() {
+void TListPage::cbLstFltrChange() {
     const bool textOn = cbLstFltr->isChecked();
     edLstFltr->setReadOnly(textOn);
     lbLstFltr->setEnabled(!textOn);
@@ -246,33 +244,33 @@ void TfrmMain::cbLstFltrChange() {
     ApplyListFilter();
 }
 
-void TfrmMain::edLstFltrKeyPress(int key) {
+void TListPage::edLstFltrKeyPress(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         cbLstFltr->setChecked(true);
     else if (key == Qt::Key_Escape)
         cbLstFltr->setChecked(false);
 }
 
-void TfrmMain::lbLstFltrClick() {
+void TListPage::lbLstFltrClick() {
     pmLstFltr->popup(QCursor::pos());
 }
 
-void TfrmMain::miLstFltrClick(QAction* item) {
+void TListPage::miLstFltrClick(QAction* item) {
     m_lbLstFltrTag = item->data().toInt();
     lbLstFltr->setText(QStringLiteral("Фильтр по <%1>").arg(item->text()));
 }
 
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+bool TListPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edLstFltr && event->type() == QEvent::KeyPress)
         edLstFltrKeyPress(static_cast<QKeyEvent*>(event)->key()); // the key goes on to the edit
     else if (watched == lbLstFltr && event->type() == QEvent::MouseButtonRelease && lbLstFltr->isEnabled())
         lbLstFltrClick();
     else if (watched == lcbLstFltrServ && event->type() == QEvent::MouseButtonPress)
         fillServiceList();
-    return QMainWindow::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
-void TfrmMain::tbLstAddClick() {
+void TListPage::tbLstAddClick() {
     data::Dataset& lst = data::DM->qrLst;
     lst.insert();
     lst.field(QStringLiteral("Dt")).setValue(data::todayDateTime());
@@ -280,12 +278,16 @@ void TfrmMain::tbLstAddClick() {
     tbLstEdtClick();
 }
 
-void TfrmMain::tbLstEdtClick() {
-    if (!data::DM->qrLst.isEmpty()) pcMain->setCurrentWidget(tsDtls);
+void TListPage::tbLstEdtClick() {
+    if (!data::DM->qrLst.isEmpty()) emit editRequested();
 }
 
-void TfrmMain::tbLstDelClick() {
+void TListPage::tbLstDelClick() {
     data::Dataset& lst = data::DM->qrLst;
     if (lst.isEmpty()) return;
-    if (ui::Dialogs::confirm(QStringLiteral("Удалить строку?"))) lst.remove();
+    // The order's material document and lines, work lines and money entries go with it.
+    if (ui::Dialogs::confirm(
+            QStringLiteral("Удалить строку?\nВместе с квитанцией будут удалены её материалы, "
+                           "работы и денежные записи.")))
+        lst.remove();
 }

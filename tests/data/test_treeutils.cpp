@@ -1,6 +1,6 @@
 // Full names and inherited values in a folder tree, over a real table.
-#include "books/treeutils.h"
 #include "data/hzdatasets.h"
+#include "data/treeutils.h"
 #include "tempdatabase.h"
 
 #include <QtTest>
@@ -50,7 +50,7 @@ void TestTreeUtils::fullName_data() {
 void TestTreeUtils::fullName() {
     QFETCH(int, key);
     QFETCH(QString, name);
-    QCOMPARE(books::TreeFullName(key, *m_tmc, "TMCNm", "TMCID", "UpID"), name);
+    QCOMPARE(data::TreeFullName(key, *m_tmc, "TMCNm", "TMCID", "UpID"), name);
 }
 
 void TestTreeUtils::ancestorValue_data() {
@@ -66,7 +66,7 @@ void TestTreeUtils::ancestorValue_data() {
 void TestTreeUtils::ancestorValue() {
     QFETCH(int, key);
     QFETCH(QVariant, value);
-    const QVariant got = books::TreeAncestorValue(key, *m_tmc, "ClsID", "TMCID", "UpID");
+    const QVariant got = data::TreeAncestorValue(key, *m_tmc, "ClsID", "TMCID", "UpID");
     QCOMPARE(got.isNull(), value.isNull());
     if (!value.isNull()) QCOMPARE(got.toInt(), value.toInt());
 }
@@ -78,9 +78,9 @@ void TestTreeUtils::leavesPositionAndFilterAlone() {
     QVERIFY(m_tmc->locate("TMCID", 21));
     int scrolls = 0;
     m_tmc->AfterScroll = [&](Dataset&) { ++scrolls; };
-    QCOMPARE(books::TreeFullName(12, *m_tmc, "TMCNm", "TMCID", "UpID"),
+    QCOMPARE(data::TreeFullName(12, *m_tmc, "TMCNm", "TMCID", "UpID"),
              QStringLiteral("ДМ->Золото->Лом->Проба 585"));
-    QCOMPARE(books::TreeAncestorValue(12, *m_tmc, "ClsID", "TMCID", "UpID").toInt(), -3);
+    QCOMPARE(data::TreeAncestorValue(12, *m_tmc, "ClsID", "TMCID", "UpID").toInt(), -3);
     QCOMPARE(scrolls, 0);
     QVERIFY(m_tmc->filtered());
     QCOMPARE(m_tmc->field("TMCID").asInteger(), 21);

@@ -1,15 +1,11 @@
 #include "treeutils.h"
 
-namespace books {
-
-using data::Dataset;
-using data::Field;
-using data::Row;
+namespace data {
 
 namespace {
 
-int parentOf(const Row* row, const Field& parent) {
-    const QVariant v = row->values[parent.index()];
+int parentOf(const Dataset& ds, const Row* row, const Field& parent) {
+    const QVariant& v = ds.storedValue(*row, parent);
     return v.isNull() ? 0 : v.toInt();
 }
 
@@ -22,15 +18,15 @@ QString TreeFullName(int key, const Dataset& ds, const QString& nameField, const
     QString result = QStringLiteral("?");
     const Row* row = ds.findStoredRow(keyField, key);
     if (!row) return result;
-    const QVariant own = row->values[name.index()];
+    const QVariant own = ds.storedValue(*row, name);
     if (!own.isNull()) result = own.toString();
-    int current = parentOf(row, parent);
+    int current = parentOf(ds, row, parent);
     for (int step = 0; step < 100 && current != 0; ++step) {
         row = ds.findStoredRow(keyField, current);
         if (!row) break;
-        const QVariant n = row->values[name.index()];
+        const QVariant n = ds.storedValue(*row, name);
         result.prepend(n.isNull() ? QStringLiteral("?->") : n.toString() + QStringLiteral("->"));
-        current = parentOf(row, parent);
+        current = parentOf(ds, row, parent);
     }
     return result;
 }
@@ -41,15 +37,15 @@ QVariant TreeAncestorValue(int key, const Dataset& ds, const QString& valueField
     const Field& parent = ds.field(parentField);
     const Row* row = ds.findStoredRow(keyField, key);
     if (!row) return QVariant();
-    int current = parentOf(row, parent);
+    int current = parentOf(ds, row, parent);
     for (int step = 0; step < 101 && current != 0; ++step) {
         row = ds.findStoredRow(keyField, current);
         if (!row) break;
-        const QVariant v = row->values[value.index()];
+        const QVariant v = ds.storedValue(*row, value);
         if (!v.isNull() && v.toDouble() != 0) return v;
-        current = parentOf(row, parent);
+        current = parentOf(ds, row, parent);
     }
     return QVariant();
 }
 
-} // namespace books
+} // namespace data

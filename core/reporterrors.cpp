@@ -1,0 +1,28 @@
+#include "reporterrors.h"
+
+#include "dialogs.h"
+#include "errors.h"
+
+namespace core {
+
+void showError(const std::exception& error) {
+    if (const auto* db = dynamic_cast<const DbError*>(&error))
+        ui::Dialogs::error(db->message());
+    else
+        ui::Dialogs::error(QString::fromUtf8(error.what()));
+}
+
+bool reportErrors(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const AbortError&) {
+    } catch (const std::exception& e) {
+        showError(e);
+    } catch (...) {
+        ui::Dialogs::error(QStringLiteral("Непредвиденная ошибка."));
+    }
+    return false;
+}
+
+} // namespace core

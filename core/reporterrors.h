@@ -1,0 +1,16 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+
+namespace core {
+
+// The boundary between an event handler and the work it starts. Runs the work; a database error (or
+// any other error) is shown in one error box with its own message, a silent abort is dropped. Nothing
+// thrown by the work leaves this call. Returns true when the work ran to its end.
+bool reportErrors(const std::function<void()>& work);
+
+// Shows an error that was caught elsewhere, as reportErrors would.
+void showError(const std::exception& error);
+
+} // namespace core
