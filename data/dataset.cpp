@@ -295,12 +295,15 @@ void Dataset::finishEditing() {
     markChanged();
 }
 
-int Dataset::dropRow(Row* row) {
-    const int position = removeRowFromView(row);
+void Dataset::dropRow(Row* row) {
+    const auto shown = std::find(m_view.begin(), m_view.end(), row);
+    const int position = shown == m_view.end() ? -1 : int(shown - m_view.begin());
+    if (position >= 0) notify(DataEvent::RowAboutToBeRemoved, nullptr, position);
+    removeRowFromView(row);
     auto it = std::find_if(m_store.begin(), m_store.end(), [row](const auto& p) { return p.get() == row; });
     if (it != m_store.end()) m_store.erase(it);
     markChanged();
-    return position;
+    if (position >= 0) notify(DataEvent::RowRemoved, nullptr, position);
 }
 
 void Dataset::rebuildView() {
@@ -515,6 +518,7 @@ void Dataset::addNewRow(bool atEnd) {
     Row* raw = row.get();
     m_store.push_back(std::move(row));
     const int pos = atEnd ? int(m_view.size()) : std::max(m_recNo, 0);
+    notify(DataEvent::RowAboutToBeInserted, nullptr, pos);
     m_view.insert(m_view.begin() + pos, raw);
     setRecNo(pos);
     m_bof = m_eof = false;
@@ -569,18 +573,15 @@ void Dataset::cancel() {
     const bool inserting = m_state == DatasetState::Insert;
     if (!inserting) row->values = m_oldValues;
     finishEditing();
-    if (inserting) {
-        const int position = dropRow(row);
-        if (position >= 0) notify(DataEvent::RowRemoved, nullptr, position);
-    }
+    if (inserting) dropRow(row);
     notify(DataEvent::StateChanged);
     if (!inserting) notify(DataEvent::RecordChanged);
     run(AfterCancel);
 }
 
-int Dataset::removeRowFromView(Row* row) {
+void Dataset::removeRowFromView(Row* row) {
     auto it = std::find(m_view.begin(), m_view.end(), row);
-    if (it == m_view.end()) return -1;
+    if (it == m_view.end()) return;
     const int pos = int(it - m_view.begin());
     m_view.erase(it);
     if (m_view.empty())
@@ -591,7 +592,6 @@ int Dataset::removeRowFromView(Row* row) {
         setRecNo(m_recNo);
     m_bof = m_recNo <= 0;
     m_eof = m_view.empty();
-    return pos;
 }
 
 void Dataset::remove() {
@@ -608,10 +608,7 @@ void Dataset::remove() {
     const quint64 generationBefore = m_generation;
     internalDelete();
     // A refused delete may have re-read the dataset; then the row is gone already.
-    if (m_generation == generationBefore && isActive()) {
-        const int position = dropRow(row);
-        if (position >= 0) notify(DataEvent::RowRemoved, nullptr, position);
-    }
+    if (m_generation == generationBefore && isActive()) dropRow(row);
     run(AfterDelete);
     run(AfterScroll);
 }

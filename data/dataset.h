@@ -20,8 +20,10 @@ enum class DataEvent {
     FieldChanged,   // a field of the current row got a new value
     RecordChanged,  // the current row's values changed as a whole (cancel, post)
     DatasetChanged, // the rows were re-read, filtered or sorted; the dataset opened or closed
-    RowInserted,    // one row appeared at a position (the new row of an insert)
-    RowRemoved,     // the row at a position went (deleted, or an insert cancelled)
+    RowAboutToBeInserted, // a row is about to appear at a position; the rows are still as they were
+    RowInserted,          // one row appeared at a position (the new row of an insert)
+    RowAboutToBeRemoved,  // the row at a position is about to go; the rows are still as they were
+    RowRemoved,           // the row at a position went (deleted, or an insert cancelled)
     Scrolled,       // another row became current
     StateChanged,   // browse, edit, insert, inactive
 };
@@ -30,7 +32,7 @@ enum class DataEvent {
 class DataLink {
 public:
     virtual ~DataLink() = default;
-    // row: the position of RowInserted and RowRemoved, -1 for the other events.
+    // row: the position of the row events, -1 for the other events.
     virtual void dataEvent(DataEvent event, Field* field, int row) = 0;
     // The dataset is going away: forget it.
     virtual void datasetDestroyed(Dataset* dataset) = 0;
@@ -204,8 +206,8 @@ private:
     void markChanged();
     // Back to browse state after a post or a cancel.
     void finishEditing();
-    // Takes a row out of the view and the store; returns its position in the view (-1: not shown).
-    int dropRow(Row* row);
+    // Takes a row out of the view and the store, telling the links before and after.
+    void dropRow(Row* row);
     void rebuildView();
     void sortView();
     void setRecNo(int recNo);
@@ -214,7 +216,7 @@ private:
     QVariant lookupValue(const Field& f, const Row* row) const;
     void setState(DatasetState s);
     Row* currentRow() const;
-    int removeRowFromView(Row* row);
+    void removeRowFromView(Row* row);
     void invalidateCalc() const { m_calcRowId = 0; }
     void run(const Handler& h) {
         if (h) h(*this);

@@ -9,7 +9,9 @@ DatasetModel::DatasetModel(DataSource* source, QObject* parent)
     : QAbstractTableModel(parent), m_source(source) {
     m_rows = datasetRowCount();
     connect(source, &DataSource::datasetChanged, this, &DatasetModel::onDatasetChanged);
+    connect(source, &DataSource::rowAboutToBeInserted, this, &DatasetModel::onRowAboutToBeInserted);
     connect(source, &DataSource::rowInserted, this, &DatasetModel::onRowInserted);
+    connect(source, &DataSource::rowAboutToBeRemoved, this, &DatasetModel::onRowAboutToBeRemoved);
     connect(source, &DataSource::rowRemoved, this, &DatasetModel::onRowRemoved);
     connect(source, &DataSource::recordChanged, this, &DatasetModel::onRecordChanged);
     connect(source, &DataSource::fieldChanged, this, &DatasetModel::onRecordChanged);
@@ -35,29 +37,44 @@ void DatasetModel::followCurrent() {
     emit currentRowChanged(row);
 }
 
-// A row insert or delete reaches the view as such, so it keeps its scroll position and selection.
+// A row insert or delete reaches the view as such, so it keeps its scroll position and selection. The
+// view is told before the dataset changes (it still reads the old rows) and again after.
+void DatasetModel::onRowAboutToBeInserted(int row) {
+    if (row < 0 || row > m_rows || datasetRowCount() != m_rows) return; // out of step: reset afterwards
+    m_pendingInsert = row;
+    beginInsertRows(QModelIndex(), row, row);
+}
+
 void DatasetModel::onRowInserted(int row) {
-    if (row < 0 || row > m_rows || datasetRowCount() != m_rows + 1) {
+    if (m_pendingInsert != row) {
+        m_pendingInsert = -1;
         onDatasetChanged();
         return;
     }
+    m_pendingInsert = -1;
     if (m_lastCurrent >= row) ++m_lastCurrent;
-    beginInsertRows(QModelIndex(), row, row);
     ++m_rows;
     endInsertRows();
     followCurrent();
 }
 
+void DatasetModel::onRowAboutToBeRemoved(int row) {
+    if (row < 0 || row >= m_rows || datasetRowCount() != m_rows) return;
+    m_pendingRemove = row;
+    beginRemoveRows(QModelIndex(), row, row);
+}
+
 void DatasetModel::onRowRemoved(int row) {
-    if (row < 0 || row >= m_rows || datasetRowCount() != m_rows - 1) {
+    if (m_pendingRemove != row) {
+        m_pendingRemove = -1;
         onDatasetChanged();
         return;
     }
+    m_pendingRemove = -1;
     if (m_lastCurrent == row)
         m_lastCurrent = -1;
     else if (m_lastCurrent > row)
         --m_lastCurrent;
-    beginRemoveRows(QModelIndex(), row, row);
     --m_rows;
     endRemoveRows();
     followCurrent();

@@ -45,13 +45,18 @@ signals:
 private:
     void onDatasetChanged();
     void onRecordChanged();
+    void onRowAboutToBeInserted(int row);
     void onRowInserted(int row);
+    void onRowAboutToBeRemoved(int row);
     void onRowRemoved(int row);
     void followCurrent();
     int datasetRowCount() const;
     int m_lastCurrent = -1;
     // The rows the view knows of: changed only between the begin and end of a reset, insert or remove.
     int m_rows = 0;
+    // A row insert or remove announced to the view and not yet finished (-1: none).
+    int m_pendingInsert = -1;
+    int m_pendingRemove = -1;
     QPointer<DataSource> m_source;
     std::vector<GridColumn> m_columns;
 };

@@ -35,8 +35,14 @@ void DataSource::dataEvent(DataEvent event, Field* field, int row) {
     case DataEvent::DatasetChanged:
         emit datasetChanged();
         break;
+    case DataEvent::RowAboutToBeInserted:
+        emit rowAboutToBeInserted(row);
+        break;
     case DataEvent::RowInserted:
         emit rowInserted(row);
+        break;
+    case DataEvent::RowAboutToBeRemoved:
+        emit rowAboutToBeRemoved(row);
         break;
     case DataEvent::RowRemoved:
         emit rowRemoved(row);

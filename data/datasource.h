@@ -26,7 +26,9 @@ signals:
     void recordChanged();
     void datasetChanged();
     // One row appeared at or went from a position; the current row may have moved with it.
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void scrolled();
     void stateChanged();

@@ -228,6 +228,9 @@ bool TDM::ConnectDB() {
         for (Dataset* ds : std::initializer_list<Dataset*>{&tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt,
                                                            &tbTMC, &tbWrk, &tbSts, &qrLst, &qrDBInfo})
             ds->open();
+        // The tables the pages open later must be there too: better refused now than halfway through.
+        for (const TableDef& t : schema::tables())
+            DB.exec(QStringLiteral("SELECT * FROM \"%1\" WHERE 0 = 1").arg(t.name));
         versionOk = !qrDBInfo.isEmpty() &&
                     qrDBInfo.field("DBVer").value().toString() == QLatin1String(schema::Version);
         if (!versionOk) return;

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -113,6 +115,8 @@ void chooseData(QComboBox* box, int data) {
 class TestOrvelGrids : public QObject {
     Q_OBJECT
 private slots:
+    void rowInsertAndDeleteKeepThePlace();
+    void badConditionRefusedLikeOwnFilter();
     void enterPostsTheRow_data();
     void enterPostsTheRow();
     void editorSwitchedOffPerCell();
@@ -726,6 +730,84 @@ void TestOrvelGrids::greyColumnsAndMemoCaption() {
     QVERIFY(docsGrid.editorMode());
     docsGrid.setEditorMode(false);
     QCOMPARE(docs.state(), DatasetState::Browse);
+}
+
+// Adding a row, cancelling it and deleting one reach the view as row events: the view keeps its scroll
+// position and the current row, and nothing is reset.
+void TestOrvelGrids::rowInsertAndDeleteKeepThePlace() {
+    TempDatabase tmp;
+    QStringList rows;
+    for (int i = 0; i < 200; ++i)
+        rows << QStringLiteral("('Марка %1')").arg(i, 3, 10, QLatin1Char('0'));
+    tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES " + rows.join(", "));
+    Connection db;
+    db.open(tmp.path());
+    THZTable brands(&db, "tbBrnd", "Brnd");
+    DataSource source(&brands);
+    QWidget window;
+    auto* grid = new TOrvelRxDBGrid(&window);
+    grid->setDataSource(&source);
+    grid->setColumns({{"BrndNm", "Изготовитель", 150}});
+    QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    brands.open();
+    window.resize(300, 300);
+    grid->resize(300, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    brands.moveTo(150);
+    QCoreApplication::processEvents();
+    // The current row in the middle of the rows shown.
+    grid->scrollTo(grid->model()->index(147, 0), QAbstractItemView::PositionAtTop);
+    const int scroll = grid->verticalScrollBar()->value();
+    QVERIFY(scroll > 0);
+    QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(grid->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(grid->model(), &QAbstractItemModel::rowsRemoved);
+
+    brands.insert(); // before the current row, which it becomes
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(grid->model()->rowCount(), 201);
+    QCOMPARE(grid->currentIndex().row(), 150);
+    QCOMPARE(grid->verticalScrollBar()->value(), scroll);
+    brands.cancel();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(grid->model()->rowCount(), 200);
+    QCOMPARE(grid->verticalScrollBar()->value(), scroll);
+    QCOMPARE(brands.field("BrndNm").asString(), QStringLiteral("Марка 150"));
+
+    brands.remove();
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(grid->model()->rowCount(), 199);
+    QCOMPARE(grid->currentIndex().row(), brands.recNo());
+    QCOMPARE(brands.field("BrndNm").asString(), QStringLiteral("Марка 151"));
+    QCOMPARE(grid->verticalScrollBar()->value(), scroll);
+
+    brands.append();
+    brands.field("BrndNm").setValue("Новая");
+    brands.post();
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(grid->model()->rowCount(), 200);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Brnd").toInt(), 200);
+}
+
+// A condition whose value the column cannot hold is refused with the same message as the dataset's own
+// filter text gives; the rows shown stay as they were.
+void TestOrvelGrids::badConditionRefusedLikeOwnFilter() {
+    Fixture f;
+    ScriptedDialogs dialogs;
+    QString own;
+    try {
+        f.table.setFilterText("Loss='abc'");
+    } catch (const DbError& e) {
+        own = e.message();
+    }
+    QVERIFY(!own.isEmpty());
+    f.rx()->setFilterSettings(gridcmd::FilterSettings{{{2, FilterOp::Greater, "abc"}}, false});
+    QCOMPARE(dialogs.texts(), QStringList{own});
+    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Error);
+    QVERIFY(!f.rx()->gridFilterActive());
+    QCOMPARE(f.names().size(), 4);
 }
 
 QTEST_MAIN(TestOrvelGrids)

@@ -1,6 +1,7 @@
 #include "core/dialogs.h"
 #include "core/imagelist.h"
 #include "core/messageboxresponder.h"
+#include "scripteddialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,7 +15,10 @@ class TestCoreUi : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { ui::Dialogs::setResponder(nullptr); }
+    void cleanup() { failOnUnexpectedMessages(); }
+
+    void unexpectedMessageFailsTheTest();
+    void unexpectedScriptedMessageFailsTheTest();
 
     void messageBoxShowsKindCaptionTextAndButtons_data();
     void messageBoxShowsKindCaptionTextAndButtons();
@@ -131,6 +135,26 @@ void TestCoreUi::treeMarkers() {
         QVERIFY2(!TreeImgIcon(i).pixmap(16, 16).isNull(), qPrintable(QString::number(i)));
     QVERIFY(TreeImgIcon(0).isNull());
     QVERIFY(!ResourceIcon(QStringLiteral("wait")).pixmap(48, 48).isNull());
+}
+
+// A message box nobody expected fails the test that caused it: proved here by expecting that failure.
+void TestCoreUi::unexpectedMessageFailsTheTest() {
+    QEXPECT_FAIL("", "a message box outside any script fails the test", Continue);
+    ui::Dialogs::warning(QStringLiteral("Никто не ждал этого сообщения."));
+}
+
+void TestCoreUi::unexpectedScriptedMessageFailsTheTest() {
+    QEXPECT_FAIL("", "a scripted message the test never looks at fails the test", Continue);
+    {
+        ScriptedDialogs dialogs;
+        ui::Dialogs::warning(QStringLiteral("Записано, но не проверено."));
+    }
+    // Looking at the messages, or queuing an answer, makes them expected.
+    ScriptedDialogs dialogs;
+    dialogs.answer(ui::Dialogs::Yes);
+    QVERIFY(ui::Dialogs::confirm(QStringLiteral("Ожидаемый вопрос?")));
+    ui::Dialogs::warning(QStringLiteral("Проверено ниже."));
+    QCOMPARE(dialogs.count(), 2);
 }
 
 QTEST_MAIN(TestCoreUi)

@@ -22,6 +22,7 @@ private slots:
     void loadToleratesUntidyText();
     void loadRepeatedNames();
     void processWideStore();
+    void manySectionsLoad();
 };
 
 void TestSettingsStore::readsDefaultsWhenAbsent() {
@@ -146,6 +147,18 @@ void TestSettingsStore::processWideStore() {
     QCOMPARE(&settings::settingsStore(), &settings::settingsStore());
     QCOMPARE(settings::settingsStore().readInteger("AutoNum", "NumCharCnt", 4), 5);
     settings::settingsStore().clear();
+}
+
+// A text of tens of thousands of sections (a damaged or inflated memo) is read in one pass.
+void TestSettingsStore::manySectionsLoad() {
+    QString text;
+    for (int i = 0; i < 50000; ++i)
+        text += QStringLiteral("[S%1]\r\nKey=%1\r\nkey=v%1\r\n").arg(i);
+    SettingsStore store;
+    store.loadIniText(text);
+    QCOMPARE(store.readString("s49999", "KEY", QString()), QStringLiteral("v49999"));
+    QCOMPARE(store.readString("S0", "Key", QString()), QStringLiteral("v0"));
+    QVERIFY(store.toIniText().startsWith(QStringLiteral("[S0]\r\nKey=v0\r\n\r\n[S1]")));
 }
 
 QTEST_APPLESS_MAIN(TestSettingsStore)

@@ -2,7 +2,9 @@
 // filter, sort, locate, bookmarks and the grid model.
 #include "data/datasetmodel.h"
 #include "data/datetimeformat.h"
+#include "data/handlerscope.h"
 #include "data/hzdatasets.h"
+#include "data/rowfilter.h"
 #include "data/nz.h"
 #include "data/unicodelike.h"
 #include "scripteddialogs.h"
@@ -35,6 +37,10 @@ private slots:
     void moneyIsExact();
     void nullSafeConversions();
     void linksOutliveTheirDataset();
+    void filterLayersCombine();
+    void badFilterTermsFollowOneRule_data();
+    void badFilterTermsFollowOneRule();
+    void handlerScopeRestoresAfterAnError();
 };
 
 void TestDataset::namedParameters() {
@@ -454,6 +460,113 @@ void TestDataset::linksOutliveTheirDataset() {
     detail.close();
     detail.open();
     QVERIFY(detail.isEmpty());
+}
+
+namespace {
+QStringList names(const Dataset& ds, const QString& field) {
+    QStringList out;
+    for (int i = 0; i < ds.recordCount(); ++i)
+        out << ds.valueAt(i, ds.field(field)).toString();
+    return out;
+}
+} // namespace
+
+// The dataset's own filter and a control's filter narrow each other; changing one keeps the other.
+void TestDataset::filterLayersCombine() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO Clnt (Nm, slf, Tel) VALUES ('Яковлев', 0, '1'), ('Абрамов', 0, '2'), "
+                   "('Петров', 0, '1')");
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbClnt", "Clnt");
+    t.setSortFields({{"Nm"}});
+    t.setFilterText("slf=0");
+    t.setFiltered(true);
+    t.open();
+    QCOMPARE(names(t, "Nm"), (QStringList{"Абрамов", "Петров", "Яковлев"}));
+    t.moveTo(1);
+    t.setControlFilter(conditionPredicate(t.field("Tel"), FilterOp::Equal, "1"));
+    QCOMPARE(names(t, "Nm"), (QStringList{"Петров", "Яковлев"}));
+    QCOMPARE(t.field("Nm").asString(), QStringLiteral("Петров")); // the current row passes and stays
+    t.setFiltered(false); // the own layer off: the workshop's own row has no phone, the control's layer holds
+    QCOMPARE(names(t, "Nm"), (QStringList{"Петров", "Яковлев"}));
+    t.setFilterText("Nm='Яковлев'");
+    t.setFiltered(true);
+    QCOMPARE(names(t, "Nm"), QStringList{"Яковлев"});
+    t.setControlFilter(nullptr);
+    QCOMPARE(names(t, "Nm"), QStringList{"Яковлев"});
+    QCOMPARE(t.filterText(), QStringLiteral("Nm='Яковлев'"));
+}
+
+// A filter text and a grid condition read values by the same rules: a value the field cannot hold and a
+// term that names no field are refused with a message, and the filter in force stays.
+void TestDataset::badFilterTermsFollowOneRule_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a number") << "Loss='abc'"
+                                  << "'abc' не является числом";
+    QTest::newRow("no such field") << "Lost=1"
+                                   << "неверный фильтр";
+    QTest::newRow("no equals sign") << "Loss"
+                                    << "неверный фильтр";
+    QTest::newRow("one bad term of two") << "Code='Р' AND Loss=x"
+                                         << "'x' не является числом";
+}
+
+void TestDataset::badFilterTermsFollowOneRule() {
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0), ('Изготовление', 'И', 7.5)");
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbServTp", "ServTp");
+    t.open();
+    t.setFilterText("Code='И'");
+    t.setFiltered(true);
+    QString own;
+    try {
+        t.setFilterText(text);
+    } catch (const DbError& e) {
+        own = e.message();
+    }
+    QVERIFY2(own.contains(message), qPrintable(own));
+    QCOMPARE(t.filterText(), QStringLiteral("Code='И'"));
+    QCOMPARE(names(t, "Nm"), QStringList{"Изготовление"});
+    if (!text.startsWith("Loss='abc'")) return;
+    // The grid's condition on the same value says the same.
+    QString grid;
+    try {
+        conditionPredicate(t.field("Loss"), FilterOp::Equal, "abc");
+    } catch (const DbError& e) {
+        grid = e.message();
+    }
+    QCOMPARE(grid, own);
+}
+
+void TestDataset::handlerScopeRestoresAfterAnError() {
+    TempDatabase tmp;
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbBrnd", "Brnd");
+    t.open();
+    int ownRuns = 0;
+    t.AfterPost = [&](Dataset&) { ++ownRuns; };
+    t.field("BrndNm").OnChange = [&](Field&) { ++ownRuns; };
+    try {
+        HandlerScope scope(t);
+        t.AfterPost = nullptr;
+        t.field("BrndNm").OnChange = [](Field&) { throw DbError("в середине"); };
+        t.append();
+        t.field("BrndNm").setValue("A");
+        QFAIL("the handler should have thrown");
+    } catch (const DbError&) {
+    }
+    t.cancel();
+    t.append();
+    t.field("BrndNm").setValue("B");
+    t.post();
+    QCOMPARE(ownRuns, 2); // both own handlers are back
 }
 
 QTEST_GUILESS_MAIN(TestDataset)

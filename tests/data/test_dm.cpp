@@ -8,7 +8,9 @@
 #include "seedrows.h"
 #include "tempdatabase.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
+#include <unistd.h>
 #include <QtTest>
 
 using namespace data;
@@ -48,6 +50,11 @@ private slots:
     void materialNamesAndClasses();
     void sketchFlagIsSingle();
     void moneyLinkTexts();
+    void refusedFilesStayUntouched_data();
+    void refusedFilesStayUntouched();
+    void readOnlyFileRefused();
+    void deletingAnOrderTakesItsRows();
+    void referenceInUseCannotBeDeleted();
 };
 
 void TestDM::connectsAndOpensEverything() {
@@ -645,6 +652,149 @@ void TestDM::moneyLinkTexts() {
     QCOMPARE(tmp.raw().scalar("SELECT Amt FROM Csh WHERE Amt < 0").toLongLong(), -2505000);
     dm.qrCshAll.close();
     QVERIFY(!dm.qrCshAll_Dvc.isActive());
+}
+
+namespace {
+
+QByteArray fileDigest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+// Every refusal at start leaves the file exactly as it was: no table, no root folder and no journal
+// mode is written into a database the program does not accept. A missing table of any kind is refused
+// with the engine's message, never by ending the program.
+void TestDM::refusedFilesStayUntouched_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("text");
+    for (const TableDef& t : schema::tables())
+        QTest::addRow("no table %s", qPrintable(t.name)) << "DROP TABLE " + t.name << "no such table: " + t.name;
+    QTest::newRow("empty file") << "empty"
+                                << "no such table: Clnt";
+    QTest::newRow("older version without root folders")
+        << "UPDATE DBInfo SET DBVer = '20180318'; DELETE FROM TMC"
+        << "Неверная версия БД.";
+    QTest::newRow("foreign database") << "foreign"
+                                      << "no such table: Clnt";
+}
+
+void TestDM::refusedFilesStayUntouched() {
+    QFETCH(QString, setup);
+    QFETCH(QString, text);
+    TempDatabase tmp;
+    if (setup == "empty") {
+        tmp.closeRaw();
+        QFile f(tmp.path());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    } else if (setup == "foreign") {
+        tmp.closeRaw();
+        QFile::remove(tmp.path());
+        Connection db;
+        db.create(tmp.path());
+        db.exec("CREATE TABLE Notes (x TEXT)");
+        db.exec("PRAGMA journal_mode=DELETE");
+    } else {
+        tmp.raw().exec("PRAGMA foreign_keys=OFF");
+        for (const QString& statement : setup.split("; "))
+            tmp.raw().exec(statement);
+        // A file in the rollback journal mode: switching it to the write-ahead log would change it.
+        tmp.raw().exec("PRAGMA journal_mode=DELETE");
+    }
+    tmp.closeRaw();
+    const QByteArray before = fileDigest(tmp.path());
+    ScriptedDialogs dialogs;
+    {
+        TDM dm(tmp.path());
+        QVERIFY(!dm.ConnectDB());
+    }
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.texts()[0].contains(text), qPrintable(dialogs.texts()[0]));
+    QCOMPARE(fileDigest(tmp.path()), before);
+    QVERIFY(!QFile::exists(tmp.path() + "-wal"));
+}
+
+// A database file the program could read but not write is refused at once with a clear message, in
+// either journal mode, rather than accepted with every later save failing.
+void TestDM::readOnlyFileRefused() {
+    for (const char* mode : {"WAL", "DELETE"}) {
+        TempDatabase tmp;
+        tmp.raw().exec(QStringLiteral("PRAGMA journal_mode=%1").arg(mode));
+        tmp.closeRaw();
+        const bool root = geteuid() == 0;
+        if (root) {
+            if (QProcess::execute("chattr", {"+i", tmp.path()}) != 0) QSKIP("cannot make a read-only file here");
+        } else {
+            QFile::setPermissions(tmp.path(), QFile::ReadOwner);
+        }
+        ScriptedDialogs dialogs;
+        {
+            TDM dm(tmp.path());
+            QVERIFY(!dm.ConnectDB());
+        }
+        if (root) QProcess::execute("chattr", {"-i", tmp.path()});
+        QCOMPARE(dialogs.count(), 1);
+        QVERIFY2(dialogs.texts()[0].contains("только для чтения"), qPrintable(dialogs.texts()[0]));
+    }
+}
+
+// An order takes its material document and lines, work lines and every money entry tied to it along;
+// an entry without a link stays.
+void TestDM::deletingAnOrderTakesItsRows() {
+    TempDatabase tmp;
+    const auto keys = seedMaterials(tmp.raw());
+    seedWork(tmp.raw());
+    tmp.raw().exec("INSERT INTO Dvc (DvcID, N, LSts) VALUES (2, '19-0002', 1)");
+    tmp.raw().exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt) VALUES (1, 1, :g, 10.7)", {{"g", keys["gold"]}});
+    tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto) VALUES (1, 1, 1, 0), (2, 2, 1, 0)");
+    tmp.raw().exec("INSERT INTO Csh (Dvc, TMCMv, DvcWrk, Dt, Amt) VALUES (1, NULL, NULL, '2019-09-13T10:00:00', 1), "
+                   "(NULL, 1, NULL, '2019-09-13T10:00:00', 2), (NULL, NULL, 1, '2019-09-13T10:00:00', 3), "
+                   "(NULL, NULL, NULL, '2019-09-13T10:00:00', 4), (NULL, NULL, 2, '2019-09-13T10:00:00', 5)");
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    QVERIFY(dm.qrLst.locate("DvcID", 1));
+    dm.qrLst.remove();
+    Connection& raw = tmp.raw();
+    QCOMPARE(raw.scalar("SELECT count(*) FROM Dvc").toInt(), 1);
+    QCOMPARE(raw.scalar("SELECT count(*) FROM TMCDoc").toInt(), 0);
+    QCOMPARE(raw.scalar("SELECT count(*) FROM TMCMv").toInt(), 0);
+    QCOMPARE(raw.scalar("SELECT group_concat(DvcWrkID) FROM DvcWrk").toString(), QStringLiteral("2"));
+    QCOMPARE(raw.scalar("SELECT group_concat(Amt) FROM (SELECT Amt FROM Csh ORDER BY Amt)").toString(),
+             QStringLiteral("4,5"));
+    // The materials, works and services the order used are still there.
+    QCOMPARE(raw.scalar("SELECT count(*) FROM Wrk").toInt(), 1);
+    QCOMPARE(raw.scalar("SELECT count(*) FROM TMC WHERE TMCID = :g", {{"g", keys["gold"]}}).toInt(), 1);
+}
+
+// A reference-book row still in use is refused with the engine's text, in the one warning, and stays.
+void TestDM::referenceInUseCannotBeDeleted() {
+    TempDatabase tmp;
+    seedServices(tmp.raw());
+    seedWork(tmp.raw());
+    seedOrder(tmp.raw());
+    tmp.raw().exec("UPDATE Dvc SET ServTp = 2");
+    tmp.raw().exec("INSERT INTO DvcWrk (Dvc, Wrk, Foto) VALUES (1, 1, 0)");
+    ScriptedDialogs dialogs;
+    TDM dm(tmp.path());
+    QVERIFY(dm.ConnectDB());
+    QVERIFY(dm.tbServTp.locate("ServTpID", 2));
+    dm.tbServTp.remove();
+    QVERIFY(dm.tbWrk.locate("WrkID", 1));
+    dm.tbWrk.remove();
+    QVERIFY(dm.tbSts.locate("StsID", 1));
+    dm.tbSts.remove();
+    QCOMPARE(dialogs.texts(), (QStringList{"Не удалось сохранить изменения.\rtbServTp: FOREIGN KEY constraint failed",
+                                           "Не удалось сохранить изменения.\rtbWrk: FOREIGN KEY constraint failed",
+                                           "Не удалось сохранить изменения.\rtbSts: FOREIGN KEY constraint failed"}));
+    QVERIFY(dm.tbServTp.locate("ServTpID", 2));
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM ServTp").toInt(), 4);
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Wrk").toInt(), 1);
+    // A service nobody uses goes.
+    QVERIFY(dm.tbServTp.locate("ServTpID", 4));
+    dm.tbServTp.remove();
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM ServTp").toInt(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestDM)

@@ -26,6 +26,7 @@ private slots:
     void counterIsStored();
     void escRestoresTypedCounterBeforeClosing();
     void refusedCounterKeepsTheStoredOne();
+    void numbersThatCannotFitAreRefused();
 
 private:
     void openWindow();
@@ -252,6 +253,28 @@ void TestFrmCfg::refusedCounterKeepsTheStoredOne() {
     QCOMPARE(m_dialogs->count(), 1);
     QCOMPARE(stored("DocCntr").toInt(), 5);
     QCOMPARE(stored("Data").toString(), QStringLiteral("[AutoNum]\r\nFmt=[N]\r\nNumCharCnt=4\r\n"));
+}
+
+// Digits or a format whose numbers could not be stored in the order are refused with a message; the
+// stored ones stay.
+void TestFrmCfg::numbersThatCannotFitAreRefused() {
+    for (const char* digits : {"1000000", "2147483647", "253"}) {
+        setCfg(QStringLiteral("[AutoNum]\r\nFmt=[YY]-[N]\r\nNumCharCnt=6\r\n"), 5);
+        openWindow();
+        typeInto(m_form->edDocNCharCnt, digits);
+        m_form->close();
+        QCOMPARE(m_dialogs->count(), 1);
+        QVERIFY2(m_dialogs->texts()[0].contains(QStringLiteral("не может быть длиннее 255")),
+                 qPrintable(m_dialogs->texts()[0]));
+        QCOMPARE(stored("Data").toString(), QStringLiteral("[AutoNum]\r\nFmt=[YY]-[N]\r\nNumCharCnt=6\r\n"));
+        m_dialogs->clear();
+    }
+    // The longest that fits is taken.
+    openWindow();
+    typeInto(m_form->edDocNCharCnt, "252");
+    m_form->close();
+    QCOMPARE(m_dialogs->count(), 0);
+    QCOMPARE(stored("Data").toString(), QStringLiteral("[AutoNum]\r\nFmt=[YY]-[N]\r\nNumCharCnt=252\r\n"));
 }
 
 QTEST_MAIN(TestFrmCfg)

@@ -13,6 +13,8 @@ public:
     QString dir() const { return m_dir.path(); }
     // A second connection to the same file, for checking what was really stored.
     data::Connection& raw();
+    // Closes that second connection (it is opened again on the next raw()).
+    void closeRaw() { m_raw.close(); }
 
 private:
     QTemporaryDir m_dir;

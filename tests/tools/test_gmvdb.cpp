@@ -221,6 +221,54 @@ private slots:
         QVERIFY(r.out.isEmpty());
     }
 
+    void createWithoutANameMakesNothing() {
+        QTemporaryDir dir;
+        const Result r = gmvdb({QStringLiteral("create"), QString()}, dir.path());
+        QVERIFY(r.code > 0);
+        QVERIFY2(r.err.contains(QStringLiteral("Не задано имя файла")), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A demo killed halfway leaves no database under the target's name; the next run succeeds.
+    void interruptedDemoLeavesNoDatabase() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("demo.db"));
+        QProcess p;
+        p.start(QStringLiteral(GMVDB_PATH), {QStringLiteral("demo"), path, QStringLiteral("--orders"),
+                                             QStringLiteral("1000000")});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path + QStringLiteral(".part")).size() > 0, 20000);
+        p.kill();
+        QVERIFY(p.waitForFinished());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(gmvdb({QStringLiteral("check"), path}).err.contains(QStringLiteral("Не удаётся найти файл")));
+        Result r = gmvdb({QStringLiteral("demo"), path, QStringLiteral("--orders"), QStringLiteral("3")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("demo.db")});
+        QCOMPARE(gmvdb({QStringLiteral("check"), path}).code, 0);
+    }
+
+    // Rows that refer to rows that are gone (a file kept without references) are counted by reference.
+    void checkReportsOrphans() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gmv.db"));
+        QCOMPARE(gmvdb({QStringLiteral("create"), path}).code, 0);
+        QVERIFY(gmvdb({QStringLiteral("check"), path}).out.contains(QStringLiteral("все строки ссылаются")));
+        {
+            data::Connection db;
+            db.open(path);
+            db.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+            db.exec(QStringLiteral("INSERT INTO TMCMv (TMCDoc, TMC) VALUES (99, 1), (98, 1)"));
+            db.exec(QStringLiteral("INSERT INTO Csh (Dvc, Amt) VALUES (7, 10000)"));
+        }
+        const Result r = gmvdb({QStringLiteral("check"), path});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("TMCMv.TMCDoc → TMCDoc: 2")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("Csh.Dvc → Dvc: 1")), qPrintable(r.out));
+        QVERIFY(!r.out.contains(QStringLiteral("TMCMv.TMC → TMC")));
+    }
+
     void usage_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("none") << QStringList();
