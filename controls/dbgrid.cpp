@@ -1,5 +1,7 @@
 #include "dbgrid.h"
 
+#include "core/reporterrors.h"
+
 #include "data/dberror.h"
 
 #include <QHeaderView>
@@ -74,13 +76,8 @@ void TDBGrid::followGrid(const QModelIndex& current, const QModelIndex&) {
     data::Dataset* ds = dataSet();
     if (!ds || !ds->isActive() || ds->recNo() == current.row()) return;
     m_syncing = true;
-    try {
-        ds->moveTo(current.row());
-    } catch (...) {
-        m_syncing = false;
-        followDataset(ds->recNo());
-        throw;
-    }
+    // A row that cannot be left (its pending changes refused) keeps the grid on it.
+    core::reportErrors([&] { ds->moveTo(current.row()); });
     m_syncing = false;
     if (ds->recNo() != current.row()) followDataset(ds->recNo());
 }

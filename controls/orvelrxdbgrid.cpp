@@ -288,7 +288,7 @@ void TOrvelRxDBGrid::keyPressEvent(QKeyEvent* event) {
     // An empty dataset with inserting disabled takes no key at all, commands included.
     if (!insertBlocked()) {
         if (const auto command = commandForKey(event); command && commandAllowed(*command)) {
-            execCommand(*command);
+            core::reportErrors([&] { execCommand(*command); });
             event->accept();
             return;
         }
@@ -339,8 +339,12 @@ void TOrvelRxDBGrid::showFindDialog() {
     auto* dialog = new gridcmd::TGridFindDialog(columnInfos(), selectedColumn(), this);
     connect(dialog, &gridcmd::TGridFindDialog::findRequested, this, [this, dialog] {
         if (dialog->text().isEmpty() || dialog->column() < 0) return;
-        if (!findNext(dialog->column(), dialog->text(), dialog->match(), dialog->caseSensitive(),
-                      dialog->backward()))
+        bool found = true;
+        if (core::reportErrors([&] {
+                found = findNext(dialog->column(), dialog->text(), dialog->match(), dialog->caseSensitive(),
+                                 dialog->backward());
+            }) &&
+            !found)
             ui::Dialogs::information(QStringLiteral("Запись не найдена."));
     });
     openDialog(dialog);
@@ -359,13 +363,15 @@ void TOrvelRxDBGrid::showColumnsDialog() {
 
 void TOrvelRxDBGrid::showFilterDialog() {
     auto* dialog = new gridcmd::TGridFilterDialog(columnInfos(), m_filter, this);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] { setFilterSettings(dialog->settings()); });
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { core::reportErrors([&] { setFilterSettings(dialog->settings()); }); });
     openDialog(dialog);
 }
 
 void TOrvelRxDBGrid::showSortDialog() {
     auto* dialog = new gridcmd::TGridSortDialog(columnInfos(), m_sort, this);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] { setSortLevels(dialog->levels()); });
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { core::reportErrors([&] { setSortLevels(dialog->levels()); }); });
     openDialog(dialog);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/dbedit.h"
 #include "core/dialogs.h"
+#include "core/reporterrors.h"
 #include "core/settingsstore.h"
 #include "data/dm.h"
 #include "data/receiptnumber.h"
@@ -71,7 +72,7 @@ TfrmCfg::~TfrmCfg() {
 
 void TfrmCfg::showEvent(QShowEvent* event) {
     // Centred on the owner window by QDialog; the values are read every time the window appears.
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) core::reportErrors([this] { FormShow(); });
     QDialog::showEvent(event);
 }
 
@@ -115,6 +116,6 @@ void TfrmCfg::FormClose() {
 }
 
 void TfrmCfg::done(int result) {
-    if (isVisible()) FormClose();
+    if (isVisible()) core::reportErrors([this] { FormClose(); });
     QDialog::done(result);
 }
