@@ -45,6 +45,9 @@ void TestStartup::failuresEndWithOneMessage_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("no database") << "missing" << int(ui::Dialogs::Kind::Error) << "gmv.db";
     QTest::newRow("other version") << "version" << int(ui::Dialogs::Kind::Warning) << "Неверная версия БД.";
+    // Tables read at the very end of the connection: once ended the program with no word at all.
+    QTest::newRow("no settings table") << "Cfg" << int(ui::Dialogs::Kind::Error) << "no such table: Cfg";
+    QTest::newRow("no services table") << "ServTp" << int(ui::Dialogs::Kind::Error) << "no such table: ServTp";
 }
 
 void TestStartup::failuresEndWithOneMessage() {
@@ -52,10 +55,14 @@ void TestStartup::failuresEndWithOneMessage() {
     QFETCH(int, kind);
     QFETCH(QString, text);
     TempDatabase tmp;
-    if (damage == "missing")
+    if (damage == "missing") {
         QFile::remove(tmp.path());
-    else
+    } else if (damage == "version") {
         tmp.raw().exec("UPDATE DBInfo SET DBVer = '20180318'");
+    } else {
+        tmp.raw().exec("PRAGMA foreign_keys=OFF");
+        tmp.raw().exec("DROP TABLE " + damage);
+    }
     InitPaths(tmp.dir());
     ScriptedDialogs dialogs;
     bool splashUp = false;
