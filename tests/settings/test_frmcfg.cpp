@@ -269,6 +269,14 @@ void TestFrmCfg::numbersThatCannotFitAreRefused() {
         QCOMPARE(stored("Data").toString(), QStringLiteral("[AutoNum]\r\nFmt=[YY]-[N]\r\nNumCharCnt=6\r\n"));
         m_dialogs->clear();
     }
+    // The counter is a 64-bit value, shown as stored.
+    setCfg(QStringLiteral("[AutoNum]\r\nFmt=[YY]-[N]\r\nNumCharCnt=6\r\n"),
+           QVariant(qlonglong(9223372036854775807LL)));
+    openWindow();
+    QCOMPARE(m_form->edNextDocN->text(), QStringLiteral("9223372036854775807"));
+    m_form->close();
+    QCOMPARE(stored("DocCntr").toLongLong(), 9223372036854775807LL);
+    setCfg(QStringLiteral("[AutoNum]\r\nFmt=[YY]-[N]\r\nNumCharCnt=6\r\n"), 5);
     // The longest that fits is taken.
     openWindow();
     typeInto(m_form->edDocNCharCnt, "252");
