@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <limits>
 
 namespace data {
 
@@ -20,6 +21,29 @@ void Field::setValue(const QVariant& v) {
     m_owner->setCurrentValue(*this, v);
 }
 
+namespace {
+
+// A whole number from any value a field may be given; a text must be one, of 32 bits unless wide.
+qint64 wholeNumber(const QVariant& v, bool wide) {
+    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().wholePart();
+    switch (v.metaType().id()) {
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 i = v.toString().trimmed().toLongLong(&ok);
+        if (!ok ||
+            (!wide && (i < std::numeric_limits<qint32>::min() || i > std::numeric_limits<qint32>::max())))
+            throw DbError(QStringLiteral("'%1' не является целым числом").arg(v.toString()));
+        return i;
+    }
+    case QMetaType::Double:
+        return std::llround(v.toDouble());
+    default:
+        return v.toLongLong();
+    }
+}
+
+} // namespace
+
 QVariant Field::normalize(FieldType type, const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QVariant();
     const int id = v.metaType().id();
@@ -27,25 +51,9 @@ QVariant Field::normalize(FieldType type, const QVariant& v) {
     switch (type) {
     case FieldType::AutoInc:
     case FieldType::Integer:
-        if (isCurrency) return int(v.value<Currency>().wholePart());
-        if (id == QMetaType::QString) {
-            bool ok = false;
-            const int i = v.toString().trimmed().toInt(&ok);
-            if (!ok) throw DbError(QStringLiteral("'%1' не является целым числом").arg(v.toString()));
-            return i;
-        }
-        if (id == QMetaType::Double) return int(std::llround(v.toDouble()));
-        return int(v.toLongLong());
+        return int(wholeNumber(v, false));
     case FieldType::BigInt:
-        if (isCurrency) return qlonglong(v.value<Currency>().wholePart());
-        if (id == QMetaType::QString) {
-            bool ok = false;
-            const qlonglong i = v.toString().trimmed().toLongLong(&ok);
-            if (!ok) throw DbError(QStringLiteral("'%1' не является целым числом").arg(v.toString()));
-            return i;
-        }
-        if (id == QMetaType::Double) return qlonglong(std::llround(v.toDouble()));
-        return v.toLongLong();
+        return qlonglong(wholeNumber(v, true));
     case FieldType::Float:
         if (isCurrency) return v.value<Currency>().toDouble();
         if (id == QMetaType::QString) {
