@@ -7,7 +7,10 @@
 #include "core/messageboxresponder.h"
 #include "core/paths.h"
 #include "core/reporterrors.h"
+#include "core/waitservice.h"
+#include "data/backup.h"
 #include "data/dm.h"
+#include "data/networkshare.h"
 #include "mainwindow/frm_main.h"
 #include "settings/frm_cfg.h"
 
@@ -34,6 +37,23 @@ Program& program() {
     return p;
 }
 
+// A database file on a network share is told about once per start.
+void warnAboutNetworkShare() {
+    const QString warning = data::NetworkShareWarning(DBPath, data::FileSystemTypeOf(DBPath));
+    if (!warning.isEmpty()) ui::Dialogs::warning(warning);
+}
+
+// A copy of the database file a day at the most, behind the progress window; a failure is told once and
+// the program goes on.
+void makeAutomaticBackup() {
+    core::WaitScope wait(QStringLiteral("Резервное копирование базы данных...."));
+    try {
+        data::autobackup::run(data::DM->DB, BackupDir, QDateTime::currentDateTime());
+    } catch (const data::DbError& e) {
+        ui::Dialogs::warning(e.message());
+    }
+}
+
 bool startProgram() {
     const QIcon appIcon(QStringLiteral(":/app/gmv.svg"));
     ShowSplash(QStringLiteral("Gemvora"), QStringLiteral(" Выполняется запуск..."),
@@ -51,6 +71,8 @@ bool startProgram() {
 
     HideSplash();
     new TfrmCfg(p.main.get()); // likewise frmCfg
+    warnAboutNetworkShare();
+    makeAutomaticBackup();
     return true;
 }
 

@@ -6,6 +6,7 @@ QString AppDir;
 QString DBPath;
 QString WrkImgDir;
 QString MatImgDir;
+QString BackupDir;
 
 void InitPaths(const QString& programFolder) {
     AppDir = QDir(programFolder).absolutePath();
@@ -13,4 +14,5 @@ void InitPaths(const QString& programFolder) {
     DBPath = AppDir + QStringLiteral("gmv.db");
     WrkImgDir = AppDir + QStringLiteral("WrkImg");
     MatImgDir = AppDir + QStringLiteral("MatImg");
+    BackupDir = AppDir + QStringLiteral("Backup");
 }

@@ -7,5 +7,6 @@ extern QString AppDir;    // the program's folder, ending with "/"
 extern QString DBPath;    // AppDir + "gmv.db"
 extern QString WrkImgDir; // AppDir + "WrkImg": sketches of works
 extern QString MatImgDir; // AppDir + "MatImg": pictures of materials
+extern QString BackupDir; // AppDir + "Backup": automatic copies of the database file
 
 void InitPaths(const QString& programFolder);

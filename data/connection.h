@@ -59,6 +59,8 @@ public:
     QVariant scalar(const QString& sql, const Params& params = {});
 
     QSqlDatabase& database() { return m_db; }
+    // The engine's own handle when the database is an SQLite file (for its backup), else nullptr.
+    void* sqliteHandle() const { return m_sqlite; }
     // Opens a cursor over the rows of a SELECT with named parameters. Throws DbError.
     std::unique_ptr<class Cursor> select(const QString& sql, const Params& params = {});
 

@@ -11,6 +11,8 @@
 #include "settings/frm_cfg.h"
 #include "tempdatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
@@ -23,6 +25,7 @@ private slots:
     void failuresEndWithOneMessage_data();
     void failuresEndWithOneMessage();
     void startsWithTheMainWindow();
+    void backupFailureWarnsOnceAndStarts();
 };
 
 void TestStartup::splashStatusOnly() {
@@ -47,7 +50,8 @@ void TestStartup::failuresEndWithOneMessage_data() {
     QTest::newRow("other version") << "version" << int(ui::Dialogs::Kind::Warning) << "Неверная версия БД.";
     // Tables read at the very end of the connection: once ended the program with no word at all.
     QTest::newRow("no settings table") << "Cfg" << int(ui::Dialogs::Kind::Error) << "no such table: Cfg";
-    QTest::newRow("no services table") << "ServTp" << int(ui::Dialogs::Kind::Error) << "no such table: ServTp";
+    QTest::newRow("no services table")
+        << "ServTp" << int(ui::Dialogs::Kind::Error) << "no such table: ServTp";
 }
 
 void TestStartup::failuresEndWithOneMessage() {
@@ -111,8 +115,27 @@ void TestStartup::startsWithTheMainWindow() {
     QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("19-0002"));
     QCOMPARE(model->index(0, 9).data().toString(), QStringLiteral("В работе"));
     QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("13.09.2019"));
+    // The day's copy of the database was made beside it.
+    QCOMPARE(QDir(BackupDir).entryList(QDir::Files).size(), 1);
+    QVERIFY(QDir(BackupDir).entryList(QDir::Files)[0].startsWith("gmv-"));
     StopProgram();
     QVERIFY(frmMain == nullptr && frmWait == nullptr && frmCfg == nullptr && data::DM == nullptr);
+}
+
+// A copy that cannot be made is told once; the program starts all the same.
+void TestStartup::backupFailureWarnsOnceAndStarts() {
+    TempDatabase tmp;
+    InitPaths(tmp.dir());
+    QFile blocker(BackupDir); // a file where the folder of copies should be
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ScriptedDialogs dialogs;
+    QVERIFY(StartProgram());
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
+    QVERIFY2(dialogs.texts()[0].contains("Backup"), qPrintable(dialogs.texts()[0]));
+    QVERIFY(frmMain && !frmWait->isVisible());
+    StopProgram();
 }
 
 QTEST_MAIN(TestStartup)

@@ -10,8 +10,11 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
-#include <unistd.h>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QtTest>
+#include <csignal>
+#include <unistd.h>
 
 using namespace data;
 
@@ -55,6 +58,7 @@ private slots:
     void readOnlyFileRefused();
     void deletingAnOrderTakesItsRows();
     void referenceInUseCannotBeDeleted();
+    void killedWhileSavingLosesNothing();
 };
 
 void TestDM::connectsAndOpensEverything() {
@@ -671,7 +675,8 @@ void TestDM::refusedFilesStayUntouched_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("text");
     for (const TableDef& t : schema::tables())
-        QTest::addRow("no table %s", qPrintable(t.name)) << "DROP TABLE " + t.name << "no such table: " + t.name;
+        QTest::addRow("no table %s", qPrintable(t.name))
+            << "DROP TABLE " + t.name << "no such table: " + t.name;
     QTest::newRow("empty file") << "empty"
                                 << "no such table: Clnt";
     QTest::newRow("older version without root folders")
@@ -725,7 +730,8 @@ void TestDM::readOnlyFileRefused() {
         tmp.closeRaw();
         const bool root = geteuid() == 0;
         if (root) {
-            if (QProcess::execute("chattr", {"+i", tmp.path()}) != 0) QSKIP("cannot make a read-only file here");
+            if (QProcess::execute("chattr", {"+i", tmp.path()}) != 0)
+                QSKIP("cannot make a read-only file here");
         } else {
             QFile::setPermissions(tmp.path(), QFile::ReadOwner);
         }
@@ -747,11 +753,13 @@ void TestDM::deletingAnOrderTakesItsRows() {
     const auto keys = seedMaterials(tmp.raw());
     seedWork(tmp.raw());
     tmp.raw().exec("INSERT INTO Dvc (DvcID, N, LSts) VALUES (2, '19-0002', 1)");
-    tmp.raw().exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt) VALUES (1, 1, :g, 10.7)", {{"g", keys["gold"]}});
+    tmp.raw().exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt) VALUES (1, 1, :g, 10.7)",
+                   {{"g", keys["gold"]}});
     tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto) VALUES (1, 1, 1, 0), (2, 2, 1, 0)");
-    tmp.raw().exec("INSERT INTO Csh (Dvc, TMCMv, DvcWrk, Dt, Amt) VALUES (1, NULL, NULL, '2019-09-13T10:00:00', 1), "
-                   "(NULL, 1, NULL, '2019-09-13T10:00:00', 2), (NULL, NULL, 1, '2019-09-13T10:00:00', 3), "
-                   "(NULL, NULL, NULL, '2019-09-13T10:00:00', 4), (NULL, NULL, 2, '2019-09-13T10:00:00', 5)");
+    tmp.raw().exec(
+        "INSERT INTO Csh (Dvc, TMCMv, DvcWrk, Dt, Amt) VALUES (1, NULL, NULL, '2019-09-13T10:00:00', 1), "
+        "(NULL, 1, NULL, '2019-09-13T10:00:00', 2), (NULL, NULL, 1, '2019-09-13T10:00:00', 3), "
+        "(NULL, NULL, NULL, '2019-09-13T10:00:00', 4), (NULL, NULL, 2, '2019-09-13T10:00:00', 5)");
     TDM dm(tmp.path());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.qrLst.locate("DvcID", 1));
@@ -785,9 +793,10 @@ void TestDM::referenceInUseCannotBeDeleted() {
     dm.tbWrk.remove();
     QVERIFY(dm.tbSts.locate("StsID", 1));
     dm.tbSts.remove();
-    QCOMPARE(dialogs.texts(), (QStringList{"Не удалось сохранить изменения.\rtbServTp: FOREIGN KEY constraint failed",
-                                           "Не удалось сохранить изменения.\rtbWrk: FOREIGN KEY constraint failed",
-                                           "Не удалось сохранить изменения.\rtbSts: FOREIGN KEY constraint failed"}));
+    QCOMPARE(dialogs.texts(),
+             (QStringList{"Не удалось сохранить изменения.\rtbServTp: FOREIGN KEY constraint failed",
+                          "Не удалось сохранить изменения.\rtbWrk: FOREIGN KEY constraint failed",
+                          "Не удалось сохранить изменения.\rtbSts: FOREIGN KEY constraint failed"}));
     QVERIFY(dm.tbServTp.locate("ServTpID", 2));
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM ServTp").toInt(), 4);
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Wrk").toInt(), 1);
@@ -795,6 +804,41 @@ void TestDM::referenceInUseCannotBeDeleted() {
     QVERIFY(dm.tbServTp.locate("ServTpID", 4));
     dm.tbServTp.remove();
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM ServTp").toInt(), 3);
+}
+
+// The program's saving process killed at random moments, a hundred times: the file stays sound and
+// holds every order whose save had returned, each with its number.
+void TestDM::killedWhileSavingLosesNothing() {
+    TempDatabase tmp;
+    tmp.closeRaw();
+    QRandomGenerator random(20261216);
+    QHash<int, QString> saved;
+    for (int run = 0; run < 100; ++run) {
+        QProcess poster;
+        poster.start(QStringLiteral(POST_ORDERS_PATH), {tmp.path()});
+        QVERIFY(poster.waitForStarted());
+        QThread::msleep(random.bounded(20, 120));
+        ::kill(pid_t(poster.processId()), SIGKILL);
+        QVERIFY(poster.waitForFinished());
+        for (const QByteArray& line : poster.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> parts = line.trimmed().split(' ');
+            if (parts.size() == 2) saved.insert(parts[0].toInt(), QString::fromUtf8(parts[1]));
+        }
+    }
+    QVERIFY(saved.size() > 100);
+    Connection db;
+    db.open(tmp.path());
+    QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    QCOMPARE(db.scalar("PRAGMA foreign_key_check").isNull(), true);
+    int found = 0;
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+        const QVariant n = db.scalar("SELECT N FROM Dvc WHERE DvcID = :id", {{"id", it.key()}});
+        QVERIFY2(n.toString() == it.value(), qPrintable(QString::number(it.key())));
+        ++found;
+    }
+    QCOMPARE(found, saved.size());
+    // Numbers are never shared, also across the kills.
+    QCOMPARE(db.scalar("SELECT count(*) - count(DISTINCT N) FROM Dvc WHERE N IS NOT NULL").toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDM)

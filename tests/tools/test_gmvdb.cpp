@@ -235,8 +235,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("demo.db"));
         QProcess p;
-        p.start(QStringLiteral(GMVDB_PATH), {QStringLiteral("demo"), path, QStringLiteral("--orders"),
-                                             QStringLiteral("1000000")});
+        p.start(QStringLiteral(GMVDB_PATH),
+                {QStringLiteral("demo"), path, QStringLiteral("--orders"), QStringLiteral("1000000")});
         QVERIFY(p.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path + QStringLiteral(".part")).size() > 0, 20000);
         p.kill();
@@ -267,6 +267,33 @@ private slots:
         QVERIFY2(r.out.contains(QStringLiteral("TMCMv.TMCDoc → TMCDoc: 2")), qPrintable(r.out));
         QVERIFY2(r.out.contains(QStringLiteral("Csh.Dvc → Dvc: 1")), qPrintable(r.out));
         QVERIFY(!r.out.contains(QStringLiteral("TMCMv.TMC → TMC")));
+    }
+
+    // A copy made while another connection works on the file holds what was committed.
+    void backupWhileInUse() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gmv.db"));
+        const QString copy = dir.filePath(QStringLiteral("copy.db"));
+        QCOMPARE(gmvdb({QStringLiteral("demo"), path, QStringLiteral("--orders"), QStringLiteral("20")}).code,
+                 0);
+        data::Connection working;
+        working.open(path);
+        working.begin(true);
+        working.exec(QStringLiteral("DELETE FROM Csh"));
+        Result r = gmvdb({QStringLiteral("backup"), path, copy});
+        working.rollback();
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("Создана резервная копия")), qPrintable(r.out));
+        QVERIFY(gmvdb({QStringLiteral("check"), copy})
+                    .out.contains(QRegularExpression(QStringLiteral("\\nDvc +20\\n"))));
+        data::Connection c;
+        c.open(copy);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Csh")).toLongLong(),
+                 working.scalar(QStringLiteral("SELECT count(*) FROM Csh")).toLongLong());
+        // An existing copy is never overwritten.
+        r = gmvdb({QStringLiteral("backup"), path, copy});
+        QVERIFY(r.code > 0);
+        QVERIFY2(r.err.contains(QStringLiteral("уже существует")), qPrintable(r.err));
     }
 
     void usage_data() {

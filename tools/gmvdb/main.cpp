@@ -3,6 +3,7 @@
 #include "databasecheck.h"
 #include "tools/demodata.h"
 
+#include "data/backup.h"
 #include "data/connection.h"
 #include "data/dberror.h"
 #include "data/schema.h"
@@ -22,9 +23,11 @@ const char* const Usage =
     "  gmv-db create ФАЙЛ                          новая пустая база данных\n"
     "  gmv-db demo ФАЙЛ --orders N [--seed S]      новая база данных с демонстрационными\n"
     "                                              данными: N квитанций\n"
-    "  gmv-db check ФАЙЛ                           версия, число строк таблиц и корневые\n"
-    "                                              папки материалов\n"
-    "Файл для create и demo не должен существовать.\n";
+    "  gmv-db check ФАЙЛ                           версия, число строк таблиц, ссылки\n"
+    "                                              и корневые папки материалов\n"
+    "  gmv-db backup ФАЙЛ КОПИЯ                    целостная копия базы данных, в том числе\n"
+    "                                              во время работы программы\n"
+    "Файл для create и demo и копия для backup не должны существовать.\n";
 
 // Upper bound of the demo size, so that a typing slip does not fill the disk.
 const int MaxOrders = 10'000'000;
@@ -143,6 +146,13 @@ int run(const QStringList& args) {
     }
     if (command == QLatin1String("create") && args.size() == 2) return makeDatabase(args[1], std::nullopt, 0);
     if (command == QLatin1String("demo")) return demo(args.mid(1));
+    if (command == QLatin1String("backup") && args.size() == 3) {
+        data::Connection db;
+        db.open(args[1]);
+        data::BackupDatabase(db, args[2]);
+        out() << QStringLiteral("Создана резервная копия \"%1\".\n").arg(args[2]);
+        return 0;
+    }
     if (command == QLatin1String("check") && args.size() == 2) {
         out() << checkDatabase(args[1]);
         return 0;

@@ -1,0 +1,25 @@
+// Takes orders into a database file for as long as it runs: each one posted with its customer, then
+// numbered, and its key and number printed once its saves have returned. The crash-safety test kills it
+// at random moments.
+#include "data/datetimeformat.h"
+#include "data/dm.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) return 2;
+    data::TDM dm(QString::fromLocal8Bit(argv[1]));
+    if (!dm.ConnectDB()) return 3;
+    for (int i = 0;; ++i) {
+        dm.qrLst.append();
+        dm.qrLst.field("Dt").setValue(data::todayDateTime());
+        dm.qrLst.field("LSts").setValue(1);
+        dm.qrLst.field("ClntNm").setValue(QStringLiteral("Заказчик %1").arg(i));
+        dm.qrLst.post();
+        std::printf("%d %s\n", dm.qrLst.field("DvcID").asInteger(),
+                    dm.qrLst.field("N").asString().toUtf8().constData());
+        std::fflush(stdout);
+    }
+}
