@@ -2,7 +2,6 @@
 
 #include "currency.h"
 #include "datetimeformat.h"
-#include "unicodelike.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -48,23 +47,6 @@ PreparedSql prepareNamedParameters(const QString& sql) {
     return out;
 }
 
-QVariant toStorage(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return QVariant();
-    switch (v.metaType().id()) {
-    case QMetaType::QDateTime:
-        return formatStoredDateTime(v.toDateTime());
-    case QMetaType::QDate:
-        return formatStoredDateTime(QDateTime(v.toDate(), QTime(0, 0)));
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    default:
-        break;
-    }
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return QVariant::fromValue<qlonglong>(v.value<Currency>().raw());
-    return v;
-}
-
 // The value given for a named parameter (names compare without regard to case).
 static const QVariant& paramValue(const Params& params, const QString& name) {
     for (const auto& [n, v] : params)
@@ -72,7 +54,7 @@ static const QVariant& paramValue(const Params& params, const QString& name) {
     throw DbError(QStringLiteral("Не задан параметр %1.").arg(name));
 }
 
-Connection::Connection() {
+Connection::Connection() : m_dialect(makeSqliteDialect()) {
     static QAtomicInt counter;
     m_name = QStringLiteral("gmv-%1").arg(counter.fetchAndAddRelaxed(1));
 }
@@ -108,9 +90,9 @@ void Connection::create(const QString& path) {
 void Connection::openFile(const QString& path, bool creating) {
     close();
     m_db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+                                          : QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
     m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_options.busyTimeoutMs));
+    m_db.setConnectOptions(m_dialect->connectOptions(m_options));
     if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
     m_path = path;
     try {
@@ -126,11 +108,8 @@ void Connection::openFile(const QString& path, bool creating) {
                 QStringLiteral(
                     "Файл базы данных \"%1\" доступен только для чтения: изменения нельзя сохранить.")
                     .arg(path));
-        exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        if (!installUnicodeLike(sqlite))
-            throw DbError(QStringLiteral("Не удалось подготовить соединение с базой данных."));
         m_sqlite = sqlite;
+        m_dialect->prepareSession(*this);
     } catch (...) {
         close();
         throw;
@@ -158,7 +137,7 @@ QSqlQuery Connection::exec(const QString& sql, const Params& params) {
     q.setForwardOnly(true);
     if (!q.prepare(prepared.sql)) throw DbError(errorText(q.lastError()));
     for (int i = 0; i < prepared.names.size(); ++i)
-        q.bindValue(i, toStorage(paramValue(params, prepared.names[i])));
+        q.bindValue(i, m_dialect->toStorage(paramValue(params, prepared.names[i])));
     if (!q.exec()) throw DbError(errorText(q.lastError()));
     return q;
 }
@@ -175,12 +154,13 @@ namespace {
 
 class SqliteCursor : public Cursor {
 public:
-    SqliteCursor(sqlite3* db, const QString& sql, const Params& params) : m_db(db) {
+    SqliteCursor(sqlite3* db, const SqlDialect& dialect, const QString& sql, const Params& params)
+        : m_db(db) {
         const PreparedSql prepared = prepareNamedParameters(sql);
         const QByteArray text = prepared.sql.toUtf8();
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) fail();
         for (int i = 0; i < prepared.names.size(); ++i)
-            bind(i + 1, toStorage(paramValue(params, prepared.names[i])));
+            bind(i + 1, dialect.toStorage(paramValue(params, prepared.names[i])));
     }
     ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
 
@@ -308,12 +288,13 @@ private:
 
 std::unique_ptr<Cursor> Connection::select(const QString& sql, const Params& params) {
     if (!m_db.isOpen()) throw DbError(QStringLiteral("Нет соединения с базой данных."));
-    if (m_sqlite) return std::make_unique<SqliteCursor>(static_cast<sqlite3*>(m_sqlite), sql, params);
+    if (m_sqlite)
+        return std::make_unique<SqliteCursor>(static_cast<sqlite3*>(m_sqlite), *m_dialect, sql, params);
     return std::make_unique<QtCursor>(exec(sql, params));
 }
 
 void Connection::begin(bool immediate) {
-    exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    exec(immediate ? m_dialect->beginWriteStatement() : QStringLiteral("BEGIN"));
 }
 
 void Connection::commit() {

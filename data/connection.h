@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dberror.h"
+#include "sqldialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -20,9 +21,6 @@ struct PreparedSql {
     QStringList names;
 };
 PreparedSql prepareNamedParameters(const QString& sql);
-
-// Value as it is written to the database: money as its raw integer, dates as ISO text, yes/no as 0/1.
-QVariant toStorage(const QVariant& value);
 
 // How a connection waits and what it may do.
 struct ConnectionOptions {
@@ -45,6 +43,8 @@ public:
     // Switches an accepted database to the write-ahead journal (the file is changed from here on).
     void useWriteAheadLog();
     void setOptions(const ConnectionOptions& options) { m_options = options; }
+    // The engine's SQL dialect.
+    const SqlDialect& dialect() const { return *m_dialect; }
     const ConnectionOptions& options() const { return m_options; }
     // Creates a new file (it must not exist) and opens it.
     void create(const QString& path);
@@ -74,6 +74,7 @@ private:
     void openFile(const QString& path, bool creating);
     QSqlDatabase m_db;
     ConnectionOptions m_options;
+    std::unique_ptr<SqlDialect> m_dialect;
     void* m_sqlite = nullptr; // the engine's handle when the database is SQLite
     QString m_name;
     QString m_path;

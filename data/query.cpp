@@ -229,10 +229,12 @@ Params Query::rowParams(const std::vector<QVariant>& values, const std::vector<Q
 }
 
 void Query::writeInsert(Row& row) {
+    Field* key = keyField();
+    const bool newKey = key && key->type() == FieldType::AutoInc && row.values[key->index()].isNull();
     if (!m_insertSql.isEmpty()) {
-        QSqlQuery q = connection()->exec(m_insertSql, rowParams(row.values, nullptr));
-        if (Field* key = keyField(); key && row.values[key->index()].isNull())
-            row.values[key->index()] = int(q.lastInsertId().toLongLong());
+        const QString sql = newKey ? SqlDialect::returningKey(m_insertSql, key->name()) : m_insertSql;
+        const QVariant k = connection()->scalar(sql, rowParams(row.values, nullptr));
+        if (newKey) row.values[key->index()] = int(k.toLongLong());
         return;
     }
     if (m_updateTable.isEmpty())
@@ -252,9 +254,12 @@ void Query::writeInsert(Row& row) {
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_updateTable))
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(quoted(m_updateTable), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    QSqlQuery q = connection()->exec(sql, p);
-    if (Field* key = keyField(); key && key->type() == FieldType::AutoInc)
-        row.values[key->index()] = int(q.lastInsertId().toLongLong());
+    if (!newKey) {
+        connection()->exec(sql, p);
+        return;
+    }
+    row.values[key->index()] =
+        int(connection()->scalar(SqlDialect::returningKey(sql, key->name()), p).toLongLong());
 }
 
 void Query::writeUpdate(Row& row, const std::vector<QVariant>& old) {
@@ -282,7 +287,7 @@ void Query::writeUpdate(Row& row, const std::vector<QVariant>& old) {
         int k = 0;
         for (const auto& f : fields()) {
             if (!belongsToUpdateTable(*f) || f->type() == FieldType::Blob) continue;
-            where << QStringLiteral("%1 IS :k%2").arg(quoted(f->name())).arg(k);
+            where << connection()->dialect().nullSafeEquals(quoted(f->name()), QStringLiteral(":k%1").arg(k));
             p.emplace_back(QStringLiteral("k%1").arg(k++), old[f->index()]);
         }
     }

@@ -153,27 +153,6 @@ std::vector<ForeignKey> buildForeignKeys() {
     };
 }
 
-QString sqlType(FieldType t) {
-    switch (t) {
-    case T::AutoInc:
-        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    case T::Integer:
-    case T::BigInt:
-    case T::Boolean:
-    case T::Currency:
-        return QStringLiteral("INTEGER");
-    case T::Text:
-    case T::Memo:
-    case T::DateTime:
-        return QStringLiteral("TEXT");
-    case T::Float:
-        return QStringLiteral("REAL");
-    case T::Blob:
-        return QStringLiteral("BLOB");
-    }
-    return QStringLiteral("TEXT");
-}
-
 // Reference columns and the columns the order list sorts and filters on.
 // clang-format off
 const char* const IndexStatements[] = {
@@ -245,7 +224,7 @@ void createDatabase(Connection& db) {
     for (const TableDef& t : tables()) {
         QStringList cols;
         for (const ColumnDef& c : t.columns) {
-            QString def = QStringLiteral("\"%1\" %2").arg(c.name, sqlType(c.type));
+            QString def = QStringLiteral("\"%1\" %2").arg(c.name, db.dialect().columnType(c.type));
             if (c.name == t.key && c.type != T::AutoInc) def += QStringLiteral(" PRIMARY KEY");
             if (c.required) def += QStringLiteral(" NOT NULL");
             for (const ForeignKey& fk : foreignKeys())

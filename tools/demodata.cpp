@@ -68,8 +68,8 @@ private:
 // One INSERT statement, prepared once and executed for many rows.
 class BulkInsert {
 public:
-    BulkInsert(QSqlDatabase& db, const char* table, std::initializer_list<const char*> columns)
-        : m_query(db) {
+    BulkInsert(data::Connection& db, const char* table, std::initializer_list<const char*> columns)
+        : m_query(db.database()), m_dialect(db.dialect()) {
         QStringList names;
         QStringList marks;
         for (const char* c : columns) {
@@ -88,13 +88,14 @@ public:
         Q_ASSERT(int(values.size()) == m_columns);
         int i = 0;
         for (const QVariant& v : values)
-            m_query.bindValue(i++, data::toStorage(v));
+            m_query.bindValue(i++, m_dialect.toStorage(v));
         if (!m_query.exec()) throw data::DbError(data::Connection::errorText(m_query.lastError()));
         return m_query.lastInsertId().toLongLong();
     }
 
 private:
     QSqlQuery m_query;
+    const data::SqlDialect& m_dialect;
     int m_columns = 0;
 };
 
@@ -436,7 +437,7 @@ private:
     }
 
     qint64 insertTmc(qint64 up, const QString& name, bool folder, int clsId = 0) {
-        BulkInsert q(m_db.database(), "TMC", {"TMCNm", "UpID", "IsFld", "ClsID"});
+        BulkInsert q(m_db, "TMC", {"TMCNm", "UpID", "IsFld", "ClsID"});
         return q.insert({name, up, folder ? 1 : 0, clsId != 0 ? QVariant(clsId) : QVariant()});
     }
 
@@ -461,7 +462,7 @@ private:
     }
 
     void fillUnits() {
-        BulkInsert q(m_db.database(), "Unt", {"UntNm"});
+        BulkInsert q(m_db, "Unt", {"UntNm"});
         for (int u = 0; u < UnitCount; ++u)
             m_units[u] = q.insert({text(UnitNames[u])});
     }
@@ -470,7 +471,7 @@ private:
         const qint64 metals = rootFolder(-3);
         const qint64 stones = rootFolder(-2);
         const qint64 articles = rootFolder(-1);
-        BulkInsert tmc(m_db.database(), "TMC", {"TMCArt", "TMCNm", "UpID", "IsFld", "Dsc", "Unt", "Ratio"});
+        BulkInsert tmc(m_db, "TMC", {"TMCArt", "TMCNm", "UpID", "IsFld", "Dsc", "Unt", "Ratio"});
         m_tmc = &tmc;
         m_metals = addMaterials(metals, MaterialKind::Metal, Metals);
         m_scrap =
@@ -488,7 +489,7 @@ private:
     }
 
     void fillWorks() {
-        BulkInsert q(m_db.database(), "Wrk", {"WrkNm", "WrkPrc", "UpID", "IsFld", "WrkArt"});
+        BulkInsert q(m_db, "Wrk", {"WrkNm", "WrkPrc", "UpID", "IsFld", "WrkArt"});
         std::vector<qint64> folders;
         for (const WorkFolder& f : WorkFolders) {
             const qint64 up = f.parent < 0 ? 0 : folders[f.parent];
@@ -501,13 +502,13 @@ private:
     }
 
     void fillReferences() {
-        BulkInsert types(m_db.database(), "DvcTp", {"DvcTpNm"});
+        BulkInsert types(m_db, "DvcTp", {"DvcTpNm"});
         for (const ItemType& t : ItemTypes)
             m_itemTypes.push_back(types.insert({text(t.name)}));
-        BulkInsert brands(m_db.database(), "Brnd", {"BrndNm"});
+        BulkInsert brands(m_db, "Brnd", {"BrndNm"});
         for (const char* b : Brands)
             m_brands.push_back(brands.insert({text(b)}));
-        BulkInsert services(m_db.database(), "ServTp", {"Nm", "Code", "Loss"});
+        BulkInsert services(m_db, "ServTp", {"Nm", "Code", "Loss"});
         for (const ServiceDef& s : Services)
             m_services.push_back(services.insert({text(s.name), text(s.code), s.loss}));
     }
@@ -540,7 +541,7 @@ private:
     // customer k can be chosen from order N * ((k + 1) / count)^2 on and is added on that order's day.
     void fillCustomers(int orders) {
         const int count = qMax(20, orders / 20);
-        BulkInsert q(m_db.database(), "Clnt", {"Nm", "Adr", "Tel", "Eml", "slf", "AddDate"});
+        BulkInsert q(m_db, "Clnt", {"Nm", "Adr", "Tel", "Eml", "slf", "AddDate"});
         for (int k = 0; k < count; ++k) {
             const bool female = m_dice.chance(55);
             const QString surname =
@@ -647,7 +648,7 @@ private:
     }
 
     void fillOrders() {
-        QSqlDatabase& sql = m_db.database();
+        data::Connection& sql = m_db;
         BulkInsert dvc(sql, "Dvc",
                        {"Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "DvcNm", "DmgNm", "Nts", "LSts", "DvcTp",
                         "Brnd", "ODt", "ServTp"});
