@@ -14,6 +14,7 @@
 #include "mainwindow/frm_main.h"
 #include "settings/frm_cfg.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <memory>
 
@@ -54,13 +55,29 @@ void makeAutomaticBackup() {
     }
 }
 
+// The connection string of gmv.conn: its lines joined, those starting with "#" left out.
+QString serverConnection() {
+    QFile f(ConnPath);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw data::DbError(QStringLiteral("Не удаётся прочитать файл \"%1\".").arg(ConnPath));
+    QStringList parts;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1Char('#')))
+            parts << line.trimmed();
+    return parts.join(QLatin1Char(' '));
+}
+
 bool startProgram() {
     const QIcon appIcon(QStringLiteral(":/app/gmv.svg"));
     ShowSplash(QStringLiteral("Gemvora"), QStringLiteral(" Выполняется запуск..."),
                QStringLiteral("ПО для ювелирной мастерской"), &appIcon);
 
     Program& p = program();
-    p.dm = std::make_unique<data::TDM>(DBPath);
+    // A gmv.conn next to the program names a PostgreSQL server; without it the program works on gmv.db.
+    if (QFileInfo::exists(ConnPath))
+        p.dm = std::make_unique<data::TDM>(serverConnection(), data::DatabaseKind::Server);
+    else
+        p.dm = std::make_unique<data::TDM>(DBPath);
     data::DM = p.dm.get();
     // The splash stays up until the process goes when the database is refused.
     if (!p.dm->ConnectDB()) return false;
@@ -71,8 +88,10 @@ bool startProgram() {
 
     HideSplash();
     new TfrmCfg(p.main.get()); // likewise frmCfg
-    warnAboutNetworkShare();
-    makeAutomaticBackup();
+    if (p.dm->kind == data::DatabaseKind::File) {
+        warnAboutNetworkShare();
+        makeAutomaticBackup();
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@ QString DBPath;
 QString WrkImgDir;
 QString MatImgDir;
 QString BackupDir;
+QString ConnPath;
 
 void InitPaths(const QString& programFolder) {
     AppDir = QDir(programFolder).absolutePath();
@@ -15,4 +16,5 @@ void InitPaths(const QString& programFolder) {
     WrkImgDir = AppDir + QStringLiteral("WrkImg");
     MatImgDir = AppDir + QStringLiteral("MatImg");
     BackupDir = AppDir + QStringLiteral("Backup");
+    ConnPath = AppDir + QStringLiteral("gmv.conn");
 }

@@ -8,5 +8,6 @@ extern QString DBPath;    // AppDir + "gmv.db"
 extern QString WrkImgDir; // AppDir + "WrkImg": sketches of works
 extern QString MatImgDir; // AppDir + "MatImg": pictures of materials
 extern QString BackupDir; // AppDir + "Backup": automatic copies of the database file
+extern QString ConnPath;  // AppDir + "gmv.conn": when present, the PostgreSQL server to work on
 
 void InitPaths(const QString& programFolder);

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -89,8 +90,12 @@ void Connection::create(const QString& path) {
 // the caller has accepted the database.
 void Connection::openFile(const QString& path, bool creating) {
     close();
-    m_db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                          : QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
+    if (m_dialect->driverName() != QLatin1String("QSQLITE") || !QSqlDatabase::contains(m_name)) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        m_dialect = makeSqliteDialect();
+        m_db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
+    }
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(m_dialect->connectOptions(m_options));
     if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
@@ -116,8 +121,33 @@ void Connection::openFile(const QString& path, bool creating) {
     }
 }
 
+void Connection::openServer(const QString& connectionString) {
+    static const QRegularExpression password(
+        QStringLiteral("(^|\\s)password\\s*=|^postgres(ql)?://[^/@]*:[^/@]*@"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (connectionString.contains(password))
+        throw DbError(
+            QStringLiteral("В строке подключения к серверу не должно быть пароля: его берут из файла "
+                           "паролей PostgreSQL (~/.pgpass) или из файла служб (pg_service.conf)."));
+    close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+    m_dialect = makePostgresDialect();
+    m_db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
+    if (!m_db.isValid()) throw DbError(QStringLiteral("Нет драйвера PostgreSQL (пакет libqt6sql6-psql)."));
+    m_db.setConnectOptions(connectionString);
+    if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
+    m_path = connectionString;
+    try {
+        m_dialect->prepareSession(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
 void Connection::useWriteAheadLog() {
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (m_sqlite) exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 void Connection::close() {
@@ -130,11 +160,47 @@ bool Connection::isOpen() const {
     return m_db.isOpen();
 }
 
-QSqlQuery Connection::exec(const QString& sql, const Params& params) {
+namespace {
+
+// The statement with each "?" outside quotes replaced by the next literal.
+QString withLiterals(const QString& sql, const QStringList& literals) {
+    QString out;
+    out.reserve(sql.size());
+    QChar quote;
+    int next = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?') && next < literals.size()) {
+            out += literals[next++];
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QSqlQuery Connection::exec(const QString& text, const Params& params) {
     if (!m_db.isOpen()) throw DbError(QStringLiteral("Нет соединения с базой данных."));
-    const PreparedSql prepared = prepareNamedParameters(sql);
+    const PreparedSql prepared = prepareNamedParameters(m_dialect->adaptSql(text));
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
+    if (m_dialect->inlinesParameters()) {
+        // Each value is written by the driver's own escaping, so it can never change the statement.
+        QStringList literals;
+        for (const QString& name : prepared.names) {
+            const QVariant v = m_dialect->toStorage(paramValue(params, name));
+            QSqlField field(QString(), v.isValid() ? v.metaType() : QMetaType::fromType<QString>());
+            field.setValue(v);
+            literals << m_db.driver()->formatValue(field);
+        }
+        if (!q.exec(withLiterals(prepared.sql, literals))) throw DbError(errorText(q.lastError()));
+        return q;
+    }
     if (!q.prepare(prepared.sql)) throw DbError(errorText(q.lastError()));
     for (int i = 0; i < prepared.names.size(); ++i)
         q.bindValue(i, m_dialect->toStorage(paramValue(params, prepared.names[i])));
@@ -274,7 +340,11 @@ public:
     QByteArray toBlob(int i) const override { return m_q.value(i).toByteArray(); }
     QVariant toVariant(int i) const override { return m_q.value(i); }
     QByteArrayView rawText(int i) const override {
-        m_buffer = m_q.value(i).toString().toUtf8();
+        const QVariant v = m_q.value(i);
+        // Dates come as date-times; their text is the one stored dates have in a file.
+        m_buffer = v.metaType().id() == QMetaType::QDateTime
+                       ? v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8()
+                       : v.toString().toUtf8();
         return QByteArrayView(m_buffer);
     }
 
@@ -289,7 +359,8 @@ private:
 std::unique_ptr<Cursor> Connection::select(const QString& sql, const Params& params) {
     if (!m_db.isOpen()) throw DbError(QStringLiteral("Нет соединения с базой данных."));
     if (m_sqlite)
-        return std::make_unique<SqliteCursor>(static_cast<sqlite3*>(m_sqlite), *m_dialect, sql, params);
+        return std::make_unique<SqliteCursor>(static_cast<sqlite3*>(m_sqlite), *m_dialect,
+                                              m_dialect->adaptSql(sql), params);
     return std::make_unique<QtCursor>(exec(sql, params));
 }
 

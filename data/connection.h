@@ -46,6 +46,11 @@ public:
     // The engine's SQL dialect.
     const SqlDialect& dialect() const { return *m_dialect; }
     const ConnectionOptions& options() const { return m_options; }
+    // Opens a PostgreSQL database from a libpq connection string ("host=... port=... dbname=... user=..."
+    // or "service=..."); a password is refused, libpq's password or service file supplies it. Throws
+    // DbError with the server's message.
+    void openServer(const QString& connectionString);
+    bool isServer() const { return isOpen() && !m_sqlite; }
     // Creates a new file (it must not exist) and opens it.
     void create(const QString& path);
     void close();

@@ -17,15 +17,15 @@ class Connection;
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
 enum class DataEvent {
-    FieldChanged,   // a field of the current row got a new value
-    RecordChanged,  // the current row's values changed as a whole (cancel, post)
-    DatasetChanged, // the rows were re-read, filtered or sorted; the dataset opened or closed
+    FieldChanged,         // a field of the current row got a new value
+    RecordChanged,        // the current row's values changed as a whole (cancel, post)
+    DatasetChanged,       // the rows were re-read, filtered or sorted; the dataset opened or closed
     RowAboutToBeInserted, // a row is about to appear at a position; the rows are still as they were
     RowInserted,          // one row appeared at a position (the new row of an insert)
     RowAboutToBeRemoved,  // the row at a position is about to go; the rows are still as they were
     RowRemoved,           // the row at a position went (deleted, or an insert cancelled)
-    Scrolled,       // another row became current
-    StateChanged,   // browse, edit, insert, inactive
+    Scrolled,             // another row became current
+    StateChanged,         // browse, edit, insert, inactive
 };
 
 // Something bound to a dataset: data sources, detail datasets.

@@ -38,8 +38,8 @@ const char* const CshDelete = "DELETE FROM Csh WHERE Csh.CshID = :OLD_CshID";
 
 } // namespace
 
-TDM::TDM(const QString& path)
-    : dbPath(path), tbSelf(&DB, QStringLiteral("tbSelf"), QStringLiteral("Clnt")),
+TDM::TDM(const QString& path, DatabaseKind databaseKind)
+    : dbPath(path), kind(databaseKind), tbSelf(&DB, QStringLiteral("tbSelf"), QStringLiteral("Clnt")),
       tbClnt(&DB, QStringLiteral("tbClnt"), QStringLiteral("Clnt")),
       tbDvcTp(&DB, QStringLiteral("tbDvcTp"), QStringLiteral("DvcTp")),
       tbBrnd(&DB, QStringLiteral("tbBrnd"), QStringLiteral("Brnd")),
@@ -53,7 +53,7 @@ TDM::TDM(const QString& path)
             QStringLiteral(
                 "SELECT Dvc.* FROM Dvc "
                 "WHERE (COALESCE(ClntNm,'') LIKE :pClntNm) AND (COALESCE(ClntTel,'') LIKE :pClntTel) "
-                "AND (COALESCE(N,'') LIKE :pN) AND (COALESCE(ServTp,0) LIKE :pServTp) "
+                "AND (COALESCE(N,'') LIKE :pN) AND (CAST(COALESCE(ServTp,0) AS TEXT) LIKE :pServTp) "
                 "AND (Dvc.Dt >= :pFDt OR :pFDt IS NULL) AND (Dvc.Dt <= :pLDt OR :pLDt IS NULL) "
                 "ORDER BY Dvc.Dt DESC, Dvc.N DESC")),
       qrDvc_TMCDoc(&DB, QStringLiteral("qrDvc_TMCDoc"),
@@ -224,13 +224,16 @@ bool TDM::ConnectDB() {
     bool versionOk = true;
     const bool ok = core::reportErrors([&] {
         if (DB.isOpen()) DisconnectDB();
-        DB.open(dbPath);
+        if (kind == DatabaseKind::Server)
+            DB.openServer(dbPath);
+        else
+            DB.open(dbPath);
         for (Dataset* ds : std::initializer_list<Dataset*>{&tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt,
                                                            &tbTMC, &tbWrk, &tbSts, &qrLst, &qrDBInfo})
             ds->open();
         // The tables the pages open later must be there too: better refused now than halfway through.
         for (const TableDef& t : schema::tables())
-            DB.exec(QStringLiteral("SELECT * FROM \"%1\" WHERE 0 = 1").arg(t.name));
+            DB.exec(QStringLiteral("SELECT * FROM %1 WHERE 0 = 1").arg(t.name));
         versionOk = !qrDBInfo.isEmpty() &&
                     qrDBInfo.field("DBVer").value().toString() == QLatin1String(schema::Version);
         if (!versionOk) return;

@@ -29,10 +29,14 @@ struct GramsConversion {
     QString baseUnitName;
 };
 
+// Where the workshop's data lives: an SQLite file, or a PostgreSQL database named by a libpq connection
+// string.
+enum class DatabaseKind { File, Server };
+
 // The data module: the connection and every dataset the windows edit or show, with their handlers.
 class TDM {
 public:
-    explicit TDM(const QString& dbPath);
+    explicit TDM(const QString& dbPath, DatabaseKind kind = DatabaseKind::File);
     ~TDM();
 
     // Connects and opens the base datasets. On failure the user has been shown one message box and
@@ -57,7 +61,8 @@ public:
     void setSketchView(SketchView* view) { m_sketchView = view; }
 
     Connection DB;
-    QString dbPath;
+    QString dbPath; // the file, or the connection string of the server
+    DatabaseKind kind;
 
     THZTable tbSelf, tbClnt, tbDvcTp, tbBrnd, tbUnt, tbTMC, tbWrk, tbSts, tbServTp, tbCfg;
     THZQuery qrLst, qrDvc_TMCDoc, qrDvc_TMCMv, qrDvc_Wrk, qrDvc_Csh, qrCshAll;

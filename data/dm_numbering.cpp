@@ -21,14 +21,14 @@ std::optional<qint64> TDM::drawCounter() {
         // A whole number equals itself cast to an integer; a text, a blob or a fraction does not.
         const QVariant drawn = DB.scalar(
             QStringLiteral("UPDATE Cfg SET DocCntr = COALESCE(DocCntr, 1) + 1 "
-                           "WHERE CfgID = :id AND (DocCntr IS NULL OR DocCntr = CAST(DocCntr AS INTEGER)) "
+                           "WHERE CfgID = :id AND (DocCntr IS NULL OR DocCntr = CAST(DocCntr AS BIGINT)) "
                            "AND COALESCE(DocCntr, 1) < :limit RETURNING DocCntr - 1"),
             params);
         tbCfg.refresh();
         if (!drawn.isNull()) return drawn.toLongLong();
         const QVariant whole = DB.scalar(
             QStringLiteral(
-                "SELECT CASE WHEN DocCntr IS NULL OR DocCntr = CAST(DocCntr AS INTEGER) THEN 1 ELSE 0 "
+                "SELECT CASE WHEN DocCntr IS NULL OR DocCntr = CAST(DocCntr AS BIGINT) THEN 1 ELSE 0 "
                 "END FROM Cfg WHERE CfgID = :id"),
             {params[0]});
         if (whole.isNull()) throw DbError(QStringLiteral("Нет строки настроек."));

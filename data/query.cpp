@@ -32,6 +32,13 @@ private:
 
 namespace {
 
+// Position of a column among a result's columns, names compared without regard to case; -1 when absent.
+int columnIndex(const QStringList& names, const QString& name) {
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 FieldType typeFromDeclared(char kind) {
     switch (kind) {
     case 'i':
@@ -78,10 +85,6 @@ QVariant readValue(const Cursor& c, int col, FieldType type) {
 
 bool sameStoredValue(const QVariant& a, const QVariant& b) {
     return compareValues(a, b) == 0;
-}
-
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
 } // namespace
@@ -186,8 +189,9 @@ void Query::internalOpen() {
     std::vector<FieldType> types;
     for (int i = 0; i < cursor->columnCount(); ++i) {
         const QString n = cursor->columnName(i);
-        names << n;
         const ColumnDef* col = table ? table->column(n) : nullptr;
+        // The table's own spelling: some engines give the names back in lower case.
+        names << (col ? col->name : n);
         types.push_back(col ? col->type : typeFromDeclared(cursor->declaredKind(i)));
     }
     createFieldsIfNone(names, types);
@@ -199,7 +203,7 @@ void Query::internalOpen() {
     };
     std::vector<Source> map(storedFieldCount());
     for (const auto& f : fields())
-        if (f->isData()) map[f->index()] = {int(names.indexOf(f->name())), f->type()};
+        if (f->isData()) map[f->index()] = {columnIndex(names, f->name()), f->type()};
 
     Cursor& c = *cursor;
     while (c.next()) {
@@ -245,15 +249,15 @@ void Query::writeInsert(Row& row) {
         if (!belongsToUpdateTable(*f) || f->type() == FieldType::AutoInc) continue;
         const QVariant& v = row.values[f->index()];
         if (v.isNull()) continue;
-        cols << quoted(f->name());
+        cols << connection()->dialect().identifier(f->name());
         marks << QStringLiteral(":p%1").arg(p.size());
         p.emplace_back(QStringLiteral("p%1").arg(p.size()), v);
     }
-    const QString sql =
-        cols.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_updateTable))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoted(m_updateTable), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES")
+                                             .arg(connection()->dialect().identifier(m_updateTable))
+                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(connection()->dialect().identifier(m_updateTable),
+                                                  cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     if (!newKey) {
         connection()->exec(sql, p);
         return;
@@ -274,27 +278,29 @@ void Query::writeUpdate(Row& row, const std::vector<QVariant>& old) {
     for (const auto& f : fields()) {
         if (!belongsToUpdateTable(*f) || f->type() == FieldType::AutoInc) continue;
         if (sameStoredValue(row.values[f->index()], old[f->index()])) continue;
-        sets << QStringLiteral("%1 = :p%2").arg(quoted(f->name())).arg(p.size());
+        sets << QStringLiteral("%1 = :p%2").arg(connection()->dialect().identifier(f->name())).arg(p.size());
         p.emplace_back(QStringLiteral("p%1").arg(p.size()), row.values[f->index()]);
     }
     if (sets.isEmpty()) return;
     QStringList where;
     if (Field* key = keyField()) {
-        where << QStringLiteral("%1 = :k0").arg(quoted(key->name()));
+        where << QStringLiteral("%1 = :k0").arg(connection()->dialect().identifier(key->name()));
         p.emplace_back(QStringLiteral("k0"), old[key->index()]);
     } else {
         // A table without a key: the row is the one that still holds the values as read.
         int k = 0;
         for (const auto& f : fields()) {
             if (!belongsToUpdateTable(*f) || f->type() == FieldType::Blob) continue;
-            where << connection()->dialect().nullSafeEquals(quoted(f->name()), QStringLiteral(":k%1").arg(k));
+            where << connection()->dialect().nullSafeEquals(connection()->dialect().identifier(f->name()),
+                                                            QStringLiteral(":k%1").arg(k));
             p.emplace_back(QStringLiteral("k%1").arg(k++), old[f->index()]);
         }
     }
-    QSqlQuery q = connection()->exec(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-            .arg(quoted(m_updateTable), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
-        p);
+    QSqlQuery q =
+        connection()->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(connection()->dialect().identifier(m_updateTable),
+                                    sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+                           p);
     if (q.numRowsAffected() == 0)
         throw DbError(QStringLiteral("Строка не найдена: её удалил или изменил другой пользователь."));
 }
@@ -307,9 +313,10 @@ void Query::writeDelete(const Row& row) {
     Field* key = keyField();
     if (m_updateTable.isEmpty() || !key)
         throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(name()));
-    connection()->exec(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(quoted(m_updateTable), quoted(key->name())),
-        {{QStringLiteral("k"), row.values[key->index()]}});
+    connection()->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :k")
+                           .arg(connection()->dialect().identifier(m_updateTable),
+                                connection()->dialect().identifier(key->name())),
+                       {{QStringLiteral("k"), row.values[key->index()]}});
 }
 
 } // namespace data

@@ -220,21 +220,36 @@ const QStringList& defaultStatuses() {
 }
 
 void createDatabase(Connection& db) {
+    const SqlDialect& sql = db.dialect();
     Transaction tx(db);
+    for (const QString& statement : sql.schemaPreamble())
+        db.exec(statement);
     for (const TableDef& t : tables()) {
+        const bool autoNumber = !t.key.isEmpty() && t.column(t.key)->type == T::AutoInc;
+        if (autoNumber)
+            for (const QString& statement : sql.beforeTable(t.name, t.key))
+                db.exec(statement);
         QStringList cols;
         for (const ColumnDef& c : t.columns) {
-            QString def = QStringLiteral("\"%1\" %2").arg(c.name, db.dialect().columnType(c.type));
-            if (c.name == t.key && c.type != T::AutoInc) def += QStringLiteral(" PRIMARY KEY");
+            if (c.type == T::AutoInc) {
+                cols << sql.autoNumberColumn(t.name, c.name);
+                continue;
+            }
+            QString def = QStringLiteral("%1 %2").arg(sql.identifier(c.name), sql.columnType(c.type));
+            if (c.name == t.key) def += QStringLiteral(" PRIMARY KEY");
             if (c.required) def += QStringLiteral(" NOT NULL");
             for (const ForeignKey& fk : foreignKeys())
                 if (fk.table == t.name && fk.column == c.name)
-                    def += QStringLiteral(" REFERENCES \"%1\" (\"%2\")%3")
-                               .arg(fk.refTable, fk.refColumn,
+                    def += QStringLiteral(" REFERENCES %1 (%2)%3")
+                               .arg(sql.identifier(fk.refTable), sql.identifier(fk.refColumn),
                                     fk.cascade ? QStringLiteral(" ON DELETE CASCADE") : QString());
             cols << def;
         }
-        db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(t.name, cols.join(QStringLiteral(", "))));
+        db.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                    .arg(sql.identifier(t.name), cols.join(QStringLiteral(", "))));
+        if (autoNumber)
+            for (const QString& statement : sql.afterTable(t.name, t.key))
+                db.exec(statement);
     }
     for (const char* stmt : IndexStatements)
         db.exec(QString::fromLatin1(stmt));

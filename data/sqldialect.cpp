@@ -7,6 +7,7 @@
 #include "unicodelike.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlDriver>
 
 namespace data {
@@ -29,7 +30,15 @@ QVariant SqlDialect::toStorage(const QVariant& v) const {
 }
 
 QString SqlDialect::returningKey(const QString& insertSql, const QString& keyColumn) {
-    return insertSql + QStringLiteral(" RETURNING \"%1\"").arg(keyColumn);
+    return insertSql + QStringLiteral(" RETURNING %1").arg(keyColumn);
+}
+
+QStringList SqlDialect::beforeTable(const QString&, const QString&) const {
+    return {};
+}
+
+QStringList SqlDialect::afterTable(const QString&, const QString&) const {
+    return {};
 }
 
 namespace {
@@ -52,8 +61,6 @@ public:
     QString columnType(FieldType t) const override {
         switch (t) {
         case FieldType::AutoInc:
-            // Keys are never used again, as an autonumber's are not.
-            return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
         case FieldType::Integer:
         case FieldType::BigInt:
         case FieldType::Boolean:
@@ -70,15 +77,117 @@ public:
         }
         return QStringLiteral("TEXT");
     }
+    QString autoNumberColumn(const QString&, const QString& column) const override {
+        // AUTOINCREMENT never hands out a key again and follows keys written explicitly.
+        return QStringLiteral("\"%1\" INTEGER PRIMARY KEY AUTOINCREMENT").arg(column);
+    }
+    QString identifier(const QString& name) const override {
+        return QLatin1Char('"') + name + QLatin1Char('"');
+    }
     QString nullSafeEquals(const QString& left, const QString& right) const override {
         return QStringLiteral("%1 IS %2").arg(left, right);
     }
+};
+
+// PostgreSQL with a UTF-8 database. Names are written without quotes, so that they fold to lower case
+// alike in the program's SQL and in the tables.
+class PostgresDialect : public SqlDialect {
+public:
+    QString engineName() const override { return QStringLiteral("PostgreSQL"); }
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+    QString connectOptions(const ConnectionOptions&) const override { return QString(); }
+    void prepareSession(Connection& db) const override {
+        db.exec(QStringLiteral("SET client_encoding = 'UTF8'"));
+        db.exec(QStringLiteral("SET standard_conforming_strings = on"));
+        db.exec(QStringLiteral("SET lock_timeout = %1").arg(db.options().busyTimeoutMs));
+        const QString encoding = db.scalar(QStringLiteral("SHOW server_encoding")).toString();
+        if (encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
+            throw DbError(QStringLiteral("База данных PostgreSQL должна быть в кодировке UTF8, а она в %1.")
+                              .arg(encoding));
+    }
+    QString beginWriteStatement() const override { return QStringLiteral("BEGIN"); }
+    QString columnType(FieldType t) const override {
+        switch (t) {
+        case FieldType::AutoInc:
+        case FieldType::Integer:
+        case FieldType::Boolean:
+            return QStringLiteral("INTEGER");
+        case FieldType::BigInt:
+        case FieldType::Currency:
+            return QStringLiteral("BIGINT");
+        case FieldType::Float:
+            return QStringLiteral("DOUBLE PRECISION");
+        case FieldType::Blob:
+            return QStringLiteral("BYTEA");
+        case FieldType::DateTime:
+            return QStringLiteral("TIMESTAMP");
+        case FieldType::Text:
+        case FieldType::Memo:
+            return QStringLiteral("TEXT");
+        }
+        return QStringLiteral("TEXT");
+    }
+    static QString sequence(const QString& table, const QString& column) {
+        return QStringLiteral("%1_%2_seq").arg(table, column).toLower();
+    }
+    QString autoNumberColumn(const QString& table, const QString& column) const override {
+        return QStringLiteral("%1 INTEGER PRIMARY KEY DEFAULT nextval('%2')")
+            .arg(column, sequence(table, column));
+    }
+    QStringList schemaPreamble() const override {
+        // A key written explicitly (a copied database, a restored row) moves its sequence past it, as an
+        // autonumber does.
+        return {QStringLiteral(
+            "CREATE OR REPLACE FUNCTION gmv_key_follows() RETURNS trigger LANGUAGE plpgsql AS $f$ "
+            "DECLARE k bigint := (to_jsonb(NEW) ->> TG_ARGV[1])::bigint; "
+            "BEGIN "
+            "IF k > COALESCE(pg_sequence_last_value(TG_ARGV[0]::regclass), 0) THEN "
+            "PERFORM setval(TG_ARGV[0]::regclass, k); "
+            "END IF; "
+            "RETURN NEW; "
+            "END $f$")};
+    }
+    QStringList beforeTable(const QString& table, const QString& keyColumn) const override {
+        return {QStringLiteral("CREATE SEQUENCE %1").arg(sequence(table, keyColumn))};
+    }
+    QStringList afterTable(const QString& table, const QString& keyColumn) const override {
+        return {QStringLiteral("ALTER SEQUENCE %1 OWNED BY %2.%3")
+                    .arg(sequence(table, keyColumn), table, keyColumn),
+                QStringLiteral("CREATE TRIGGER %1_key BEFORE INSERT ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION gmv_key_follows('%2', '%3')")
+                    .arg(table, sequence(table, keyColumn), keyColumn.toLower())};
+    }
+    QString identifier(const QString& name) const override { return name; }
+    QString nullSafeEquals(const QString& left, const QString& right) const override {
+        return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(left, right);
+    }
+    QVariant toStorage(const QVariant& v) const override {
+        if (!v.isNull() && v.metaType().id() == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!v.isNull() && v.metaType().id() == QMetaType::QDate)
+            return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        return SqlDialect::toStorage(v);
+    }
+    QString adaptSql(const QString& sql) const override {
+        // The filters' LIKE ignores letter case, Cyrillic included, and knows no escape character, as on
+        // SQLite.
+        static const QRegularExpression like(QStringLiteral("\\bLIKE\\s+(:\\w+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        QString out = sql;
+        out.replace(like, QStringLiteral("ILIKE \\1 ESCAPE ''"));
+        return out;
+    }
+    bool inlinesParameters() const override { return true; }
 };
 
 } // namespace
 
 std::unique_ptr<SqlDialect> makeSqliteDialect() {
     return std::make_unique<SqliteDialect>();
+}
+
+std::unique_ptr<SqlDialect> makePostgresDialect() {
+    return std::make_unique<PostgresDialect>();
 }
 
 } // namespace data

@@ -3,6 +3,7 @@
 #include "fieldtype.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -30,8 +31,25 @@ public:
     // workstations never both read and then both fail to write.
     virtual QString beginWriteStatement() const = 0;
 
-    // The column type of a field type in CREATE TABLE; for AutoInc the whole key definition.
+    // The column type of a field type in CREATE TABLE (not for AutoInc keys).
     virtual QString columnType(FieldType type) const = 0;
+    // The whole definition of a table's autonumber key column, and the statements that go before and
+    // after the table's CREATE TABLE for it. Keys are never used again, and a key written explicitly
+    // moves the numbering past it.
+    virtual QString autoNumberColumn(const QString& table, const QString& column) const = 0;
+    virtual QStringList beforeTable(const QString& table, const QString& keyColumn) const;
+    virtual QStringList afterTable(const QString& table, const QString& keyColumn) const;
+    // Statements that go before all the tables of a new database.
+    virtual QStringList schemaPreamble() const { return {}; }
+    // A table or column name as the program's SQL writes it.
+    virtual QString identifier(const QString& name) const = 0;
+
+    // The program's SQL as this engine runs it (PostgreSQL: the case-insensitive LIKE of the filters).
+    virtual QString adaptSql(const QString& sql) const { return sql; }
+    // Whether parameter values are written into the statement as literals escaped by the driver, rather
+    // than bound: PostgreSQL must know every parameter's type when a statement is prepared, and a
+    // parameter compared with NULL or used twice has none.
+    virtual bool inlinesParameters() const { return false; }
 
     // "a equals b, a null equal to a null".
     virtual QString nullSafeEquals(const QString& left, const QString& right) const = 0;
@@ -45,5 +63,6 @@ public:
 };
 
 std::unique_ptr<SqlDialect> makeSqliteDialect();
+std::unique_ptr<SqlDialect> makePostgresDialect();
 
 } // namespace data

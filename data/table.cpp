@@ -4,7 +4,7 @@
 namespace data {
 
 Table::Table(Connection* db, const QString& name, const QString& tableName)
-    : Query(db, name, QStringLiteral("SELECT * FROM \"%1\"").arg(tableName)), m_table(tableName) {
+    : Query(db, name, QStringLiteral("SELECT * FROM %1").arg(tableName)), m_table(tableName) {
     const TableDef* def = schema::table(tableName);
     setUpdateTable(tableName, def ? def->key : QString());
 }

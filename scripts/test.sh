@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Arguments go to ctest, for example
-# "-R test_dm" to run one test program.
+# Installs what is missing, builds, and runs every test: the database tests once on an SQLite file and
+# once on a throwaway PostgreSQL server of their own (scripts/pg-server.sh), started here and stopped at
+# the end. Arguments go to ctest, for example "-R test_dm" to run one test program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
+here="$PWD"
+trap 'bash "$here/scripts/pg-server.sh" stop' EXIT
+GMV_TEST_PG="$(bash scripts/pg-server.sh start)"
+export GMV_TEST_PG
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"

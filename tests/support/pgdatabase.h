@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// A new, empty PostgreSQL database on the test server named by the environment variable GMV_TEST_PG
+// (scripts/test.sh starts that server), dropped again at the end. Without the variable, or when the
+// server cannot be reached, the constructor fails the running test with the reason.
+class PgDatabase {
+public:
+    PgDatabase();
+    ~PgDatabase();
+    PgDatabase(const PgDatabase&) = delete;
+    PgDatabase& operator=(const PgDatabase&) = delete;
+
+    bool ok() const { return !m_name.isEmpty(); }
+    // The libpq connection string of the new database.
+    QString connection() const { return m_connection; }
+    // Makes the program's tables and fixed rows in it.
+    void createSchema();
+
+private:
+    QString m_server;
+    QString m_name;
+    QString m_connection;
+};
