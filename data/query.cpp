@@ -273,18 +273,27 @@ void Query::writeUpdate(Row& row, const std::vector<QVariant>& old) {
     }
     if (m_updateTable.isEmpty())
         throw DbError(QStringLiteral("%1: набор данных только для чтения").arg(name()));
+    const SqlDialect& sql = connection()->dialect();
     QStringList sets;
+    // Each changed column must still hold the value it was read with: a value another workstation
+    // changed meanwhile is not overwritten silently, the save is refused. Dates and blobs are not
+    // compared (their stored text may be spelt otherwise by other programs).
+    QStringList unchanged;
     Params p;
     for (const auto& f : fields()) {
         if (!belongsToUpdateTable(*f) || f->type() == FieldType::AutoInc) continue;
         if (sameStoredValue(row.values[f->index()], old[f->index()])) continue;
-        sets << QStringLiteral("%1 = :p%2").arg(connection()->dialect().identifier(f->name())).arg(p.size());
+        sets << QStringLiteral("%1 = :p%2").arg(sql.identifier(f->name())).arg(p.size());
         p.emplace_back(QStringLiteral("p%1").arg(p.size()), row.values[f->index()]);
+        if (f->type() == FieldType::DateTime || f->type() == FieldType::Blob) continue;
+        const QString mark = QStringLiteral("o%1").arg(p.size());
+        unchanged << sql.nullSafeEquals(sql.identifier(f->name()), QLatin1Char(':') + mark);
+        p.emplace_back(mark, old[f->index()]);
     }
     if (sets.isEmpty()) return;
     QStringList where;
     if (Field* key = keyField()) {
-        where << QStringLiteral("%1 = :k0").arg(connection()->dialect().identifier(key->name()));
+        where << QStringLiteral("%1 = :k0").arg(sql.identifier(key->name())) << unchanged;
         p.emplace_back(QStringLiteral("k0"), old[key->index()]);
     } else {
         // A table without a key: the row is the one that still holds the values as read.

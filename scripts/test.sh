@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the database tests once on an SQLite file and
-# once on a throwaway PostgreSQL server of their own (scripts/pg-server.sh), started here and stopped at
-# the end. Arguments go to ctest, for example "-R test_dm" to run one test program.
+# Installs what is missing, builds, and runs every test. The PostgreSQL tests run on a throwaway server of
+# their own (scripts/pg-server.sh), started here and stopped at the end; the rest use SQLite files.
+# Arguments go to ctest, for example "-R test_dm" to run one test program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -4,8 +4,8 @@
 #include "data/datetimeformat.h"
 #include "data/handlerscope.h"
 #include "data/hzdatasets.h"
-#include "data/rowfilter.h"
 #include "data/nz.h"
+#include "data/rowfilter.h"
 #include "data/unicodelike.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
@@ -30,6 +30,7 @@ private slots:
     void lockedDatabaseRefusedKeepsStoredData();
     void refusedDeleteReopens();
     void changedByAnotherWorkstation();
+    void editedByAnotherWorkstation();
     void filterSortLocateBookmarks();
     void lookupAndCalculatedFields();
     void masterDetailFollowsMaster();
@@ -270,6 +271,32 @@ void TestDataset::changedByAnotherWorkstation() {
     t.post();
     QCOMPARE(dialogs.count(), 1);
     QVERIFY(t.isEmpty()); // re-read: the row is gone
+}
+
+// Two workstations edit the same row: the second save of a value the first changed meanwhile is refused
+// and re-read, never written over; a change to another column of the row goes through.
+void TestDataset::editedByAnotherWorkstation() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0)");
+    ScriptedDialogs dialogs;
+    Connection db;
+    db.open(tmp.path());
+    THZTable t(&db, "tbServTp", "ServTp");
+    t.open();
+    tmp.raw().exec("UPDATE ServTp SET Nm = 'Ремонт изделий'");
+    t.edit();
+    t.field("Nm").setValue("Починка");
+    t.post();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(dialogs.texts()[0].contains("другой пользователь"));
+    QCOMPARE(t.field("Nm").asString(), QStringLiteral("Ремонт изделий")); // re-read
+    QCOMPARE(tmp.raw().scalar("SELECT Nm FROM ServTp").toString(), QStringLiteral("Ремонт изделий"));
+    tmp.raw().exec("UPDATE ServTp SET Code = 'РМ'");
+    t.edit();
+    t.field("Loss").setValue(5.5);
+    t.post();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(tmp.raw().scalar("SELECT Code || ' ' || Loss FROM ServTp").toString(), QStringLiteral("РМ 5.5"));
 }
 
 void TestDataset::filterSortLocateBookmarks() {
@@ -517,7 +544,8 @@ void TestDataset::badFilterTermsFollowOneRule() {
     QFETCH(QString, text);
     QFETCH(QString, message);
     TempDatabase tmp;
-    tmp.raw().exec("INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0), ('Изготовление', 'И', 7.5)");
+    tmp.raw().exec(
+        "INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0), ('Изготовление', 'И', 7.5)");
     Connection db;
     db.open(tmp.path());
     THZTable t(&db, "tbServTp", "ServTp");

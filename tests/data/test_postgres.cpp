@@ -25,6 +25,7 @@ private slots:
     void filtersFoldCyrillic();
     void deletingAnOrderTakesItsRows();
     void referenceInUseCannotBeDeleted();
+    void twoWorkstationsEditOneOrder();
 };
 
 void TestPostgres::connectsAndOpensEverything() {
@@ -271,6 +272,32 @@ void TestPostgres::referenceInUseCannotBeDeleted() {
              qPrintable(dialogs.texts()[0]));
     QVERIFY2(dialogs.texts()[0].contains("foreign key", Qt::CaseInsensitive), qPrintable(dialogs.texts()[0]));
     QVERIFY(dm.tbServTp.locate("ServTpID", 2));
+}
+
+// The second of two workstations saving the same order's customer is refused and re-reads.
+void TestPostgres::twoWorkstationsEditOneOrder() {
+    PgDatabase pg;
+    QVERIFY(pg.ok());
+    pg.createSchema();
+    {
+        Connection db;
+        db.openServer(pg.connection());
+        seedOrder(db);
+    }
+    ScriptedDialogs dialogs;
+    TDM first(pg.connection(), DatabaseKind::Server), second(pg.connection(), DatabaseKind::Server);
+    QVERIFY(first.ConnectDB() && second.ConnectDB());
+    first.qrLst.edit();
+    first.qrLst.field("ClntNm").setValue("Иванов");
+    second.qrLst.edit();
+    second.qrLst.field("ClntNm").setValue("Петров");
+    first.qrLst.post();
+    QCOMPARE(dialogs.count(), 0);
+    second.qrLst.post();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(dialogs.texts()[0].startsWith("Не удалось сохранить изменения.\rqrLst: "));
+    QCOMPARE(second.qrLst.field("ClntNm").asString(), QStringLiteral("Иванов"));
+    QCOMPARE(second.qrLst.field("N").asString(), QStringLiteral("19-0001"));
 }
 
 QTEST_GUILESS_MAIN(TestPostgres)
