@@ -52,8 +52,13 @@ FieldType typeFromDeclared(char kind) {
     }
 }
 
-// A stored value in the field's canonical form (the column is not null).
-QVariant readValue(const Cursor& c, int col, FieldType type) {
+bool sameStoredValue(const QVariant& a, const QVariant& b) {
+    return compareValues(a, b) == 0;
+}
+
+} // namespace
+
+QVariant readStoredValue(const Cursor& c, int col, FieldType type) {
     switch (type) {
     case FieldType::AutoInc:
     case FieldType::Integer:
@@ -82,12 +87,6 @@ QVariant readValue(const Cursor& c, int col, FieldType type) {
     }
     return QVariant();
 }
-
-bool sameStoredValue(const QVariant& a, const QVariant& b) {
-    return compareValues(a, b) == 0;
-}
-
-} // namespace
 
 Query::Query(Connection* db, const QString& name, const QString& sql) : Dataset(db, name) {
     setSql(sql);
@@ -211,7 +210,7 @@ void Query::internalOpen() {
         for (size_t i = 0; i < map.size(); ++i) {
             const int col = map[i].column;
             if (col < 0 || c.isNull(col)) continue;
-            row.values[i] = readValue(c, col, map[i].type);
+            row.values[i] = readStoredValue(c, col, map[i].type);
         }
     }
 }

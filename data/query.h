@@ -67,6 +67,9 @@ private:
     QVariantHash m_lastMasterValues;
 };
 
+// A column of the current row of a cursor in the canonical form of a field type (the column is not null).
+QVariant readStoredValue(const Cursor& cursor, int column, FieldType type);
+
 // A dataset over one whole table; changes are written to that table by its key.
 class Table : public Query {
 public:

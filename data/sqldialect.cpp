@@ -84,6 +84,20 @@ public:
     QString identifier(const QString& name) const override {
         return QLatin1Char('"') + name + QLatin1Char('"');
     }
+    qint64 autoNumberHighWater(Connection& db, const QString& table, const QString&) const override {
+        return db
+            .scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = :t"),
+                    {{QStringLiteral("t"), table}})
+            .toLongLong();
+    }
+    void setAutoNumberHighWater(Connection& db, const QString& table, const QString& key,
+                                qint64 value) const override {
+        if (value <= autoNumberHighWater(db, table, key)) return;
+        db.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :t"),
+                {{QStringLiteral("t"), table}});
+        db.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (:t, :v)"),
+                {{QStringLiteral("t"), table}, {QStringLiteral("v"), value}});
+    }
     QString nullSafeEquals(const QString& left, const QString& right) const override {
         return QStringLiteral("%1 IS %2").arg(left, right);
     }
@@ -158,6 +172,18 @@ public:
                     .arg(table, sequence(table, keyColumn), keyColumn.toLower())};
     }
     QString identifier(const QString& name) const override { return name; }
+    qint64 autoNumberHighWater(Connection& db, const QString& table, const QString& key) const override {
+        return db
+            .scalar(
+                QStringLiteral("SELECT COALESCE(pg_sequence_last_value('%1'), 0)").arg(sequence(table, key)))
+            .toLongLong();
+    }
+    void setAutoNumberHighWater(Connection& db, const QString& table, const QString& key,
+                                qint64 value) const override {
+        if (value <= autoNumberHighWater(db, table, key)) return;
+        db.exec(QStringLiteral("SELECT setval('%1', :v)").arg(sequence(table, key)),
+                {{QStringLiteral("v"), value}});
+    }
     QString nullSafeEquals(const QString& left, const QString& right) const override {
         return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(left, right);
     }

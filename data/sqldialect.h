@@ -51,6 +51,12 @@ public:
     // parameter compared with NULL or used twice has none.
     virtual bool inlinesParameters() const { return false; }
 
+    // The highest key a table's autonumber has handed out (0: none), and moving it on to a value, so
+    // that a copied database never hands out a key its source had used.
+    virtual qint64 autoNumberHighWater(Connection& db, const QString& table, const QString& key) const = 0;
+    virtual void setAutoNumberHighWater(Connection& db, const QString& table, const QString& key,
+                                        qint64 value) const = 0;
+
     // "a equals b, a null equal to a null".
     virtual QString nullSafeEquals(const QString& left, const QString& right) const = 0;
 

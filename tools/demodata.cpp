@@ -69,17 +69,20 @@ private:
 class BulkInsert {
 public:
     BulkInsert(data::Connection& db, const char* table, std::initializer_list<const char*> columns)
-        : m_query(db.database()), m_dialect(db.dialect()) {
+        : m_query(db.database()), m_dialect(db.dialect()), m_returning(db.isServer()) {
         QStringList names;
         QStringList marks;
         for (const char* c : columns) {
-            names << QStringLiteral("\"%1\"").arg(QLatin1String(c));
+            names << QLatin1String(c);
             marks << QStringLiteral("?");
         }
         m_columns = int(names.size());
-        const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                .arg(QLatin1String(table), names.join(QStringLiteral(", ")),
-                                     marks.join(QStringLiteral(", ")));
+        // A server gives the new row's key back from the insert itself; SQLite tells it quicker afterwards.
+        const data::TableDef* def = data::schema::table(QLatin1String(table));
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(QLatin1String(table), names.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", ")));
+        if (m_returning) sql = data::SqlDialect::returningKey(sql, def->key);
         if (!m_query.prepare(sql)) throw data::DbError(data::Connection::errorText(m_query.lastError()));
     }
 
@@ -90,12 +93,17 @@ public:
         for (const QVariant& v : values)
             m_query.bindValue(i++, m_dialect.toStorage(v));
         if (!m_query.exec()) throw data::DbError(data::Connection::errorText(m_query.lastError()));
-        return m_query.lastInsertId().toLongLong();
+        if (!m_returning) return m_query.lastInsertId().toLongLong();
+        if (!m_query.next()) throw data::DbError(data::Connection::errorText(m_query.lastError()));
+        const qint64 key = m_query.value(0).toLongLong();
+        m_query.finish();
+        return key;
     }
 
 private:
     QSqlQuery m_query;
     const data::SqlDialect& m_dialect;
+    bool m_returning;
     int m_columns = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "data/connection.h"
 #include "data/schema.h"
+#include "pgdatabase.h"
 #include "tempdatabase.h"
 #include "tools/demodata.h"
+#include "tools/gmvdb/databasecopy.h"
 
 #include <QFile>
 #include <QProcess>
@@ -294,6 +296,86 @@ private slots:
         r = gmvdb({QStringLiteral("backup"), path, copy});
         QVERIFY(r.code > 0);
         QVERIFY2(r.err.contains(QStringLiteral("уже существует")), qPrintable(r.err));
+    }
+
+    // The same commands on a PostgreSQL database, and moving a workshop between the engines and back:
+    // the same rows, keys, counter and checksums.
+    void serverDatabases() {
+        PgDatabase pg;
+        QVERIFY(pg.ok());
+        const QStringList server{QStringLiteral("--pg"), pg.connection()};
+        Result r = gmvdb(QStringList{QStringLiteral("create")} + server);
+        QCOMPARE(r.code, 0);
+        r = gmvdb(QStringList{QStringLiteral("check")} + server);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\\nSts +6\\n"))), qPrintable(r.out));
+        r = gmvdb(QStringList{QStringLiteral("create")} + server);
+        QVERIFY(r.code > 0);
+        QVERIFY2(r.err.contains(QStringLiteral("уже есть таблицы")), qPrintable(r.err));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("gmv.db"));
+        const QString back = dir.filePath(QStringLiteral("back.db"));
+        QCOMPARE(gmvdb({QStringLiteral("demo"), file, QStringLiteral("--orders"), QStringLiteral("40")}).code,
+                 0);
+        {
+            data::Connection db;
+            db.open(file);
+            // A deleted order's key is never given again, in the copy either.
+            db.exec(QStringLiteral("DELETE FROM Dvc WHERE DvcID = (SELECT max(DvcID) FROM Dvc)"));
+        }
+        PgDatabase moved;
+        QVERIFY(moved.ok());
+        r = gmvdb({QStringLiteral("copy"), file, QStringLiteral("--pg"), moved.connection()});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("совпадают")), qPrintable(r.out));
+        r = gmvdb({QStringLiteral("copy"), QStringLiteral("--pg"), moved.connection(), back});
+        QCOMPARE(r.code, 0);
+        data::Connection a, b, c;
+        a.open(file);
+        b.openServer(moved.connection());
+        c.open(back);
+        for (data::Connection* db : {&a, &b, &c}) {
+            QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM Dvc")), qint64(39));
+            QCOMPARE(count(*db, QStringLiteral("SELECT DocCntr FROM Cfg")), qint64(41));
+            QCOMPARE(db->scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).toString(),
+                     QStringLiteral("20180427"));
+            QCOMPARE(tableChecksum(*db, QStringLiteral("Csh")), tableChecksum(a, QStringLiteral("Csh")));
+            QCOMPARE(tableChecksum(*db, QStringLiteral("TMCMv")), tableChecksum(a, QStringLiteral("TMCMv")));
+        }
+        b.exec(QStringLiteral("INSERT INTO Dvc (LSts) VALUES (1)"));
+        c.exec(QStringLiteral("INSERT INTO Dvc (LSts) VALUES (1)"));
+        QCOMPARE(count(b, QStringLiteral("SELECT max(DvcID) FROM Dvc")), qint64(41));
+        QCOMPARE(count(c, QStringLiteral("SELECT max(DvcID) FROM Dvc")), qint64(41));
+        // A copy into a database that is not empty is refused.
+        r = gmvdb({QStringLiteral("copy"), file, QStringLiteral("--pg"), moved.connection()});
+        QVERIFY(r.code > 0);
+    }
+
+    // A copy that stops halfway leaves a database without its version mark, which check calls not ready.
+    void interruptedCopyIsRecognised() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("gmv.db"));
+        QCOMPARE(gmvdb({QStringLiteral("demo"), file, QStringLiteral("--orders"), QStringLiteral("10")}).code,
+                 0);
+        {
+            data::Connection db;
+            db.open(file);
+            db.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+            db.exec(QStringLiteral("INSERT INTO Csh (Dvc, Amt) VALUES (999, 1)")); // stops the copy at Csh
+        }
+        PgDatabase pg;
+        QVERIFY(pg.ok());
+        Result r = gmvdb({QStringLiteral("copy"), file, QStringLiteral("--pg"), pg.connection()});
+        QVERIFY(r.code > 0);
+        QVERIFY2(r.err.contains(QStringLiteral("Csh")), qPrintable(r.err));
+        r = gmvdb({QStringLiteral("check"), QStringLiteral("--pg"), pg.connection()});
+        QVERIFY(r.code > 0);
+        QVERIFY2(r.err.contains(QStringLiteral("не готова")), qPrintable(r.err));
+        // Into a file, nothing is left at all.
+        r = gmvdb({QStringLiteral("copy"), file, dir.filePath(QStringLiteral("copy.db"))});
+        QVERIFY(r.code > 0);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("copy.db"))));
     }
 
     void usage_data() {

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Looks into a database file without changing it and describes it for the user: the version mark,
-// the number of rows of every table and the root material folders. Throws data::DbError with a
+// Looks into a database (a file or a server database) without changing it and describes it for the user: the
+// version mark, the number of rows of every table and the root material folders. Throws data::DbError with a
 // message for the user when the file is missing, is not a database, is not a database of the
 // program or carries another version mark.
-QString checkDatabase(const QString& path);
+struct DatabaseTarget;
+QString checkDatabase(const DatabaseTarget& target);

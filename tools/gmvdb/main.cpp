@@ -1,6 +1,8 @@
 // gmv-db: makes and checks workshop database files for the people who run the program.
 
 #include "databasecheck.h"
+#include "databasecopy.h"
+#include "databasetarget.h"
 #include "tools/demodata.h"
 
 #include "data/backup.h"
@@ -14,20 +16,25 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
 const char* const Usage =
     "Использование:\n"
-    "  gmv-db create ФАЙЛ                          новая пустая база данных\n"
-    "  gmv-db demo ФАЙЛ --orders N [--seed S]      новая база данных с демонстрационными\n"
+    "  gmv-db create БАЗА                          новая пустая база данных\n"
+    "  gmv-db demo БАЗА --orders N [--seed S]      новая база данных с демонстрационными\n"
     "                                              данными: N квитанций\n"
-    "  gmv-db check ФАЙЛ                           версия, число строк таблиц, ссылки\n"
+    "  gmv-db check БАЗА                           версия, число строк таблиц, ссылки\n"
     "                                              и корневые папки материалов\n"
-    "  gmv-db backup ФАЙЛ КОПИЯ                    целостная копия базы данных, в том числе\n"
-    "                                              во время работы программы\n"
-    "Файл для create и demo и копия для backup не должны существовать.\n";
+    "  gmv-db copy БАЗА НОВАЯ_БАЗА                 перенос всех данных в новую базу\n"
+    "                                              (например, с файла на сервер PostgreSQL)\n"
+    "  gmv-db backup ФАЙЛ КОПИЯ                    целостная копия файла базы данных, в том\n"
+    "                                              числе во время работы программы\n"
+    "БАЗА — файл SQLite или --pg \"СТРОКА_ПОДКЛЮЧЕНИЯ\" (host=... port=... dbname=... user=...,\n"
+    "без пароля). Новый файл не должен существовать; новая база PostgreSQL должна быть пустой.\n";
 
 // Upper bound of the demo size, so that a typing slip does not fill the disk.
 const int MaxOrders = 10'000'000;
@@ -54,12 +61,17 @@ void removeDatabaseFiles(const QString& path) {
         QFile::remove(path + QLatin1String(suffix));
 }
 
-// Creates a new database; fills it with the demo when a number of orders is given. The database is
-// built in a file beside the target and renamed into place only when complete, so that an interrupted
-// run never leaves a half-made database under the target's name.
-int makeDatabase(const QString& path, std::optional<int> orders, quint32 seed) {
-    QElapsedTimer timer;
-    timer.start();
+// Makes a new database and lets `fill` put its content in. A file is built beside the target and renamed
+// into place only when complete, so that an interrupted run never leaves a half-made database under the
+// target's name; a server database is filled in place (a half-made one has no version mark).
+void buildDatabase(const DatabaseTarget& target, const std::function<void(data::Connection&)>& fill) {
+    if (target.isServer()) {
+        data::Connection db;
+        openNewTarget(db, target);
+        fill(db);
+        return;
+    }
+    const QString& path = target.file;
     if (path.isEmpty()) throw data::DbError(QStringLiteral("Не задано имя файла базы данных."));
     if (QFileInfo::exists(path)) throw data::DbError(QStringLiteral("Файл \"%1\" уже существует.").arg(path));
     const QString building = path + QStringLiteral(".part");
@@ -67,8 +79,7 @@ int makeDatabase(const QString& path, std::optional<int> orders, quint32 seed) {
     data::Connection db;
     db.create(building);
     try {
-        data::schema::createDatabase(db);
-        if (orders) fillDemoDatabase(db, *orders, seed);
+        fill(db);
         db.close();
         if (!QFile::rename(building, path))
             throw data::DbError(
@@ -78,14 +89,41 @@ int makeDatabase(const QString& path, std::optional<int> orders, quint32 seed) {
         removeDatabaseFiles(building);
         throw;
     }
+}
+
+QString seconds(const QElapsedTimer& timer) {
+    return QString::number(timer.elapsed() / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// Creates a new database; fills it with the demo when a number of orders is given.
+int makeDatabase(const DatabaseTarget& target, std::optional<int> orders, quint32 seed) {
+    QElapsedTimer timer;
+    timer.start();
+    buildDatabase(target, [&](data::Connection& db) {
+        data::schema::createDatabase(db);
+        if (orders) fillDemoDatabase(db, *orders, seed);
+    });
     if (orders)
         out() << QStringLiteral("Создана демонстрационная база данных \"%1\": %2 квитанций за %3 с.\n")
-                     .arg(path)
+                     .arg(target.displayName())
                      .arg(*orders)
-                     .arg(QString::number(timer.elapsed() / 1000.0, 'f', 1)
-                              .replace(QLatin1Char('.'), QLatin1Char(',')));
+                     .arg(seconds(timer));
     else
-        out() << QStringLiteral("Создана база данных \"%1\".\n").arg(path);
+        out() << QStringLiteral("Создана база данных \"%1\".\n").arg(target.displayName());
+    return 0;
+}
+
+int copy(const DatabaseTarget& from, const DatabaseTarget& to) {
+    QElapsedTimer timer;
+    timer.start();
+    data::Connection source;
+    openTarget(source, from);
+    QString report;
+    buildDatabase(to, [&](data::Connection& target) { report = copyDatabase(source, target); });
+    out() << QStringLiteral("Данные \"%1\" перенесены в \"%2\" за %3 с; строки и контрольные суммы всех "
+                            "таблиц совпадают.\n")
+                 .arg(from.displayName(), to.displayName(), seconds(timer))
+          << report << '\n';
     return 0;
 }
 
@@ -98,7 +136,7 @@ std::optional<qint64> number(const QString& text, qint64 max) {
 }
 
 int demo(const QStringList& args) {
-    QString path;
+    std::optional<DatabaseTarget> target;
     std::optional<int> orders;
     quint32 seed = 1;
     for (int i = 0; i < args.size(); ++i) {
@@ -127,34 +165,61 @@ int demo(const QStringList& args) {
                 }
                 seed = quint32(*n);
             }
-        } else if (path.isEmpty() && !a.startsWith(QLatin1String("--"))) {
-            path = a;
+        } else if (!target) {
+            target = takeTarget(args, i);
+            if (!target) return usage();
+            --i;
         } else {
             return usage();
         }
     }
-    if (path.isEmpty() || !orders) return usage();
-    return makeDatabase(path, orders, seed);
+    if (!target || !orders) return usage();
+    return makeDatabase(*target, orders, seed);
+}
+
+// The targets of a command that takes exactly `count` of them.
+std::optional<std::vector<DatabaseTarget>> targets(const QStringList& args, int count) {
+    std::vector<DatabaseTarget> out;
+    int i = 0;
+    while (i < args.size()) {
+        auto t = takeTarget(args, i);
+        if (!t) return std::nullopt;
+        out.push_back(*t);
+    }
+    if (int(out.size()) != count) return std::nullopt;
+    return out;
 }
 
 int run(const QStringList& args) {
     if (args.isEmpty()) return usage();
     const QString& command = args.first();
+    const QStringList rest = args.mid(1);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << QString::fromUtf8(Usage);
         return 0;
     }
-    if (command == QLatin1String("create") && args.size() == 2) return makeDatabase(args[1], std::nullopt, 0);
-    if (command == QLatin1String("demo")) return demo(args.mid(1));
-    if (command == QLatin1String("backup") && args.size() == 3) {
-        data::Connection db;
-        db.open(args[1]);
-        data::BackupDatabase(db, args[2]);
-        out() << QStringLiteral("Создана резервная копия \"%1\".\n").arg(args[2]);
+    if (command == QLatin1String("demo")) return demo(rest);
+    if (command == QLatin1String("create")) {
+        // An empty file name is a name all the same: it is refused with a message, not as a usage slip.
+        if (rest == QStringList{QString()}) return makeDatabase(DatabaseTarget{}, std::nullopt, 0);
+        const auto t = targets(rest, 1);
+        return t ? makeDatabase(t->front(), std::nullopt, 0) : usage();
+    }
+    if (command == QLatin1String("check")) {
+        const auto t = targets(rest, 1);
+        if (!t) return usage();
+        out() << checkDatabase(t->front());
         return 0;
     }
-    if (command == QLatin1String("check") && args.size() == 2) {
-        out() << checkDatabase(args[1]);
+    if (command == QLatin1String("copy")) {
+        const auto t = targets(rest, 2);
+        return t ? copy((*t)[0], (*t)[1]) : usage();
+    }
+    if (command == QLatin1String("backup") && rest.size() == 2) {
+        data::Connection db;
+        db.open(rest[0]);
+        data::BackupDatabase(db, rest[1]);
+        out() << QStringLiteral("Создана резервная копия \"%1\".\n").arg(rest[1]);
         return 0;
     }
     return usage();

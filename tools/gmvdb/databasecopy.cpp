@@ -1,0 +1,180 @@
+#include "databasecopy.h"
+
+#include "data/connection.h"
+#include "data/currency.h"
+#include "data/datetimeformat.h"
+#include "data/dberror.h"
+#include "data/query.h"
+#include "data/schema.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+using data::DbError;
+
+namespace {
+
+QString columnList(const data::TableDef& t) {
+    QStringList names;
+    for (const data::ColumnDef& c : t.columns)
+        names << c.name;
+    return names.join(QStringLiteral(", "));
+}
+
+QString selectAll(const data::TableDef& t) {
+    return QStringLiteral("SELECT %1 FROM %2%3")
+        .arg(columnList(t), t.name, t.key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + t.key);
+}
+
+// A stored value as text that is the same on every engine.
+QString canonical(const QVariant& v, data::FieldType type) {
+    if (v.isNull()) return QStringLiteral("\\N");
+    switch (type) {
+    case data::FieldType::Currency:
+        return QString::number(v.value<data::Currency>().raw());
+    case data::FieldType::Float:
+        return QString::number(v.toDouble(), 'g', 17);
+    case data::FieldType::DateTime:
+        return data::formatStoredDateTime(v.toDateTime());
+    case data::FieldType::Blob:
+        return QString::fromLatin1(v.toByteArray().toHex());
+    case data::FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return v.toString();
+    }
+}
+
+// Writes rows into the target: bound one at a time into a file, and to a server many in one statement
+// (each value written by the driver's own escaping), which saves a round trip a row.
+class RowWriter {
+public:
+    RowWriter(data::Connection& target, const data::TableDef& table) : m_target(target), m_table(table) {
+        QStringList marks;
+        for (int i = 0; i < int(table.columns.size()); ++i)
+            marks << QStringLiteral("?");
+        m_head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table.name, columnList(table));
+        if (target.isServer()) return;
+        m_insert = QSqlQuery(target.database());
+        if (!m_insert.prepare(m_head + QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
+            throw DbError(data::Connection::errorText(m_insert.lastError()));
+    }
+    void add(const std::vector<QVariant>& values) {
+        if (!m_target.isServer()) {
+            for (int i = 0; i < int(values.size()); ++i)
+                m_insert.bindValue(i, m_target.dialect().toStorage(values[size_t(i)]));
+            if (!m_insert.exec()) fail(m_insert.lastError());
+            return;
+        }
+        QStringList literals;
+        for (const QVariant& value : values) {
+            const QVariant v = m_target.dialect().toStorage(value);
+            QSqlField field(QString(), v.isValid() ? v.metaType() : QMetaType::fromType<QString>());
+            field.setValue(v);
+            literals << m_target.database().driver()->formatValue(field);
+        }
+        m_batch << QLatin1Char('(') + literals.join(QLatin1Char(',')) + QLatin1Char(')');
+        if (m_batch.size() >= 500) flush();
+    }
+    void flush() {
+        if (m_batch.isEmpty()) return;
+        QSqlQuery q(m_target.database());
+        if (!q.exec(m_head + m_batch.join(QLatin1Char(',')))) fail(q.lastError());
+        m_batch.clear();
+    }
+
+private:
+    [[noreturn]] void fail(const QSqlError& e) {
+        throw DbError(QStringLiteral("%1: %2").arg(m_table.name, data::Connection::errorText(e)));
+    }
+    data::Connection& m_target;
+    const data::TableDef& m_table;
+    QString m_head;
+    QSqlQuery m_insert;
+    QStringList m_batch;
+};
+
+qint64 copyTable(data::Connection& source, data::Connection& target, const data::TableDef& t) {
+    RowWriter writer(target, t);
+    auto rows = source.select(selectAll(t));
+    std::vector<QVariant> values(t.columns.size());
+    qint64 n = 0;
+    while (rows->next()) {
+        for (int i = 0; i < int(t.columns.size()); ++i)
+            values[size_t(i)] =
+                rows->isNull(i) ? QVariant() : data::readStoredValue(*rows, i, t.columns[size_t(i)].type);
+        writer.add(values);
+        ++n;
+    }
+    writer.flush();
+    return n;
+}
+
+} // namespace
+
+QString tableChecksum(data::Connection& db, const QString& name) {
+    const data::TableDef& t = *data::schema::table(name);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    auto rows = db.select(selectAll(t));
+    while (rows->next()) {
+        QStringList values;
+        for (int i = 0; i < int(t.columns.size()); ++i) {
+            const data::FieldType type = t.columns[size_t(i)].type;
+            values << canonical(rows->isNull(i) ? QVariant() : data::readStoredValue(*rows, i, type), type);
+        }
+        hash.addData(values.join(QLatin1Char('\t')).toUtf8());
+        hash.addData("\n");
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+QString copyDatabase(data::Connection& source, data::Connection& target) {
+    const QString version = source.scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).toString();
+    if (version != QLatin1String(data::schema::Version))
+        throw DbError(QStringLiteral("Источник не является базой данных программы версии %1.")
+                          .arg(QLatin1String(data::schema::Version)));
+    // The new database's tables, empty: the rows all come from the source.
+    data::schema::createDatabase(target);
+    {
+        data::Transaction tx(target);
+        const auto& tables = data::schema::tables();
+        for (auto it = tables.rbegin(); it != tables.rend(); ++it)
+            target.exec(QStringLiteral("DELETE FROM %1").arg(it->name));
+        tx.commit();
+    }
+    QStringList report;
+    const data::TableDef* versionTable = data::schema::table(QStringLiteral("DBInfo"));
+    for (const data::TableDef& t : data::schema::tables()) {
+        if (&t == versionTable) continue;
+        data::Transaction tx(target, true);
+        const qint64 rows = copyTable(source, target, t);
+        if (!t.key.isEmpty() && t.column(t.key)->type == data::FieldType::AutoInc)
+            target.dialect().setAutoNumberHighWater(
+                target, t.name, t.key, source.dialect().autoNumberHighWater(source, t.name, t.key));
+        tx.commit();
+        report << QStringLiteral("%1%2").arg(t.name.leftJustified(8)).arg(rows, 9);
+    }
+    {
+        data::Transaction tx(target, true);
+        copyTable(source, target, *versionTable);
+        tx.commit();
+    }
+    // Every table compared once the copy is complete.
+    for (const data::TableDef& t : data::schema::tables()) {
+        const qint64 a = source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
+        const qint64 b = target.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
+        if (a != b)
+            throw DbError(QStringLiteral("Копия не совпадает с источником: в таблице %1 строк %2 вместо %3.")
+                              .arg(t.name)
+                              .arg(b)
+                              .arg(a));
+        if (tableChecksum(source, t.name) != tableChecksum(target, t.name))
+            throw DbError(
+                QStringLiteral("Копия не совпадает с источником: в таблице %1 другие значения.").arg(t.name));
+    }
+    return report.join(QLatin1Char('\n'));
+}

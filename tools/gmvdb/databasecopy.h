@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace data {
+class Connection;
+}
+
+// Copies every table of a workshop database into a new one (any engine to any engine): the same rows
+// with the same keys, the receipt counter, and each autonumber's high-water mark, so that the copy never
+// hands out a key the source had used. The version mark is written last: a copy cut off halfway has
+// none and is refused as not ready. At the end every table's row count and checksum are compared.
+// `target` is open on a new, empty database; the program's tables are made in it. Returns a report for
+// the user; throws DbError.
+QString copyDatabase(data::Connection& source, data::Connection& target);
+
+// A checksum of a table's rows in key order, the same for equal rows on any engine.
+QString tableChecksum(data::Connection& db, const QString& table);

@@ -1,0 +1,45 @@
+#include "databasetarget.h"
+
+#include "data/connection.h"
+#include "data/dberror.h"
+
+QString DatabaseTarget::displayName() const {
+    return isServer() ? QStringLiteral("PostgreSQL: %1").arg(server) : file;
+}
+
+std::optional<DatabaseTarget> takeTarget(const QStringList& args, int& i) {
+    if (i >= args.size()) return std::nullopt;
+    if (args[i] == QLatin1String("--pg")) {
+        if (i + 1 >= args.size() || args[i + 1].trimmed().isEmpty()) return std::nullopt;
+        DatabaseTarget t;
+        t.server = args[i + 1];
+        i += 2;
+        return t;
+    }
+    if (args[i].startsWith(QLatin1String("--"))) return std::nullopt;
+    DatabaseTarget t;
+    t.file = args[i++];
+    return t;
+}
+
+void openTarget(data::Connection& db, const DatabaseTarget& target) {
+    if (target.isServer())
+        db.openServer(target.server);
+    else
+        db.open(target.file);
+}
+
+void openNewTarget(data::Connection& db, const DatabaseTarget& target) {
+    if (!target.isServer()) {
+        db.create(target.file);
+        return;
+    }
+    db.openServer(target.server);
+    const qint64 tables = db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                                   "WHERE table_schema = current_schema()"))
+                              .toLongLong();
+    if (tables > 0)
+        throw data::DbError(QStringLiteral("В базе данных PostgreSQL уже есть таблицы (%1): для новой базы "
+                                           "программы нужна пустая.")
+                                .arg(tables));
+}

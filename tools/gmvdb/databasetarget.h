@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace data {
+class Connection;
+}
+
+// A database named on gmv-db's command line: a file, or "--pg" and a libpq connection string.
+struct DatabaseTarget {
+    QString file;
+    QString server; // set for PostgreSQL
+    bool isServer() const { return !server.isEmpty(); }
+    // How messages name it.
+    QString displayName() const;
+};
+
+// Takes one target from the arguments at `i` and moves `i` past it; nullopt when there is none.
+std::optional<DatabaseTarget> takeTarget(const QStringList& args, int& i);
+
+// Opens an existing database without changing it.
+void openTarget(data::Connection& db, const DatabaseTarget& target);
+
+// Opens a database for a new workshop database: a file that does not exist yet (created), or a server
+// database that holds no tables. Throws DbError.
+void openNewTarget(data::Connection& db, const DatabaseTarget& target);
