@@ -138,6 +138,7 @@ void Connection::openServer(const QString& connectionString) {
     m_db.setConnectOptions(connectionString);
     if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
     m_path = connectionString;
+    m_server = true;
     try {
         m_dialect->prepareSession(*this);
     } catch (...) {
@@ -151,13 +152,14 @@ void Connection::useWriteAheadLog() {
 }
 
 void Connection::close() {
+    m_server = false;
     m_sqlite = nullptr;
     if (m_db.isOpen()) m_db.close();
     m_path.clear();
 }
 
 bool Connection::isOpen() const {
-    return m_db.isOpen();
+    return m_db.isOpen() || m_server;
 }
 
 namespace {
@@ -184,7 +186,28 @@ QString withLiterals(const QString& sql, const QStringList& literals) {
 
 } // namespace
 
+// A server connection that broke (the server went down or was restarted) is opened again by the next
+// statement, so that the program works on when the server is back without being restarted.
+void Connection::reconnect() {
+    if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
+    try {
+        m_dialect->prepareSession(*this);
+    } catch (...) {
+        m_db.close();
+        throw;
+    }
+}
+
+// After a failed statement on a server: when the connection itself is gone, close it so that the next
+// statement opens it again.
+void Connection::checkServerConnection() {
+    if (!m_db.isOpen() || m_sqlite) return;
+    QSqlQuery probe(m_db);
+    if (!probe.exec(QStringLiteral("SELECT 1"))) m_db.close();
+}
+
 QSqlQuery Connection::exec(const QString& text, const Params& params) {
+    if (!m_db.isOpen() && m_server) reconnect();
     if (!m_db.isOpen()) throw DbError(QStringLiteral("Нет соединения с базой данных."));
     const PreparedSql prepared = prepareNamedParameters(m_dialect->adaptSql(text));
     QSqlQuery q(m_db);
@@ -198,7 +221,11 @@ QSqlQuery Connection::exec(const QString& text, const Params& params) {
             field.setValue(v);
             literals << m_db.driver()->formatValue(field);
         }
-        if (!q.exec(withLiterals(prepared.sql, literals))) throw DbError(errorText(q.lastError()));
+        if (!q.exec(withLiterals(prepared.sql, literals))) {
+            const DbError error(errorText(q.lastError()));
+            checkServerConnection();
+            throw error;
+        }
         return q;
     }
     if (!q.prepare(prepared.sql)) throw DbError(errorText(q.lastError()));
@@ -357,7 +384,7 @@ private:
 } // namespace
 
 std::unique_ptr<Cursor> Connection::select(const QString& sql, const Params& params) {
-    if (!m_db.isOpen()) throw DbError(QStringLiteral("Нет соединения с базой данных."));
+    if (!isOpen()) throw DbError(QStringLiteral("Нет соединения с базой данных."));
     if (m_sqlite)
         return std::make_unique<SqliteCursor>(static_cast<sqlite3*>(m_sqlite), *m_dialect,
                                               m_dialect->adaptSql(sql), params);

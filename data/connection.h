@@ -50,10 +50,11 @@ public:
     // or "service=..."); a password is refused, libpq's password or service file supplies it. Throws
     // DbError with the server's message.
     void openServer(const QString& connectionString);
-    bool isServer() const { return isOpen() && !m_sqlite; }
+    bool isServer() const { return m_server; }
     // Creates a new file (it must not exist) and opens it.
     void create(const QString& path);
     void close();
+    // Open (a server connection that broke counts as open: the next statement reconnects).
     bool isOpen() const;
     QString path() const { return m_path; }
 
@@ -77,6 +78,9 @@ public:
 
 private:
     void openFile(const QString& path, bool creating);
+    void reconnect();
+    void checkServerConnection();
+    bool m_server = false; // opened with openServer (and not closed since)
     QSqlDatabase m_db;
     ConnectionOptions m_options;
     std::unique_ptr<SqlDialect> m_dialect;

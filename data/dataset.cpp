@@ -555,6 +555,7 @@ void Dataset::internalDelete() {
 
 void Dataset::post() {
     if (!isEditing()) return;
+    m_postRefused = false;
     run(BeforePost);
     internalPost();
     // The save may have been refused and undone by a subclass (the row is then re-read).

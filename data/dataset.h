@@ -96,6 +96,9 @@ public:
     bool isActive() const { return m_state != DatasetState::Inactive; }
     bool isEditing() const { return m_state == DatasetState::Edit || m_state == DatasetState::Insert; }
     bool isModified() const { return m_modified; }
+    // The last post was refused by the database and its changes dropped (its after-post handler still
+    // runs); cleared by the next post.
+    bool postRefused() const { return m_postRefused; }
     virtual bool canModify() const;
 
     void open();
@@ -192,6 +195,7 @@ protected:
     void setKeyFieldName(const QString& name) { m_keyFieldName = name; }
     const QString& keyFieldName() const { return m_keyFieldName; }
     void notify(DataEvent event, Field* field = nullptr, int row = -1);
+    void setPostRefused() { m_postRefused = true; }
     void checkRequiredFields();
     // Fills the values a new row gets before OnNewRecord runs (a detail's link to its master).
     virtual void newRecordDefaults() {}
@@ -244,6 +248,7 @@ private:
     Row* m_editRow = nullptr;
     std::vector<QVariant> m_oldValues;
     bool m_modified = false;
+    bool m_postRefused = false;
 
     // Calculated values of one row at a time; m_ctxRow is the row the fields read from while
     // calculating another row than the current one.

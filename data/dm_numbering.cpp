@@ -68,6 +68,8 @@ std::optional<QString> TDM::NextDocNumber() {
 }
 
 void TDM::qrLstAfterPost(Dataset& ds) {
+    // A save that was refused saved nothing that could be numbered.
+    if (ds.postRefused()) return;
     const QVariant n = ds.field("N").value();
     if (!n.isNull() && !n.toString().isEmpty()) return;
     const std::optional<QString> number = NextDocNumber();

@@ -29,8 +29,13 @@ template <class Base> void SaveErrorAbsorbing<Base>::internalPost() {
     } catch (const DbError& e) {
         if (!this->isActive()) return;
         reportRefusedSave(this->name(), e.message());
+        this->setPostRefused();
         this->cancel();
-        this->refresh();
+        // A server that is gone cannot give the rows again: the dataset keeps them as they were read.
+        try {
+            this->refresh();
+        } catch (const DbError&) {
+        }
     }
 }
 

@@ -8,7 +8,9 @@
 #include "scripteddialogs.h"
 #include "seedrows.h"
 
+#include <QProcess>
 #include <QtTest>
+#include <algorithm>
 
 using namespace data;
 
@@ -26,6 +28,8 @@ private slots:
     void deletingAnOrderTakesItsRows();
     void referenceInUseCannotBeDeleted();
     void twoWorkstationsEditOneOrder();
+    void workstationsDrawingAtOnceNeverShareANumber();
+    void serverGoneWhileSaving();
 };
 
 void TestPostgres::connectsAndOpensEverything() {
@@ -298,6 +302,111 @@ void TestPostgres::twoWorkstationsEditOneOrder() {
     QVERIFY(dialogs.texts()[0].startsWith("Не удалось сохранить изменения.\rqrLst: "));
     QCOMPARE(second.qrLst.field("ClntNm").asString(), QStringLiteral("Иванов"));
     QCOMPARE(second.qrLst.field("N").asString(), QStringLiteral("19-0001"));
+}
+
+// Three workstations drawing receipt numbers at the same time get distinct numbers without gaps.
+void TestPostgres::workstationsDrawingAtOnceNeverShareANumber() {
+    PgDatabase pg;
+    QVERIFY(pg.ok());
+    pg.createSchema();
+    {
+        Connection db;
+        db.openServer(pg.connection());
+        db.exec("UPDATE Cfg SET Data = :d", {{"d", "[AutoNum]\r\nFmt=[N]\r\nNumCharCnt=0\r\n"}});
+    }
+    const int perProcess = 100;
+    QProcess processes[3];
+    for (QProcess& p : processes)
+        p.start(QStringLiteral(DRAW_NUMBERS_PATH), {"--pg", pg.connection(), QString::number(perProcess)});
+    QSet<int> all;
+    int drawn = 0;
+    for (QProcess& p : processes) {
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        for (const QString& n :
+             QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            all.insert(n.toInt());
+            ++drawn;
+        }
+    }
+    QCOMPARE(drawn, 3 * perProcess);
+    QCOMPARE(all.size(), 3 * perProcess);
+    QCOMPARE(*std::min_element(all.begin(), all.end()), 1);
+    QCOMPARE(*std::max_element(all.begin(), all.end()), 3 * perProcess);
+    Connection db;
+    db.openServer(pg.connection());
+    QCOMPARE(db.scalar("SELECT DocCntr FROM Cfg").toInt(), 3 * perProcess + 1);
+}
+
+namespace {
+
+// A server of the test's own that it can stop and start again.
+class OwnServer {
+public:
+    OwnServer() {
+        m_env.insert("GMV_PG_DIR",
+                     QStringLiteral(BUILD_DIR "/pg-own-%1").arg(QCoreApplication::applicationPid()));
+        m_env.insert("GMV_PG_PORT", QString::number(56000 + QCoreApplication::applicationPid() % 1000));
+        m_connection = run("start").trimmed();
+    }
+    ~OwnServer() { run("stop"); }
+    QString connection() const { return m_connection; }
+    bool halt() { return run("halt", true) == "ok"; }
+    bool resume() { return run("resume", true) == "ok"; }
+
+private:
+    QString run(const char* command, bool status = false) {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start("bash", {QStringLiteral(PG_SERVER_SCRIPT), QString::fromLatin1(command)});
+        if (!p.waitForFinished(120000)) return QString();
+        if (status)
+            return p.exitCode() == 0 ? QStringLiteral("ok") : QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+    }
+    QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
+    QString m_connection;
+};
+
+} // namespace
+
+// The server going down in the middle of the work: the save is refused with the message, nothing stored
+// changes, and once the server is back the program works on without a restart.
+void TestPostgres::serverGoneWhileSaving() {
+    OwnServer server;
+    QVERIFY2(!server.connection().isEmpty(), "the test's own PostgreSQL server did not start");
+    {
+        Connection db;
+        db.openServer(server.connection());
+        schema::createDatabase(db);
+    }
+    ScriptedDialogs dialogs;
+    TDM dm(server.connection(), DatabaseKind::Server);
+    QVERIFY(dm.ConnectDB());
+    QVERIFY(server.halt());
+    dm.qrLst.insert();
+    dm.qrLst.field("Dt").setValue(todayDateTime());
+    dm.qrLst.field("LSts").setValue(1);
+    dm.qrLst.post();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.texts()[0].startsWith("Не удалось сохранить изменения.\rqrLst: "),
+             qPrintable(dialogs.texts()[0]));
+    QCOMPARE(dm.qrLst.state(), DatasetState::Browse);
+    QVERIFY(dm.isConnected());
+
+    QVERIFY(server.resume());
+    dm.qrLst.close();
+    dm.qrLst.open();
+    QCOMPARE(dm.qrLst.recordCount(), 0); // nothing of the refused save was stored
+    dm.qrLst.insert();
+    dm.qrLst.field("Dt").setValue(todayDateTime());
+    dm.qrLst.field("LSts").setValue(1);
+    dm.qrLst.post();
+    QCOMPARE(dialogs.count(), 1);
+    Connection check;
+    check.openServer(server.connection());
+    QCOMPARE(check.scalar("SELECT count(*) FROM Dvc").toInt(), 1);
+    QVERIFY(!check.scalar("SELECT N FROM Dvc").toString().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPostgres)
