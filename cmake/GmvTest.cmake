@@ -1,11 +1,17 @@
-# gmv_add_test(NAME src... LIBS lib...) builds one QtTest executable and registers it with CTest,
-# running on the offscreen platform so no display is needed. Every test program fails a test that
-# shows a message box nobody expected.
+# gmv_add_test(NAME src... [BOTH_ENGINES] LIBS lib...) builds one QtTest executable and registers it with
+# CTest, running on the offscreen platform so no display is needed. Every test program fails a test that
+# shows a message box nobody expected. BOTH_ENGINES registers it a second time as NAME_pg, with its
+# databases on the PostgreSQL test server (GMV_TEST_ENGINE=pg).
 function(gmv_add_test name)
-    cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(T "BOTH_ENGINES" "" "LIBS" ${ARGN})
     add_executable(${name} ${T_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/unexpectedmessages.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Test gmv_testsupport ${T_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 300)
+    if(T_BOTH_ENGINES)
+        add_test(NAME ${name}_pg COMMAND ${name})
+        set_tests_properties(${name}_pg PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;GMV_TEST_ENGINE=pg" TIMEOUT 300)
+    endif()
 endfunction()

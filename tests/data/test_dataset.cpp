@@ -11,7 +11,6 @@
 #include "tempdatabase.h"
 
 #include <QAbstractItemModelTester>
-#include <QProcess>
 #include <QtTest>
 
 using namespace data;
@@ -110,7 +109,7 @@ void TestDataset::openFailures() {
 void TestDataset::tableRoundTrip() {
     TempDatabase tmp;
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbBrnd", "Brnd");
     t.open();
     QCOMPARE(t.recordCount(), 0);
@@ -132,7 +131,7 @@ void TestDataset::tableRoundTrip() {
 void TestDataset::eventsRunInOrder() {
     TempDatabase tmp;
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbUnt", "Unt");
     QStringList log;
     auto rec = [&log](const char* n) { return [&log, n](Dataset&) { log << n; }; };
@@ -163,7 +162,7 @@ void TestDataset::cancelRestoresAndDropsInsert() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO DvcTp (DvcTpNm) VALUES ('Кольцо'), ('Серьги')");
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbDvcTp", "DvcTp");
     t.open();
     t.last();
@@ -192,7 +191,7 @@ void TestDataset::requiredFieldRefusedKeepsStoredData() {
     TempDatabase tmp;
     ScriptedDialogs dialogs;
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbTMC", "TMC");
     t.open();
     const int before = t.recordCount();
@@ -216,43 +215,41 @@ void TestDataset::lockedDatabaseRefusedKeepsStoredData() {
     ScriptedDialogs dialogs;
     Connection db;
     db.setOptions({.busyTimeoutMs = 200});
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbBrnd", "Brnd");
     t.open();
-    // Another process holds the write lock for longer than the busy timeout.
-    QProcess holder;
-    holder.start("sqlite3", {tmp.path()});
-    QVERIFY(holder.waitForStarted());
-    holder.write("BEGIN IMMEDIATE; UPDATE Brnd SET BrndNm = BrndNm; SELECT 'locked';\n");
-    QVERIFY(holder.waitForReadyRead(5000));
+    // Another workstation holds the write lock for longer than the busy timeout.
+    Connection holder;
+    tmp.open(holder);
+    holder.begin(true);
+    holder.exec("UPDATE Brnd SET BrndNm = BrndNm");
     t.edit();
     t.field("BrndNm").setValue("Новое");
     t.post();
-    holder.write("ROLLBACK;\n.quit\n");
-    holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(5000));
+    holder.rollback();
     QCOMPARE(dialogs.count(), 1);
-    QVERIFY2(dialogs.texts()[0].contains("locked"), qPrintable(dialogs.texts()[0]));
+    QVERIFY2(dialogs.texts()[0].contains("lock"), qPrintable(dialogs.texts()[0]));
     QCOMPARE(t.field("BrndNm").asString(), QStringLiteral("Старое"));
     QCOMPARE(tmp.raw().scalar("SELECT BrndNm FROM Brnd").toString(), QStringLiteral("Старое"));
 }
 
 void TestDataset::refusedDeleteReopens() {
     TempDatabase tmp;
-    tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('A'), ('B')");
-    tmp.raw().exec(
-        "CREATE TRIGGER keep BEFORE DELETE ON Brnd BEGIN SELECT RAISE(ABORT, 'удаление запрещено'); END");
+    tmp.raw().exec("INSERT INTO Brnd (BrndID, BrndNm) VALUES (1, 'A'), (2, 'B')");
+    tmp.raw().exec("INSERT INTO Dvc (LSts, Brnd) VALUES (1, 1)"); // the first one is in use
     ScriptedDialogs dialogs;
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbBrnd", "Brnd");
     int opens = 0;
     t.AfterOpen = [&](Dataset&) { ++opens; };
     t.open();
     t.remove();
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.texts()[0],
-             QStringLiteral("Не удалось сохранить изменения.\rtbBrnd: удаление запрещено"));
+    QVERIFY2(dialogs.texts()[0].startsWith(QStringLiteral("Не удалось сохранить изменения.\rtbBrnd: ")),
+             qPrintable(dialogs.texts()[0]));
+    QVERIFY2(dialogs.texts()[0].contains(QStringLiteral("foreign key"), Qt::CaseInsensitive),
+             qPrintable(dialogs.texts()[0]));
     QCOMPARE(opens, 2);
     QCOMPARE(t.recordCount(), 2);
 }
@@ -262,7 +259,7 @@ void TestDataset::changedByAnotherWorkstation() {
     tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('A')");
     ScriptedDialogs dialogs;
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbBrnd", "Brnd");
     t.open();
     tmp.raw().exec("DELETE FROM Brnd");
@@ -280,7 +277,7 @@ void TestDataset::editedByAnotherWorkstation() {
     tmp.raw().exec("INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0)");
     ScriptedDialogs dialogs;
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbServTp", "ServTp");
     t.open();
     tmp.raw().exec("UPDATE ServTp SET Nm = 'Ремонт изделий'");
@@ -303,7 +300,7 @@ void TestDataset::filterSortLocateBookmarks() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO Clnt (Nm, slf) VALUES ('Яковлев', 0), ('Абрамов', 0), ('Петров', 0)");
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbClnt", "Clnt");
     t.setFilterText("slf=0");
     t.setFiltered(true);
@@ -336,7 +333,7 @@ void TestDataset::lookupAndCalculatedFields() {
         "INSERT INTO TMC (TMCNm, UpID, IsFld, Unt) VALUES ('Золото', 1, 0, 1), ('Рубин', 2, 0, 2), "
         "('Без единицы', 1, 0, NULL)");
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable units(&db, "tbUnt", "Unt");
     units.open();
     THZTable t(&db, "tbTMC", "TMC");
@@ -378,7 +375,7 @@ void TestDataset::masterDetailFollowsMaster() {
     tmp.raw().exec(
         "INSERT INTO DvcWrk (Dvc, Wrk, Foto, Qnt) VALUES (1, 5, 0, 1), (1, 6, 0, 2), (2, 7, 0, 3)");
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZQuery master(&db, "qrLst", "SELECT * FROM Dvc ORDER BY DvcID");
     master.setUpdateTable("Dvc", "DvcID");
     THZQuery detail(&db, "qrDvc_Wrk", "SELECT * FROM DvcWrk WHERE Dvc = :DvcID");
@@ -411,7 +408,7 @@ void TestDataset::modelShowsAndEdits() {
         "INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0), ('Изготовление', 'И', 7.5)");
     ScriptedDialogs dialogs;
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbServTp", "ServTp");
     DataSource ds(&t);
     DatasetModel model(&ds);
@@ -439,7 +436,7 @@ void TestDataset::modelShowsAndEdits() {
 void TestDataset::moneyIsExact() {
     TempDatabase tmp;
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbCsh", "Csh");
     t.open();
     for (int i = 0; i < 10; ++i) {
@@ -449,8 +446,12 @@ void TestDataset::moneyIsExact() {
         t.post();
     }
     QCOMPARE(tmp.raw().scalar("SELECT sum(Amt) FROM Csh").toLongLong(), 10000); // exactly 1.0000
-    QCOMPARE(tmp.raw().scalar("SELECT Dt FROM Csh LIMIT 1").toString(),
-             QStringLiteral("2019-09-13T10:30:00"));
+    // Stored as the date and time it is: ISO text in a file, a timestamp on a server.
+    const QVariant stored = tmp.raw().scalar("SELECT Dt FROM Csh LIMIT 1");
+    if (tmp.isServer())
+        QCOMPARE(stored.toDateTime(), QDateTime(QDate(2019, 9, 13), QTime(10, 30)));
+    else
+        QCOMPARE(stored.toString(), QStringLiteral("2019-09-13T10:30:00"));
     t.close();
     t.open();
     QCOMPARE(t.field("Amt").asCurrency(), Currency::fromRaw(1000));
@@ -473,7 +474,7 @@ void TestDataset::nullSafeConversions() {
 void TestDataset::linksOutliveTheirDataset() {
     TempDatabase tmp;
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     auto master = std::make_unique<THZQuery>(&db, "qrLst", "SELECT * FROM Dvc");
     THZQuery detail(&db, "qrDvc_Wrk", "SELECT * FROM DvcWrk WHERE Dvc = :DvcID");
     detail.setMaster(master.get(), "DvcID", "Dvc");
@@ -504,7 +505,7 @@ void TestDataset::filterLayersCombine() {
     tmp.raw().exec("INSERT INTO Clnt (Nm, slf, Tel) VALUES ('Яковлев', 0, '1'), ('Абрамов', 0, '2'), "
                    "('Петров', 0, '1')");
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbClnt", "Clnt");
     t.setSortFields({{"Nm"}});
     t.setFilterText("slf=0");
@@ -547,7 +548,7 @@ void TestDataset::badFilterTermsFollowOneRule() {
     tmp.raw().exec(
         "INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0), ('Изготовление', 'И', 7.5)");
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbServTp", "ServTp");
     t.open();
     t.setFilterText("Code='И'");
@@ -575,7 +576,7 @@ void TestDataset::badFilterTermsFollowOneRule() {
 void TestDataset::handlerScopeRestoresAfterAnError() {
     TempDatabase tmp;
     Connection db;
-    db.open(tmp.path());
+    tmp.open(db);
     THZTable t(&db, "tbBrnd", "Brnd");
     t.open();
     int ownRuns = 0;

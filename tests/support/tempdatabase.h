@@ -1,23 +1,40 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/dm.h"
 
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 
-// A new workshop database in a temporary folder, made by the same creation code as the program's.
+class PgDatabase;
+
+// A new workshop database, made by the same creation code as the program's: an SQLite file in a
+// temporary folder, or — when the environment variable GMV_TEST_ENGINE is "pg" — a new database on the
+// PostgreSQL test server (see PgDatabase), dropped at the end.
 class TempDatabase {
 public:
     TempDatabase();
+    ~TempDatabase();
+
+    bool isServer() const { return bool(m_pg); }
+    data::DatabaseKind kind() const { return isServer() ? data::DatabaseKind::Server : data::DatabaseKind::File; }
+    // The file, or the server database's connection string: what the data module is given.
     QString path() const { return m_path; }
     QString dir() const { return m_dir.path(); }
-    // A second connection to the same file, for checking what was really stored.
+    // Opens a connection of the caller's on it.
+    void open(data::Connection& db) const;
+    // A second connection to the same database, for checking what was really stored.
     data::Connection& raw();
     // Closes that second connection (it is opened again on the next raw()).
     void closeRaw() { m_raw.close(); }
 
+    // Whether the tests run on PostgreSQL this time.
+    static bool onServer();
+
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<PgDatabase> m_pg;
     QString m_path;
     data::Connection m_raw;
 };
