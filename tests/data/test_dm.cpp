@@ -64,7 +64,7 @@ private slots:
 void TestDM::connectsAndOpensEverything() {
     TempDatabase tmp;
     ScriptedDialogs dialogs;
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
     for (Dataset* ds : std::initializer_list<Dataset*>{&dm.tbSelf, &dm.tbClnt, &dm.tbDvcTp, &dm.tbBrnd,
@@ -91,6 +91,8 @@ void TestDM::connectFailures_data() {
 }
 
 void TestDM::connectFailures() {
+    if (TempDatabase::onServer())
+        QSKIP("the failures of a database file (a server's are tested in test_postgres)");
     QFETCH(QString, kind);
     QFETCH(int, icon);
     QFETCH(QString, text);
@@ -125,7 +127,7 @@ void TestDM::connectFailures() {
     }
     ScriptedDialogs dialogs;
     {
-        TDM dm(tmp.path());
+        TDM dm(tmp.path(), tmp.kind());
         dm.DB.setOptions({.busyTimeoutMs = 200});
         QVERIFY(!dm.ConnectDB());
         QVERIFY(!dm.isConnected());
@@ -147,7 +149,7 @@ void TestDM::rootFoldersComeBack() {
     tmp.raw().exec("DELETE FROM TMC WHERE ClsID = -2");
     tmp.raw().exec("UPDATE TMC SET TMCNm = 'Металлы' WHERE ClsID = -3");
     ScriptedDialogs dialogs;
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM TMC").toInt(), 3);
     QCOMPARE(tmp.raw().scalar("SELECT TMCNm FROM TMC WHERE ClsID = -2 AND UpID = 0 AND IsFld = 1").toString(),
@@ -159,7 +161,7 @@ void TestDM::rootFoldersComeBack() {
 void TestDM::ownDetailsCannotBeAddedOrDeleted() {
     TempDatabase tmp;
     ScriptedDialogs dialogs;
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QVERIFY_THROWS_EXCEPTION(AbortError, dm.tbSelf.append());
     QVERIFY_THROWS_EXCEPTION(AbortError, dm.tbSelf.remove());
@@ -173,7 +175,7 @@ void TestDM::ownDetailsCannotBeAddedOrDeleted() {
 
 void TestDM::newCustomerDefaults() {
     TempDatabase tmp;
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.tbClnt.append();
     QCOMPARE(dm.tbClnt.field("slf").asInteger(), 0);
@@ -207,7 +209,7 @@ void TestDM::listFilters() {
                    "('2', '2019-09-10T00:00:00', 'Сидорова', '+7 905 111', 1, 1), "
                    "('3', '2019-09-20T00:00:00', 'ИВАНОВА АННА', NULL, NULL, 1), "
                    "('4', '2019-09-21T00:00:00', NULL, NULL, 2, 1)");
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.qrLst.close();
     if (param == "period") {
@@ -326,9 +328,11 @@ void TestDM::numbering() {
     QFETCH(QString, message);
     const QString noNumber = QStringLiteral("без номера");
     TempDatabase tmp;
+    if (tmp.isServer() && message.contains("целым числом"))
+        QSKIP("a server's counter column holds whole numbers only");
     tmp.raw().exec("UPDATE Cfg SET Data = :d, DocCntr = " + counter, {{"d", memo}});
     ScriptedDialogs dialogs;
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     for (int order = 0; order < 2; ++order) {
         dm.qrLst.insert();
@@ -362,7 +366,7 @@ void TestDM::numbering() {
 void TestDM::typedOrExistingNumbersDrawNothing() {
     TempDatabase tmp;
     tmp.raw().exec("UPDATE Cfg SET DocCntr = 10");
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.qrLst.insert();
     dm.qrLst.field("LSts").setValue(1);
@@ -396,7 +400,8 @@ void TestDM::twoProcessesNeverShareANumber() {
     const int perProcess = 150;
     QProcess a, b;
     for (QProcess* p : {&a, &b})
-        p->start(QStringLiteral(DRAW_NUMBERS_PATH), {tmp.path(), QString::number(perProcess)});
+        p->start(QStringLiteral(DRAW_NUMBERS_PATH), (tmp.isServer() ? QStringList{"--pg"} : QStringList()) +
+                                                        QStringList{tmp.path(), QString::number(perProcess)});
     QStringList all;
     for (QProcess* p : {&a, &b}) {
         QVERIFY(p->waitForFinished(120000));
@@ -411,7 +416,7 @@ void TestDM::twoProcessesNeverShareANumber() {
 void TestDM::settingsRoundTrip() {
     TempDatabase tmp;
     tmp.raw().exec("UPDATE Cfg SET Data = :d", {{"d", "[Other]\r\nx=1\r\n\r\n[AutoNum]\r\nFmt=A-[N]\r\n"}});
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.LoadSettings(true);
     QCOMPARE(settings::settingsStore().readString("autonum", "FMT", ""), QStringLiteral("A-[N]"));
@@ -476,7 +481,7 @@ void TestDM::materialChain() {
     QFETCH(QVariantList, expected);
     TempDatabase tmp;
     const auto keys = seedMaterials(tmp.raw());
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.qrDvc_TMCMv.open();
     dm.qrDvc_TMCMv.append();
@@ -503,7 +508,7 @@ void TestDM::typedInArtAndLossOfMinus100() {
     TempDatabase tmp;
     const auto keys = seedMaterials(tmp.raw());
     ScriptedDialogs dialogs;
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     Query& mv = dm.qrDvc_TMCMv;
     mv.open();
@@ -530,7 +535,7 @@ void TestDM::typedInArtAndLossOfMinus100() {
 void TestDM::materialNamesAndClasses() {
     TempDatabase tmp;
     const auto keys = seedMaterials(tmp.raw());
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dm.MaterialFullName(keys["gold"]), QStringLiteral("ДМ->Золото->Золото 585"));
     QCOMPARE(dm.MaterialFullName(999), QStringLiteral("?"));
@@ -569,7 +574,7 @@ void TestDM::sketchFlagIsSingle() {
         "INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt) VALUES (1, 1, 1, 0, 1), (2, 1, 1, 1, 1), "
         "(3, 1, 1, 0, 1)");
     SketchSpy spy;
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     dm.setSketchView(&spy);
     QVERIFY(dm.ConnectDB());
     Query& w = dm.qrDvc_Wrk;
@@ -578,7 +583,8 @@ void TestDM::sketchFlagIsSingle() {
     w.edit();
     w.field("Foto").setValue(true);
     QCOMPARE(w.state(), DatasetState::Browse);
-    QCOMPARE(tmp.raw().scalar("SELECT group_concat(DvcWrkID) FROM DvcWrk WHERE Foto = 1").toString(), "3");
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM DvcWrk WHERE Foto = 1").toInt(), 1);
+    QCOMPARE(tmp.raw().scalar("SELECT min(DvcWrkID) FROM DvcWrk WHERE Foto = 1").toInt(), 3);
     QCOMPARE(w.field("DvcWrkID").asInteger(), 3);
     QCOMPARE(spy.calls, QList<bool>{true});
     w.edit();
@@ -609,14 +615,14 @@ void TestDM::moneyLinkTexts() {
     tmp.raw().exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt, Qnt) VALUES (1, 1, :g, 10.7, 2)",
                    {{"g", keys["gold"]}});
     // Entry 6 names an order that is gone, as a file kept without references may hold.
-    tmp.raw().exec("PRAGMA foreign_keys=OFF");
+    checkReferences(tmp.raw(), false);
     tmp.raw().exec(
         "INSERT INTO Csh (CshID, Dvc, TMCMv, DvcWrk, Dt, Amt) VALUES "
         "(1, 1, NULL, NULL, '2019-09-13T10:00:00', 10000), (2, NULL, 1, NULL, '2019-09-13T11:00:00', 1), "
         "(3, NULL, NULL, 1, '2019-09-13T12:00:00', 1), (4, NULL, NULL, NULL, '2019-09-14T12:00:00', 1), "
         "(5, 1, 1, NULL, '2019-09-15T12:00:00', 1), (6, 77, NULL, NULL, '2019-09-16T12:00:00', 1)");
-    tmp.raw().exec("PRAGMA foreign_keys=ON");
-    TDM dm(tmp.path());
+    checkReferences(tmp.raw(), true);
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.qrDvc_TMCMv.open();
     dm.qrDvc_Wrk.open();
@@ -687,6 +693,7 @@ void TestDM::refusedFilesStayUntouched_data() {
 }
 
 void TestDM::refusedFilesStayUntouched() {
+    if (TempDatabase::onServer()) QSKIP("a matter of database files");
     QFETCH(QString, setup);
     QFETCH(QString, text);
     TempDatabase tmp;
@@ -712,7 +719,7 @@ void TestDM::refusedFilesStayUntouched() {
     const QByteArray before = fileDigest(tmp.path());
     ScriptedDialogs dialogs;
     {
-        TDM dm(tmp.path());
+        TDM dm(tmp.path(), tmp.kind());
         QVERIFY(!dm.ConnectDB());
     }
     QCOMPARE(dialogs.count(), 1);
@@ -724,6 +731,7 @@ void TestDM::refusedFilesStayUntouched() {
 // A database file the program could read but not write is refused at once with a clear message, in
 // either journal mode, rather than accepted with every later save failing.
 void TestDM::readOnlyFileRefused() {
+    if (TempDatabase::onServer()) QSKIP("a matter of database files");
     for (const char* mode : {"WAL", "DELETE"}) {
         TempDatabase tmp;
         tmp.raw().exec(QStringLiteral("PRAGMA journal_mode=%1").arg(mode));
@@ -737,7 +745,7 @@ void TestDM::readOnlyFileRefused() {
         }
         ScriptedDialogs dialogs;
         {
-            TDM dm(tmp.path());
+            TDM dm(tmp.path(), tmp.kind());
             QVERIFY(!dm.ConnectDB());
         }
         if (root) QProcess::execute("chattr", {"-i", tmp.path()});
@@ -760,7 +768,7 @@ void TestDM::deletingAnOrderTakesItsRows() {
         "INSERT INTO Csh (Dvc, TMCMv, DvcWrk, Dt, Amt) VALUES (1, NULL, NULL, '2019-09-13T10:00:00', 1), "
         "(NULL, 1, NULL, '2019-09-13T10:00:00', 2), (NULL, NULL, 1, '2019-09-13T10:00:00', 3), "
         "(NULL, NULL, NULL, '2019-09-13T10:00:00', 4), (NULL, NULL, 2, '2019-09-13T10:00:00', 5)");
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.qrLst.locate("DvcID", 1));
     dm.qrLst.remove();
@@ -768,9 +776,10 @@ void TestDM::deletingAnOrderTakesItsRows() {
     QCOMPARE(raw.scalar("SELECT count(*) FROM Dvc").toInt(), 1);
     QCOMPARE(raw.scalar("SELECT count(*) FROM TMCDoc").toInt(), 0);
     QCOMPARE(raw.scalar("SELECT count(*) FROM TMCMv").toInt(), 0);
-    QCOMPARE(raw.scalar("SELECT group_concat(DvcWrkID) FROM DvcWrk").toString(), QStringLiteral("2"));
-    QCOMPARE(raw.scalar("SELECT group_concat(Amt) FROM (SELECT Amt FROM Csh ORDER BY Amt)").toString(),
-             QStringLiteral("4,5"));
+    QCOMPARE(raw.scalar("SELECT count(*) FROM DvcWrk").toInt(), 1);
+    QCOMPARE(raw.scalar("SELECT min(DvcWrkID) FROM DvcWrk").toInt(), 2);
+    QCOMPARE(raw.scalar("SELECT count(*) FROM Csh").toInt(), 2);
+    QCOMPARE(raw.scalar("SELECT sum(Amt) FROM Csh").toInt(), 9); // the entries without link and of order 2
     // The materials, works and services the order used are still there.
     QCOMPARE(raw.scalar("SELECT count(*) FROM Wrk").toInt(), 1);
     QCOMPARE(raw.scalar("SELECT count(*) FROM TMC WHERE TMCID = :g", {{"g", keys["gold"]}}).toInt(), 1);
@@ -785,7 +794,7 @@ void TestDM::referenceInUseCannotBeDeleted() {
     tmp.raw().exec("UPDATE Dvc SET ServTp = 2");
     tmp.raw().exec("INSERT INTO DvcWrk (Dvc, Wrk, Foto) VALUES (1, 1, 0)");
     ScriptedDialogs dialogs;
-    TDM dm(tmp.path());
+    TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.tbServTp.locate("ServTpID", 2));
     dm.tbServTp.remove();
@@ -793,10 +802,16 @@ void TestDM::referenceInUseCannotBeDeleted() {
     dm.tbWrk.remove();
     QVERIFY(dm.tbSts.locate("StsID", 1));
     dm.tbSts.remove();
-    QCOMPARE(dialogs.texts(),
-             (QStringList{"Не удалось сохранить изменения.\rtbServTp: FOREIGN KEY constraint failed",
-                          "Не удалось сохранить изменения.\rtbWrk: FOREIGN KEY constraint failed",
-                          "Не удалось сохранить изменения.\rtbSts: FOREIGN KEY constraint failed"}));
+    // The engine's own text after the dataset's name: "FOREIGN KEY constraint failed" in a file, "...
+    // violates foreign key constraint ..." on a server.
+    const QStringList texts = dialogs.texts();
+    QCOMPARE(texts.size(), 3);
+    const char* const names[] = {"tbServTp", "tbWrk", "tbSts"};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(texts[i].startsWith(QStringLiteral("Не удалось сохранить изменения.\r%1: ").arg(names[i])),
+                 qPrintable(texts[i]));
+        QVERIFY2(texts[i].contains("foreign key", Qt::CaseInsensitive), qPrintable(texts[i]));
+    }
     QVERIFY(dm.tbServTp.locate("ServTpID", 2));
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM ServTp").toInt(), 4);
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Wrk").toInt(), 1);
@@ -809,6 +824,7 @@ void TestDM::referenceInUseCannotBeDeleted() {
 // The program's saving process killed at random moments, a hundred times: the file stays sound and
 // holds every order whose save had returned, each with its number.
 void TestDM::killedWhileSavingLosesNothing() {
+    if (TempDatabase::onServer()) QSKIP("the crash safety of a database file");
     TempDatabase tmp;
     tmp.closeRaw();
     QRandomGenerator random(20261216);

@@ -1,6 +1,7 @@
 #include "seedrows.h"
 
 #include "data/connection.h"
+#include "data/schema.h"
 
 void seedServices(data::Connection& db) {
     db.exec("INSERT INTO ServTp (ServTpID, Nm, Code, Loss) VALUES (1, 'Ремонт', 'Р', 0), "
@@ -13,4 +14,21 @@ void seedOrder(data::Connection& db) {
 
 void seedWork(data::Connection& db) {
     db.exec("INSERT INTO Wrk (WrkID, WrkNm, WrkPrc, UpID, IsFld) VALUES (1, 'Пайка', 150, 0, 0)");
+}
+
+void checkReferences(data::Connection& db, bool on) {
+    if (!db.isServer()) {
+        db.exec(on ? "PRAGMA foreign_keys=ON" : "PRAGMA foreign_keys=OFF");
+        return;
+    }
+    // On the server this switches every trigger, those that move the key sequences too: they are moved
+    // past the keys written meanwhile.
+    db.exec(on ? "SET session_replication_role = origin" : "SET session_replication_role = replica");
+    if (!on) return;
+    for (const data::TableDef& t : data::schema::tables())
+        if (!t.key.isEmpty() && t.column(t.key)->type == data::FieldType::AutoInc)
+            db.dialect().setAutoNumberHighWater(
+                db, t.name, t.key,
+                db.scalar(QStringLiteral("SELECT COALESCE(max(%1), 0) FROM %2").arg(t.key, t.name))
+                    .toLongLong());
 }

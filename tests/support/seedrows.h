@@ -15,3 +15,7 @@ void seedOrder(data::Connection& db);
 
 // Work 1, 'Пайка' at 150, at the top of the works tree.
 void seedWork(data::Connection& db);
+
+// Switches the checking of references off and on again on this connection, to write rows as a database
+// kept without references may hold them.
+void checkReferences(data::Connection& db, bool on);

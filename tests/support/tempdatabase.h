@@ -18,7 +18,9 @@ public:
     ~TempDatabase();
 
     bool isServer() const { return bool(m_pg); }
-    data::DatabaseKind kind() const { return isServer() ? data::DatabaseKind::Server : data::DatabaseKind::File; }
+    data::DatabaseKind kind() const {
+        return isServer() ? data::DatabaseKind::Server : data::DatabaseKind::File;
+    }
     // The file, or the server database's connection string: what the data module is given.
     QString path() const { return m_path; }
     QString dir() const { return m_dir.path(); }

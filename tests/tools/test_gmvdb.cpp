@@ -313,6 +313,15 @@ private slots:
         QVERIFY(r.code > 0);
         QVERIFY2(r.err.contains(QStringLiteral("уже есть таблицы")), qPrintable(r.err));
 
+        PgDatabase demo;
+        QVERIFY(demo.ok());
+        r = gmvdb({QStringLiteral("demo"), QStringLiteral("--pg"), demo.connection(),
+                   QStringLiteral("--orders"), QStringLiteral("30")});
+        QCOMPARE(r.code, 0);
+        r = gmvdb({QStringLiteral("check"), QStringLiteral("--pg"), demo.connection()});
+        QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\\nDvc +30\\n"))), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("все строки ссылаются")), qPrintable(r.out));
+
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("gmv.db"));
         const QString back = dir.filePath(QStringLiteral("back.db"));
