@@ -1,5 +1,8 @@
-// Seeds a demo database of the given size in a temporary folder and prints how long the main
-// operations take, beside the sqlite3 shell's time for the same statement where that is the yardstick.
+// Seeds a demo database of the given size (an SQLite file in a temporary folder, or with --pg an empty
+// PostgreSQL database) and prints how long the main operations take, beside the sqlite3 shell's or psql's
+// own time for the same statement where that is the yardstick.
+//
+//     gmv-bench [ORDERS] [--pg CONNSTRING]
 #include "data/datetimeformat.h"
 #include "data/dm.h"
 #include "data/schema.h"
@@ -50,6 +53,25 @@ double shellMs(const QString& file, const QString& sql) {
     return times[times.size() / 2];
 }
 
+// psql's own timing of a statement whose rows go to /dev/null; -1 when it is missing.
+double psqlMs(const QString& connection, const QString& sql) {
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        QProcess p;
+        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), connection});
+        if (!p.waitForStarted()) return -1;
+        p.write(QStringLiteral("\\o /dev/null\n\\timing on\n%1;\n\\q\n").arg(sql).toUtf8());
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        const auto m = QRegularExpression(QStringLiteral("Time: ([0-9.]+) ms")).match(out);
+        if (!m.hasMatch()) return -1;
+        times.push_back(m.captured(1).toDouble());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 long peakMemoryMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -64,20 +86,46 @@ void line(const char* what, double ms, const char* target) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int orders = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    int orders = 100000;
+    QString server;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--pg") && i + 1 < args.size())
+            server = args[++i];
+        else
+            orders = args[i].toInt();
+    }
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gmv.db"));
+    const QString target = server.isEmpty() ? file : server;
     {
         QElapsedTimer t;
         t.start();
         data::Connection db;
-        db.create(file);
-        data::schema::createDatabase(db);
-        fillDemoDatabase(db, orders, 1);
-        std::printf("demo database: %d orders in %.1f s\n\n", orders, t.elapsed() / 1000.0);
+        try {
+            if (server.isEmpty()) {
+                db.create(file);
+            } else {
+                db.openServer(server);
+                if (db.scalar(QStringLiteral(
+                                  "SELECT count(*) FROM information_schema.tables WHERE table_schema = "
+                                  "current_schema()"))
+                        .toLongLong() > 0) {
+                    std::fprintf(stderr, "the PostgreSQL database must be empty\n");
+                    return 2;
+                }
+            }
+            data::schema::createDatabase(db);
+            fillDemoDatabase(db, orders, 1);
+        } catch (const data::DbError& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            return 1;
+        }
+        std::printf("%s demo database: %d orders in %.1f s\n\n", server.isEmpty() ? "SQLite" : "PostgreSQL",
+                    orders, t.elapsed() / 1000.0);
     }
 
-    data::TDM dm(file);
+    data::TDM dm(target, server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
     data::THZQuery& lst = dm.qrLst;
 
@@ -88,7 +136,6 @@ int main(int argc, char** argv) {
         t.start();
         lst.close();
         closes.push_back(t.nsecsElapsed() / 1e6);
-        QCoreApplication::processEvents(); // the old rows go before the new ones come
         t.restart();
         lst.open();
         opens.push_back(t.nsecsElapsed() / 1e6);
@@ -96,12 +143,13 @@ int main(int argc, char** argv) {
     std::sort(opens.begin(), opens.end());
     std::sort(closes.begin(), closes.end());
     const double unfiltered = opens[2];
-    const double shell =
-        shellMs(file, QStringLiteral("SELECT Dvc.* FROM Dvc ORDER BY Dvc.Dt DESC, Dvc.N DESC"));
-    std::printf("%-48s %9.1f ms   (sqlite3 shell: %.1f ms, ratio %.2f; target <= 2)\n",
-                "order list, unfiltered", unfiltered, shell, shell > 0 ? unfiltered / shell : 0.0);
+    const QString listSql = QStringLiteral("SELECT Dvc.* FROM Dvc ORDER BY Dvc.Dt DESC, Dvc.N DESC");
+    const double shell = server.isEmpty() ? shellMs(file, listSql) : psqlMs(server, listSql);
+    std::printf("%-48s %9.1f ms   (%s: %.1f ms, ratio %.2f; target <= 2)\n", "order list, unfiltered",
+                unfiltered, server.isEmpty() ? "sqlite3 shell" : "psql", shell,
+                shell > 0 ? unfiltered / shell : 0.0);
 
-    line("order list, closing (rows freed later, in the event loop)", closes[2], "no target");
+    line("order list, closing (its rows freed)", closes[2], "no target");
     std::vector<double> filteredRuns;
     for (int i = 0; i < 5; ++i) {
         lst.close();
@@ -119,8 +167,8 @@ int main(int argc, char** argv) {
     }
     std::sort(filteredRuns.begin(), filteredRuns.end());
     const double filtered = filteredRuns[2];
-    std::printf("%-48s %9.1f ms   (target <= 100; %d rows)\n", "order list, customer filter \"иван\"",
-                filtered, lst.recordCount());
+    std::printf("%-48s %9.1f ms   (target <= %d; %d rows)\n", "order list, customer filter \"иван\"",
+                filtered, server.isEmpty() ? 100 : 150, lst.recordCount());
     lst.close();
     QCoreApplication::processEvents();
     lst.setParam(QStringLiteral("pClntNm"), QStringLiteral("%"));
@@ -149,6 +197,12 @@ int main(int argc, char** argv) {
     const double number = medianMs(21, [&] { dm.NextDocNumber(); });
     line("draw one receipt number", number, "no target");
 
+    // The full list read again over the full list, as when a filter is switched off.
+    const double reload = medianMs(3, [&] {
+        lst.close();
+        lst.open();
+    });
+    line("order list, read again over itself", reload, "no target");
     std::printf("%-48s %9ld MB   (target <= 150)\n", "peak memory", peakMemoryMb());
     return 0;
 }

@@ -3,24 +3,18 @@
 #include "dberror.h"
 #include "rowfilter.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
-#include <QTimer>
 #include <algorithm>
 
 namespace data {
 
 namespace {
 
-// Rows of a closed or re-read dataset. A big set is freed once control is back in the event loop:
-// freeing a hundred thousand rows takes a good part of the time of reading them, and the user waits
-// for the new rows to appear, not for the old ones to go.
+// Rows of a closed or re-read dataset go at once, before any new ones are read: a big list re-read over
+// itself never holds both sets of rows.
 void discardRows(std::vector<std::unique_ptr<Row>>& rows) {
-    if (rows.size() >= 20000 && QCoreApplication::instance()) {
-        auto doomed = std::make_shared<std::vector<std::unique_ptr<Row>>>(std::move(rows));
-        QTimer::singleShot(0, QCoreApplication::instance(), [doomed] { doomed->clear(); });
-    }
     rows.clear();
+    rows.shrink_to_fit();
 }
 
 // Any stored value of any dataset changed: calculated values may depend on other datasets.

@@ -29,6 +29,10 @@ start)
     as_pg "$bin/initdb" -D "$root/data" -U postgres --auth=trust --encoding=UTF8 \
         --locale-provider=icu --icu-locale=und --locale=C >"$root/initdb.log" 2>&1 ||
         { cat "$root/initdb.log" >&2; echo "initdb failed" >&2; exit 1; }
+    # One role must give its password, for the tests of a refused authentication; all others are trusted.
+    hba="$root/data/pg_hba.conf"
+    { echo "local all gmv_password_role scram-sha-256"; cat "$hba"; } > "$hba.new" && mv "$hba.new" "$hba"
+    [ "$(id -u)" = 0 ] && chown postgres: "$hba"
     serve || { cat "$root/server.log" >&2; echo "the PostgreSQL test server did not start" >&2; exit 1; }
     echo "host=$root/run port=$port user=postgres dbname=postgres"
     ;;

@@ -8,7 +8,9 @@
 #include "scripteddialogs.h"
 #include "seedrows.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QtTest>
 #include <algorithm>
 
@@ -30,6 +32,9 @@ private slots:
     void twoWorkstationsEditOneOrder();
     void workstationsDrawingAtOnceNeverShareANumber();
     void serverGoneWhileSaving();
+
+private:
+    QTemporaryFile m_passFile;
 };
 
 void TestPostgres::connectsAndOpensEverything() {
@@ -64,6 +69,8 @@ void TestPostgres::refusedConnections_data() {
                                   << "gmv_no_such_role";
     QTest::newRow("server down") << " port=1"
                                  << "";
+    QTest::newRow("authentication failed") << "password"
+                                           << "password authentication failed";
     QTest::newRow("not a gmv database") << "empty"
                                         << "does not exist";
     QTest::newRow("another version") << "version"
@@ -81,6 +88,20 @@ void TestPostgres::refusedConnections() {
         Connection db;
         db.openServer(pg.connection());
         db.exec("UPDATE DBInfo SET DBVer = '20180318'");
+    } else if (change == "password") {
+        pg.createSchema();
+        Connection db;
+        db.openServer(pg.connection());
+        db.exec("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'gmv_password_role') THEN "
+                "CREATE ROLE gmv_password_role LOGIN PASSWORD 'right'; END IF; END $$");
+        // The password comes from libpq's password file, as on a workstation; this one holds a wrong one.
+        m_passFile.setFileTemplate(QDir::tempPath() + "/pgpass-XXXXXX");
+        QVERIFY(m_passFile.open());
+        m_passFile.write("*:*:*:gmv_password_role:wrong\n");
+        m_passFile.flush();
+        QFile::setPermissions(m_passFile.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("PGPASSFILE", m_passFile.fileName().toLocal8Bit());
+        target += " user=gmv_password_role";
     } else if (change == "empty") {
         Connection db;
         db.openServer(pg.connection());
@@ -96,6 +117,7 @@ void TestPostgres::refusedConnections() {
         QVERIFY(!dm.ConnectDB());
         QVERIFY(!dm.isConnected());
     }
+    qunsetenv("PGPASSFILE");
     QCOMPARE(dialogs.count(), 1);
     QVERIFY2(dialogs.texts()[0].contains(text, Qt::CaseInsensitive), qPrintable(dialogs.texts()[0]));
 }
