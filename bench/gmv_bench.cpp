@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
         t.start();
         lst.close();
         closes.push_back(t.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents(); // the old rows go before the new ones come
         t.restart();
         lst.open();
         opens.push_back(t.nsecsElapsed() / 1e6);

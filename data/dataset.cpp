@@ -3,19 +3,15 @@
 #include "dberror.h"
 #include "rowfilter.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <QRegularExpression>
 #include <algorithm>
 
 namespace data {
 
 namespace {
-
-// Rows of a closed or re-read dataset go at once, before any new ones are read: a big list re-read over
-// itself never holds both sets of rows.
-void discardRows(std::vector<std::unique_ptr<Row>>& rows) {
-    rows.clear();
-    rows.shrink_to_fit();
-}
 
 // Any stored value of any dataset changed: calculated values may depend on other datasets.
 quint64 g_globalGeneration = 1;
@@ -222,7 +218,7 @@ void Dataset::close() {
     m_editRow = nullptr;
     m_modified = false;
     m_view.clear();
-    discardRows(m_store);
+    discardRows();
     m_recNo = -1;
     m_bof = m_eof = true;
     markChanged();
@@ -250,14 +246,41 @@ void Dataset::refresh() {
     notify(DataEvent::DatasetChanged);
 }
 
+// Rows of a closed or re-read dataset. Freeing a hundred thousand rows takes half the time of reading
+// them, and the user waits for the new rows, not for the old ones to go: a big set is freed once control
+// is back in the event loop. Meanwhile every row read frees one of the waiting rows (appendLoadedRow), so
+// that a list read again over itself never holds much more than one set, while a short read pays for
+// little. (Freeing on a helper thread while reading was tried: the two threads contend for the allocator
+// and the read slows three times.)
+void Dataset::discardRows() {
+    if (m_store.empty()) return; // a read after a close: the closed set may still wait for the event loop
+    freeDiscardedRows();
+    if (m_store.size() < BigRowSet || !QCoreApplication::instance()) {
+        std::vector<std::unique_ptr<Row>>().swap(m_store);
+        return;
+    }
+    auto doomed = std::make_shared<std::vector<std::unique_ptr<Row>>>(std::move(m_store));
+    m_store.clear();
+    m_discarded = doomed;
+    QTimer::singleShot(0, QCoreApplication::instance(), [doomed] { doomed->clear(); });
+}
+
+void Dataset::freeDiscardedRows(size_t count) {
+    auto doomed = m_discarded.lock();
+    if (!doomed) return;
+    doomed->resize(doomed->size() > count ? doomed->size() - count : 0);
+    if (doomed->empty()) m_discarded.reset();
+}
+
 void Dataset::beginLoad() {
     m_view.clear();
-    discardRows(m_store);
+    discardRows();
     m_editRow = nullptr;
     m_modified = false;
 }
 
 Row& Dataset::appendLoadedRow() {
+    if (m_store.size() % FreeStep == 0 && !m_discarded.expired()) freeDiscardedRows(FreeStep);
     auto row = std::make_unique<Row>();
     row->id = m_nextId++;
     row->values.resize(m_storedCount);

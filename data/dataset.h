@@ -212,6 +212,11 @@ private:
     void finishEditing();
     // Takes a row out of the view and the store, telling the links before and after.
     void dropRow(Row* row);
+    void discardRows();
+    // Frees that many rows of the set still waiting to be freed (all when no count is given).
+    void freeDiscardedRows(size_t count = size_t(-1));
+    static constexpr size_t BigRowSet = 20000; // freed later, in the event loop
+    static constexpr size_t FreeStep = 64;     // rows read between two frees of as many waiting rows
     void rebuildView();
     void sortView();
     void setRecNo(int recNo);
@@ -237,6 +242,7 @@ private:
 
     DatasetState m_state = DatasetState::Inactive;
     std::vector<std::unique_ptr<Row>> m_store;
+    std::weak_ptr<std::vector<std::unique_ptr<Row>>> m_discarded; // the last big set, until it is freed
     std::vector<Row*> m_view;
     int m_recNo = -1;
     bool m_bof = true;
