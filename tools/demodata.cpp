@@ -852,4 +852,6 @@ void fillDemoDatabase(data::Connection& db, int orders, quint32 seed) {
     data::Transaction tx(db);
     DemoFiller(db, seed).run(qMax(0, orders));
     tx.commit();
+    // A server plans its queries from statistics, which a table filled at once does not have yet.
+    if (db.isServer()) db.exec(QStringLiteral("ANALYZE"));
 }

@@ -163,6 +163,7 @@ QString copyDatabase(data::Connection& source, data::Connection& target) {
         copyTable(source, target, *versionTable);
         tx.commit();
     }
+    if (target.isServer()) target.exec(QStringLiteral("ANALYZE")); // statistics for the server's planner
     // Every table compared once the copy is complete.
     for (const data::TableDef& t : data::schema::tables()) {
         const qint64 a = source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
