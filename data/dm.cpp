@@ -65,12 +65,16 @@ TDM::TDM(const QString& path, DatabaseKind databaseKind)
       qrDvc_Wrk(&DB, QStringLiteral("qrDvc_Wrk"),
                 QStringLiteral("SELECT * FROM DvcWrk WHERE (Dvc = :DvcID)")),
       // Entries of the order itself, of its work lines and of its material lines.
-      qrDvc_Csh(&DB, QStringLiteral("qrDvc_Csh"),
-                QStringLiteral("SELECT Csh.* FROM Csh WHERE Csh.Dvc = :DvcID "
-                               "OR Csh.DvcWrk IN (SELECT DvcWrkID FROM DvcWrk WHERE DvcWrk.Dvc = :DvcID) "
-                               "OR Csh.TMCMv IN (SELECT TMCMv.TMCMvID FROM TMCMv INNER JOIN TMCDoc "
-                               "ON TMCDoc.TMCDocID = TMCMv.TMCDoc WHERE TMCDoc.Dvc = :DvcID) "
-                               "ORDER BY Csh.Dt DESC")),
+      qrDvc_Csh(
+          &DB, QStringLiteral("qrDvc_Csh"),
+          // One branch a link kind, each found through its own index on either engine; UNION drops
+          // an entry that carries two links of the order from being listed twice.
+          QStringLiteral("SELECT Csh.* FROM Csh WHERE Csh.Dvc = :DvcID "
+                         "UNION SELECT Csh.* FROM Csh INNER JOIN DvcWrk ON DvcWrk.DvcWrkID = Csh.DvcWrk "
+                         "WHERE DvcWrk.Dvc = :DvcID "
+                         "UNION SELECT Csh.* FROM Csh INNER JOIN TMCMv ON TMCMv.TMCMvID = Csh.TMCMv "
+                         "INNER JOIN TMCDoc ON TMCDoc.TMCDocID = TMCMv.TMCDoc WHERE TMCDoc.Dvc = :DvcID "
+                         "ORDER BY Dt DESC")),
       qrCshAll(&DB, QStringLiteral("qrCshAll"),
                QStringLiteral("SELECT Csh.*, DvcWrk.Dvc AS WrkDvc, TMCDoc.Dvc AS TMCDvc FROM Csh "
                               "LEFT JOIN DvcWrk ON DvcWrk.DvcWrkID = Csh.DvcWrk "
