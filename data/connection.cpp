@@ -39,6 +39,7 @@ PreparedSql prepareNamedParameters(const QString& sql) {
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
                 ++j;
             out.names << sql.mid(i + 1, j - i - 1);
+            out.marks << int(out.sql.size());
             out.sql += QLatin1Char('?');
             i = j - 1;
             continue;
@@ -90,12 +91,8 @@ void Connection::create(const QString& path) {
 // the caller has accepted the database.
 void Connection::openFile(const QString& path, bool creating) {
     close();
-    if (m_dialect->driverName() != QLatin1String("QSQLITE") || !QSqlDatabase::contains(m_name)) {
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-        m_dialect = makeSqliteDialect();
-        m_db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
-    }
+    if (m_dialect->driverName() != QLatin1String("QSQLITE") || !QSqlDatabase::contains(m_name))
+        useDialect(makeSqliteDialect());
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(m_dialect->connectOptions(m_options));
     if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
@@ -130,10 +127,7 @@ void Connection::openServer(const QString& connectionString) {
             QStringLiteral("В строке подключения к серверу не должно быть пароля: его берут из файла "
                            "паролей PostgreSQL (~/.pgpass) или из файла служб (pg_service.conf)."));
     close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
-    m_dialect = makePostgresDialect();
-    m_db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
+    useDialect(makePostgresDialect());
     if (!m_db.isValid()) throw DbError(QStringLiteral("Нет драйвера PostgreSQL (пакет libqt6sql6-psql)."));
     m_db.setConnectOptions(connectionString);
     if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
@@ -145,6 +139,20 @@ void Connection::openServer(const QString& connectionString) {
         close();
         throw;
     }
+}
+
+QString Connection::literal(const QVariant& value) const {
+    const QVariant v = m_dialect->toStorage(value);
+    QSqlField field(QString(), v.isValid() ? v.metaType() : QMetaType::fromType<QString>());
+    field.setValue(v);
+    return m_db.driver()->formatValue(field);
+}
+
+void Connection::useDialect(std::unique_ptr<SqlDialect> dialect) {
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+    m_dialect = std::move(dialect);
+    m_db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
 }
 
 void Connection::useWriteAheadLog() {
@@ -164,23 +172,16 @@ bool Connection::isOpen() const {
 
 namespace {
 
-// The statement with each "?" outside quotes replaced by the next literal.
-QString withLiterals(const QString& sql, const QStringList& literals) {
+// The statement with the "?" of each name replaced by its literal.
+QString withLiterals(const PreparedSql& prepared, const QStringList& literals) {
     QString out;
-    out.reserve(sql.size());
-    QChar quote;
-    int next = 0;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('?') && next < literals.size()) {
-            out += literals[next++];
-            continue;
-        }
-        out += c;
+    int from = 0;
+    for (int k = 0; k < prepared.marks.size(); ++k) {
+        out += QStringView(prepared.sql).mid(from, prepared.marks[k] - from);
+        out += literals[k];
+        from = prepared.marks[k] + 1;
     }
+    out += QStringView(prepared.sql).mid(from);
     return out;
 }
 
@@ -215,13 +216,9 @@ QSqlQuery Connection::exec(const QString& text, const Params& params) {
     if (m_dialect->inlinesParameters()) {
         // Each value is written by the driver's own escaping, so it can never change the statement.
         QStringList literals;
-        for (const QString& name : prepared.names) {
-            const QVariant v = m_dialect->toStorage(paramValue(params, name));
-            QSqlField field(QString(), v.isValid() ? v.metaType() : QMetaType::fromType<QString>());
-            field.setValue(v);
-            literals << m_db.driver()->formatValue(field);
-        }
-        if (!q.exec(withLiterals(prepared.sql, literals))) {
+        for (const QString& name : prepared.names)
+            literals << literal(paramValue(params, name));
+        if (!q.exec(withLiterals(prepared, literals))) {
             const DbError error(errorText(q.lastError()));
             checkServerConnection();
             throw error;

@@ -19,6 +19,7 @@ using Params = std::vector<std::pair<QString, QVariant>>;
 struct PreparedSql {
     QString sql;
     QStringList names;
+    QList<int> marks; // position in sql of the "?" of each name
 };
 PreparedSql prepareNamedParameters(const QString& sql);
 
@@ -45,6 +46,9 @@ public:
     void setOptions(const ConnectionOptions& options) { m_options = options; }
     // The engine's SQL dialect.
     const SqlDialect& dialect() const { return *m_dialect; }
+    // A value as an SQL literal of this engine, escaped by its driver, so that it can never change the
+    // statement it is written into.
+    QString literal(const QVariant& value) const;
     const ConnectionOptions& options() const { return m_options; }
     // Opens a PostgreSQL database from a libpq connection string ("host=... port=... dbname=... user=..."
     // or "service=..."); a password is refused, libpq's password or service file supplies it. Throws
@@ -78,6 +82,8 @@ public:
 
 private:
     void openFile(const QString& path, bool creating);
+    // Registers the connection anew with the driver of a dialect.
+    void useDialect(std::unique_ptr<SqlDialect> dialect);
     void reconnect();
     void checkServerConnection();
     bool m_server = false; // opened with openServer (and not closed since)

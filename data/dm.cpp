@@ -6,6 +6,8 @@
 #include "datetimeformat.h"
 #include "schema.h"
 
+#include <QSet>
+
 namespace data {
 
 TDM* DM = nullptr;
@@ -232,12 +234,15 @@ bool TDM::ConnectDB() {
             DB.openServer(dbPath);
         else
             DB.open(dbPath);
-        for (Dataset* ds : std::initializer_list<Dataset*>{&tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt,
-                                                           &tbTMC, &tbWrk, &tbSts, &qrLst, &qrDBInfo})
+        QSet<QString> read;
+        for (Query* ds : std::initializer_list<Query*>{&tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt, &tbTMC,
+                                                       &tbWrk, &tbSts, &qrLst, &qrDBInfo}) {
             ds->open();
-        // The tables the pages open later must be there too: better refused now than halfway through.
+            read.insert(ds->updateTable());
+        }
+        // The tables no dataset has read yet must be there too: better refused now than halfway through.
         for (const TableDef& t : schema::tables())
-            DB.exec(QStringLiteral("SELECT * FROM %1 WHERE 0 = 1").arg(t.name));
+            if (!read.contains(t.name)) DB.exec(QStringLiteral("SELECT * FROM %1 WHERE 0 = 1").arg(t.name));
         versionOk = !qrDBInfo.isEmpty() &&
                     qrDBInfo.field("DBVer").value().toString() == QLatin1String(schema::Version);
         if (!versionOk) return;

@@ -26,6 +26,7 @@ public:
     bool hasParam(const QString& name) const;
 
     void setUpdateTable(const QString& table, const QString& key);
+    const QString& updateTable() const { return m_updateTable; }
     void setUpdateStatements(const QString& insertSql, const QString& modifySql, const QString& deleteSql);
     void setReadOnly(bool on) { m_readOnly = on; }
 

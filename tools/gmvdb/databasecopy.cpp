@@ -9,9 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
 
 using data::DbError;
@@ -71,12 +69,8 @@ public:
             return;
         }
         QStringList literals;
-        for (const QVariant& value : values) {
-            const QVariant v = m_target.dialect().toStorage(value);
-            QSqlField field(QString(), v.isValid() ? v.metaType() : QMetaType::fromType<QString>());
-            field.setValue(v);
-            literals << m_target.database().driver()->formatValue(field);
-        }
+        for (const QVariant& value : values)
+            literals << m_target.literal(value);
         m_batch << QLatin1Char('(') + literals.join(QLatin1Char(',')) + QLatin1Char(')');
         if (m_batch.size() >= 500) flush();
     }
