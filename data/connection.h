@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cursor.h"
 #include "dberror.h"
+#include "params.h"
 #include "sqldialect.h"
 
 #include <QSqlDatabase>
@@ -12,16 +14,6 @@
 #include <vector>
 
 namespace data {
-
-using Params = std::vector<std::pair<QString, QVariant>>;
-
-// SQL text with :named parameters turned into positional ones, with the names in order of use.
-struct PreparedSql {
-    QString sql;
-    QStringList names;
-    QList<int> marks; // position in sql of the "?" of each name
-};
-PreparedSql prepareNamedParameters(const QString& sql);
 
 // How a connection waits and what it may do.
 struct ConnectionOptions {
@@ -49,6 +41,8 @@ public:
     // A value as an SQL literal of this engine, escaped by its driver, so that it can never change the
     // statement it is written into.
     QString literal(const QVariant& value) const;
+    // A statement with each :named parameter written in as its literal.
+    QString withLiterals(const QString& sql, const Params& params) const;
     const ConnectionOptions& options() const { return m_options; }
     // Opens a PostgreSQL database from a libpq connection string ("host=... port=... dbname=... user=..."
     // or "service=..."); a password is refused, libpq's password or service file supplies it. Throws
@@ -72,7 +66,7 @@ public:
     // The engine's own handle when the database is an SQLite file (for its backup), else nullptr.
     void* sqliteHandle() const { return m_sqlite; }
     // Opens a cursor over the rows of a SELECT with named parameters. Throws DbError.
-    std::unique_ptr<class Cursor> select(const QString& sql, const Params& params = {});
+    std::unique_ptr<Cursor> select(const QString& sql, const Params& params = {});
 
     void begin(bool immediate = false);
     void commit();
@@ -85,6 +79,7 @@ private:
     // Registers the connection anew with the driver of a dialect.
     void useDialect(std::unique_ptr<SqlDialect> dialect);
     void reconnect();
+    void ensureOpen();
     void checkServerConnection();
     bool m_server = false; // opened with openServer (and not closed since)
     QSqlDatabase m_db;
@@ -113,31 +108,6 @@ public:
 private:
     Connection& m_db;
     bool m_done = false;
-};
-
-} // namespace data
-
-namespace data {
-
-// Reads the rows of one SELECT. On SQLite it reads straight from the engine's statement, which keeps
-// big lists quick; on other engines it goes through Qt's query.
-class Cursor {
-public:
-    virtual ~Cursor() = default;
-    virtual bool next() = 0;
-    virtual int columnCount() const = 0;
-    virtual QString columnName(int i) const = 0;
-    virtual bool isNull(int i) const = 0;
-    virtual qint64 toInt64(int i) const = 0;
-    virtual double toDouble(int i) const = 0;
-    virtual QString toText(int i) const = 0;
-    virtual QByteArray toBlob(int i) const = 0;
-    // The column's declared kind: 'i' integer, 'r' real, 'b' blob, 't' text or anything else.
-    virtual char declaredKind(int i) const = 0;
-    // The value as the engine holds it: integer, real, text or blob.
-    virtual QVariant toVariant(int i) const = 0;
-    // The text of a column without copying it, as UTF-8 (valid until next()).
-    virtual QByteArrayView rawText(int i) const = 0;
 };
 
 } // namespace data

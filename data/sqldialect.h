@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cursor.h"
 #include "fieldtype.h"
+#include "params.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,15 @@ public:
     // Runs once the connection is open and before anything is read: session settings, the functions the
     // program's SQL relies on. Changes nothing stored. Throws DbError.
     virtual void prepareSession(Connection& db) const = 0;
+
+    // Checks a database file this engine has just opened: a database of this engine, and writable unless
+    // it is being created. Reads only the file's schema. Returns the engine's own handle of it; engines
+    // without files refuse. Throws DbError.
+    virtual void* checkOpenedFile(Connection& db, const QString& path, bool creating) const;
+    // Opens a cursor over a SELECT already adapted to this engine (adaptSql), with :named parameters.
+    // Throws DbError.
+    virtual std::unique_ptr<Cursor> select(Connection& db, const QString& sql,
+                                           const Params& params) const = 0;
 
     // Starts a transaction that will write: on SQLite it takes the write lock at once, so that two
     // workstations never both read and then both fail to write.

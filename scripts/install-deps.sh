@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     g++ make cmake pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6svg6 libqt6svg6-dev qt6-translations-l10n
-    libqt6sql6-psql postgresql
+    libqt6sql6-psql postgresql libpq-dev
     libsqlite3-dev sqlite3 zlib1g-dev
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth poppler-utils

@@ -1,0 +1,130 @@
+#include "connection.h"
+#include "dberror.h"
+#include "pgcursor.h"
+#include "sqldialect.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDriver>
+
+namespace data {
+
+namespace {
+
+// PostgreSQL with a UTF-8 database. Names are written without quotes, so that they fold to lower case
+// alike in the program's SQL and in the tables.
+class PostgresDialect : public SqlDialect {
+public:
+    QString engineName() const override { return QStringLiteral("PostgreSQL"); }
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+    QString connectOptions(const ConnectionOptions&) const override { return QString(); }
+    void prepareSession(Connection& db) const override {
+        db.exec(QStringLiteral("SET client_encoding = 'UTF8'"));
+        db.exec(QStringLiteral("SET standard_conforming_strings = on"));
+        db.exec(QStringLiteral("SET lock_timeout = %1").arg(db.options().busyTimeoutMs));
+        const QString encoding = db.scalar(QStringLiteral("SHOW server_encoding")).toString();
+        if (encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
+            throw DbError(QStringLiteral("База данных PostgreSQL должна быть в кодировке UTF8, а она в %1.")
+                              .arg(encoding));
+    }
+    std::unique_ptr<Cursor> select(Connection& db, const QString& sql, const Params& params) const override {
+        const QVariant handle = db.database().driver()->handle();
+        if (!handle.isValid() ||
+            (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+            throw DbError(QStringLiteral("Нет соединения с базой данных."));
+        return openPgCursor(*static_cast<void* const*>(handle.constData()), db.withLiterals(sql, params));
+    }
+    QString beginWriteStatement() const override { return QStringLiteral("BEGIN"); }
+    QString columnType(FieldType t) const override {
+        switch (t) {
+        case FieldType::AutoInc:
+        case FieldType::Integer:
+        case FieldType::Boolean:
+            return QStringLiteral("INTEGER");
+        case FieldType::BigInt:
+        case FieldType::Currency:
+            return QStringLiteral("BIGINT");
+        case FieldType::Float:
+            return QStringLiteral("DOUBLE PRECISION");
+        case FieldType::Blob:
+            return QStringLiteral("BYTEA");
+        case FieldType::DateTime:
+            return QStringLiteral("TIMESTAMP");
+        case FieldType::Text:
+        case FieldType::Memo:
+            return QStringLiteral("TEXT");
+        }
+        return QStringLiteral("TEXT");
+    }
+    static QString sequence(const QString& table, const QString& column) {
+        return QStringLiteral("%1_%2_seq").arg(table, column).toLower();
+    }
+    QString autoNumberColumn(const QString& table, const QString& column) const override {
+        return QStringLiteral("%1 INTEGER PRIMARY KEY DEFAULT nextval('%2')")
+            .arg(column, sequence(table, column));
+    }
+    QStringList schemaPreamble() const override {
+        // A key written explicitly (a copied database, a restored row) moves its sequence past it, as an
+        // autonumber does.
+        return {QStringLiteral(
+            "CREATE OR REPLACE FUNCTION gmv_key_follows() RETURNS trigger LANGUAGE plpgsql AS $f$ "
+            "DECLARE k bigint := (to_jsonb(NEW) ->> TG_ARGV[1])::bigint; "
+            "BEGIN "
+            "IF k > COALESCE(pg_sequence_last_value(TG_ARGV[0]::regclass), 0) THEN "
+            "PERFORM setval(TG_ARGV[0]::regclass, k); "
+            "END IF; "
+            "RETURN NEW; "
+            "END $f$")};
+    }
+    QStringList beforeTable(const QString& table, const QString& keyColumn) const override {
+        return {QStringLiteral("CREATE SEQUENCE %1").arg(sequence(table, keyColumn))};
+    }
+    QStringList afterTable(const QString& table, const QString& keyColumn) const override {
+        return {QStringLiteral("ALTER SEQUENCE %1 OWNED BY %2.%3")
+                    .arg(sequence(table, keyColumn), table, keyColumn),
+                QStringLiteral("CREATE TRIGGER %1_key BEFORE INSERT ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION gmv_key_follows('%2', '%3')")
+                    .arg(table, sequence(table, keyColumn), keyColumn.toLower())};
+    }
+    QString identifier(const QString& name) const override { return name; }
+    qint64 autoNumberHighWater(Connection& db, const QString& table, const QString& key) const override {
+        return db
+            .scalar(
+                QStringLiteral("SELECT COALESCE(pg_sequence_last_value('%1'), 0)").arg(sequence(table, key)))
+            .toLongLong();
+    }
+    void setAutoNumberHighWater(Connection& db, const QString& table, const QString& key,
+                                qint64 value) const override {
+        if (value <= autoNumberHighWater(db, table, key)) return;
+        db.exec(QStringLiteral("SELECT setval('%1', :v)").arg(sequence(table, key)),
+                {{QStringLiteral("v"), value}});
+    }
+    QString nullSafeEquals(const QString& left, const QString& right) const override {
+        return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(left, right);
+    }
+    QVariant toStorage(const QVariant& v) const override {
+        if (!v.isNull() && v.metaType().id() == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!v.isNull() && v.metaType().id() == QMetaType::QDate)
+            return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        return SqlDialect::toStorage(v);
+    }
+    QString adaptSql(const QString& sql) const override {
+        // The filters' LIKE ignores letter case, Cyrillic included, and knows no escape character, as on
+        // SQLite.
+        static const QRegularExpression like(QStringLiteral("\\bLIKE\\s+(:\\w+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        QString out = sql;
+        out.replace(like, QStringLiteral("ILIKE \\1 ESCAPE ''"));
+        return out;
+    }
+    bool inlinesParameters() const override { return true; }
+};
+
+} // namespace
+
+std::unique_ptr<SqlDialect> makePostgresDialect() {
+    return std::make_unique<PostgresDialect>();
+}
+
+} // namespace data
