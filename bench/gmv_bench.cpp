@@ -2,7 +2,9 @@
 // PostgreSQL database) and prints how long the main operations take, beside the sqlite3 shell's or psql's
 // own time for the same statement where that is the yardstick.
 //
-//     gmv-bench [ORDERS] [--pg CONNSTRING]
+//     gmv-bench [ORDERS] [--pg CONNSTRING [--reuse]]
+//
+// --reuse measures a server database that is already filled (by an earlier run) instead of refusing it.
 #include "data/datetimeformat.h"
 #include "data/dm.h"
 #include "data/schema.h"
@@ -79,14 +81,19 @@ void line(const char* what, double ms, const char* target) {
 
 } // namespace
 
+static int measure(const QString& target, const QString& file);
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int orders = 100000;
     QString server;
+    bool reuse = false;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--pg") && i + 1 < args.size())
             server = args[++i];
+        else if (args[i] == QLatin1String("--reuse"))
+            reuse = true;
         else
             orders = args[i].toInt();
     }
@@ -106,6 +113,7 @@ int main(int argc, char** argv) {
                                   "SELECT count(*) FROM information_schema.tables WHERE table_schema = "
                                   "current_schema()"))
                         .toLongLong() > 0) {
+                    if (reuse) return measure(server, QString());
                     std::fprintf(stderr, "the PostgreSQL database must be empty\n");
                     return 2;
                 }
@@ -120,7 +128,15 @@ int main(int argc, char** argv) {
                     orders, t.elapsed() / 1000.0);
     }
 
-    data::TDM dm(target, server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
+    return measure(target, server.isEmpty() ? file : QString());
+}
+
+// Times the data module's operations on a filled database (file: its path, for the sqlite3 shell; empty
+// on a server).
+static int measure(const QString& target, const QString& file) {
+    const bool onServer = file.isEmpty();
+    const QString server = onServer ? target : QString();
+    data::TDM dm(target, onServer ? data::DatabaseKind::Server : data::DatabaseKind::File);
     if (!dm.ConnectDB()) return 1;
     data::THZQuery& lst = dm.qrLst;
 

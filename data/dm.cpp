@@ -52,12 +52,13 @@ TDM::TDM(const QString& path, DatabaseKind databaseKind)
       tbServTp(&DB, QStringLiteral("tbServTp"), QStringLiteral("ServTp")),
       tbCfg(&DB, QStringLiteral("tbCfg"), QStringLiteral("Cfg")),
       qrLst(&DB, QStringLiteral("qrLst"),
-            QStringLiteral(
-                "SELECT Dvc.* FROM Dvc "
-                "WHERE (COALESCE(ClntNm,'') LIKE :pClntNm) AND (COALESCE(ClntTel,'') LIKE :pClntTel) "
-                "AND (COALESCE(N,'') LIKE :pN) AND (CAST(COALESCE(ServTp,0) AS TEXT) LIKE :pServTp) "
-                "AND (Dvc.Dt >= :pFDt OR :pFDt IS NULL) AND (Dvc.Dt <= :pLDt OR :pLDt IS NULL) "
-                "ORDER BY Dvc.Dt DESC, Dvc.N DESC")),
+            QStringLiteral("SELECT Dvc.* FROM Dvc "
+                           "WHERE (:pClntNm = '%' OR COALESCE(ClntNm,'') LIKE :pClntNm) "
+                           "AND (:pClntTel = '%' OR COALESCE(ClntTel,'') LIKE :pClntTel) "
+                           "AND (:pN = '%' OR COALESCE(N,'') LIKE :pN) "
+                           "AND (:pServTp = '%' OR CAST(COALESCE(ServTp,0) AS TEXT) LIKE :pServTp) "
+                           "AND (Dvc.Dt >= :pFDt OR :pFDt IS NULL) AND (Dvc.Dt <= :pLDt OR :pLDt IS NULL) "
+                           "ORDER BY Dvc.Dt DESC, Dvc.N DESC")),
       qrDvc_TMCDoc(&DB, QStringLiteral("qrDvc_TMCDoc"),
                    QStringLiteral("SELECT * FROM TMCDoc WHERE (Dvc = :DvcID)")),
       qrDvc_TMCMv(

@@ -22,26 +22,35 @@ enum TypeOid : Oid {
     NumericOid = 1700,
 };
 
+// Rows come in batches through a server-side cursor, so that a big list never sits in memory twice
+// (once as the server's answer, once as the program's rows). Outside a transaction the cursor opens one
+// of its own, which ends with the cursor.
 class PgCursor : public Cursor {
 public:
-    PgCursor(PGconn* conn, const QString& sql) {
+    PgCursor(PGconn* conn, const QString& sql) : m_conn(conn) {
         // A result another statement left unread would make the connection refuse this one.
         while (PGresult* pending = PQgetResult(conn))
             PQclear(pending);
-        m_res = PQexec(conn, sql.toUtf8().constData());
-        const ExecStatusType status = m_res ? PQresultStatus(m_res) : PGRES_FATAL_ERROR;
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            const char* message = m_res ? PQresultErrorMessage(m_res) : PQerrorMessage(conn);
-            const QString text = QString::fromUtf8(message).trimmed();
-            PQclear(m_res);
-            m_res = nullptr;
-            throw DbError(text.isEmpty() ? QStringLiteral("Нет соединения с базой данных.") : text);
+        m_ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
+        if (m_ownTransaction) run("BEGIN");
+        try {
+            static int counter = 0;
+            m_name = "gmv_rows_" + QByteArray::number(++counter);
+            run("DECLARE " + m_name + " NO SCROLL CURSOR FOR " + sql.toUtf8());
+            fetch();
+        } catch (...) {
+            finish();
+            throw;
         }
-        m_rows = PQntuples(m_res);
     }
-    ~PgCursor() override { PQclear(m_res); }
+    ~PgCursor() override { finish(); }
 
-    bool next() override { return ++m_row < m_rows; }
+    bool next() override {
+        if (++m_row < m_rows) return true;
+        if (m_rows < BatchRows) return false;
+        fetch();
+        return ++m_row < m_rows;
+    }
     int columnCount() const override { return PQnfields(m_res); }
     QString columnName(int i) const override { return QString::fromUtf8(PQfname(m_res, i)); }
     bool isNull(int i) const override { return PQgetisnull(m_res, m_row, i) == 1; }
@@ -110,6 +119,40 @@ public:
     }
 
 private:
+    static constexpr int BatchRows = 2000;
+
+    // Runs one statement; throws DbError with the server's message.
+    PGresult* exec(const QByteArray& sql) {
+        PGresult* res = PQexec(m_conn, sql.constData());
+        const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return res;
+        const QString text =
+            QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed();
+        PQclear(res);
+        throw DbError(text.isEmpty() ? QStringLiteral("Нет соединения с базой данных.") : text);
+    }
+    void run(const QByteArray& sql) { PQclear(exec(sql)); }
+    void fetch() {
+        PGresult* res = exec("FETCH FORWARD " + QByteArray::number(BatchRows) + " FROM " + m_name);
+        PQclear(m_res);
+        m_res = res;
+        m_rows = PQntuples(m_res);
+        m_row = -1;
+    }
+    // Closes the cursor, and the transaction it opened for itself. A failed statement has already ended
+    // the server's transaction for good: it is rolled back.
+    void finish() {
+        if (!m_conn) return;
+        PGconn* conn = m_conn;
+        m_conn = nullptr;
+        const bool failed = PQtransactionStatus(conn) == PQTRANS_INERROR;
+        if (!failed && !m_name.isEmpty()) PQclear(PQexec(conn, ("CLOSE " + m_name).constData()));
+        if (m_ownTransaction) PQclear(PQexec(conn, failed ? "ROLLBACK" : "COMMIT"));
+    }
+
+    PGconn* m_conn;
+    QByteArray m_name;
+    bool m_ownTransaction = false;
     PGresult* m_res = nullptr;
     int m_rows = 0;
     int m_row = -1;

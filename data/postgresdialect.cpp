@@ -111,11 +111,25 @@ public:
     }
     QString adaptSql(const QString& sql) const override {
         // The filters' LIKE ignores letter case, Cyrillic included, and knows no escape character, as on
-        // SQLite.
+        // SQLite. It runs as a case-insensitive regular expression made from the pattern: the server folds
+        // the case of a regular expression letter by letter, several times faster than ILIKE, which folds
+        // every whole value first. The pattern is a literal, so the expression is made once per statement.
         static const QRegularExpression like(QStringLiteral("\\bLIKE\\s+(:\\w+)"),
                                              QRegularExpression::CaseInsensitiveOption);
-        QString out = sql;
-        out.replace(like, QStringLiteral("ILIKE \\1 ESCAPE ''"));
+        // A pattern that begins or ends with "%" is not anchored there: a leading or trailing ".*" would
+        // make every value be scanned several times over.
+        static const QString regex = QStringLiteral(
+            R"(~* regexp_replace('^' || replace(replace(regexp_replace(%1, '([.^$*+?()\[\]{}|\\])', )"
+            R"('\\\1', 'g'), '%', '.*'), '_', '.') || '$', '^\^\.\*|\.\*\$$', '', 'g'))");
+        QString out;
+        qsizetype from = 0;
+        for (auto it = like.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += QStringView(sql).mid(from, m.capturedStart() - from);
+            out += regex.arg(m.captured(1));
+            from = m.capturedEnd();
+        }
+        out += QStringView(sql).mid(from);
         return out;
     }
     bool inlinesParameters() const override { return true; }

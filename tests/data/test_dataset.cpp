@@ -75,6 +75,18 @@ void TestDataset::unicodeLikeMatches_data() {
                                   << "15" << false;
     QTest::newRow("backtracking") << "%аб%в"
                                   << "абаабв" << true;
+    QTest::newRow("dot is a dot") << "%a.b%"
+                                  << "axb" << false;
+    QTest::newRow("other signs are plain") << "(1)+[x]{2}|^$*?"
+                                           << "(1)+[X]{2}|^$*?" << true;
+    QTest::newRow("backslash is plain") << "a\\%"
+                                        << "a\\b" << true;
+    QTest::newRow("percent across lines") << "%б%"
+                                          << "а\nБ\nв" << true;
+    QTest::newRow("anchored start") << "б%"
+                                    << "аб" << false;
+    QTest::newRow("anchored end") << "%а"
+                                  << "аб" << false;
 }
 
 void TestDataset::unicodeLikeMatches() {
@@ -82,6 +94,13 @@ void TestDataset::unicodeLikeMatches() {
     QFETCH(QString, text);
     QFETCH(bool, match);
     QCOMPARE(unicodeLike(pattern, text), match);
+    // The engine's LIKE in the program's SQL gives the same answer.
+    static TempDatabase tmp;
+    static Connection db;
+    if (!db.isOpen()) tmp.open(db);
+    QCOMPARE(
+        db.scalar("SELECT CASE WHEN :t LIKE :p THEN 1 ELSE 0 END", {{"t", text}, {"p", pattern}}).toInt(),
+        match ? 1 : 0);
 }
 
 void TestDataset::openFailures() {
