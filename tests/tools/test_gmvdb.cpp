@@ -29,6 +29,52 @@ Result gmvdb(const QStringList& args, const QString& workDir = QString()) {
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
+// A database for the commands, on the engine of this run: a file in a temporary folder, or a new
+// database on the PostgreSQL test server.
+class NewDatabase {
+public:
+    explicit NewDatabase(const QString& fileName = QStringLiteral("gmv.db")) {
+        if (TempDatabase::onServer())
+            m_pg = std::make_unique<PgDatabase>();
+        else
+            m_file = m_dir.filePath(fileName);
+    }
+    bool onServer() const { return bool(m_pg); }
+    // How gmv-db is told the database.
+    QStringList args() const {
+        return m_pg ? QStringList{QStringLiteral("--pg"), m_pg->connection()} : QStringList{m_file};
+    }
+    QString file() const { return m_file; }
+    void open(data::Connection& db) const {
+        if (m_pg)
+            db.openServer(m_pg->connection());
+        else
+            db.open(m_file);
+    }
+    // Lets rows refer to rows that do not exist, as a database kept without references would.
+    static void allowBrokenReferences(data::Connection& db) {
+        db.exec(db.isServer() ? QStringLiteral("SET session_replication_role = replica")
+                              : QStringLiteral("PRAGMA foreign_keys=OFF"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+    std::unique_ptr<PgDatabase> m_pg;
+};
+
+QStringList command(const QString& name, const NewDatabase& db, const QStringList& more = {}) {
+    return QStringList{name} + db.args() + more;
+}
+
+void fileOnly() {
+    if (TempDatabase::onServer()) QSKIP("a database file's own case");
+}
+
+void bothEnginesOnly() {
+    if (!TempDatabase::onServer()) QSKIP("runs with the PostgreSQL server");
+}
+
 qint64 count(data::Connection& db, const QString& sql) {
     return db.scalar(sql).toLongLong();
 }
@@ -37,7 +83,8 @@ qint64 count(data::Connection& db, const QString& sql) {
 QString dump(data::Connection& db) {
     QString text;
     for (const data::TableDef& t : data::schema::tables()) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(t.name));
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(db.dialect().identifier(t.name)));
         while (q.next())
             for (int i = 0; i < q.record().count(); ++i)
                 text += q.value(i).toString() + QLatin1Char('|');
@@ -52,13 +99,11 @@ class TestGmvDb : public QObject {
 
 private slots:
     void createThenCheck() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("gmv.db"));
-        Result r = gmvdb({QStringLiteral("create"), path});
+        NewDatabase target;
+        Result r = gmvdb(command(QStringLiteral("create"), target));
         QCOMPARE(r.code, 0);
-        QVERIFY(QFile::exists(path));
 
-        r = gmvdb({QStringLiteral("check"), path});
+        r = gmvdb(command(QStringLiteral("check"), target));
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(QStringLiteral("Версия БД: 20180427")), qPrintable(r.out));
         QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("\\nSts +6\\n"))));
@@ -68,38 +113,45 @@ private slots:
         QVERIFY(r.out.contains(QStringLiteral("ДМ (ClsID -3)")));
         QVERIFY(r.out.contains(QStringLiteral("ДК (ClsID -2)")));
         QVERIFY(r.out.contains(QStringLiteral("Изделия (ClsID -1)")));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-                 QStringList{QStringLiteral("gmv.db")}); // nothing left over
 
-        // A second create must not touch the file that is there.
-        const QByteArray before = [&] {
-            QFile f(path);
+        // A second create, or a demo, must not touch the database that is there.
+        const QString refused =
+            target.onServer() ? QStringLiteral("уже есть таблицы") : QStringLiteral("уже существует");
+        const auto content = [&] {
+            if (target.onServer()) {
+                data::Connection db;
+                target.open(db);
+                return QByteArray::number(db.scalar(QStringLiteral("SELECT count(*) FROM Sts")).toLongLong());
+            }
+            QFile f(target.file());
             f.open(QIODevice::ReadOnly);
             return f.readAll();
-        }();
-        r = gmvdb({QStringLiteral("create"), path});
+        };
+        if (!target.onServer())
+            QCOMPARE(QDir(QFileInfo(target.file()).path()).entryList(QDir::Files),
+                     QStringList{QStringLiteral("gmv.db")}); // nothing left over
+        const QByteArray before = content();
+        r = gmvdb(command(QStringLiteral("create"), target));
         QVERIFY(r.code != 0);
-        QVERIFY2(r.err.contains(QStringLiteral("уже существует")), qPrintable(r.err));
-        r = gmvdb({QStringLiteral("demo"), path, QStringLiteral("--orders"), QStringLiteral("5")});
+        QVERIFY2(r.err.contains(refused), qPrintable(r.err));
+        r = gmvdb(command(QStringLiteral("demo"), target, {QStringLiteral("--orders"), QStringLiteral("5")}));
         QVERIFY(r.code != 0);
-        QVERIFY(r.err.contains(QStringLiteral("уже существует")));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before);
+        QVERIFY2(r.err.contains(refused), qPrintable(r.err));
+        QCOMPARE(content(), before);
     }
 
     void demo() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("demo.db"));
+        NewDatabase target(QStringLiteral("demo.db"));
         const int orders = 120;
-        Result r = gmvdb({QStringLiteral("demo"), path, QStringLiteral("--orders"), QString::number(orders)});
+        Result r = gmvdb(
+            command(QStringLiteral("demo"), target, {QStringLiteral("--orders"), QString::number(orders)}));
         QCOMPARE(r.code, 0);
-        r = gmvdb({QStringLiteral("check"), path});
+        r = gmvdb(command(QStringLiteral("check"), target));
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("\\nDvc +120\\n"))));
 
         data::Connection db;
-        db.open(path);
+        target.open(db);
         QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Dvc")), qint64(orders));
         QVERIFY(count(db, QStringLiteral("SELECT count(*) FROM Clnt WHERE slf = 0")) >= 20);
         QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Clnt WHERE slf = 1")), qint64(1));
@@ -107,8 +159,11 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("SELECT count(DISTINCT N) FROM Dvc")), qint64(orders));
         QCOMPARE(db.scalar(QStringLiteral("SELECT N FROM Dvc ORDER BY DvcID LIMIT 1")).toString().mid(2),
                  QStringLiteral("-0001"));
-        QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Dvc WHERE substr(Dt, 12) <> '00:00:00'")), 0);
-        QVERIFY(count(db, QStringLiteral("SELECT count(DISTINCT substr(Dt, 1, 4)) FROM Dvc")) >= 3);
+        QCOMPARE(count(db, QStringLiteral(
+                               "SELECT count(*) FROM Dvc WHERE substr(CAST(Dt AS TEXT), 12) <> '00:00:00'")),
+                 0);
+        QVERIFY(count(db, QStringLiteral("SELECT count(DISTINCT substr(CAST(Dt AS TEXT), 1, 4)) FROM Dvc")) >=
+                3);
         QCOMPARE(
             count(db, QStringLiteral("SELECT count(*) FROM Dvc WHERE (ODt IS NOT NULL) <> (LSts IN (5, 6)) "
                                      "OR ODt < Dt OR LSts NOT BETWEEN 1 AND 6")),
@@ -116,8 +171,9 @@ private slots:
         QVERIFY(count(db, QStringLiteral("SELECT count(*) FROM Dvc WHERE ServTp IS NULL")) > 0);
 
         // Money entries: never more than one link, and every kind present.
-        const QString links =
-            QStringLiteral("(Dvc IS NOT NULL) + (TMCMv IS NOT NULL) + (DvcWrk IS NOT NULL)");
+        const QString links = QStringLiteral(
+            "(CASE WHEN Dvc IS NULL THEN 0 ELSE 1 END) + (CASE WHEN TMCMv IS NULL THEN 0 ELSE 1 END) + "
+            "(CASE WHEN DvcWrk IS NULL THEN 0 ELSE 1 END)");
         QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Csh WHERE %1 > 1").arg(links)), 0);
         for (const QString& kind :
              {links + QStringLiteral(" = 0"), QStringLiteral("Dvc IS NOT NULL"),
@@ -135,11 +191,12 @@ private slots:
                                           "WHERE d.N <> 'S-' || o.N OR d.Dt <> o.Dt")),
                  0);
         QCOMPARE(
-            count(db, QStringLiteral(
-                          "SELECT count(*) FROM (SELECT Dvc FROM TMCDoc GROUP BY Dvc HAVING count(*) > 1)")),
+            count(db,
+                  QStringLiteral(
+                      "SELECT count(*) FROM (SELECT Dvc FROM TMCDoc GROUP BY Dvc HAVING count(*) > 1) AS g")),
             0);
         QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM (SELECT Dvc FROM DvcWrk GROUP BY Dvc "
-                                          "HAVING sum(Foto) > 1)")),
+                                          "HAVING sum(Foto) > 1) AS g")),
                  0);
         QVERIFY(count(db, QStringLiteral("SELECT count(*) FROM DvcWrk WHERE Foto = 1")) > 0);
         QCOMPARE(
@@ -155,16 +212,18 @@ private slots:
         QVERIFY(count(db, QStringLiteral("SELECT count(*) ") + lines + QStringLiteral("3")) > 0);
         QVERIFY(count(db, QStringLiteral("SELECT count(*) ") + lines + QStringLiteral("2")) > 0);
         QCOMPARE(count(db, QStringLiteral("SELECT count(*) ") + lines +
-                               QStringLiteral("3 AND (abs(IBQnt - round(IQnt, 2)) > 0.001 OR "
-                                              "abs(BQnt - round(Qnt, 2)) > 0.001 OR Qnt > IQnt)")),
+                               QStringLiteral(
+                                   "3 AND (abs(IBQnt - round(CAST(IQnt AS NUMERIC), 2)) > 0.001 OR "
+                                   "abs(BQnt - round(CAST(Qnt AS NUMERIC), 2)) > 0.001 OR Qnt > IQnt)")),
                  0);
         QCOMPARE(count(db, QStringLiteral("SELECT count(*) ") + lines +
-                               QStringLiteral(
-                                   "2 AND (abs(IBQnt - round(IQnt * m.Ratio, 2)) > 0.001 OR Loss <> 0)")),
+                               QStringLiteral("2 AND (abs(IBQnt - round(CAST(IQnt * m.Ratio AS NUMERIC), 2)) "
+                                              "> 0.001 OR Loss <> 0)")),
                  0);
-        QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM TMCMv WHERE BQnt IS NOT NULL AND "
-                                          "InArt > round(BQnt / (1 + Loss / 100), 2) + 0.001")),
-                 0);
+        QCOMPARE(
+            count(db, QStringLiteral("SELECT count(*) FROM TMCMv WHERE BQnt IS NOT NULL AND "
+                                     "InArt > round(CAST(BQnt / (1 + Loss / 100) AS NUMERIC), 2) + 0.001")),
+            0);
     }
 
     void demoIsDeterministic() {
@@ -196,34 +255,39 @@ private slots:
     void errors() {
         QFETCH(QString, content);
         QFETCH(QString, message);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("gmv.db"));
+        if (TempDatabase::onServer() && (content == QLatin1String("-") || content == QLatin1String("text")))
+            QSKIP("a database file's own case");
+        NewDatabase target;
         if (content == QLatin1String("text")) {
-            QFile f(path);
+            QFile f(target.file());
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray("[Data]\nFmt=[YY]-[N]\n").repeated(100));
-        } else if (content == QLatin1String("foreign")) {
-            data::Connection db;
-            db.create(path);
-            db.exec(QStringLiteral("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT)"));
         } else if (content != QLatin1String("-")) {
             data::Connection db;
-            db.create(path);
-            data::schema::createDatabase(db);
-            if (content == QLatin1String("norow"))
-                db.exec(QStringLiteral("DELETE FROM DBInfo"));
-            else if (content == QLatin1String("notable"))
-                db.exec(QStringLiteral("DROP TABLE Csh"));
+            if (target.onServer())
+                target.open(db);
             else
-                db.exec(QStringLiteral("UPDATE DBInfo SET DBVer = :v"), {{QStringLiteral("v"), content}});
+                db.create(target.file());
+            if (content == QLatin1String("foreign")) {
+                db.exec(QStringLiteral("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT)"));
+            } else {
+                data::schema::createDatabase(db);
+                if (content == QLatin1String("norow"))
+                    db.exec(QStringLiteral("DELETE FROM DBInfo"));
+                else if (content == QLatin1String("notable"))
+                    db.exec(QStringLiteral("DROP TABLE Csh"));
+                else
+                    db.exec(QStringLiteral("UPDATE DBInfo SET DBVer = :v"), {{QStringLiteral("v"), content}});
+            }
         }
-        const Result r = gmvdb({QStringLiteral("check"), path});
+        const Result r = gmvdb(command(QStringLiteral("check"), target));
         QVERIFY(r.code > 0);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
     }
 
     void createWithoutANameMakesNothing() {
+        fileOnly();
         QTemporaryDir dir;
         const Result r = gmvdb({QStringLiteral("create"), QString()}, dir.path());
         QVERIFY(r.code > 0);
@@ -234,6 +298,7 @@ private slots:
 
     // A demo killed halfway leaves no database under the target's name; the next run succeeds.
     void interruptedDemoLeavesNoDatabase() {
+        fileOnly();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("demo.db"));
         QProcess p;
@@ -253,18 +318,18 @@ private slots:
 
     // Rows that refer to rows that are gone (a file kept without references) are counted by reference.
     void checkReportsOrphans() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("gmv.db"));
-        QCOMPARE(gmvdb({QStringLiteral("create"), path}).code, 0);
-        QVERIFY(gmvdb({QStringLiteral("check"), path}).out.contains(QStringLiteral("все строки ссылаются")));
+        NewDatabase target;
+        QCOMPARE(gmvdb(command(QStringLiteral("create"), target)).code, 0);
+        QVERIFY(gmvdb(command(QStringLiteral("check"), target))
+                    .out.contains(QStringLiteral("все строки ссылаются")));
         {
             data::Connection db;
-            db.open(path);
-            db.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+            target.open(db);
+            NewDatabase::allowBrokenReferences(db);
             db.exec(QStringLiteral("INSERT INTO TMCMv (TMCDoc, TMC) VALUES (99, 1), (98, 1)"));
             db.exec(QStringLiteral("INSERT INTO Csh (Dvc, Amt) VALUES (7, 10000)"));
         }
-        const Result r = gmvdb({QStringLiteral("check"), path});
+        const Result r = gmvdb(command(QStringLiteral("check"), target));
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(QStringLiteral("TMCMv.TMCDoc → TMCDoc: 2")), qPrintable(r.out));
         QVERIFY2(r.out.contains(QStringLiteral("Csh.Dvc → Dvc: 1")), qPrintable(r.out));
@@ -273,6 +338,7 @@ private slots:
 
     // A copy made while another connection works on the file holds what was committed.
     void backupWhileInUse() {
+        fileOnly();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("gmv.db"));
         const QString copy = dir.filePath(QStringLiteral("copy.db"));
@@ -301,6 +367,7 @@ private slots:
     // The same commands on a PostgreSQL database, and moving a workshop between the engines and back:
     // the same rows, keys, counter and checksums.
     void serverDatabases() {
+        bothEnginesOnly();
         PgDatabase pg;
         QVERIFY(pg.ok());
         const QStringList server{QStringLiteral("--pg"), pg.connection()};
@@ -363,6 +430,7 @@ private slots:
 
     // A copy that stops halfway leaves a database without its version mark, which check calls not ready.
     void interruptedCopyIsRecognised() {
+        bothEnginesOnly();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("gmv.db"));
         QCOMPARE(gmvdb({QStringLiteral("demo"), file, QStringLiteral("--orders"), QStringLiteral("10")}).code,
@@ -370,7 +438,7 @@ private slots:
         {
             data::Connection db;
             db.open(file);
-            db.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+            NewDatabase::allowBrokenReferences(db);
             db.exec(QStringLiteral("INSERT INTO Csh (Dvc, Amt) VALUES (999, 1)")); // stops the copy at Csh
         }
         PgDatabase pg;
@@ -399,6 +467,7 @@ private slots:
 
     void usage() {
         QFETCH(QStringList, args);
+        fileOnly();
         QTemporaryDir dir;
         const Result r = gmvdb(args, dir.path());
         QVERIFY(r.code > 0);
