@@ -103,7 +103,7 @@ void Connection::useDialect(std::unique_ptr<SqlDialect> dialect) {
 }
 
 void Connection::useWriteAheadLog() {
-    if (m_sqlite) exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (m_sqlite) m_dialect->useWriteAheadLog(*this);
 }
 
 void Connection::close() {

@@ -33,6 +33,8 @@ public:
     // it is being created. Reads only the file's schema. Returns the engine's own handle of it; engines
     // without files refuse. Throws DbError.
     virtual void* checkOpenedFile(Connection& db, const QString& path, bool creating) const;
+    // Switches an accepted database file to the engine's write-ahead journal (nothing on a server).
+    virtual void useWriteAheadLog(Connection&) const {}
     // Opens a cursor over a SELECT already adapted to this engine (adaptSql), with :named parameters.
     // Throws DbError.
     virtual std::unique_ptr<Cursor> select(Connection& db, const QString& sql,

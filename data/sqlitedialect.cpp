@@ -41,6 +41,9 @@ public:
                     .arg(path));
         return sqlite;
     }
+    void useWriteAheadLog(Connection& db) const override {
+        db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
     std::unique_ptr<Cursor> select(Connection& db, const QString& sql, const Params& params) const override {
         return openSqliteCursor(db.sqliteHandle(), *this, sql, params);
     }
