@@ -49,7 +49,9 @@ public:
 
     // Lets the user choose a file; empty when he cancelled (or when no file responder is installed).
     static QString chooseFile(const FileRequest& request);
-    static QString openFileName(const QString& filter) { return chooseFile({FileMode::Open, {}, filter, {}}); }
+    static QString openFileName(const QString& filter) {
+        return chooseFile({FileMode::Open, {}, filter, {}});
+    }
     static QString saveFileName(const QString& filter, const QString& defaultSuffix) {
         return chooseFile({FileMode::Save, {}, filter, defaultSuffix});
     }

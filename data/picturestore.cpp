@@ -60,7 +60,8 @@ public:
 private:
     QString path(qint64 key) const { return m_folder + QLatin1Char('/') + fileName(key); }
     static DbError failure(const QString& path, const QString& reason) {
-        return DbError(QStringLiteral("Файл изображения \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+        return DbError(
+            QStringLiteral("Файл изображения \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
     }
 
     QString m_folder;
@@ -118,13 +119,15 @@ private:
 } // namespace
 
 std::unique_ptr<PictureStore> PictureStore::open(Connection& db, const QString& folder) {
-    if (db.isServer()) return std::make_unique<TablePictureStore>(db, QFileInfo(QDir::cleanPath(folder)).fileName());
+    if (db.isServer())
+        return std::make_unique<TablePictureStore>(db, QFileInfo(QDir::cleanPath(folder)).fileName());
     return std::make_unique<FolderPictureStore>(folder);
 }
 
 std::unique_ptr<PictureStore> PictureStore::ofBook(Connection& db, const QString& book) {
     if (db.isServer()) return std::make_unique<TablePictureStore>(db, book);
-    return std::make_unique<FolderPictureStore>(QFileInfo(db.path()).absolutePath() + QLatin1Char('/') + book);
+    return std::make_unique<FolderPictureStore>(QFileInfo(db.path()).absolutePath() + QLatin1Char('/') +
+                                                book);
 }
 
 const QStringList& PictureStore::books() {

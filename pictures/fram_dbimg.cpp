@@ -292,7 +292,8 @@ void TframDBImg::btClearFotoClick() {
 void TframDBImg::btSaveClick() {
     const std::optional<qint64> key = m_attached ? currentKey() : std::nullopt;
     if (!key) return;
-    const QString path = ui::Dialogs::saveFileName(QStringLiteral("Файлы JPEG (*.jpg)"), QStringLiteral("jpg"));
+    const QString path =
+        ui::Dialogs::saveFileName(QStringLiteral("Файлы JPEG (*.jpg)"), QStringLiteral("jpg"));
     if (path.isEmpty() || !m_attached) return;
     // A copy that cannot be made is not reported.
     try {

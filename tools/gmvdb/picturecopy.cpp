@@ -15,7 +15,8 @@ QString picturesChecksum(PictureStore& store) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (qint64 key : store.keys()) {
         hash.addData(QByteArray::number(key) + '\n');
-        hash.addData(QCryptographicHash::hash(store.read(key).value_or(QByteArray()), QCryptographicHash::Sha256));
+        hash.addData(
+            QCryptographicHash::hash(store.read(key).value_or(QByteArray()), QCryptographicHash::Sha256));
     }
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
@@ -72,7 +73,8 @@ void PictureCopy::verify() {
         auto from = store(m_source, book);
         auto to = store(m_target, book);
         if (from->keys() != to->keys() || picturesChecksum(*from) != picturesChecksum(*to))
-            throw DbError(QStringLiteral("Копия не совпадает с источником: изображения %1 другие.").arg(book));
+            throw DbError(
+                QStringLiteral("Копия не совпадает с источником: изображения %1 другие.").arg(book));
     }
 }
 
