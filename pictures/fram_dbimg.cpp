@@ -270,11 +270,13 @@ void TframDBImg::btLoadFotoClick() {
     const std::optional<QByteArray> jpeg =
         file.open(QIODevice::ReadOnly) ? toJpeg(file.readAll()) : std::nullopt;
     const std::optional<qint64> key = currentKey();
-    if (jpeg && key) try {
+    if (jpeg && key) {
+        try {
             m_store->write(*key, *jpeg);
         } catch (const core::DbError&) {
             // Not written: the row shows what it had.
         }
+    }
     runAfterScroll();
 }
 
