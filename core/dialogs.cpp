@@ -11,6 +11,11 @@ Dialogs::Responder& responder() {
     return r;
 }
 
+Dialogs::FileResponder& fileResponder() {
+    static Dialogs::FileResponder r;
+    return r;
+}
+
 QString& title() {
     static QString t = QStringLiteral("Gemvora");
     return t;
@@ -36,6 +41,20 @@ Dialogs::Button Dialogs::show(const Message& message) {
 Dialogs::Responder Dialogs::setResponder(Responder r) {
     Responder previous = std::move(responder());
     responder() = std::move(r);
+    return previous;
+}
+
+QString Dialogs::chooseFile(const FileRequest& request) {
+    FileRequest r = request;
+    if (r.caption.isEmpty()) r.caption = title();
+    if (fileResponder()) return fileResponder()(r);
+    qWarning("%s: no file dialog (%s)", qPrintable(r.caption), qPrintable(r.filter));
+    return QString();
+}
+
+Dialogs::FileResponder Dialogs::setFileResponder(FileResponder r) {
+    FileResponder previous = std::move(fileResponder());
+    fileResponder() = std::move(r);
     return previous;
 }
 

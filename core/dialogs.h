@@ -23,6 +23,18 @@ public:
 
     using Responder = std::function<Button(const Message&)>;
 
+    // A file to open or to save to. The filter is in Qt's form ("Файлы JPEG (*.jpg)"); a name typed
+    // without an extension gets `defaultSuffix` when saving.
+    enum class FileMode { Open, Save };
+    struct FileRequest {
+        FileMode mode;
+        QString caption; // empty: the application title
+        QString filter;
+        QString defaultSuffix;
+    };
+    // The chosen file's path, or an empty text when the user cancelled.
+    using FileResponder = std::function<QString(const FileRequest&)>;
+
     static Button show(Kind kind, const QString& caption, const QString& text, Buttons buttons = Ok);
     static Button show(const Message& message);
     static void warning(const QString& text) { show(Kind::Warning, QString(), text); }
@@ -34,6 +46,16 @@ public:
 
     // Installs a responder and returns the previous one.
     static Responder setResponder(Responder responder);
+
+    // Lets the user choose a file; empty when he cancelled (or when no file responder is installed).
+    static QString chooseFile(const FileRequest& request);
+    static QString openFileName(const QString& filter) {
+        return chooseFile({FileMode::Open, {}, filter, {}});
+    }
+    static QString saveFileName(const QString& filter, const QString& defaultSuffix) {
+        return chooseFile({FileMode::Save, {}, filter, defaultSuffix});
+    }
+    static FileResponder setFileResponder(FileResponder responder);
 
     // Title used when a message has no caption of its own.
     static QString applicationTitle();

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
@@ -58,8 +59,19 @@ ui::Dialogs::Button showMessageBox(const ui::Dialogs::Message& m) {
     return escape;
 }
 
+QString showFileDialog(const ui::Dialogs::FileRequest& r) {
+    QFileDialog dialog(QApplication::activeWindow(), r.caption, QString(), r.filter);
+    const bool saving = r.mode == ui::Dialogs::FileMode::Save;
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(r.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 void installMessageBoxResponder() {
     ui::Dialogs::setResponder(showMessageBox);
+    ui::Dialogs::setFileResponder(showFileDialog);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
 // Makes the dialog service show real message boxes: the kind's icon, the caption, the text and the
-// requested standard buttons (their Russian texts come from Qt's translation the program loads).
+// requested standard buttons (their Russian texts come from Qt's translation the program loads); and real
+// file dialogs for its file requests.
 void installMessageBoxResponder();

@@ -251,6 +251,8 @@ bool TDM::ConnectDB() {
         tbCfg.open();
         DB.useWriteAheadLog();
         EnsureMaterialClasses();
+        // A server database made before it kept pictures gets their table.
+        if (DB.isServer()) schema::ensurePictureTable(DB);
     });
     if (ok && !versionOk)
         ui::Dialogs::show(ui::Dialogs::Kind::Warning, ui::Dialogs::applicationTitle(),

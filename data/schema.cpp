@@ -219,6 +219,15 @@ const QStringList& defaultStatuses() {
     return names;
 }
 
+void ensurePictureTable(Connection& db) {
+    for (const QString& t : db.database().tables())
+        if (t.compare(QLatin1String("Foto"), Qt::CaseInsensitive) == 0) return;
+    const SqlDialect& sql = db.dialect();
+    db.exec(QStringLiteral("CREATE TABLE Foto (Book %1 NOT NULL, RowKey %2 NOT NULL, Data %3 NOT NULL, "
+                           "PRIMARY KEY (Book, RowKey))")
+                .arg(sql.columnType(T::Text), sql.columnType(T::BigInt), sql.columnType(T::Blob)));
+}
+
 void createDatabase(Connection& db) {
     const SqlDialect& sql = db.dialect();
     Transaction tx(db);
@@ -265,6 +274,7 @@ void createDatabase(Connection& db) {
     for (int cls = -3; cls <= -1; ++cls)
         db.exec(QStringLiteral("INSERT INTO TMC (TMCNm, UpID, IsFld, ClsID) VALUES (:nm, 0, 1, :cls)"),
                 {{QStringLiteral("nm"), rootMaterialFolderName(cls)}, {QStringLiteral("cls"), cls}});
+    if (db.isServer()) ensurePictureTable(db);
     tx.commit();
 }
 

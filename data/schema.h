@@ -49,6 +49,10 @@ const TableDef* table(const QString& name);
 // transaction; throws DbError on failure.
 void createDatabase(Connection& db);
 
+// The server's table of pictures (Foto: book, row key, JPEG data; see PictureStore), made when the
+// database has none. A database file keeps its pictures as files beside it and gets no such table.
+void ensurePictureTable(Connection& db);
+
 // Name of the root material folder of a class (-3 metals, -2 stones, -1 articles); empty for others.
 QString rootMaterialFolderName(int classId);
 

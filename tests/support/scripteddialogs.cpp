@@ -15,10 +15,23 @@ void failUnexpected(const ui::Dialogs::Message& m) {
     QTest::qFail(text.constData(), __FILE__, __LINE__);
 }
 
+void failUnexpectedFile(const ui::Dialogs::FileRequest& r) {
+    const QByteArray text = "unexpected file dialog: " + r.filter.toUtf8();
+    QTest::qFail(text.constData(), __FILE__, __LINE__);
+}
+
 } // namespace
 
 ScriptedDialogs::ScriptedDialogs() {
     m_previous = ui::Dialogs::setResponder([this](const ui::Dialogs::Message& m) { return respond(m); });
+    m_previousFiles = ui::Dialogs::setFileResponder([this](const ui::Dialogs::FileRequest& r) {
+        m_fileRequests << r;
+        if (m_files.isEmpty()) {
+            failUnexpectedFile(r);
+            return QString();
+        }
+        return m_files.takeFirst();
+    });
 }
 
 ui::Dialogs::Button ScriptedDialogs::respond(const ui::Dialogs::Message& m) {
@@ -30,6 +43,7 @@ ui::Dialogs::Button ScriptedDialogs::respond(const ui::Dialogs::Message& m) {
 
 ScriptedDialogs::~ScriptedDialogs() {
     ui::Dialogs::setResponder(std::move(m_previous));
+    ui::Dialogs::setFileResponder(std::move(m_previousFiles));
     for (qsizetype i = m_seen; i < m_messages.size(); ++i)
         if (!m_answered[i]) failUnexpected(m_messages[i]);
 }
@@ -63,5 +77,9 @@ void failOnUnexpectedMessages() {
     ui::Dialogs::setResponder([](const ui::Dialogs::Message& m) {
         failUnexpected(m);
         return safeAnswer(m);
+    });
+    ui::Dialogs::setFileResponder([](const ui::Dialogs::FileRequest& r) {
+        failUnexpectedFile(r);
+        return QString();
     });
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Answers every message box from a script and records it, for the life of the object (one test).
 // Every message must be expected: either an answer was queued for it, or the test looked at the
@@ -21,6 +22,11 @@ public:
 
     // Queues the answer for the next message, which is thereby expected.
     void answer(ui::Dialogs::Button button) { m_answers << button; }
+    // Queues the path chosen in the next file dialog (empty: the user cancels it). A file dialog nobody
+    // queued a path for fails the test.
+    void answerFile(const QString& path) { m_files << path; }
+    // The file dialogs shown so far.
+    const QList<ui::Dialogs::FileRequest>& fileRequests() const { return m_fileRequests; }
 
     const QList<ui::Dialogs::Message>& messages() const;
     QStringList texts() const;
@@ -35,7 +41,10 @@ private:
     QList<bool> m_answered; // per message: an answer had been queued for it
     mutable qsizetype m_seen = 0;
     ui::Dialogs::Responder m_previous;
+    QStringList m_files;
+    QList<ui::Dialogs::FileRequest> m_fileRequests;
+    ui::Dialogs::FileResponder m_previousFiles;
 };
 
-// Makes any message box outside a ScriptedDialogs fail the running test.
+// Makes any message box or file dialog outside a ScriptedDialogs fail the running test.
 void failOnUnexpectedMessages();

@@ -1,9 +1,11 @@
 #include "data/connection.h"
+#include "data/picturestore.h"
 #include "data/schema.h"
 #include "pgdatabase.h"
 #include "tempdatabase.h"
 #include "tools/demodata.h"
 #include "tools/gmvdb/databasecopy.h"
+#include "tools/gmvdb/picturecopy.h"
 
 #include <QFile>
 #include <QProcess>
@@ -426,6 +428,83 @@ private slots:
         // A copy into a database that is not empty is refused.
         r = gmvdb({QStringLiteral("copy"), file, QStringLiteral("--pg"), moved.connection()});
         QVERIFY(r.code > 0);
+    }
+
+    // Pictures go with a copy, both ways between the engines: from the folders beside a file into the
+    // server's table and back into the folders beside another file, byte for byte; check counts them.
+    void copyCarriesPictures() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("a/gmv.db"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("a/WrkImg"))));
+        QCOMPARE(gmvdb({QStringLiteral("create"), file}).code, 0);
+        QByteArray everyByte;
+        for (int b = 0; b < 256; ++b)
+            everyByte.append(char(b));
+        const std::map<QString, std::map<qint64, QByteArray>> pictures = {
+            {QStringLiteral("WrkImg"), {{1, everyByte}, {12, QByteArray("\xFF\xD8\xFF sketch")}}},
+            {QStringLiteral("MatImg"), {{3, QByteArray(70000, 'm')}}},
+        };
+        {
+            data::Connection db;
+            db.open(file);
+            for (const auto& [book, rows] : pictures)
+                for (const auto& [key, bytes] : rows)
+                    data::PictureStore::ofBook(db, book)->write(key, bytes);
+        }
+        QFile(dir.filePath(QStringLiteral("a/WrkImg/readme.txt"))).open(QIODevice::WriteOnly);
+        Result r = gmvdb({QStringLiteral("check"), file});
+        QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\n  WrkImg +2 "))), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\n  MatImg +1 "))), qPrintable(r.out));
+
+        PgDatabase moved, again;
+        QVERIFY(moved.ok() && again.ok());
+        const QString back = dir.filePath(QStringLiteral("b/gmv.db"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("b"))));
+        for (const QStringList& args : {QStringList{file, QStringLiteral("--pg"), moved.connection()},
+                                        QStringList{QStringLiteral("--pg"), moved.connection(),
+                                                    QStringLiteral("--pg"), again.connection()},
+                                        QStringList{QStringLiteral("--pg"), again.connection(), back}}) {
+            r = gmvdb(QStringList{QStringLiteral("copy")} + args);
+            QCOMPARE(r.code, 0);
+            QVERIFY2(r.out.contains(QStringLiteral("Изображения WrkImg: 2")), qPrintable(r.out));
+        }
+        r = gmvdb({QStringLiteral("check"), QStringLiteral("--pg"), moved.connection()});
+        QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\n  MatImg +1 "))), qPrintable(r.out));
+        data::Connection server, copy;
+        server.openServer(again.connection());
+        copy.open(back);
+        for (data::Connection* db : {&server, &copy})
+            for (const auto& [book, rows] : pictures) {
+                auto store = data::PictureStore::ofBook(*db, book);
+                QCOMPARE(store->keys().size(), qsizetype(rows.size()));
+                for (const auto& [key, bytes] : rows)
+                    QVERIFY2(store->read(key) == bytes, qPrintable(book));
+            }
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("b/WrkImg"))).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("1.jpg"), QStringLiteral("12.jpg")}));
+
+        // Two files in one folder share its picture folders.
+        r = gmvdb({QStringLiteral("copy"), file, dir.filePath(QStringLiteral("a/same.db"))});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("Изображения WrkImg: общая папка")), qPrintable(r.out));
+        // A new file whose folders hold another database's pictures is refused before anything is made.
+        r = gmvdb({QStringLiteral("copy"), file, dir.filePath(QStringLiteral("b/other.db"))});
+        QVERIFY(r.code > 0);
+        QVERIFY2(r.err.contains(QStringLiteral("уже есть изображения")), qPrintable(r.err));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("b/other.db"))));
+
+        // A copy that fails after its pictures were written takes them away again.
+        data::Connection source, target;
+        source.open(file);
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("c"))));
+        target.create(dir.filePath(QStringLiteral("c/gmv.db")));
+        PictureCopy pictureCopy(source, target);
+        pictureCopy.checkTarget();
+        pictureCopy.copy();
+        QCOMPARE(data::PictureStore::ofBook(target, QStringLiteral("WrkImg"))->keys().size(), 2);
+        pictureCopy.undo();
+        for (const QString& book : data::PictureStore::books())
+            QVERIFY(data::PictureStore::ofBook(target, book)->keys().isEmpty());
     }
 
     // A copy that stops halfway leaves a database without its version mark, which check calls not ready.

@@ -4,6 +4,7 @@
 
 #include "data/connection.h"
 #include "data/dberror.h"
+#include "data/picturestore.h"
 #include "data/schema.h"
 
 #include <QFileInfo>
@@ -88,5 +89,20 @@ QString checkDatabase(const DatabaseTarget& target) {
     for (int cls : {-3, -2, -1})
         if (!found.contains(cls))
             out << QStringLiteral("  нет папки с ClsID %1: программа создаст её при запуске").arg(cls);
+    out << QString() << QStringLiteral("Изображения:");
+    if (db.isServer() && !present.contains(QStringLiteral("foto"))) {
+        out << QStringLiteral("  нет таблицы Foto: программа создаст её при запуске");
+    } else {
+        for (const QString& book : data::PictureStore::books()) {
+            const auto store = data::PictureStore::ofBook(db, book);
+            if (!store->isAvailable())
+                out << QStringLiteral("  %1: нет папки %2").arg(book, store->location());
+            else
+                out << QStringLiteral("  %1%2  (%3)")
+                           .arg(book.leftJustified(8))
+                           .arg(store->keys().size(), 9)
+                           .arg(store->location());
+        }
+    }
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -1,5 +1,7 @@
 #include "databasecopy.h"
 
+#include "picturecopy.h"
+
 #include "data/connection.h"
 #include "data/currency.h"
 #include "data/datetimeformat.h"
@@ -126,11 +128,46 @@ QString tableChecksum(data::Connection& db, const QString& name) {
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
+namespace {
+
+void copyPicturesAndVersion(data::Connection& source, data::Connection& target, PictureCopy& pictures,
+                            const data::TableDef& versionTable, QStringList& report) {
+    {
+        data::Transaction tx(target, true);
+        report << pictures.copy();
+        tx.commit();
+    }
+    {
+        data::Transaction tx(target, true);
+        copyTable(source, target, versionTable);
+        tx.commit();
+    }
+    if (target.isServer()) target.exec(QStringLiteral("ANALYZE")); // statistics for the server's planner
+    // Every table and book of pictures compared once the copy is complete.
+    pictures.verify();
+    for (const data::TableDef& t : data::schema::tables()) {
+        const qint64 a = source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
+        const qint64 b = target.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
+        if (a != b)
+            throw DbError(QStringLiteral("Копия не совпадает с источником: в таблице %1 строк %2 вместо %3.")
+                              .arg(t.name)
+                              .arg(b)
+                              .arg(a));
+        if (tableChecksum(source, t.name) != tableChecksum(target, t.name))
+            throw DbError(
+                QStringLiteral("Копия не совпадает с источником: в таблице %1 другие значения.").arg(t.name));
+    }
+}
+
+} // namespace
+
 QString copyDatabase(data::Connection& source, data::Connection& target) {
     const QString version = source.scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).toString();
     if (version != QLatin1String(data::schema::Version))
         throw DbError(QStringLiteral("Источник не является базой данных программы версии %1.")
                           .arg(QLatin1String(data::schema::Version)));
+    PictureCopy pictures(source, target);
+    pictures.checkTarget();
     // The new database's tables, empty: the rows all come from the source.
     data::schema::createDatabase(target);
     {
@@ -152,24 +189,13 @@ QString copyDatabase(data::Connection& source, data::Connection& target) {
         tx.commit();
         report << QStringLiteral("%1%2").arg(t.name.leftJustified(8)).arg(rows, 9);
     }
-    {
-        data::Transaction tx(target, true);
-        copyTable(source, target, *versionTable);
-        tx.commit();
-    }
-    if (target.isServer()) target.exec(QStringLiteral("ANALYZE")); // statistics for the server's planner
-    // Every table compared once the copy is complete.
-    for (const data::TableDef& t : data::schema::tables()) {
-        const qint64 a = source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
-        const qint64 b = target.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
-        if (a != b)
-            throw DbError(QStringLiteral("Копия не совпадает с источником: в таблице %1 строк %2 вместо %3.")
-                              .arg(t.name)
-                              .arg(b)
-                              .arg(a));
-        if (tableChecksum(source, t.name) != tableChecksum(target, t.name))
-            throw DbError(
-                QStringLiteral("Копия не совпадает с источником: в таблице %1 другие значения.").arg(t.name));
+    // The pictures before the version mark: a copy cut off among them is not ready either. Written into
+    // folders, they are taken away again when the copy fails.
+    try {
+        copyPicturesAndVersion(source, target, pictures, *versionTable, report);
+    } catch (...) {
+        pictures.undo();
+        throw;
     }
     return report.join(QLatin1Char('\n'));
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+
+#include "data/datasource.h"
+
+// A read-only text bound to one field of a data source: shows the field's display text of the current
+// row and follows the dataset's row, data, state and opening and closing. Empty without a row.
+class TDBText : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit TDBText(QWidget* parent = nullptr);
+
+    data::DataSource* dataSource() const { return m_dataSource; }
+    void setDataSource(data::DataSource* source);
+    const QString& dataField() const { return m_dataField; }
+    void setDataField(const QString& name);
+
+    // The bound field of the open dataset, or null.
+    data::Field* field() const;
+
+private:
+    void refresh();
+
+    QPointer<data::DataSource> m_dataSource;
+    QString m_dataField;
+};
