@@ -137,9 +137,7 @@ void TfrmHdBk::buildToolBar() {
     QFont link = lbFind->font();
     link.setUnderline(true);
     lbFind->setFont(link);
-    QPalette hotLight = lbFind->palette();
-    hotLight.setColor(QPalette::WindowText, QColor(0x00, 0x66, 0xCC));
-    lbFind->setPalette(hotLight);
+    lbFind->setStyleSheet(QStringLiteral("color: #0066cc;")); // the hot-light colour of links
     lbFind->setCursor(Qt::PointingHandCursor);
     lbFind->installEventFilter(this);
     lbFind1 = new QLabel(QStringLiteral(" : "), pnlFind);

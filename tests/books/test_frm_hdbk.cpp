@@ -344,9 +344,11 @@ void TestFrmHdBk::deleteAsksFirst() {
         QCOMPARE(question.buttons, Dlg::Yes | Dlg::No);
         QCOMPARE(m_dm->tbDvcTp.recordCount(), 3);
 
+        // Ctrl+Del in the grid asks the same.
         m_dialogs->answer(Dlg::Yes);
-        QTest::mouseClick(m_form->btDel, Qt::LeftButton);
-        QCOMPARE(m_dialogs->count(), 2);
+        m_form->dbg->setFocus();
+        QTest::keyClick(m_form->dbg, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(m_dialogs->texts(), (QStringList{"Удалить запись ?", "Удалить запись ?"}));
         QCOMPARE(m_dm->tbDvcTp.recordCount(), 2);
         QCOMPARE(m_form->dbg->model()->rowCount(), 2);
         QVERIFY(m_form->isVisible());
@@ -419,6 +421,9 @@ void TestFrmHdBk::quickSearchOnDataColumns() {
         QVERIFY(m_form->dbg->hasFocus());
 
         // Another column from the label's menu: a fresh list of that column, nothing chosen.
+        QTest::mouseClick(m_form->lbFind, Qt::LeftButton);
+        QTRY_VERIFY(m_form->pmFind->isVisible());
+        m_form->pmFind->hide();
         m_form->pmFind->actions()[1]->trigger();
         QCOMPARE(m_form->lbFind->text(), QStringLiteral("Быстрый поиск по  <Код>"));
         QCOMPARE(m_form->findColumn(), 1);
