@@ -189,9 +189,9 @@ QVariant TfrmHdBk::ShowHdBk(data::Dataset* DataSet, const QStringList& FieldName
     m_findColumn = -1;
 
     pmFind->clear();
-    for (QWidget* w :
-         {static_cast<QWidget*>(lcbHdBkFind), static_cast<QWidget*>(lbFind1), static_cast<QWidget*>(lbFind)})
-        w->hide();
+    lcbHdBkFind->hide();
+    lbFind1->hide();
+    lbFind->hide();
     lbFind->setText(FindPrefix);
     pnlBtn->setVisible(selectionMode());
 
