@@ -3,6 +3,7 @@
 #include "core/imagelist.h"
 #include "data/dm.h"
 #include "listpage.h"
+#include "referencebooks.h"
 #include "settings/frm_cfg.h"
 #include "toolbuttons.h"
 
@@ -53,6 +54,8 @@ void TfrmMain::buildMainToolBar() {
     tlbMain->setIconSize(QSize(16, 16));
     addToolBar(Qt::TopToolBarArea, tlbMain);
     tbHB = addToolButton(tlbMain, "tbHB", 0, QStringLiteral("Справочники..."));
+    referenceBooks = new TReferenceBooks(this);
+    onClick(tbHB, [this] { referenceBooks->tbHBClick(); });
     tlbMain->addSeparator();
     btPrn = addToolButton(tlbMain, "btPrn", 5, QStringLiteral("Печать..."));
     onClick(btPrn, [this] { btPrnClick(); });

@@ -8,6 +8,7 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TListPage;
+class TReferenceBooks;
 
 // The main window: the main tool bar and the three pages (order list, order details, cash book). Each
 // page is a class of its own, owned by the page control.
@@ -23,6 +24,8 @@ public:
     QToolButton* btAppInfo;
     QToolButton* btCfg;
     QLabel* imgUpdAvl;
+    // The reference-book menu of tbHB (pmHB) and its handlers.
+    TReferenceBooks* referenceBooks;
 
     QTabWidget* pcMain;
     TListPage* tsLst;

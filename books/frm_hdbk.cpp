@@ -1,0 +1,353 @@
+#include "frm_hdbk.h"
+
+#include "controls/orveldbgrid.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/imagelist.h"
+#include "core/reporterrors.h"
+#include "data/datasource.h"
+#include "data/dberror.h"
+#include "quicksearchcombo.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmHdBk* frmHdBk = nullptr;
+
+namespace {
+
+constexpr int kWidth = 691;
+constexpr int kHeight = 537;
+constexpr int kFindPanelWidth = 526;
+constexpr int kFindComboWidth = 250;
+constexpr int kButtonPanelHeight = 42;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 30;
+
+const QString FindPrefix = QStringLiteral("Быстрый поиск по");
+
+bool isWithin(const QWidget* outer, const QWidget* w) {
+    return w && (w == outer || outer->isAncestorOf(w));
+}
+
+// The grid's default width for a column: room for its title, wider for texts.
+int defaultColumnWidth(const QFontMetrics& metrics, const data::Field* field, const QString& title) {
+    const bool text =
+        field && (field->type() == data::FieldType::Text || field->type() == data::FieldType::Memo);
+    return std::max(metrics.horizontalAdvance(title) + 16, text ? 150 : 80);
+}
+
+QPushButton* dialogButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFixedSize(kButtonWidth, kButtonHeight);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TfrmHdBk::TfrmHdBk(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmHdBk"));
+    setWindowTitle(QStringLiteral("Справочник"));
+    resize(kWidth, kHeight);
+
+    DtSourc = new data::DataSource(nullptr, this);
+    DtSourc->setObjectName(QStringLiteral("DtSourc"));
+    ds_lcb = new data::DataSource(nullptr, this);
+    ds_lcb->setObjectName(QStringLiteral("ds_lcb"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    layout->addWidget(ToolBar1);
+
+    dbg = new TOrvelDBGrid(this);
+    dbg->setObjectName(QStringLiteral("dbg"));
+    dbg->setDataSource(DtSourc);
+    layout->addWidget(dbg, 1);
+    connect(dbg, &TDBGrid::rowDoubleClicked, this, [this] { core::reportErrors([this] { dbgDblClick(); }); });
+    // Ctrl+Del deletes the current row after the same question as the delete button.
+    auto* deleteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), dbg);
+    deleteKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] { core::reportErrors([this] { btDelClick(); }); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now && isWithin(dbg, old) && !isWithin(dbg, now)) core::reportErrors([this] { dbgExit(); });
+    });
+
+    buildButtonPanel();
+    layout->addWidget(pnlBtn);
+
+    pmFind = new QMenu(this);
+    pmFind->setObjectName(QStringLiteral("pmFind"));
+    connect(pmFind, &QMenu::triggered, this,
+            [this](QAction* item) { core::reportErrors([this, item] { pmFindClick(item); }); });
+
+    frmHdBk = this;
+}
+
+TfrmHdBk::~TfrmHdBk() {
+    if (frmHdBk == this) frmHdBk = nullptr;
+}
+
+void TfrmHdBk::buildToolBar() {
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(16, 16));
+
+    auto button = [this](const char* name, int image, const QString& caption) {
+        auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(ImgLstIcon(image));
+        b->setText(caption);
+        b->setToolTip(caption);
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        ToolBar1->addWidget(b);
+        return b;
+    };
+    btAdd = button("btAdd", 2, QStringLiteral("Добавить запись"));
+    ToolBar1->addSeparator();
+    btDel = button("btDel", 4, QStringLiteral("Удалить запись"));
+    ToolBar1->addSeparator();
+    connect(btAdd, &QToolButton::clicked, this, [this] { core::reportErrors([this] { btAddClick(); }); });
+    connect(btDel, &QToolButton::clicked, this, [this] { core::reportErrors([this] { btDelClick(); }); });
+
+    pnlFind = new QWidget(ToolBar1);
+    pnlFind->setObjectName(QStringLiteral("pnlFind"));
+    pnlFind->setFixedWidth(kFindPanelWidth);
+    auto* row = new QHBoxLayout(pnlFind);
+    row->setContentsMargins(4, 0, 0, 0);
+    row->setSpacing(0);
+    lbFind = new QLabel(FindPrefix, pnlFind);
+    lbFind->setObjectName(QStringLiteral("lbFind"));
+    QFont link = lbFind->font();
+    link.setUnderline(true);
+    lbFind->setFont(link);
+    lbFind->setStyleSheet(QStringLiteral("color: #0066cc;")); // the hot-light colour of links
+    lbFind->setCursor(Qt::PointingHandCursor);
+    lbFind->installEventFilter(this);
+    lbFind1 = new QLabel(QStringLiteral(" : "), pnlFind);
+    lbFind1->setObjectName(QStringLiteral("lbFind1"));
+    lcbHdBkFind = new TQuickSearchCombo(pnlFind);
+    lcbHdBkFind->setObjectName(QStringLiteral("lcbHdBkFind"));
+    lcbHdBkFind->setFixedWidth(kFindComboWidth);
+    lcbHdBkFind->setListSource(ds_lcb);
+    connect(lcbHdBkFind, &TQuickSearchCombo::closeUp, this,
+            [this] { core::reportErrors([this] { lcbFindCloseUp(); }); });
+    connect(lcbHdBkFind, &QComboBox::activated, this,
+            [this] { core::reportErrors([this] { lcbHdBkFindChoose(); }); });
+    row->addWidget(lbFind);
+    row->addWidget(lbFind1);
+    row->addWidget(lcbHdBkFind);
+    row->addStretch(1);
+    ToolBar1->addWidget(pnlFind);
+}
+
+void TfrmHdBk::buildButtonPanel() {
+    pnlBtn = new QWidget(this);
+    pnlBtn->setObjectName(QStringLiteral("pnlBtn"));
+    pnlBtn->setFixedHeight(kButtonPanelHeight);
+    auto* row = new QHBoxLayout(pnlBtn);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->addStretch(1);
+    btOk = dialogButton(pnlBtn, "btOk", QStringLiteral("OK"));
+    btCancel = dialogButton(pnlBtn, "btCancel", QStringLiteral("Отмена"));
+    row->addWidget(btOk);
+    row->addWidget(btCancel);
+    connect(btOk, &QPushButton::clicked, this, [this] { core::reportErrors([this] { btOkClick(); }); });
+    connect(btCancel, &QPushButton::clicked, this,
+            [this] { core::reportErrors([this] { btCancelClick(); }); });
+}
+
+QVariant TfrmHdBk::ShowHdBk(data::Dataset* DataSet, const QStringList& FieldNames,
+                            const QStringList& Captions, const QString& Title, const QString& KeyField,
+                            const QString& SelectField) {
+    // The window holds the dataset only while it is shown, however the showing ends.
+    const auto unbind = qScopeGuard([this] {
+        ds_lcb->setDataSet(nullptr);
+        DtSourc->setDataSet(nullptr);
+    });
+
+    m_accepted = false;
+    m_keyField = KeyField;
+    m_selectField = SelectField;
+    m_fieldNames = FieldNames;
+    m_findColumn = -1;
+
+    pmFind->clear();
+    lcbHdBkFind->hide();
+    lbFind1->hide();
+    lbFind->hide();
+    lbFind->setText(FindPrefix);
+    pnlBtn->setVisible(selectionMode());
+
+    for (int i = 0; i < FieldNames.size(); ++i) {
+        QAction* item = pmFind->addAction(Captions.value(i));
+        item->setData(i);
+    }
+    DtSourc->setDataSet(DataSet);
+    setColumns(FieldNames, Captions);
+
+    if (!pmFind->actions().isEmpty()) {
+        lcbHdBkFind->show();
+        lbFind1->show();
+        lbFind->show();
+        pmFindClick(pmFind->actions().constFirst());
+    }
+
+    setWindowTitle(Title);
+    exec();
+
+    if (!selectionMode() || !DataSet) return 0;
+    const QVariant value =
+        DataSet->isActive() && !DataSet->isEmpty() ? DataSet->field(m_selectField).value() : QVariant();
+    return m_accepted && !value.isNull() ? value : QVariant(0);
+}
+
+void TfrmHdBk::setColumns(const QStringList& fieldNames, const QStringList& captions) {
+    data::Dataset* ds = DtSourc->dataSet();
+    std::vector<data::GridColumn> columns;
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        const data::Field* field = ds ? ds->findField(fieldNames[i]) : nullptr;
+        const QString title = captions.value(i);
+        columns.push_back({fieldNames[i], title, defaultColumnWidth(fontMetrics(), field, title)});
+    }
+    dbg->setColumns(columns);
+}
+
+data::Field* TfrmHdBk::findField() const {
+    data::Dataset* ds = DtSourc->dataSet();
+    if (!ds || m_findColumn < 0 || m_findColumn >= m_fieldNames.size()) return nullptr;
+    return ds->findField(m_fieldNames[m_findColumn]);
+}
+
+void TfrmHdBk::pmFindClick(QAction* item) {
+    const int column = item->data().toInt();
+    lbFind->setText(FindPrefix + QStringLiteral(" ") + QStringLiteral(" <") + item->text() +
+                    QStringLiteral(">"));
+    ds_lcb->setDataSet(nullptr);
+    lcbHdBkFind->setKeyValue(0);
+    m_findColumn = column;
+    lcbHdBkFind->setFocus();
+
+    data::Field* field = findField();
+    if (!field) {
+        lcbHdBkFind->setFields(QString(), QString());
+        return;
+    }
+    switch (field->kind()) {
+    case data::FieldKind::Data:
+    case data::FieldKind::Calculated:
+        // The list is the shown table itself: an entry is a row of the grid.
+        lcbHdBkFind->setFields(field->name(), selectionMode() ? m_selectField : m_keyField);
+        ds_lcb->setDataSet(DtSourc->dataSet());
+        break;
+    case data::FieldKind::Lookup:
+        // The list is the looked-up table; the chosen key is found in the grid when the list closes.
+        lcbHdBkFind->setFields(field->lookupResultField, field->lookupKeyField);
+        ds_lcb->setDataSet(field->lookupDataset);
+        break;
+    }
+}
+
+void TfrmHdBk::lcbHdBkFindChoose() {
+    data::Dataset* ds = DtSourc->dataSet();
+    if (!ds || ds_lcb->dataSet() != ds) return;
+    if (!ds->gotoBookmark(lcbHdBkFind->chosenBookmark()) && !lcbHdBkFind->keyValue().isNull())
+        ds->locate(lcbHdBkFind->keyField(), lcbHdBkFind->keyValue());
+}
+
+void TfrmHdBk::lcbFindCloseUp() {
+    const auto focusGrid = qScopeGuard([this] { dbg->setFocus(); });
+    data::Field* field = findField();
+    const QVariant key = lcbHdBkFind->keyValue();
+    if (field && field->kind() == data::FieldKind::Lookup && !key.isNull())
+        DtSourc->dataSet()->locate(field->keyFields, key);
+}
+
+void TfrmHdBk::lbFindClick() {
+    pmFind->popup(QCursor::pos());
+}
+
+void TfrmHdBk::btAddClick() {
+    data::Dataset* ds = DtSourc->dataSet();
+    if (!ds) return;
+    dbg->setEditorMode(false);
+    ds->insert();
+    dbg->setFocus();
+}
+
+void TfrmHdBk::btDelClick() {
+    if (ui::Dialogs::show(ui::Dialogs::Kind::Warning, QString(), QStringLiteral("Удалить запись ?"),
+                          ui::Dialogs::Yes | ui::Dialogs::No) != ui::Dialogs::Yes)
+        return;
+    data::Dataset* ds = DtSourc->dataSet();
+    if (!ds || ds->isEmpty()) return;
+    dbg->setEditorMode(false);
+    try {
+        ds->remove();
+    } catch (const core::AbortError&) {
+        // The table refuses deletes of its own accord (the workshop's own details): nothing to tell.
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const core::DbError*>(&e);
+        const QString message = db ? db->message() : QString::fromUtf8(e.what());
+        ui::Dialogs::show(ui::Dialogs::Kind::Error, QString(),
+                          QStringLiteral("Невозможно удалить запись.") + QStringLiteral("\n\r") +
+                              QStringLiteral("Драйвер БД сообщает:") + QStringLiteral(" ") + message,
+                          ui::Dialogs::Ok);
+    }
+}
+
+void TfrmHdBk::btOkClick() {
+    m_accepted = true;
+    if (selectionMode()) accept();
+}
+
+void TfrmHdBk::btCancelClick() {
+    reject();
+}
+
+void TfrmHdBk::dbgDblClick() {
+    m_accepted = true;
+    if (selectionMode()) accept();
+}
+
+void TfrmHdBk::dbgExit() {
+    data::Dataset* ds = DtSourc->dataSet();
+    if (ds && ds->state() == data::DatasetState::Insert && !ds->isModified()) ds->cancel();
+}
+
+void TfrmHdBk::FormClose() {
+    data::Dataset* ds = DtSourc->dataSet();
+    if (!ds) return;
+    // Text still in a cell editor belongs to the row; closing the window leaves the grid.
+    dbg->setEditorMode(false);
+    dbgExit();
+    data::PostIfEditing(*ds);
+}
+
+void TfrmHdBk::done(int result) {
+    if (isVisible()) core::reportErrors([this] { FormClose(); });
+    QDialog::done(result);
+}
+
+bool TfrmHdBk::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbFind && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        core::reportErrors([this] { lbFindClick(); });
+    return QDialog::eventFilter(watched, event);
+}
