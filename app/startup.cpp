@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/frm_splh.h"
 #include "app/frm_wait.h"
+#include "books/frm_treehb.h"
 #include "core/dialogs.h"
 #include "core/messageboxresponder.h"
 #include "core/paths.h"
@@ -84,6 +85,7 @@ bool startProgram() {
 
     p.main = std::make_unique<TfrmMain>();
     frmMain = p.main.get();
+    new TfrmTreeHB(p.main.get()); // sets frmTreeHB, and clears it when the main window takes it along
     new TfrmWait(p.main.get()); // sets frmWait, and clears it when the main window takes it along
 
     HideSplash();

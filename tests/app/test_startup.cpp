@@ -2,6 +2,7 @@
 #include "app/frm_splh.h"
 #include "app/frm_wait.h"
 #include "app/startup.h"
+#include "books/frm_treehb.h"
 #include "controls/dbgrid.h"
 #include "core/paths.h"
 #include "data/dm.h"
@@ -97,8 +98,9 @@ void TestStartup::startsWithTheMainWindow() {
     QVERIFY(StartProgram());
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(frmSplh == nullptr);
-    QVERIFY(frmMain && frmWait && frmCfg && data::DM);
+    QVERIFY(frmMain && frmWait && frmCfg && frmTreeHB && data::DM);
     QCOMPARE(frmCfg->parentWidget(), frmMain);
+    QCOMPARE(frmTreeHB->parentWidget(), frmMain);
     QCOMPARE(frmMain->windowTitle(), QStringLiteral("Gemvora"));
     QCOMPARE(frmMain->pcMain->count(), 3);
     QCOMPARE(frmMain->pcMain->tabText(0), QStringLiteral("Список"));
@@ -119,7 +121,8 @@ void TestStartup::startsWithTheMainWindow() {
     QCOMPARE(QDir(BackupDir).entryList(QDir::Files).size(), 1);
     QVERIFY(QDir(BackupDir).entryList(QDir::Files)[0].startsWith("gmv-"));
     StopProgram();
-    QVERIFY(frmMain == nullptr && frmWait == nullptr && frmCfg == nullptr && data::DM == nullptr);
+    QVERIFY(frmMain == nullptr && frmWait == nullptr && frmCfg == nullptr && frmTreeHB == nullptr &&
+            data::DM == nullptr);
 }
 
 // A copy that cannot be made is told once; the program starts all the same.
