@@ -132,14 +132,14 @@ void TfrmTreeHB::buildToolBars() {
 
     tbColsSel = new QToolBar(this);
     tbColsSel->setObjectName(QStringLiteral("tbColsSel"));
-    lbDbgColCapt = new QLabel(QStringLiteral("Колонки: "), tbColsSel);
-    lbDbgColCapt->setObjectName(QStringLiteral("lbDbgColCapt"));
-    lbDbgColCapt->setFixedWidth(53);
-    tbColsSel->addWidget(lbDbgColCapt);
+    // The caption and the check boxes share one strip; the boxes are placed after the caption's text.
     pnlDbgCols = new QWidget(tbColsSel);
     pnlDbgCols->setObjectName(QStringLiteral("pnlDbgCols"));
-    pnlDbgCols->setMinimumHeight(22);
+    pnlDbgCols->setFixedHeight(22);
     pnlDbgCols->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    lbDbgColCapt = new QLabel(QStringLiteral("Колонки: "), pnlDbgCols);
+    lbDbgColCapt->setObjectName(QStringLiteral("lbDbgColCapt"));
+    lbDbgColCapt->setGeometry(4, 0, 53, 22);
     tbColsSel->addWidget(pnlDbgCols);
 
     connect(btAdd, &QToolButton::clicked, this, guarded([this] { btAddClick(); }));

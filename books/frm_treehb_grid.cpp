@@ -22,6 +22,7 @@ namespace {
 
 constexpr int MarkerWidth = 20;
 constexpr int ColumnWidth = 100;
+constexpr int TextColumnWidth = 150;
 
 } // namespace
 
@@ -45,7 +46,9 @@ void TfrmTreeHB::buildColumns(const QStringList& fieldNames, const QStringList& 
     // The marker column: folder or element.
     columns.push_back({QString(), QStringLiteral("*"), MarkerWidth, true, true});
     for (int i = 0; i < fieldNames.size(); ++i) {
-        columns.push_back({fieldNames[i], captions[i], ColumnWidth, false, true});
+        const data::Field* f = m_ds->findField(fieldNames[i]);
+        const bool text = f && (f->type() == data::FieldType::Text || f->type() == data::FieldType::Memo);
+        columns.push_back({fieldNames[i], captions[i], text ? TextColumnWidth : ColumnWidth, false, true});
         QAction* entry = pmFind->addAction(captions[i]);
         const int tag = i + 1;
         entry->setData(tag);
@@ -62,7 +65,7 @@ void TfrmTreeHB::buildColumnCheckBoxes() {
     m_colBoxes.clear();
     const QFontMetrics fm(dbg->font());
     const int columns = dbg->datasetModel() ? int(dbg->datasetModel()->columns().size()) : 0;
-    int left = fm.horizontalAdvance(lbDbgColCapt->text()) + 15;
+    int left = lbDbgColCapt->x() + fm.horizontalAdvance(lbDbgColCapt->text()) + 15;
     for (int column = 1; column < columns; ++column) {
         const QString title = dbg->datasetModel()->columns()[size_t(column)].title;
         auto* box = new QCheckBox(title, pnlDbgCols);

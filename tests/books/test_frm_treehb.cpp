@@ -79,6 +79,7 @@ private slots:
     void folderIsNeverMovedBelowItself();
     void gridRulesForFolders();
     void elementAddAndDelete();
+    void refusedDeleteKeepsTheRow();
     void readOnlyBook();
     void handlersAndFilterRestored();
     void refusedNamesChangeNothing();
@@ -235,6 +236,15 @@ void TestFrmTreeHB::opensTheTreeAndFiltersTheGrid() {
         QVERIFY(!m_form->pnlBtn->isVisible());
         QVERIFY(m_form->btAdd->isEnabled() && m_form->pnlFoto->isVisible() &&
                 m_form->btShowFoto->isChecked());
+
+        // The tree and the picture panel hide and come back with their buttons.
+        m_form->btShowTV->click();
+        m_form->btShowFoto->click();
+        QVERIFY(!m_form->tv->isVisible() && !m_form->pnlFoto->isVisible());
+        QCOMPARE(gridNames(), (QStringList{"ДМ", "ДК", "Изделия", "Заготовка"}));
+        m_form->btShowTV->click();
+        m_form->btShowFoto->click();
+        QVERIFY(m_form->tv->isVisible() && m_form->pnlFoto->isVisible());
     });
     QCOMPARE(result, -1);
 }
@@ -486,6 +496,24 @@ void TestFrmTreeHB::elementAddAndDelete() {
         m_form->btDel->click();
         QCOMPARE(stored("SELECT COUNT(*) FROM TMC WHERE TMCID = 11").toInt(), 0);
         QCOMPARE(gridNames(), QStringList{"Золото 585"});
+    });
+}
+
+void TestFrmTreeHB::refusedDeleteKeepsTheRow() {
+    // Кольцо 585 is used by an order's material line.
+    m_tmp->raw().exec("INSERT INTO Dvc (DvcID, N, LSts) VALUES (1, '19-0001', 1)");
+    m_tmp->raw().exec("INSERT INTO TMCDoc (TMCDocID, Dvc) VALUES (1, 1)");
+    m_tmp->raw().exec("INSERT INTO TMCMv (TMCMvID, TMC, TMCDoc) VALUES (1, 10, 1)");
+    showMaterials(-1, [this] {
+        goToRow(10);
+        m_dialogs->answer(ui::Dialogs::Yes);
+        m_form->btDel->click();
+        const QStringList texts = m_dialogs->texts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts[0], QStringLiteral("Удалить <Кольцо 585> ?"));
+        QVERIFY(texts[1].startsWith(QStringLiteral("Не удалось сохранить изменения.\rtbTMC: ")));
+        QCOMPARE(stored("SELECT COUNT(*) FROM TMC WHERE TMCID = 10").toInt(), 1);
+        QCOMPARE(gridNames(), QStringList{"Кольцо 585"}); // still the same folder
     });
 }
 
