@@ -149,6 +149,7 @@ void TfrmTreeHB::buildToolBars() {
     connect(btShowFoto, &QToolButton::clicked, this, guarded([this] { btShowFotoClick(); }));
     connect(lcbFind, &TTreeFindCombo::keyChosen, this, [this](const QVariant& key) {
         core::reportErrors([&] {
+            if (!m_showing) return;
             data::Field* f = m_searchTag > 0 ? m_ds->findField(m_fieldNames.value(m_searchTag - 1)) : nullptr;
             if (!f) return;
             // A lookup column lists the other table: the grid goes to its first row with the chosen key.
