@@ -333,7 +333,6 @@ void TfrmTreeHB::openBook(data::Connection& connection, data::Dataset& dataSet, 
         dataSet.field(name);
     if (!dataSet.isActive()) dataSet.open();
 
-    m_connection = &connection;
     m_ds = &dataSet;
     m_savedFilterText = dataSet.filterText();
     m_savedFiltered = dataSet.filtered();
@@ -408,7 +407,6 @@ void TfrmTreeHB::closeBook() {
     m_savedHandlers.reset(); // the dataset's own handlers are back
     m_rules.reset();
     m_ds = nullptr;
-    m_connection = nullptr;
     ds.setFiltered(false);
     ds.setFilterText(m_savedFilterText);
     ds.setFiltered(m_savedFiltered);

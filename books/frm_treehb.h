@@ -169,7 +169,6 @@ private:
     void pictureRowDeleted(int key);
 
     // State of one showing.
-    data::Connection* m_connection = nullptr;
     data::Dataset* m_ds = nullptr;
     books::TreeBook m_book;
     QStringList m_fieldNames;
@@ -178,7 +177,6 @@ private:
     int m_result = -1;
     int m_folderKey = 0;
     bool m_firstFilterDone = true;
-    QString m_sortField;
     std::unique_ptr<books::TreeFolderStatements> m_statements;
     std::unique_ptr<books::TreeGridRules> m_rules;
     std::optional<data::HandlerScope> m_savedHandlers;
