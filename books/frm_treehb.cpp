@@ -11,6 +11,7 @@
 #include "core/imagelist.h"
 #include "core/reporterrors.h"
 #include "data/dberror.h"
+#include "pictures/fram_dbimg.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -219,7 +220,7 @@ void TfrmTreeHB::buildPanels() {
     pnlFoto->setMinimumWidth(FotoWidth);
     auto* foto = new QVBoxLayout(pnlFoto);
     foto->setContentsMargins(1, 1, 1, 1);
-    framImg = new QWidget(pnlFoto);
+    framImg = new TframDBImg(pnlFoto);
     framImg->setObjectName(QStringLiteral("framImg"));
     foto->addWidget(framImg);
 
@@ -426,21 +427,25 @@ void TfrmTreeHB::btShowFotoClick() {
 // database refused).
 
 void TfrmTreeHB::pictureAttach(const QString& folder) {
-    Q_UNUSED(folder); // framImg->Attach(dsrc, folder, m_book.nameField, m_book.keyField)
+    framImg->Attach(dsrc, folder, m_book.nameField, m_book.keyField);
+    pictureSetEditable(m_editable);
 }
 
 void TfrmTreeHB::pictureDetach() {
-    // framImg->Detach()
+    framImg->Detach();
 }
 
 void TfrmTreeHB::pictureSetEditable(bool on) {
-    Q_UNUSED(on); // framImg->btLoadFoto and btClearFoto enabled with the book
+    framImg->btLoadFoto->setEnabled(on);
+    framImg->btClearFoto->setEnabled(on);
 }
 
 void TfrmTreeHB::pictureSetPaused(bool on) {
-    Q_UNUSED(on); // framImg->SetPaused(on)
+    TframDBImg::SetPaused(on);
 }
 
+// The frame follows deletes through the dataset itself; a row removed by the window's own statements
+// is passed on (removing a picture that is already gone does nothing).
 void TfrmTreeHB::pictureRowDeleted(int key) {
-    Q_UNUSED(key); // the frame deletes the row's picture file
+    framImg->RowDeleted(key);
 }

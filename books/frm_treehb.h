@@ -39,6 +39,8 @@ class TreeGridRules;
 // on the right. It creates, renames, moves and deletes folders, adds and deletes elements, keeps the
 // folder rules while rows are edited in the grid, and in selection mode gives back the chosen element.
 // One instance (frmTreeHB) is configured anew by every ShowTreeHB.
+class TframDBImg;
+
 class TfrmTreeHB : public QDialog {
     Q_OBJECT
 public:
@@ -82,7 +84,7 @@ public:
     TTreeFolderView* tv;
     TTreeHBGrid* dbg;
     QFrame* pnlFoto;
-    QWidget* framImg; // where the picture frame goes
+    TframDBImg* framImg;
     QWidget* pnlBtn;
     QPushButton* btOk;
     QPushButton* btCancel;
