@@ -482,7 +482,6 @@ void TOrvelCustomDBLookupEdit::openPopup() {
     QWidget* focused = QApplication::focusWidget();
     m_opening = true;
     m_popup->show();
-    m_popup->raise();
     m_opening = false;
     if (focused && QApplication::focusWidget() != focused) focused->setFocus();
     if (ds->recNo() >= 0) grid->scrollTo(grid->model()->index(ds->recNo(), 0));
