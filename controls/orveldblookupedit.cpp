@@ -278,6 +278,13 @@ void TOrvelCustomDBLookupEdit::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+bool TOrvelCustomDBLookupEdit::eventFilter(QObject* watched, QEvent* event) {
+    // The list hangs under the edit: when the window moves or changes its size, it closes.
+    if (watched == window() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        closePopup();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TOrvelCustomDBLookupEdit::fire(const NotifyHandler& handler) {
     if (handler) handler(this);
 }
@@ -366,7 +373,6 @@ void TOrvelCustomDBLookupEdit::refreshDisplay() {
         for (int i = 0; i < qMax<qsizetype>(1, m_displayNames.size()); ++i)
             values << m_keyText;
     }
-    m_displayValues = values;
     if (m_onlyFromListValues) setStrikeOut(!m_found);
     showText(boundNull ? m_emptyValue : values.value(m_displayIndex));
 }
@@ -479,6 +485,7 @@ void TOrvelCustomDBLookupEdit::openPopup() {
     }
     m_popup->setGeometry(QRect(at, size));
 
+    if (window() != this) window()->installEventFilter(this);
     QWidget* focused = QApplication::focusWidget();
     m_opening = true;
     m_popup->show();
@@ -494,6 +501,7 @@ void TOrvelCustomDBLookupEdit::closePopup() {
     m_savedFilter = nullptr;
     m_filterDataset = nullptr;
     m_popup->hide();
+    if (window() != this) window()->removeEventFilter(this);
     fire(OnClosePopup);
 }
 

@@ -145,6 +145,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     data::Dataset* lookupDataset() const { return m_lookupLink.dataSet(); }
@@ -217,7 +218,6 @@ private:
     QString m_keyText;
     bool m_found = false;
     QStringList m_displayNames;
-    QStringList m_displayValues;
     std::optional<QVariant> m_savedValue; // the bound field's value before the edit wrote it
     bool m_ready = false;
     bool m_opening = false;

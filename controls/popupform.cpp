@@ -57,6 +57,7 @@ TPopUpForm::TPopUpForm(QWidget* owner)
     m_hourGlass->setAlignment(Qt::AlignCenter);
     m_hourGlass->setPixmap(hourGlassPicture());
     m_hourGlass->setAutoFillBackground(true);
+    m_hourGlass->setBackgroundRole(QPalette::Base);
     m_stack->addWidget(m_grid);
     m_stack->addWidget(m_hourGlass);
     m_stack->setCurrentWidget(m_grid);

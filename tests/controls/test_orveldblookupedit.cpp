@@ -70,7 +70,7 @@ private slots:
     void enterAndEscInTheList();
     void strikeOutWithOnlyFromListValues();
     void clickInTheListTakesTheRow();
-    void leavingClosesTheList();
+    void leavingOrMovingClosesTheList();
     void buttonAndReadOnlyStates();
     void typedCharactersGoThroughTheHandlerFirst();
     void boundToAField();
@@ -492,7 +492,7 @@ void TestLookupEdit::clickInTheListTakesTheRow() {
     QVERIFY(m_nm->edit()->hasFocus());
 }
 
-void TestLookupEdit::leavingClosesTheList() {
+void TestLookupEdit::leavingOrMovingClosesTheList() {
     focusName();
     typeText(m_nm->edit(), "и");
     QVERIFY(m_nm->popupVisible());
@@ -502,6 +502,13 @@ void TestLookupEdit::leavingClosesTheList() {
     QVERIFY(searched(m_nm));
     QVERIFY(!m_nm->popupVisible());
     QCOMPARE(m_nm->text(), QStringLiteral("и"));
+
+    // The list hangs under the edit: it goes when the window moves.
+    focusName();
+    QTest::keyClick(m_nm->edit(), Qt::Key_Down);
+    QVERIFY(m_nm->popupVisible());
+    m_window->move(m_window->pos() + QPoint(20, 10));
+    QTRY_VERIFY(!m_nm->popupVisible());
 }
 
 void TestLookupEdit::buttonAndReadOnlyStates() {
