@@ -107,6 +107,7 @@ struct Figures {
     double searchMs = 0; // from the end of the pause until the list is drawn
     double cpuMs = 0;    // the processor time of that
     double keyMs = 0;    // one key press while typing
+    double takeMs = 0;   // Enter: the list closes and its row is taken
     int rows = 0;        // rows the list shows
     bool open = false;
 };
@@ -134,6 +135,13 @@ Figures typeAndWait(TOrvelDBLookupEdit& edit, const QString& text) {
     f.searchMs = t.nsecsElapsed() / 1e6;
     f.cpuMs = threadCpuMs() - cpu;
     f.rows = popup->grid()->model()->rowCount();
+    if (f.open) {
+        t.restart();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit.edit(), &enter);
+        edit.repaint();
+        f.takeMs = t.nsecsElapsed() / 1e6;
+    }
     return f;
 }
 
@@ -232,21 +240,25 @@ int main(int argc, char** argv) {
         c.edit->setUseFilterFeature(c.filter);
         c.edit->setFilterOnlyFromBegin(c.filterFromBegin);
         c.edit->setFocus();
-        std::vector<double> times, cpus, keys;
+        std::vector<double> times, cpus, keys, takes;
         Figures f;
         for (int run = 0; run < 5; ++run) {
             f = typeAndWait(*c.edit, c.text);
             times.push_back(f.searchMs);
             cpus.push_back(f.cpuMs);
+            takes.push_back(f.takeMs);
             keys.push_back(f.keyMs);
         }
         std::sort(times.begin(), times.end());
         std::sort(cpus.begin(), cpus.end());
         std::sort(keys.begin(), keys.end());
+        std::sort(takes.begin(), takes.end());
         worst = std::max(worst, times[2]);
-        std::printf("%s %7.2f ms (processor %6.2f ms)   list %-6s %6d rows   a key press %5.2f ms\n",
+        std::printf("%s %7.2f ms (processor %6.2f ms)   list %-6s %6d rows   a key press %5.2f ms",
                     QString::fromUtf8(c.what).leftJustified(52).toUtf8().constData(), times[2], cpus[2],
                     f.open ? "open," : "closed", f.rows, keys[2]);
+        if (f.open) std::printf("   Enter takes the row %6.2f ms", takes[2]);
+        std::printf("\n");
     }
     std::printf("\nslowest median: %.2f ms (target <= 50 ms)\n", worst);
     data::DM = nullptr;

@@ -335,6 +335,12 @@ bool TOrvelCustomDBLookupEdit::locateKey(const QString& keyText) {
     data::Dataset* ds = lookupDataset();
     bool located = false;
     core::reportErrors([&] {
+        // A row just taken from the list is current already: no need to look through the table.
+        const data::Field& key = ds->field(m_lookupField);
+        if (!ds->isEmpty() && !key.isNull() && key.asString() == keyText) {
+            located = true;
+            return;
+        }
         const int row = ds->findRow(m_lookupField, keyText);
         if (row < 0) return;
         ds->moveTo(row);
