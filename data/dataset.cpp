@@ -300,6 +300,7 @@ void Dataset::endLoad() {
 
 void Dataset::markChanged() {
     ++m_generation;
+    m_storeSorted = false;
     ++g_globalGeneration;
     invalidateCalc();
 }
@@ -325,28 +326,49 @@ void Dataset::dropRow(Row* row) {
 
 void Dataset::rebuildView() {
     ++m_generation;
+    // Kept in sort order, the stored rows give every filtered view its order as they are passed through
+    // the filter: switching a filter on and off over a big sorted table costs one pass, not a sort.
+    sortStore();
     m_view.clear();
     m_view.reserve(m_store.size());
     const bool own = m_filtered && m_filter;
     for (const auto& r : m_store)
         if ((!own || m_filter(*this, *r)) && (!m_controlFilter || m_controlFilter(*this, *r)))
             m_view.push_back(r.get());
-    sortView();
 }
 
-void Dataset::sortView() {
-    if (m_sort.empty()) return;
+void Dataset::sortStore() {
+    if (m_storeSorted) return;
+    m_storeSorted = true;
+    const auto keys = sortKeys();
+    if (keys.empty()) return;
+    auto less = [&keys](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
+        return rowLess(keys, *a, *b);
+    };
+    // The database usually delivers the rows in this order already.
+    if (!std::is_sorted(m_store.begin(), m_store.end(), less))
+        std::stable_sort(m_store.begin(), m_store.end(), less);
+}
+
+std::vector<std::pair<int, bool>> Dataset::sortKeys() const {
     std::vector<std::pair<int, bool>> keys;
     for (const SortField& s : m_sort)
         if (Field* f = findField(s.field); f && f->isData()) keys.emplace_back(f->index(), s.descending);
-    auto less = [&keys](const Row* a, const Row* b) {
-        for (const auto& [idx, desc] : keys) {
-            const int c = compareValues(a->values[idx], b->values[idx]);
-            if (c != 0) return desc ? c > 0 : c < 0;
-        }
-        return false;
-    };
-    // The database usually delivers the rows in this order already.
+    return keys;
+}
+
+bool Dataset::rowLess(const std::vector<std::pair<int, bool>>& keys, const Row& a, const Row& b) {
+    for (const auto& [idx, desc] : keys) {
+        const int c = compareValues(a.values[idx], b.values[idx]);
+        if (c != 0) return desc ? c > 0 : c < 0;
+    }
+    return false;
+}
+
+void Dataset::sortView() {
+    const auto keys = sortKeys();
+    if (keys.empty()) return;
+    auto less = [&keys](const Row* a, const Row* b) { return rowLess(keys, *a, *b); };
     if (!std::is_sorted(m_view.begin(), m_view.end(), less))
         std::stable_sort(m_view.begin(), m_view.end(), less);
 }
@@ -534,6 +556,7 @@ void Dataset::addNewRow(bool atEnd) {
     row->values.resize(m_storedCount);
     Row* raw = row.get();
     m_store.push_back(std::move(row));
+    m_storeSorted = false;
     const int pos = atEnd ? int(m_view.size()) : std::max(m_recNo, 0);
     notify(DataEvent::RowAboutToBeInserted, nullptr, pos);
     m_view.insert(m_view.begin() + pos, raw);
@@ -788,6 +811,7 @@ void Dataset::setFiltered(bool on) {
 void Dataset::setSortFields(const std::vector<SortField>& fields) {
     m_sort = fields;
     ++m_generation;
+    m_storeSorted = false;
     if (isActive()) {
         const Bookmark b = bookmark();
         sortView();

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -158,6 +159,9 @@ public:
     // when it passes.
     void setControlFilter(FilterFn filter);
     bool hasControlFilter() const { return bool(m_controlFilter); }
+    // The control's filter now set (empty when none), for a control that narrows it for a while and
+    // puts it back afterwards.
+    const FilterFn& controlFilter() const { return m_controlFilter; }
 
     // --- controls
     void disableControls();
@@ -220,6 +224,10 @@ private:
     static constexpr size_t FreeStep = 64;     // rows read between two frees of as many waiting rows
     void rebuildView();
     void sortView();
+    void sortStore();
+    // Positions and directions of the stored fields the rows are sorted by.
+    std::vector<std::pair<int, bool>> sortKeys() const;
+    static bool rowLess(const std::vector<std::pair<int, bool>>& keys, const Row& a, const Row& b);
     void setRecNo(int recNo);
     void doScroll(int recNo);
     void calculate(const Row* row) const;
@@ -243,6 +251,7 @@ private:
 
     DatasetState m_state = DatasetState::Inactive;
     std::vector<std::unique_ptr<Row>> m_store;
+    bool m_storeSorted = false; // the stored rows are in sort order (cleared when a stored value changes)
     std::weak_ptr<std::vector<std::unique_ptr<Row>>> m_discarded; // the last big set, until it is freed
     std::vector<Row*> m_view;
     int m_recNo = -1;

@@ -38,6 +38,7 @@ private slots:
     void nullSafeConversions();
     void linksOutliveTheirDataset();
     void filterLayersCombine();
+    void filtersKeepTheSortOrderAfterChanges();
     void badFilterTermsFollowOneRule_data();
     void badFilterTermsFollowOneRule();
     void handlerScopeRestoresAfterAnError();
@@ -543,6 +544,40 @@ void TestDataset::filterLayersCombine() {
     t.setControlFilter(nullptr);
     QCOMPARE(names(t, "Nm"), QStringList{"Яковлев"});
     QCOMPARE(t.filterText(), QStringLiteral("Nm='Яковлев'"));
+}
+
+// A filter switched on or off shows the rows in sort order also after a row's sort value changed, a
+// row was added or the order was turned round.
+void TestDataset::filtersKeepTheSortOrderAfterChanges() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO Clnt (Nm, slf) VALUES ('Яковлев', 0), ('Абрамов', 0), ('Петров', 0)");
+    Connection db;
+    tmp.open(db);
+    THZTable t(&db, "tbClnt", "Clnt");
+    t.setSortFields({{"Nm"}});
+    t.setFilterText("slf=0");
+    t.setFiltered(true);
+    t.open();
+    const Field& nm = t.field("Nm");
+    auto passAll = [](const Dataset&, const Row&) { return true; };
+    t.setControlFilter(passAll);
+    QCOMPARE(names(t, "Nm"), (QStringList{"Абрамов", "Петров", "Яковлев"}));
+    t.edit();
+    t.field("Nm").setValue(QStringLiteral("Сидоров"));
+    t.post();
+    t.setControlFilter(nullptr);
+    QCOMPARE(names(t, "Nm"), (QStringList{"Петров", "Сидоров", "Яковлев"}));
+    t.append();
+    t.field("Nm").setValue(QStringLiteral("Борисов"));
+    t.field("slf").setValue(0);
+    t.post();
+    t.setControlFilter([&nm](const Dataset& ds, const Row& row) {
+        return ds.storedValue(row, nm).toString() != QStringLiteral("Петров");
+    });
+    QCOMPARE(names(t, "Nm"), (QStringList{"Борисов", "Сидоров", "Яковлев"}));
+    t.setSortFields({{"Nm", true}});
+    t.setControlFilter(nullptr);
+    QCOMPARE(names(t, "Nm"), (QStringList{"Яковлев", "Сидоров", "Петров", "Борисов"}));
 }
 
 // A filter text and a grid condition read values by the same rules: a value the field cannot hold and a
