@@ -7,6 +7,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QWidget;
+class TCashPage;
 class TListPage;
 
 // The main window: the main tool bar and the three pages (order list, order details, cash book). Each
@@ -27,7 +28,7 @@ public:
     QTabWidget* pcMain;
     TListPage* tsLst;
     QWidget* tsDtls;
-    QWidget* tsCsh;
+    TCashPage* tsCsh;
 
     void FormCreate();
     void btPrnClick();
