@@ -70,9 +70,13 @@ void TMoneyGrid::DrawColumnCell(QPainter* painter, const QRect& rect, int column
     painter->drawPixmap(x, rect.top() + 1, ImgLstIcon(image).pixmap(SignImageSize, SignImageSize));
 }
 
-// While a cell is being edited the current row is drawn in the columns' own colour, not highlighted.
+// While a cell is being edited the current row is drawn in the columns' own colour, not highlighted: its
+// cells are filled with that colour over the row's highlight.
 void TMoneyGrid::initCellStyle(QStyleOptionViewItem* option, const QModelIndex& index) const {
-    if (editorMode()) option->state &= ~QStyle::State_Selected;
+    if (editorMode()) {
+        option->state &= ~QStyle::State_Selected;
+        option->backgroundBrush = palette().brush(QPalette::Base);
+    }
     if (index.column() == LinkColumn) option->font.setItalic(true);
 }
 

@@ -132,6 +132,14 @@ void TestCashPage::gridLayout() {
         static_cast<TOrvelGridDelegate*>(grid()->itemDelegate())->initStyleOption(&option, m->index(1, c));
         QCOMPARE(option.font.italic(), c == TMoneyGrid::LinkColumn);
     }
+    // While a cell is edited the current row is drawn in the grid's own colour, not highlighted.
+    QTest::mouseClick(m_main->tsCsh->btEdtCshAll, Qt::LeftButton);
+    QVERIFY(grid()->editorMode());
+    QStyleOptionViewItem current;
+    current.state |= QStyle::State_Selected;
+    static_cast<TOrvelGridDelegate*>(grid()->itemDelegate())->initStyleOption(&current, m->index(0, 2));
+    QVERIFY(!(current.state & QStyle::State_Selected));
+    QCOMPARE(current.backgroundBrush, grid()->palette().brush(QPalette::Base));
     QVERIFY(grid()->PostOnEnterPress);
     QVERIFY(grid()->alwaysShowEditor());
     QVERIFY(!grid()->disableInsert());
