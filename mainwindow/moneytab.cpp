@@ -63,7 +63,13 @@ void TMoneyTab::showEvent(QShowEvent* event) {
 
 void TMoneyTab::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous()) core::reportErrors([this] { tsDtlsMnyHide(); });
+    if (event->spontaneous()) return;
+    core::reportErrors([this] {
+        // Going over to another tab of the order keeps the entry being typed, as saving the order would;
+        // when the order's page itself goes, the page has saved or cancelled already.
+        if (parentWidget() && parentWidget()->isVisible()) data::PostIfEditing(data::DM->qrDvc_Csh);
+        tsDtlsMnyHide();
+    });
 }
 
 void TMoneyTab::tsDtlsMnyShow() {

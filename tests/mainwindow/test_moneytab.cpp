@@ -34,6 +34,7 @@ private slots:
     void pendingOrderAndLinesAreSavedFirst();
     void menuIsRebuiltAtEveryShowing();
     void cashBookShowsEntriesMadeHere();
+    void entryBeingTypedOnLeavingTheTab();
     void noInsertionThroughTheGrid();
 
 private:
@@ -289,6 +290,24 @@ void TestMoneyTab::cashBookShowsEntriesMadeHere() {
     QCOMPARE(book->index(0, TMoneyGrid::AmountColumn).data().toString(), QStringLiteral("300"));
     QCOMPARE(book->index(0, TMoneyGrid::LinkColumn).data().toString(),
              QStringLiteral("Квитанция № 19-0001 от 13.09.2019"));
+}
+
+void TestMoneyTab::entryBeingTypedOnLeavingTheTab() {
+    showMoneyTab();
+    Dataset& csh = m_dm->qrDvc_Csh;
+    // Another tab of the order: the entry is saved.
+    menuItem(OrderItem)->trigger();
+    csh.field("Amt").setAsString("500");
+    m_pcDtls->setCurrentWidget(m_materialsTab);
+    QVERIFY(!csh.isActive());
+    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh WHERE Amt = 5000000 AND Dvc = 1").toInt(), 1);
+    // The order's page left: saving or dropping is the page's, which here does neither.
+    m_pcDtls->setCurrentWidget(m_tab);
+    menuItem(OrderItem)->trigger();
+    csh.field("Amt").setAsString("700");
+    m_main->pcMain->setCurrentWidget(m_main->tsLst);
+    QVERIFY(!csh.isActive());
+    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh").toInt(), 1);
 }
 
 void TestMoneyTab::noInsertionThroughTheGrid() {
