@@ -84,11 +84,10 @@ TDM::TDM(const QString& path, DatabaseKind databaseKind)
                               "LEFT JOIN TMCMv ON TMCMv.TMCMvID = Csh.TMCMv "
                               "LEFT JOIN TMCDoc ON TMCDoc.TMCDocID = TMCMv.TMCDoc "
                               "ORDER BY Csh.Dt DESC")),
-      qrCshAll_Dvc(&DB, QStringLiteral("qrCshAll_Dvc"), QStringLiteral("SELECT * FROM Dvc")),
-      qrDBInfo(&DB, QStringLiteral("qrDBInfo"), QStringLiteral("SELECT * FROM DBInfo")), dsClnt(&tbClnt),
-      dsDvcTp(&tbDvcTp), dsBrnd(&tbBrnd), dsTMC(&tbTMC), dsSts(&tbSts), dsServTp(&tbServTp), dsCfg(&tbCfg),
-      dsLst(&qrLst), dsDvc_TMCDoc(&qrDvc_TMCDoc), dsDvc_TMCMv(&qrDvc_TMCMv), dsDvc_Wrk(&qrDvc_Wrk),
-      dsDvc_Csh(&qrDvc_Csh), dsCshAll(&qrCshAll), m_materials(tbTMC, tbUnt) {
+      qrCshAll_Dvc(&DB), qrDBInfo(&DB, QStringLiteral("qrDBInfo"), QStringLiteral("SELECT * FROM DBInfo")),
+      dsClnt(&tbClnt), dsDvcTp(&tbDvcTp), dsBrnd(&tbBrnd), dsTMC(&tbTMC), dsSts(&tbSts), dsServTp(&tbServTp),
+      dsCfg(&tbCfg), dsLst(&qrLst), dsDvc_TMCDoc(&qrDvc_TMCDoc), dsDvc_TMCMv(&qrDvc_TMCMv),
+      dsDvc_Wrk(&qrDvc_Wrk), dsDvc_Csh(&qrDvc_Csh), dsCshAll(&qrCshAll), m_materials(tbTMC, tbUnt) {
     defineFields();
     wireHandlers();
     DataModuleCreate();
@@ -187,7 +186,6 @@ void TDM::defineFields() {
     qrCshAll.addField("clcLnk", FieldType::Text, FieldKind::Calculated);
     qrCshAll.setSortFields({{QStringLiteral("Dt"), true}});
 
-    qrCshAll_Dvc.setReadOnly(true);
     qrDBInfo.setUpdateTable("DBInfo", QString());
     addColumns(qrDBInfo, "DBInfo", allColumns("DBInfo"));
 }
@@ -264,8 +262,8 @@ bool TDM::ConnectDB() {
 
 void TDM::DisconnectDB() {
     for (Dataset* ds : std::initializer_list<Dataset*>{
-             &qrDvc_TMCDoc, &qrDvc_TMCMv, &qrDvc_Wrk, &qrDvc_Csh, &qrCshAll, &qrCshAll_Dvc, &qrLst, &qrDBInfo,
-             &tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt, &tbTMC, &tbWrk, &tbSts, &tbServTp, &tbCfg})
+             &qrDvc_TMCDoc, &qrDvc_TMCMv, &qrDvc_Wrk, &qrDvc_Csh, &qrCshAll, &qrLst, &qrDBInfo, &tbSelf,
+             &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt, &tbTMC, &tbWrk, &tbSts, &tbServTp, &tbCfg})
         if (ds->isActive()) {
             CancelIfEditing(*ds);
             ds->close();

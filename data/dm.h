@@ -4,6 +4,7 @@
 #include "datasource.h"
 #include "handlerscope.h"
 #include "hzdatasets.h"
+#include "linkedorders.h"
 #include "materialcache.h"
 
 #include <QString>
@@ -66,7 +67,8 @@ public:
 
     THZTable tbSelf, tbClnt, tbDvcTp, tbBrnd, tbUnt, tbTMC, tbWrk, tbSts, tbServTp, tbCfg;
     THZQuery qrLst, qrDvc_TMCDoc, qrDvc_TMCMv, qrDvc_Wrk, qrDvc_Csh, qrCshAll;
-    Query qrCshAll_Dvc;
+    // The orders named by the cash book's link texts, read as the texts are drawn.
+    LinkedOrders qrCshAll_Dvc;
     THZQuery qrDBInfo;
 
     DataSource dsClnt, dsDvcTp, dsBrnd, dsTMC, dsSts, dsServTp, dsCfg, dsLst, dsDvc_TMCDoc, dsDvc_TMCMv,

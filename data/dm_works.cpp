@@ -95,13 +95,9 @@ void TDM::qrCshAllCalcFields(Dataset& ds) {
         lnk.setValue(BadLinkText);
     } else {
         const QVariant order = kind == 2 ? dvc : (kind == 3 ? tmcDvc : wrkDvc);
-        const int pos = qrCshAll_Dvc.isActive() ? qrCshAll_Dvc.findRow(QStringLiteral("DvcID"), order) : -1;
-        if (pos >= 0) {
-            const QString n = qrCshAll_Dvc.valueAt(pos, qrCshAll_Dvc.field("N")).toString();
-            const QString date =
-                displayDateTime(qrCshAll_Dvc.valueAt(pos, qrCshAll_Dvc.field("Dt")).toDateTime());
-            lnk.setValue(OrderLinkText(n, date, kind));
-        }
+        // An order that is gone leaves the text empty.
+        if (const LinkedOrders::Order* o = qrCshAll_Dvc.find(order.toLongLong()))
+            lnk.setValue(OrderLinkText(o->n, displayDateTime(o->dt), kind));
     }
 }
 

@@ -641,10 +641,13 @@ void TestDM::moneyLinkTexts() {
     QVERIFY(!dm.qrCshAll_Dvc.isActive());
     dm.qrCshAll.open();
     QVERIFY(dm.qrCshAll_Dvc.isActive());
+    // The orders are read only as their link texts are asked for, each once.
+    QCOMPARE(dm.qrCshAll_Dvc.readCount(), 0);
     QHash<int, QString> all;
     for (int i = 0; i < dm.qrCshAll.recordCount(); ++i)
         all.insert(dm.qrCshAll.valueAt(i, dm.qrCshAll.field("CshID")).toInt(),
                    dm.qrCshAll.displayTextAt(i, dm.qrCshAll.field("clcLnk")));
+    QCOMPARE(dm.qrCshAll_Dvc.readCount(), 2); // order 1 and the missing order 77
     QCOMPARE(all[1], QStringLiteral("Квитанция № 19-0001 от 13.09.2019"));
     QCOMPARE(all[2], QStringLiteral("Квитанция № 19-0001 от 13.09.2019, материалы"));
     QCOMPARE(all[3], QStringLiteral("Квитанция № 19-0001 от 13.09.2019, работы"));

@@ -1,0 +1,161 @@
+// The cash-book page on a big demo database (an SQLite file in a temporary folder, or with --pg an empty
+// PostgreSQL database): how long showing the page takes, from the click on its tab to the first rows
+// drawn with their link texts, what that time is made of, and how fast the grid pages down. A link text
+// reads its order when it is first drawn, so only the orders on screen are read.
+//
+//     gmv-bench-cash [ORDERS] [--pg CONNSTRING]
+#include "app/frm_wait.h"
+#include "clienttiming.h"
+#include "data/dm.h"
+#include "data/schema.h"
+#include "mainwindow/cashpage.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/listpage.h"
+#include "mainwindow/moneygrid.h"
+#include "tools/demodata.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Median of several runs, in milliseconds; `between` runs untimed before each run.
+double medianMs(int runs, const std::function<void()>& between, const std::function<void()>& op) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        between();
+        QElapsedTimer t;
+        t.start();
+        op();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void line(const char* what, double ms, const char* target) {
+    std::printf("%-56s %8.1f ms   (%s)\n", what, ms, target);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int orders = 100000;
+    QString server;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--pg") && i + 1 < args.size())
+            server = args[++i];
+        else
+            orders = args[i].toInt();
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gmv.db"));
+    try {
+        data::Connection db;
+        if (server.isEmpty()) {
+            db.create(file);
+        } else {
+            db.openServer(server);
+            if (db.scalar(
+                      QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
+                                     "current_schema()"))
+                    .toLongLong() > 0) {
+                std::fprintf(stderr, "the PostgreSQL database must be empty\n");
+                return 2;
+            }
+        }
+        data::schema::createDatabase(db);
+        fillDemoDatabase(db, orders, 1);
+    } catch (const data::DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+
+    data::TDM dm(server.isEmpty() ? file : server,
+                 server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
+    if (!dm.ConnectDB()) return 1;
+    data::DM = &dm;
+    TfrmMain main;
+    TfrmWait wait(&main);
+    main.resize(1284, 712);
+    main.show();
+    settle();
+    TMoneyGrid* grid = main.tsCsh->dbgCshAll;
+
+    auto toList = [&] {
+        main.pcMain->setCurrentWidget(main.tsLst);
+        settle();
+    };
+    const double shown = medianMs(5, toList, [&] {
+        main.pcMain->setCurrentWidget(main.tsCsh);
+        grid->viewport()->repaint();
+    });
+    std::printf("cash book, %s, %d orders, %d money entries\n\n", server.isEmpty() ? "SQLite" : "PostgreSQL",
+                orders, dm.qrCshAll.recordCount());
+    line("showing the cash book: tab click to first rows drawn", shown, "target <= 300");
+
+    // What showing is made of: reading the entries, then drawing the first screen, which reads the
+    // orders its link texts name.
+    toList();
+    const double all = medianMs(
+        5,
+        [&] {
+            dm.qrCshAll.close();
+            settle(); // the old rows are freed before the new ones come
+        },
+        [&] { dm.qrCshAll.open(); });
+    line("  reading the entries (qrCshAll)", all, "part of the above");
+    const double client =
+        server.isEmpty() ? shellMs(file, dm.qrCshAll.sql()) : psqlMs(server, dm.qrCshAll.sql());
+    const QByteArray clientWhat = QStringLiteral("  the same statement in %1")
+                                      .arg(server.isEmpty() ? "the sqlite3 shell" : "psql")
+                                      .toUtf8();
+    line(clientWhat.constData(), client, "the engine's own time, for comparison");
+    dm.qrCshAll.close();
+    main.pcMain->setCurrentWidget(main.tsCsh);
+    settle();
+    auto reread = [&] {
+        dm.qrCshAll.close();
+        dm.qrCshAll.open();
+        settle();
+    };
+    const double drawn = medianMs(5, reread, [&] { grid->viewport()->repaint(); });
+    const int ordersRead = dm.qrCshAll_Dvc.readCount();
+    const QByteArray drawnWhat =
+        QStringLiteral("  drawing the first screen (%1 orders read)").arg(ordersRead).toUtf8();
+    line(drawnWhat.constData(), drawn, "part of the above");
+    const double warm = medianMs(
+        5, [] {}, [&] { grid->viewport()->repaint(); });
+    line("  drawing it again (orders kept)", warm, "no target");
+
+    // Paging down: every page computes the link texts of the rows it brings into view.
+    std::vector<double> pages;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QApplication::sendEvent(grid, &press);
+        grid->viewport()->repaint();
+        pages.push_back(t.nsecsElapsed() / 1e6);
+        settle();
+    }
+    std::sort(pages.begin(), pages.end());
+    line("one page down, drawn", pages[pages.size() / 2], "no target");
+    toList();
+    return 0;
+}

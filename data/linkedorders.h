@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <optional>
+
+namespace data {
+
+class Connection;
+
+// The orders the cash book's entries are tied to, as its link texts show them: receipt number and date.
+// An order is read from the database the first time a link text asks for it and kept until the cash
+// book is read again, so showing the book costs one small read per order on screen instead of reading
+// every order of the workshop.
+class LinkedOrders {
+public:
+    struct Order {
+        QString n;
+        QDateTime dt;
+    };
+
+    explicit LinkedOrders(Connection* db) : m_db(db) {}
+
+    // Open exactly while the cash book is: opening starts with nothing read, closing forgets.
+    void open();
+    void close();
+    bool isActive() const { return m_active; }
+
+    // The order with that key, or nullptr when there is none (or it could not be read, or the object is
+    // closed). A key is looked for in the database once per opening.
+    const Order* find(qint64 key);
+    // How many orders were read since the last opening.
+    int readCount() const { return int(m_orders.size()); }
+
+private:
+    Connection* m_db;
+    bool m_active = false;
+    QHash<qint64, std::optional<Order>> m_orders;
+};
+
+} // namespace data
