@@ -7,6 +7,7 @@
 #include "scripteddialogs.h"
 #include "seedrows.h"
 #include "tempdatabase.h"
+#include "typing.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -24,17 +25,7 @@
 using namespace data;
 using Dlg = ui::Dialogs;
 
-namespace {
-// Types any text (Cyrillic too) key by key.
-void typeText(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-} // namespace
+namespace {} // namespace
 
 class TestFrmHdBk : public QObject {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "data/query.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
+#include "typing.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -27,16 +28,6 @@ using namespace data;
 Q_DECLARE_METATYPE(TOrvelDBValueVariant)
 
 namespace {
-
-// Types any text (Cyrillic too) key by key, as the keyboard delivers it.
-void typeText(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 // The search half a second after the typing paused has run.
 bool searched(const TOrvelCustomDBLookupEdit* e) {

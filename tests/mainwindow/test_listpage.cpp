@@ -9,6 +9,7 @@
 #include "scripteddialogs.h"
 #include "settings/frm_cfg.h"
 #include "tempdatabase.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,18 +22,6 @@
 #include <QtTest>
 
 using namespace data;
-
-namespace {
-// Types any text (Cyrillic too) key by key.
-void typeText(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-} // namespace
 
 class TestListPage : public QObject {
     Q_OBJECT
