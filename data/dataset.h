@@ -157,6 +157,9 @@ public:
     // when it passes.
     void setControlFilter(FilterFn filter);
     bool hasControlFilter() const { return bool(m_controlFilter); }
+    // The control's filter now set (empty when none), for a control that narrows it for a while and
+    // puts it back afterwards.
+    const FilterFn& controlFilter() const { return m_controlFilter; }
 
     // --- controls
     void disableControls();

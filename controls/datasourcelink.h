@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace data {
+class DataSource;
+class Dataset;
+class Field;
+} // namespace data
+
+// A control's link to a data source: tells the control when the dataset behind it becomes active or
+// inactive (opened, closed, replaced, gone) and when the data it shows may have changed (another row,
+// a field, a whole row, rows re-read). The lookup edit holds two: one to the field it is bound to and
+// one to the table it looks values up in.
+class TDataSourceLink : public QObject {
+public:
+    TDataSourceLink() = default;
+
+    data::DataSource* dataSource() const { return m_source; }
+    void setDataSource(data::DataSource* source);
+    // The dataset of the source, or null.
+    data::Dataset* dataSet() const;
+    // The source has a dataset and it is open.
+    bool isActive() const;
+
+    // The dataset became active or inactive, or another dataset took its place.
+    std::function<void()> OnActiveChange;
+    // The data may have changed: `field` when one field of the current row got a value, null for
+    // anything wider.
+    std::function<void(data::Field* field)> OnDataChange;
+
+private:
+    // Tells OnActiveChange when the dataset or its being open changed; true then.
+    bool switched();
+    void dataChange(data::Field* field);
+
+    QPointer<data::DataSource> m_source;
+    const data::Dataset* m_lastDataset = nullptr;
+    bool m_lastActive = false;
+};
