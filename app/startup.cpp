@@ -4,6 +4,7 @@
 #include "app/frm_splh.h"
 #include "app/frm_wait.h"
 #include "books/frm_hdbk.h"
+#include "books/frm_treehb.h"
 #include "core/dialogs.h"
 #include "core/messageboxresponder.h"
 #include "core/paths.h"
@@ -86,6 +87,7 @@ bool startProgram() {
     p.main = std::make_unique<TfrmMain>();
     frmMain = p.main.get();
     new TfrmHdBk(p.main.get()); // sets frmHdBk, and clears it when the main window takes it along
+    new TfrmTreeHB(p.main.get()); // sets frmTreeHB, and clears it when the main window takes it along
     new TfrmWait(p.main.get()); // sets frmWait, and clears it when the main window takes it along
 
     HideSplash();

@@ -143,6 +143,10 @@ void TMultiLevelHeader::paintSection(QPainter* painter, const QRect& rect, int l
         opt.position = QStyleOptionHeader::Middle;
         opt.orientation = Qt::Horizontal;
         if (isEnabled()) opt.state |= QStyle::State_Enabled;
+        // The sort marker belongs to the column's own (last) level, as the plain header draws it.
+        if (level == lv.size() - 1 && isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
+            opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                           : QStyleOptionHeader::SortUp;
         // Each column paints its own slice of a shared cell, so the whole cell looks as one.
         painter->save();
         painter->setClipRect(QRect(rect.left(), cell.top(), rect.width(), cell.height()), Qt::IntersectClip);

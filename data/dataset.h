@@ -153,6 +153,7 @@ public:
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
     void setSortFields(const std::vector<SortField>& fields);
+    const std::vector<SortField>& sortFields() const { return m_sort; }
     // The second filter layer, owned by a control; nullptr removes it. The current row stays current
     // when it passes.
     void setControlFilter(FilterFn filter);

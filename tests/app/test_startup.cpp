@@ -3,6 +3,7 @@
 #include "app/frm_wait.h"
 #include "app/startup.h"
 #include "books/frm_hdbk.h"
+#include "books/frm_treehb.h"
 #include "controls/dbgrid.h"
 #include "core/paths.h"
 #include "data/dm.h"
@@ -98,9 +99,10 @@ void TestStartup::startsWithTheMainWindow() {
     QVERIFY(StartProgram());
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(frmSplh == nullptr);
-    QVERIFY(frmMain && frmWait && frmCfg && frmHdBk && data::DM);
+    QVERIFY(frmMain && frmWait && frmCfg && frmHdBk && frmTreeHB && data::DM);
     QCOMPARE(frmCfg->parentWidget(), frmMain);
     QCOMPARE(frmHdBk->parentWidget(), frmMain);
+    QCOMPARE(frmTreeHB->parentWidget(), frmMain);
     QCOMPARE(frmMain->windowTitle(), QStringLiteral("Gemvora"));
     QCOMPARE(frmMain->pcMain->count(), 3);
     QCOMPARE(frmMain->pcMain->tabText(0), QStringLiteral("Список"));
@@ -122,6 +124,7 @@ void TestStartup::startsWithTheMainWindow() {
     QVERIFY(QDir(BackupDir).entryList(QDir::Files)[0].startsWith("gmv-"));
     StopProgram();
     QVERIFY(frmMain == nullptr && frmWait == nullptr && frmCfg == nullptr && frmHdBk == nullptr &&
+            frmTreeHB == nullptr &&
             data::DM == nullptr);
 }
 

@@ -1,0 +1,447 @@
+// The tree reference-book window: its form and one showing from start to end. The folder tree is in
+// frm_treehb_tree.cpp, the grid and the elements in frm_treehb_grid.cpp.
+#include "frm_treehb.h"
+
+#include "treefindcombo.h"
+#include "treefolderstatements.h"
+#include "treefolderview.h"
+#include "treegridrules.h"
+#include "treehbgrid.h"
+
+#include "core/imagelist.h"
+#include "core/reporterrors.h"
+#include "data/dberror.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+TfrmTreeHB* frmTreeHB = nullptr;
+
+namespace {
+
+constexpr int TreeWidth = 150;
+constexpr int FotoWidth = 200;
+constexpr int SplitterWidth = 5;
+constexpr int ButtonPanelHeight = 42;
+
+// A handler run behind the error boundary.
+template <class F> auto guarded(F work) {
+    return [work] { core::reportErrors(work); };
+}
+
+QToolButton* toolButton(QToolBar* bar, const char* name, const QIcon& icon, const QString& hint) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(icon);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    bar->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+TfrmTreeHB::TfrmTreeHB(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmTreeHB"));
+    setWindowTitle(QStringLiteral("Справочник"));
+    resize(1100, 487);
+    dsrc = new data::DataSource(nullptr, this);
+    dsrc->setObjectName(QStringLiteral("dsrc"));
+    ds_lcb = new data::DataSource(nullptr, this);
+    ds_lcb->setObjectName(QStringLiteral("ds_lcb"));
+    buildForm();
+    frmTreeHB = this;
+}
+
+TfrmTreeHB::~TfrmTreeHB() {
+    if (frmTreeHB == this) frmTreeHB = nullptr;
+}
+
+QString TfrmTreeHB::dragFormat() {
+    return QStringLiteral("application/x-gmv-treehb-row");
+}
+
+// ---------------------------------------------------------------- form
+
+void TfrmTreeHB::buildForm() {
+    buildToolBars();
+    buildPanels();
+    buildMenus();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tb);
+    layout->addWidget(tbColsSel);
+    layout->addWidget(spltrTree, 1);
+    layout->addWidget(pnlBtn);
+}
+
+void TfrmTreeHB::buildToolBars() {
+    tb = new QToolBar(this);
+    tb->setObjectName(QStringLiteral("tb"));
+    btAdd = toolButton(tb, "btAdd", ImgLstIcon(2), QStringLiteral("Добавить элемент в текущую папку"));
+    btDel = toolButton(tb, "btDel", ImgLstIcon(4), QStringLiteral("Удалить текущий элемент справочника..."));
+    tb->addSeparator();
+    btShowTV = toolButton(tb, "btShowTV", TreeImgIcon(5), QStringLiteral("Показать/скрыть дерево папок"));
+    btShowTV->setCheckable(true);
+    btShowTV->setChecked(true);
+    tb->addSeparator();
+    btUp = toolButton(tb, "btUp", style()->standardIcon(QStyle::SP_FileDialogToParent), QString());
+    tb->addSeparator();
+
+    pnlFind = new QWidget(tb);
+    pnlFind->setObjectName(QStringLiteral("pnlFind"));
+    auto* find = new QHBoxLayout(pnlFind);
+    find->setContentsMargins(4, 0, 4, 0);
+    find->setSpacing(0);
+    lbFind = new QLabel(QStringLiteral("Быстрый поиск по"), pnlFind);
+    lbFind->setObjectName(QStringLiteral("lbFind"));
+    QFont link = lbFind->font();
+    link.setUnderline(true);
+    lbFind->setFont(link);
+    lbFind->setStyleSheet(QStringLiteral("color: palette(link);"));
+    lbFind->setCursor(Qt::PointingHandCursor);
+    lbFind->installEventFilter(this);
+    lbFind1 = new QLabel(QStringLiteral(" : "), pnlFind);
+    lbFind1->setObjectName(QStringLiteral("lbFind1"));
+    lcbFind = new TTreeFindCombo(pnlFind);
+    lcbFind->setObjectName(QStringLiteral("lcbFind"));
+    lcbFind->setFixedWidth(370);
+    find->addWidget(lbFind);
+    find->addWidget(lbFind1);
+    find->addWidget(lcbFind);
+    tb->addWidget(pnlFind);
+
+    btShowFoto = toolButton(tb, "btShowFoto", style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                            QStringLiteral("Показать/скрыть фото"));
+    btShowFoto->setCheckable(true);
+    btShowFoto->setChecked(true);
+
+    tbColsSel = new QToolBar(this);
+    tbColsSel->setObjectName(QStringLiteral("tbColsSel"));
+    lbDbgColCapt = new QLabel(QStringLiteral("Колонки: "), tbColsSel);
+    lbDbgColCapt->setObjectName(QStringLiteral("lbDbgColCapt"));
+    lbDbgColCapt->setFixedWidth(53);
+    tbColsSel->addWidget(lbDbgColCapt);
+    pnlDbgCols = new QWidget(tbColsSel);
+    pnlDbgCols->setObjectName(QStringLiteral("pnlDbgCols"));
+    pnlDbgCols->setMinimumHeight(22);
+    pnlDbgCols->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    tbColsSel->addWidget(pnlDbgCols);
+
+    connect(btAdd, &QToolButton::clicked, this, guarded([this] { btAddClick(); }));
+    connect(btDel, &QToolButton::clicked, this, guarded([this] { btDelClick(); }));
+    connect(btShowTV, &QToolButton::clicked, this, guarded([this] { btShowTVClick(); }));
+    connect(btUp, &QToolButton::clicked, this, guarded([this] { btUpClick(); }));
+    connect(btShowFoto, &QToolButton::clicked, this, guarded([this] { btShowFotoClick(); }));
+    connect(lcbFind, &TTreeFindCombo::keyChosen, this, [this](const QVariant& key) {
+        core::reportErrors([&] {
+            data::Field* f = m_searchTag > 0 ? m_ds->findField(m_fieldNames.value(m_searchTag - 1)) : nullptr;
+            if (!f) return;
+            // A lookup column lists the other table: the grid goes to its first row with the chosen key.
+            if (f->kind() == data::FieldKind::Lookup)
+                m_ds->locate(f->keyFields, key);
+            else
+                m_ds->locate(m_book.keyField, key);
+        });
+    });
+    connect(lcbFind, &TTreeFindCombo::closeUp, this, guarded([this] { lcbFindClosePopup(); }));
+}
+
+void TfrmTreeHB::buildPanels() {
+    spltrTree = new QSplitter(Qt::Horizontal, this);
+    spltrTree->setObjectName(QStringLiteral("spltrTree"));
+    spltrTree->setHandleWidth(SplitterWidth);
+    spltrTree->setChildrenCollapsible(false);
+
+    tv = new TTreeFolderView(spltrTree);
+    tv->setObjectName(QStringLiteral("tv"));
+    tv->setMinimumWidth(TreeWidth);
+    tv->setHeaderHidden(true);
+    tv->setIndentation(19);
+    tv->setRootIsDecorated(true);
+    tv->setSelectionMode(QAbstractItemView::SingleSelection);
+    tv->setContextMenuPolicy(Qt::CustomContextMenu);
+    tv->OnDragOver = [this](const QMimeData* mime) { return tvDragOver(mime); };
+    tv->OnDragDrop = [this](QTreeWidgetItem* target, const QMimeData* mime) {
+        core::reportErrors([&] { tvDragDrop(target, mime); });
+    };
+    tv->OnEdited = [this](QTreeWidgetItem* node, const QString& text) { return tvEdited(node, text); };
+    connect(tv, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node, QTreeWidgetItem* previous) {
+                core::reportErrors([&] { tvChange(node, previous); });
+            });
+
+    spltrFoto = new QSplitter(Qt::Horizontal, spltrTree);
+    spltrFoto->setObjectName(QStringLiteral("spltrFoto"));
+    spltrFoto->setHandleWidth(SplitterWidth);
+    spltrFoto->setChildrenCollapsible(false);
+
+    dbg = new TTreeHBGrid(spltrFoto);
+    dbg->setObjectName(QStringLiteral("dbg"));
+    dbg->setRxOptions(TOrvelRxDBGrid::AllowFindDialog | TOrvelRxDBGrid::AllowColumnsDialog |
+                      TOrvelRxDBGrid::AllowQuickFilter);
+    dbg->setShowMemoCaption(true);
+    dbg->setFocusColor(Qt::red);
+    dbg->setDataSource(dsrc);
+    dbg->horizontalHeader()->setSectionsClickable(true);
+    dbg->OnDrawColumnCell = [this](QPainter* p, const QRect& r, int column, const QModelIndex& index) {
+        dbgDrawColumnCell(p, r, column, index);
+    };
+    dbg->OnStartDrag = [this]() -> QMimeData* {
+        if (!m_ds || !m_editable || m_ds->isEmpty() || m_ds->isEditing()) return nullptr;
+        auto* mime = new QMimeData;
+        mime->setData(dragFormat(), QByteArray::number(m_ds->field(m_book.keyField).asInteger()));
+        return mime;
+    };
+    connect(dbg, &TDBGrid::rowDoubleClicked, this, guarded([this] { dbgDblClick(); }));
+    connect(dbg->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { core::reportErrors([&] { dbgTitleClick(column); }); });
+
+    pnlFoto = new QFrame(spltrFoto);
+    pnlFoto->setObjectName(QStringLiteral("pnlFoto"));
+    pnlFoto->setFrameShape(QFrame::Box);
+    pnlFoto->setFrameShadow(QFrame::Plain);
+    pnlFoto->setMinimumWidth(FotoWidth);
+    auto* foto = new QVBoxLayout(pnlFoto);
+    foto->setContentsMargins(1, 1, 1, 1);
+    framImg = new QWidget(pnlFoto);
+    framImg->setObjectName(QStringLiteral("framImg"));
+    foto->addWidget(framImg);
+
+    spltrFoto->addWidget(dbg);
+    spltrFoto->addWidget(pnlFoto);
+    spltrFoto->setStretchFactor(0, 1);
+    spltrFoto->setStretchFactor(1, 0);
+    spltrTree->addWidget(tv);
+    spltrTree->addWidget(spltrFoto);
+    spltrTree->setStretchFactor(0, 0);
+    spltrTree->setStretchFactor(1, 1);
+    spltrTree->setSizes({TreeWidth, width() - TreeWidth});
+    spltrFoto->setSizes({width() - TreeWidth - FotoWidth, FotoWidth});
+
+    pnlBtn = new QWidget(this);
+    pnlBtn->setObjectName(QStringLiteral("pnlBtn"));
+    pnlBtn->setFixedHeight(ButtonPanelHeight);
+    auto* buttons = new QHBoxLayout(pnlBtn);
+    buttons->setContentsMargins(6, 6, 6, 6);
+    buttons->addStretch(1);
+    btOk = new QPushButton(QStringLiteral("OK"), pnlBtn);
+    btOk->setObjectName(QStringLiteral("btOk"));
+    btCancel = new QPushButton(QStringLiteral("Отмена"), pnlBtn);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    for (QPushButton* b : {btOk, btCancel}) {
+        b->setFixedSize(75, 30);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    connect(btOk, &QPushButton::clicked, this, guarded([this] { btOkClick(); }));
+    connect(btCancel, &QPushButton::clicked, this, guarded([this] { btCancelClick(); }));
+}
+
+void TfrmTreeHB::buildMenus() {
+    pmtv = new QMenu(this);
+    pmtv->setObjectName(QStringLiteral("pmtv"));
+    miNewNode = pmtv->addAction(QStringLiteral("Создать"));
+    miNewNode->setObjectName(QStringLiteral("miNewNode"));
+    miRenNode = pmtv->addAction(QStringLiteral("Переименовать"));
+    miRenNode->setObjectName(QStringLiteral("miRenNode"));
+    pmtv->addSeparator();
+    miDelNode = pmtv->addAction(QStringLiteral("Удалить..."));
+    miDelNode->setObjectName(QStringLiteral("miDelNode"));
+    connect(pmtv, &QMenu::aboutToShow, this, guarded([this] { pmtvPopup(); }));
+    connect(miNewNode, &QAction::triggered, this, guarded([this] { miNewNodeClick(); }));
+    connect(miRenNode, &QAction::triggered, this, guarded([this] { miRenNodeClick(); }));
+    connect(miDelNode, &QAction::triggered, this, guarded([this] { miDelNodeClick(); }));
+    connect(tv, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { pmtv->popup(tv->viewport()->mapToGlobal(pos)); });
+
+    pmFind = new QMenu(this);
+    pmFind->setObjectName(QStringLiteral("pmFind"));
+}
+
+bool TfrmTreeHB::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbFind && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        core::reportErrors([this] { lbFindClick(); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmTreeHB::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) core::reportErrors([this] { FormWindowStateChange(); });
+}
+
+void TfrmTreeHB::FormWindowStateChange() {
+    // The picture panel goes back to its narrowest; the grid takes the rest.
+    const int total = spltrFoto->width() - spltrFoto->handleWidth();
+    spltrFoto->setSizes({qMax(total - FotoWidth, 0), FotoWidth});
+}
+
+// ---------------------------------------------------------------- one showing
+
+int TfrmTreeHB::ShowTreeHB(data::Connection& Connection, const QString& TableName, const QString& KeyField,
+                           const QString& ParentField, const QString& NameField, const QString& FolderField,
+                           data::Dataset& DataSet, const QStringList& FieldNames, const QStringList& Captions,
+                           int Preselect, const QString& Title, int Editable, const QString& PictureFolder,
+                           const QString& ClassField) {
+    if (!Title.isEmpty()) setWindowTitle(Title);
+    m_selecting = Preselect >= 0;
+    m_result = m_selecting ? 0 : -1;
+    m_book = {TableName, KeyField, ParentField, NameField, FolderField, ClassField};
+    const bool opened = core::reportErrors(
+        [&] { openBook(Connection, DataSet, FieldNames, Captions, Preselect, Editable, PictureFolder); });
+    if (opened) exec();
+    core::reportErrors([this] { closeBook(); });
+    return m_result;
+}
+
+void TfrmTreeHB::openBook(data::Connection& connection, data::Dataset& dataSet, const QStringList& fieldNames,
+                          const QStringList& captions, int preselect, int editable,
+                          const QString& pictureFolder) {
+    lbFind->hide();
+    lbFind1->hide();
+    lcbFind->hide();
+    lbFind->setText(QStringLiteral("Быстрый поиск по"));
+    m_fieldNames = fieldNames;
+    m_searchTag = 0;
+    pmFind->clear();
+    m_editable = editable == 1;
+    m_folderKey = 0;
+
+    // Names are checked before anything of the dataset is touched.
+    m_statements = std::make_unique<books::TreeFolderStatements>(connection, m_book);
+    QStringList roles{m_book.keyField, m_book.parentField, m_book.nameField, m_book.folderField};
+    if (m_book.hasClass()) roles << m_book.classField;
+    for (const QString& name : roles)
+        dataSet.field(name);
+    if (!dataSet.isActive()) dataSet.open();
+
+    m_connection = &connection;
+    m_ds = &dataSet;
+    m_savedFilterText = dataSet.filterText();
+    m_savedFiltered = dataSet.filtered();
+    m_savedHandlers.emplace(dataSet);
+    installRules();
+    m_showing = true;
+
+    buildTree();
+    dsrc->setDataSet(m_ds);
+    if (fieldNames.size() == captions.size()) buildColumns(fieldNames, captions);
+    positionOn(preselect);
+    buildColumnCheckBoxes();
+    colourSortedColumn();
+    if (!pmFind->actions().isEmpty()) {
+        lbFind->show();
+        lbFind1->show();
+        lcbFind->show();
+        pmFindItemClick(1);
+    }
+
+    pnlBtn->setVisible(m_selecting);
+    for (QWidget* w : {static_cast<QWidget*>(btAdd), static_cast<QWidget*>(btDel)})
+        w->setEnabled(m_editable);
+    for (QAction* a : {miNewNode, miRenNode, miDelNode})
+        a->setEnabled(m_editable);
+    dbg->setReadOnly(!m_editable);
+    if (m_editable)
+        dbg->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    pictureSetEditable(m_editable);
+
+    btShowFoto->setEnabled(!pictureFolder.isEmpty());
+    btShowFoto->setChecked(!pictureFolder.isEmpty());
+    if (!pictureFolder.isEmpty()) pictureAttach(pictureFolder);
+    applyShowStates();
+    dbg->setFocus();
+}
+
+void TfrmTreeHB::installRules() {
+    books::TreeGridRules::Hooks hooks;
+    hooks.folderKey = [this] { return folderKey(); };
+    hooks.gridFieldName = [this] { return gridFieldName(); };
+    hooks.rowInserted = [this] { dbg->setSelectedColumn(1); };
+    hooks.rowDeleted = [this](int key) { pictureRowDeleted(key); };
+    hooks.scrolling = [this] { pictureSetPaused(lcbFind->popupOpen()); };
+    m_rules = std::make_unique<books::TreeGridRules>(*m_ds, m_book, m_editable, std::move(hooks));
+    m_rules->install();
+}
+
+void TfrmTreeHB::applyShowStates() {
+    tv->setVisible(btShowTV->isChecked());
+    pnlFoto->setVisible(btShowFoto->isChecked());
+}
+
+void TfrmTreeHB::closeBook() {
+    if (!m_ds) return;
+    data::Dataset& ds = *m_ds;
+    pictureDetach();
+    // Pending edits are saved; one that cannot be saved is dropped, so the handlers can go back.
+    if (!core::reportErrors([&] { data::PostIfEditing(ds); })) data::CancelIfEditing(ds);
+    const data::Bookmark chosen = ds.bookmark();
+    lcbFind->setListSource(nullptr);
+    ds_lcb->setDataSet(nullptr);
+    dsrc->setDataSet(nullptr);
+    m_showing = false;
+    {
+        const QSignalBlocker quiet(tv);
+        tv->clear();
+        m_nodes.clear();
+    }
+    m_statements.reset();
+    data::ControlsDisabled quiet(ds);
+    m_savedHandlers.reset(); // the dataset's own handlers are back
+    m_rules.reset();
+    m_ds = nullptr;
+    m_connection = nullptr;
+    ds.setFiltered(false);
+    ds.setFilterText(m_savedFilterText);
+    ds.setFiltered(m_savedFiltered);
+    if (m_result > 0 && ds.bookmarkValid(chosen)) ds.gotoBookmark(chosen);
+}
+
+void TfrmTreeHB::btShowFotoClick() {
+    pnlFoto->setVisible(btShowFoto->isChecked());
+    runAfterScroll(); // the picture of the current row, when the panel is shown
+}
+
+// ---------------------------------------------------------------- the picture panel
+// The picture frame (TframDBImg) is placed into framImg. These are the only places where the window
+// talks to it: attached to the grid's data source while a book with a picture folder is shown, its
+// load and clear buttons following the book's Editable, paused while the quick-search list is open, and
+// told when a row is gone from the database so that its picture file goes too (never for a delete the
+// database refused).
+
+void TfrmTreeHB::pictureAttach(const QString& folder) {
+    Q_UNUSED(folder); // framImg->Attach(dsrc, folder, m_book.nameField, m_book.keyField)
+}
+
+void TfrmTreeHB::pictureDetach() {
+    // framImg->Detach()
+}
+
+void TfrmTreeHB::pictureSetEditable(bool on) {
+    Q_UNUSED(on); // framImg->btLoadFoto and btClearFoto enabled with the book
+}
+
+void TfrmTreeHB::pictureSetPaused(bool on) {
+    Q_UNUSED(on); // framImg->SetPaused(on)
+}
+
+void TfrmTreeHB::pictureRowDeleted(int key) {
+    Q_UNUSED(key); // the frame deletes the row's picture file
+}

@@ -1,0 +1,88 @@
+#include "treefolderstatements.h"
+
+#include "data/connection.h"
+#include "data/dberror.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace books {
+
+bool TreeFolderStatements::isIdentifier(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return plain.match(name).hasMatch();
+}
+
+TreeFolderStatements::TreeFolderStatements(data::Connection& db, const TreeBook& book)
+    : m_db(db), m_book(book) {
+    QStringList names{book.table, book.keyField, book.parentField, book.nameField, book.folderField};
+    if (book.hasClass()) names << book.classField;
+    for (const QString& n : names)
+        if (!isIdentifier(n))
+            throw data::DbError(
+                QStringLiteral("Недопустимое имя таблицы или поля справочника: \"%1\".").arg(n));
+}
+
+QString TreeFolderStatements::id(const QString& name) const {
+    return m_db.dialect().identifier(name);
+}
+
+std::vector<FolderRow> TreeFolderStatements::folders() const {
+    QString columns =
+        QStringLiteral("%1, %2, %3").arg(id(m_book.keyField), id(m_book.parentField), id(m_book.nameField));
+    if (m_book.hasClass()) columns += QStringLiteral(", ") + id(m_book.classField);
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > 0")
+                                .arg(columns, id(m_book.table), id(m_book.folderField)));
+    std::vector<FolderRow> rows;
+    while (q.next()) {
+        FolderRow r;
+        r.key = q.value(0).toInt();
+        r.parent = q.value(1).isNull() ? 0 : q.value(1).toInt();
+        r.name = q.value(2).toString();
+        if (m_book.hasClass() && !q.value(3).isNull()) r.cls = q.value(3).toInt();
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+int TreeFolderStatements::parentOf(int key) const {
+    const QVariant v = m_db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                       .arg(id(m_book.parentField), id(m_book.table), id(m_book.keyField))
+                                       .arg(key));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+int TreeFolderStatements::childCount(int key) const {
+    return m_db
+        .scalar(QStringLiteral("SELECT Count(%1) AS Cnt FROM %2 WHERE %3 = %4")
+                    .arg(id(m_book.keyField), id(m_book.table), id(m_book.parentField))
+                    .arg(key))
+        .toInt();
+}
+
+void TreeFolderStatements::rename(int key, const QString& name) const {
+    m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :pNm WHERE %3 = %4")
+                  .arg(id(m_book.table), id(m_book.nameField), id(m_book.keyField))
+                  .arg(key),
+              {{QStringLiteral("pNm"), name}});
+}
+
+std::vector<int> TreeFolderStatements::subFolders(int key) const {
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 AND %5 > 0")
+                                .arg(id(m_book.keyField), id(m_book.table), id(m_book.parentField))
+                                .arg(key)
+                                .arg(id(m_book.folderField)));
+    std::vector<int> keys;
+    while (q.next())
+        keys.push_back(q.value(0).toInt());
+    return keys;
+}
+
+void TreeFolderStatements::setClass(int key, const QVariant& cls) const {
+    m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :pCls WHERE %3 = %4")
+                  .arg(id(m_book.table), id(m_book.classField), id(m_book.keyField))
+                  .arg(key),
+              {{QStringLiteral("pCls"), cls}});
+}
+
+} // namespace books

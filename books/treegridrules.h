@@ -1,0 +1,78 @@
+#pragma once
+
+#include "treebook.h"
+
+#include "data/dataset.h"
+
+#include <functional>
+
+namespace books {
+
+// The folder rules the tree window keeps on the book's dataset while it shows it: nothing is added,
+// changed or deleted in a read-only book; a row added in the grid is an element of the folder the grid
+// shows; folders are renamed and deleted only through the folder tree; an element is deleted only after
+// the user said yes; a folder takes the class of the folders above it. Each rule runs the handler the
+// dataset had before (installed over it), so the data module's own handling goes on.
+class TreeGridRules {
+public:
+    // What the rules need from the window.
+    struct Hooks {
+        std::function<int()> folderKey;          // the folder the grid shows (0: the top level)
+        std::function<QString()> gridFieldName;  // the field of the grid's current column
+        std::function<void()> rowInserted;       // a row was added in the grid
+        std::function<void(int key)> rowDeleted; // a row is gone from the database
+        std::function<void()> scrolling;         // before and after another row becomes current
+    };
+
+    TreeGridRules(data::Dataset& dataset, const TreeBook& book, bool editable, Hooks hooks);
+    TreeGridRules(const TreeGridRules&) = delete;
+    TreeGridRules& operator=(const TreeGridRules&) = delete;
+
+    // Puts the rules over the dataset's present handlers. The caller restores those handlers afterwards
+    // (data::HandlerScope).
+    void install();
+
+    // A change the window makes itself (a folder created, a row moved, a folder deleted): while one
+    // lives, the rules before insert, edit, post and delete let everything through and a new row keeps
+    // the folder mark it is given. The class of a folder still follows the folders above it.
+    class OwnChange {
+    public:
+        explicit OwnChange(TreeGridRules& rules) : m_rules(rules) { ++m_rules.m_own; }
+        ~OwnChange() { --m_rules.m_own; }
+        OwnChange(const OwnChange&) = delete;
+        OwnChange& operator=(const OwnChange&) = delete;
+
+    private:
+        TreeGridRules& m_rules;
+    };
+
+    // Gives the current row, when it is a folder that is not special, the absolute value of the nearest
+    // class above it (null when there is none) and saves it. No change is saved when it has it already.
+    void inheritClass();
+
+private:
+    void beforeInsert();
+    void afterInsert();
+    void beforeEdit();
+    void afterEdit();
+    void beforePost();
+    void afterPost();
+    void beforeDelete();
+    void afterDelete();
+    void scrolling();
+
+    bool isFolderRow() const;
+
+    data::Dataset& m_ds;
+    TreeBook m_book;
+    bool m_editable;
+    Hooks m_hooks;
+    int m_own = 0;
+    int m_deletedKey = 0;
+
+    // The handlers the dataset had when the rules were installed.
+    data::Dataset::Handler m_beforeInsert, m_afterInsert, m_beforeEdit, m_afterEdit, m_beforePost,
+        m_afterPost, m_beforeDelete, m_afterDelete, m_beforeScroll, m_afterScroll;
+};
+
+} // namespace books
