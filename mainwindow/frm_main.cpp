@@ -1,5 +1,6 @@
 #include "frm_main.h"
 
+#include "cashpage.h"
 #include "core/imagelist.h"
 #include "data/dm.h"
 #include "listpage.h"
@@ -31,8 +32,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     tsLst = new TListPage(pcMain);
     tsDtls = new QWidget(pcMain);
     tsDtls->setObjectName(QStringLiteral("tsDtls"));
-    tsCsh = new QWidget(pcMain);
-    tsCsh->setObjectName(QStringLiteral("tsCsh"));
+    tsCsh = new TCashPage(pcMain);
     pcMain->addTab(tsLst, ImgLstIcon(6), QStringLiteral("Список"));
     pcMain->addTab(tsDtls, ImgLstIcon(7), QStringLiteral("Подробно"));
     pcMain->addTab(tsCsh, ImgLstIcon(15), QStringLiteral("Касса"));

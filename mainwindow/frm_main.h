@@ -7,6 +7,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QWidget;
+class TCashPage;
 class TListPage;
 class TReferenceBooks;
 
@@ -30,7 +31,7 @@ public:
     QTabWidget* pcMain;
     TListPage* tsLst;
     QWidget* tsDtls;
-    QWidget* tsCsh;
+    TCashPage* tsCsh;
 
     void FormCreate();
     void btPrnClick();

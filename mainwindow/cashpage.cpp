@@ -1,0 +1,69 @@
+#include "cashpage.h"
+
+#include "moneygrid.h"
+#include "toolbuttons.h"
+
+#include "core/reporterrors.h"
+#include "core/waitservice.h"
+#include "data/dm.h"
+
+#include <QShowEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TCashPage::TCashPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tsCsh"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tlbCshAll = new QToolBar(this);
+    tlbCshAll->setObjectName(QStringLiteral("tlbCshAll"));
+    tlbCshAll->setIconSize(QSize(16, 16));
+    btAddCshAll = addToolButton(tlbCshAll, "btAddCshAll", 2, QString());
+    btEdtCshAll = addToolButton(tlbCshAll, "btEdtCshAll", 3, QString());
+    btDelCshAll = addToolButton(tlbCshAll, "btDelCshAll", 4, QString());
+    onClick(btAddCshAll, [this] { btAddCshAllClick(); });
+    onClick(btEdtCshAll, [this] { btEdtCshAllClick(); });
+    onClick(btDelCshAll, [this] { btDelCshAllClick(); });
+    layout->addWidget(tlbCshAll);
+
+    // The cash book keeps the grid's own insertion: an entry can be added from the keyboard too.
+    dbgCshAll = new TMoneyGrid(&data::DM->dsCshAll, true, this);
+    dbgCshAll->setObjectName(QStringLiteral("dbgCshAll"));
+    layout->addWidget(dbgCshAll);
+}
+
+// Only showing and hiding by the program counts: a minimised and restored window keeps its entries.
+void TCashPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) core::reportErrors([this] { tsCshShow(); });
+}
+
+void TCashPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) core::reportErrors([this] { tsCshHide(); });
+}
+
+void TCashPage::tsCshShow() {
+    core::WaitScope wait(QStringLiteral("Обработка...."));
+    data::DM->qrCshAll.open();
+}
+
+void TCashPage::tsCshHide() {
+    data::DM->qrCshAll.close();
+}
+
+void TCashPage::btAddCshAllClick() {
+    // The new entry is dated now and tied to nothing (the dataset's own defaults).
+    data::DM->qrCshAll.insert();
+    btEdtCshAllClick();
+}
+
+void TCashPage::btEdtCshAllClick() {
+    dbgCshAll->EditAmount();
+}
+
+void TCashPage::btDelCshAllClick() {
+    dbgCshAll->DeleteEntry();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class QToolBar;
+class QToolButton;
+class TMoneyGrid;
+
+// The cash-book page of the main window ("Касса"): every money entry of every order, and the entries
+// tied to nothing, newest first. The entries are read afresh each time the page is shown and let go
+// when it is hidden; pending changes are saved by the grid (Enter, another row) or dropped with the
+// page.
+class TCashPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCashPage(QWidget* parent = nullptr);
+
+    QToolBar* tlbCshAll;
+    QToolButton* btAddCshAll;
+    QToolButton* btEdtCshAll;
+    QToolButton* btDelCshAll;
+    TMoneyGrid* dbgCshAll;
+
+    void tsCshShow();
+    void tsCshHide();
+    void btAddCshAllClick();
+    void btEdtCshAllClick();
+    void btDelCshAllClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+};

@@ -1,0 +1,122 @@
+#include "moneygrid.h"
+
+#include "core/dialogs.h"
+#include "core/imagelist.h"
+#include "core/reporterrors.h"
+#include "data/datasource.h"
+#include "data/nz.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
+namespace {
+
+constexpr int SignImageSize = 16;
+
+} // namespace
+
+TMoneyGrid::TMoneyGrid(data::DataSource* source, bool ownInsertion, QWidget* parent)
+    : TOrvelDBGrid(parent), m_ownInsertion(ownInsertion) {
+    horizontalHeader()->setMinimumSectionSize(SignImageSize + 2); // the sign column is that narrow
+    setDataSource(source);
+    setColumns({
+        {QStringLiteral("Dt"), QStringLiteral("Дата"), 110},
+        {QString(), QString(), 18, true},
+        {QStringLiteral("Amt"), QStringLiteral("Сумма"), 100},
+        {QStringLiteral("Nts"), QStringLiteral("Примечания"), 350},
+        {QStringLiteral("clcLnk"), QStringLiteral("Привязка"), 350, true},
+    });
+    PostOnEnterPress = true;
+    setDisableInsert(!ownInsertion);
+    setAlwaysShowEditor(true);
+    OnDrawColumnCell = [this](QPainter* painter, const QRect& rect, int column, const QModelIndex& index) {
+        DrawColumnCell(painter, rect, column, index);
+    };
+}
+
+void TMoneyGrid::EditAmount() {
+    data::Dataset* ds = dataSet();
+    if (!ds || !ds->isActive() || ds->isEmpty()) return;
+    setSelectedColumn(AmountColumn);
+    ds->edit();
+    setFocus();
+    setEditorMode(true);
+    if (QWidget* ed = editor()) ed->setFocus();
+}
+
+void TMoneyGrid::DeleteEntry() {
+    data::Dataset* ds = dataSet();
+    if (!ds || !ds->isActive() || ds->isEmpty()) return;
+    if (ui::Dialogs::confirm(QStringLiteral("Удалить строку?"))) ds->remove();
+}
+
+int TMoneyGrid::SignImage(const QVariant& amount) {
+    const data::Currency a = data::NzCurr(amount);
+    if (a < data::Currency()) return 14;
+    if (a > data::Currency()) return 13;
+    return -1;
+}
+
+void TMoneyGrid::DrawColumnCell(QPainter* painter, const QRect& rect, int column, const QModelIndex& index) {
+    if (column != SignColumn) return;
+    data::Dataset* ds = dataSet();
+    const data::Field* amount = ds ? ds->findField(QStringLiteral("Amt")) : nullptr;
+    if (!amount) return;
+    const int image = SignImage(ds->valueAt(index.row(), *amount));
+    if (image < 0) return;
+    const int x = isRightToLeft() ? rect.left() + rect.width() - 18 : rect.left() + 2;
+    painter->drawPixmap(x, rect.top() + 1, ImgLstIcon(image).pixmap(SignImageSize, SignImageSize));
+}
+
+// While a cell is being edited the current row is drawn in the columns' own colour, not highlighted.
+void TMoneyGrid::initCellStyle(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    if (editorMode()) option->state &= ~QStyle::State_Selected;
+    if (index.column() == LinkColumn) option->font.setItalic(true);
+}
+
+bool TMoneyGrid::editorKeyCommand(QKeyEvent* event) {
+    return entryKey(event);
+}
+
+void TMoneyGrid::keyPressEvent(QKeyEvent* event) {
+    if (entryKey(event)) {
+        event->accept();
+        return;
+    }
+    TOrvelDBGrid::keyPressEvent(event);
+}
+
+bool TMoneyGrid::entryKey(const QKeyEvent* event) {
+    data::Dataset* ds = dataSet();
+    if (!ds || !ds->isActive() || insertBlocked()) return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier) {
+        core::reportErrors([this] { DeleteEntry(); });
+        return true;
+    }
+    if (!m_ownInsertion || mods != Qt::NoModifier) return false;
+    if (event->key() == Qt::Key_Insert) {
+        core::reportErrors([this] { addEntry(false); });
+        return true;
+    }
+    if (event->key() == Qt::Key_Down && (ds->isEmpty() || ds->recNo() == ds->recordCount() - 1)) {
+        // A new entry without an amount yet is not saved and followed by another one: a key held
+        // down would fill the book with empty entries.
+        if (ds->state() != data::DatasetState::Insert || !ds->field(QStringLiteral("Amt")).isNull())
+            core::reportErrors([this] { addEntry(true); });
+        return true;
+    }
+    return false;
+}
+
+void TMoneyGrid::addEntry(bool atEnd) {
+    // What is typed in the open editor belongs to the row being left, which is saved first.
+    setEditorMode(false);
+    data::Dataset* ds = dataSet();
+    if (atEnd)
+        ds->append();
+    else
+        ds->insert();
+}

@@ -1,0 +1,162 @@
+#include "moneytab.h"
+
+#include "moneygrid.h"
+#include "toolbuttons.h"
+
+#include "core/imagelist.h"
+#include "core/reporterrors.h"
+#include "data/dm.h"
+#include "data/links.h"
+#include "data/nz.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The pictures of the details page's tabs, shown beside the add menu's items.
+constexpr int OrderImage = 7;
+constexpr int MaterialsImage = 8;
+constexpr int WorksImage = 9;
+
+QString textAt(const data::Dataset& ds, int row, const char* field) {
+    return ds.displayTextAt(row, ds.field(QString::fromLatin1(field)));
+}
+
+} // namespace
+
+TMoneyTab::TMoneyTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tsDtlsMny"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tlbDtlsMny = new QToolBar(this);
+    tlbDtlsMny->setObjectName(QStringLiteral("tlbDtlsMny"));
+    tlbDtlsMny->setIconSize(QSize(16, 16));
+    btAddDtlsMny = addToolButton(tlbDtlsMny, "btAddDtlsMny", 2, QString());
+    btEdtDtlsMny = addToolButton(tlbDtlsMny, "btEdtDtlsMny", 3, QString());
+    btDelDtlsMny = addToolButton(tlbDtlsMny, "btDelDtlsMny", 4, QString());
+    onClick(btAddDtlsMny, [this] { btAddDtlsMnyClick(); });
+    onClick(btEdtDtlsMny, [this] { btEdtDtlsMnyClick(); });
+    onClick(btDelDtlsMny, [this] { btDelDtlsMnyClick(); });
+    layout->addWidget(tlbDtlsMny);
+
+    // An order's entries are made only through the add menu, which ties each one.
+    dbgDtlsCsh = new TMoneyGrid(&data::DM->dsDvc_Csh, false, this);
+    dbgDtlsCsh->setObjectName(QStringLiteral("dbgDtlsCsh"));
+    layout->addWidget(dbgDtlsCsh);
+
+    pmAddDtlsMny = new QMenu(this);
+    pmAddDtlsMny->setObjectName(QStringLiteral("pmAddDtlsMny"));
+}
+
+// Only showing and hiding by the program counts: a minimised and restored window keeps its entries.
+void TMoneyTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) core::reportErrors([this] { tsDtlsMnyShow(); });
+}
+
+void TMoneyTab::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) core::reportErrors([this] { tsDtlsMnyHide(); });
+}
+
+void TMoneyTab::tsDtlsMnyShow() {
+    clearAddMenu();
+    data::TDM& dm = *data::DM;
+    // A new order is saved (and numbered) first, and so are the lines offered below.
+    data::PostIfEditing(dm.qrLst);
+    data::PostIfEditing(dm.qrDvc_TMCMv);
+    data::PostIfEditing(dm.qrDvc_Wrk);
+    dm.qrDvc_Csh.open();
+    const qint64 order = dm.qrLst.isActive() ? dm.qrLst.field(QStringLiteral("DvcID")).asLargeInt() : 0;
+    addLinkItem(QStringLiteral("Без привязки к материалу или работе"), OrderImage, MoneyLink::Order, order);
+    addSeparator();
+    addMaterialItems();
+    addWorkItems();
+}
+
+void TMoneyTab::addMaterialItems() {
+    const data::Dataset& mv = data::DM->qrDvc_TMCMv;
+    if (!mv.isActive() || mv.isEmpty()) return;
+    const data::Field& key = mv.field(QStringLiteral("TMCMvID"));
+    for (int i = 0; i < mv.recordCount(); ++i) {
+        const QString caption =
+            data::MaterialLineDescription(textAt(mv, i, "clcFullTMCNm"), textAt(mv, i, "IQnt"),
+                                          textAt(mv, i, "clcUntNm"), textAt(mv, i, "Qnt"));
+        addLinkItem(caption, MaterialsImage, MoneyLink::MaterialLine, mv.valueAt(i, key).toLongLong());
+    }
+    addSeparator();
+}
+
+void TMoneyTab::addWorkItems() {
+    const data::Dataset& wrk = data::DM->qrDvc_Wrk;
+    if (!wrk.isActive()) return;
+    const data::Field& key = wrk.field(QStringLiteral("DvcWrkID"));
+    const data::Field& price = wrk.field(QStringLiteral("Prc"));
+    for (int i = 0; i < wrk.recordCount(); ++i) {
+        // The price in the money format: two decimals, thousands apart.
+        const QVariant p = wrk.valueAt(i, price);
+        const QString priceText =
+            p.isNull() ? QString() : data::NzCurr(p).toFixedString(2, QLatin1Char(','), true);
+        const QString caption =
+            data::WorkLineDescription(textAt(wrk, i, "luWrk"), textAt(wrk, i, "Qnt"), priceText);
+        addLinkItem(caption, WorksImage, MoneyLink::WorkLine, wrk.valueAt(i, key).toLongLong());
+    }
+}
+
+void TMoneyTab::addLinkItem(const QString& caption, int image, quint8 kind, qint64 id) {
+    QAction* item = pmAddDtlsMny->addAction(ImgLstIcon(image), caption);
+    item->setData(int(MoneyLinks.size()));
+    MoneyLinks.push_back({kind, id});
+    connect(item, &QAction::triggered, this,
+            [this, item] { core::reportErrors([this, item] { miAddDtlsMnyClick(item); }); });
+}
+
+void TMoneyTab::addSeparator() {
+    pmAddDtlsMny->addSeparator()->setData(SeparatorTag);
+}
+
+void TMoneyTab::clearAddMenu() {
+    pmAddDtlsMny->clear();
+    MoneyLinks.clear();
+}
+
+void TMoneyTab::tsDtlsMnyHide() {
+    clearAddMenu();
+    data::DM->qrDvc_Csh.close();
+}
+
+void TMoneyTab::btAddDtlsMnyClick() {
+    pmAddDtlsMny->popup(QCursor::pos());
+}
+
+void TMoneyTab::miAddDtlsMnyClick(QObject* sender) {
+    const auto* item = qobject_cast<const QAction*>(sender);
+    if (!item) return;
+    bool isTag = false;
+    const int tag = item->data().toInt(&isTag);
+    if (!isTag || tag < 0 || tag >= int(MoneyLinks.size())) return;
+    const MoneyLink link = MoneyLinks[size_t(tag)];
+    data::Dataset& csh = data::DM->qrDvc_Csh;
+    // The new entry is dated now and tied to nothing (the dataset's own defaults); then to the link.
+    csh.insert();
+    const QVariant id = QVariant::fromValue(link.Id);
+    csh.field(QStringLiteral("Dvc")).setValue(link.Kind == MoneyLink::Order ? id : QVariant());
+    csh.field(QStringLiteral("TMCMv")).setValue(link.Kind == MoneyLink::MaterialLine ? id : QVariant());
+    csh.field(QStringLiteral("DvcWrk")).setValue(link.Kind == MoneyLink::WorkLine ? id : QVariant());
+    btEdtDtlsMnyClick();
+}
+
+void TMoneyTab::btEdtDtlsMnyClick() {
+    dbgDtlsCsh->EditAmount();
+}
+
+void TMoneyTab::btDelDtlsMnyClick() {
+    dbgDtlsCsh->DeleteEntry();
+}

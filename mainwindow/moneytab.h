@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+class QMenu;
+class QToolBar;
+class QToolButton;
+class TMoneyGrid;
+
+// What an item of the add menu ties a new money entry to.
+struct MoneyLink {
+    enum : quint8 { Order = 0, MaterialLine = 1, WorkLine = 2 };
+    quint8 Kind = Order;
+    qint64 Id = 0; // the order's DvcID, the material line's TMCMvID or the work line's DvcWrkID
+};
+
+// The money tab ("Деньги", image 12) of the order details: the money entries of the data module's
+// current order (qrLst), and an add menu that ties a new entry to the order itself, to one of its
+// material lines or to one of its work lines. The menu mirrors the order's lines as they are when the
+// tab is shown.
+//
+// The tab reacts to being shown and hidden by itself; a host that opens the order's line datasets
+// only after its pages are shown calls tsDtlsMnyShow again to rebuild the menu from them.
+class TMoneyTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMoneyTab(QWidget* parent = nullptr);
+
+    static constexpr int Image = 12;
+    static QString caption() { return QStringLiteral("Деньги"); }
+    // The Tag of the add menu's separators; an item's Tag is otherwise the index of its link.
+    static constexpr int SeparatorTag = -2;
+
+    QToolBar* tlbDtlsMny;
+    QToolButton* btAddDtlsMny;
+    QToolButton* btEdtDtlsMny;
+    QToolButton* btDelDtlsMny;
+    TMoneyGrid* dbgDtlsCsh;
+    QMenu* pmAddDtlsMny;
+    // One link per linked item of the add menu, in the order of the items.
+    std::vector<MoneyLink> MoneyLinks;
+
+    // Saves the order and its pending lines, opens the order's money entries and builds the add menu.
+    void tsDtlsMnyShow();
+    // Empties the add menu and closes the money entries.
+    void tsDtlsMnyHide();
+    void btAddDtlsMnyClick();
+    // An item of the add menu: a new entry tied as the item's link says, its amount ready for typing.
+    void miAddDtlsMnyClick(QObject* sender);
+    void btEdtDtlsMnyClick();
+    void btDelDtlsMnyClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void clearAddMenu();
+    void addLinkItem(const QString& caption, int image, quint8 kind, qint64 id);
+    void addSeparator();
+    void addMaterialItems();
+    void addWorkItems();
+};

@@ -1,0 +1,243 @@
+// The cash-book page driven through its real widgets on a real database.
+#include "app/frm_wait.h"
+#include "controls/orvelcustomgrid.h"
+#include "core/imagelist.h"
+#include "data/datetimeformat.h"
+#include "data/dm.h"
+#include "mainwindow/cashpage.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/listpage.h"
+#include "mainwindow/moneygrid.h"
+#include "scripteddialogs.h"
+#include "tempdatabase.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace data;
+
+class TestCashPage : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void showsEveryEntryWhileShown();
+    void gridLayout();
+    void signPictures();
+    void newEntryIsUntiedAndSaved();
+    void ownInsertionFromTheKeyboard();
+    void deleteAsksFirst();
+    void commandsOnAnEmptyBook();
+
+private:
+    void showCashBook();
+    int rowOf(int cshId) const;
+    QString cellText(int row, int column) const;
+    QImage cellImage(int row, int column) const;
+    TMoneyGrid* grid() const { return m_main->tsCsh->dbgCshAll; }
+    // Where typed keys go: the open cell editor, or else the grid.
+    QWidget* keyTarget() const { return grid()->editor() ? grid()->editor() : grid(); }
+
+    std::unique_ptr<TempDatabase> m_tmp;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<TfrmWait> m_wait;
+};
+
+void TestCashPage::init() {
+    m_tmp = std::make_unique<TempDatabase>();
+    Connection& raw = m_tmp->raw();
+    raw.exec("INSERT INTO Dvc (DvcID, N, Dt, LSts) VALUES (1, '19-0001', '2019-09-13T00:00:00', 1)");
+    // Amounts in ten-thousandths: -0.01, 0 and 0.01, an untied entry and one of the order.
+    raw.exec("INSERT INTO Csh (CshID, Dvc, Dt, Amt, Nts) VALUES "
+             "(1, 1, '2019-09-13T10:00:00', -100, 'минус'), (2, NULL, '2019-09-14T10:00:00', 0, 'ноль'), "
+             "(3, 1, '2019-09-15T10:00:00', 100, 'плюс')");
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_dm = std::make_unique<TDM>(m_tmp->path(), m_tmp->kind());
+    QVERIFY(m_dm->ConnectDB());
+    DM = m_dm.get();
+    m_main = std::make_unique<TfrmMain>();
+    m_wait = std::make_unique<TfrmWait>(m_main.get());
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TestCashPage::cleanup() {
+    m_wait.reset();
+    m_main.reset();
+    DM = nullptr;
+    m_dm.reset();
+    m_dialogs.reset();
+    m_tmp.reset();
+}
+
+void TestCashPage::showCashBook() {
+    m_main->pcMain->setCurrentWidget(m_main->tsCsh);
+    QCoreApplication::processEvents();
+}
+
+int TestCashPage::rowOf(int cshId) const {
+    return m_dm->qrCshAll.findRow("CshID", cshId);
+}
+
+QString TestCashPage::cellText(int row, int column) const {
+    return grid()->model()->index(row, column).data().toString();
+}
+
+QImage TestCashPage::cellImage(int row, int column) const {
+    const QRect cell = grid()->visualRect(grid()->model()->index(row, column));
+    return grid()->viewport()->grab(cell).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+void TestCashPage::showsEveryEntryWhileShown() {
+    QVERIFY(!m_dm->qrCshAll.isActive());
+    showCashBook();
+    QVERIFY(m_dm->qrCshAll.isActive());
+    QCOMPARE(m_wait->WaitCount(), 0);
+    QVERIFY(!m_wait->isVisible());
+    // Newest first, with what each entry is tied to.
+    QCOMPARE(grid()->model()->rowCount(), 3);
+    QCOMPARE(cellText(0, TMoneyGrid::NotesColumn), QStringLiteral("плюс"));
+    QCOMPARE(cellText(0, TMoneyGrid::LinkColumn), QStringLiteral("Квитанция № 19-0001 от 13.09.2019"));
+    QCOMPARE(cellText(1, TMoneyGrid::LinkColumn), QStringLiteral("-"));
+    QCOMPARE(cellText(2, TMoneyGrid::NotesColumn), QStringLiteral("минус"));
+
+    // Hidden, the book lets its entries go; shown again, it reads them afresh.
+    m_main->pcMain->setCurrentWidget(m_main->tsLst);
+    QVERIFY(!m_dm->qrCshAll.isActive());
+    QVERIFY(!m_dm->qrCshAll_Dvc.isActive());
+    m_tmp->raw().exec("INSERT INTO Csh (Dvc, Dt, Amt) VALUES (NULL, '2019-09-16T10:00:00', 50000)");
+    showCashBook();
+    QCOMPARE(grid()->model()->rowCount(), 4);
+    QCOMPARE(cellText(0, TMoneyGrid::AmountColumn), QStringLiteral("5"));
+}
+
+void TestCashPage::gridLayout() {
+    showCashBook();
+    QAbstractItemModel* m = grid()->model();
+    const QStringList titles = {"Дата", "", "Сумма", "Примечания", "Привязка"};
+    const QList<int> widths = {110, 18, 100, 350, 350};
+    for (int c = 0; c < 5; ++c) {
+        QCOMPARE(m->headerData(c, Qt::Horizontal).toString(), titles[c]);
+        QCOMPARE(grid()->columnWidth(c), widths[c]);
+        // Date, amount and notes are typed in; the sign and the link are not.
+        const bool editable = c == 0 || c == 2 || c == 3;
+        QCOMPARE(bool(m->flags(m->index(0, c)) & Qt::ItemIsEditable), editable);
+        QStyleOptionViewItem option;
+        static_cast<TOrvelGridDelegate*>(grid()->itemDelegate())->initStyleOption(&option, m->index(1, c));
+        QCOMPARE(option.font.italic(), c == TMoneyGrid::LinkColumn);
+    }
+    QVERIFY(grid()->PostOnEnterPress);
+    QVERIFY(grid()->alwaysShowEditor());
+    QVERIFY(!grid()->disableInsert());
+}
+
+void TestCashPage::signPictures() {
+    m_tmp->raw().exec("INSERT INTO Csh (CshID, Dt, Amt) VALUES (4, '2019-09-01T10:00:00', 0)");
+    showCashBook();
+    // The oldest entry is current, so no selection or editor is drawn over the three others.
+    m_dm->qrCshAll.last();
+    QApplication::processEvents();
+    QCOMPARE(rowOf(3), 0);
+    const QImage plus = cellImage(0, TMoneyGrid::SignColumn);
+    const QImage zero = cellImage(1, TMoneyGrid::SignColumn);
+    const QImage minus = cellImage(2, TMoneyGrid::SignColumn);
+    // Zero draws nothing: it is the background the pictures are drawn on.
+    auto withPicture = [&](int image) {
+        QImage expected = zero;
+        QPainter p(&expected);
+        p.drawPixmap(2, 1, ImgLstIcon(image).pixmap(16, 16));
+        return expected;
+    };
+    QVERIFY(plus != zero && minus != zero);
+    QCOMPARE(plus, withPicture(13));
+    QCOMPARE(minus, withPicture(14));
+}
+
+void TestCashPage::newEntryIsUntiedAndSaved() {
+    showCashBook();
+    QTest::mouseClick(m_main->tsCsh->btAddCshAll, Qt::LeftButton);
+    Dataset& all = m_dm->qrCshAll;
+    QCOMPARE(all.state(), DatasetState::Insert);
+    QVERIFY(qAbs(all.field("Dt").asDateTime().secsTo(nowDateTime())) < 5);
+    // Ready for the amount: its cell is being edited.
+    QCOMPARE(grid()->selectedColumn(), int(TMoneyGrid::AmountColumn));
+    QVERIFY(grid()->editorMode());
+    QCOMPARE(cellText(all.recNo(), TMoneyGrid::LinkColumn), QStringLiteral("-"));
+    QCOMPARE(TMoneyGrid::SignImage(all.field("Amt").value()), -1);
+    QTest::keyClicks(grid()->editor(), "-250,5");
+    QTest::keyClick(grid()->editor(), Qt::Key_Return);
+    QTRY_COMPARE(all.state(), DatasetState::Browse);
+    QCOMPARE(m_tmp->raw()
+                 .scalar("SELECT count(*) FROM Csh WHERE Amt = -2505000 AND Dvc IS NULL AND "
+                         "TMCMv IS NULL AND DvcWrk IS NULL")
+                 .toInt(),
+             1);
+    QCOMPARE(TMoneyGrid::SignImage(all.field("Amt").value()), 14);
+}
+
+void TestCashPage::ownInsertionFromTheKeyboard() {
+    showCashBook();
+    Dataset& all = m_dm->qrCshAll;
+    all.last();
+    QApplication::processEvents();
+    QTest::keyClick(grid(), Qt::Key_Down);
+    QCOMPARE(all.state(), DatasetState::Insert);
+    QCOMPARE(all.recNo(), 3);
+    QVERIFY(all.field("Dvc").isNull());
+    all.field("Amt").setAsString("7");
+    // Down again saves the new entry and adds the next one.
+    QTest::keyClick(keyTarget(), Qt::Key_Down);
+    QCOMPARE(all.recordCount(), 5);
+    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh").toInt(), 4);
+    // One without an amount is not followed by another.
+    QTest::keyClick(keyTarget(), Qt::Key_Down);
+    QCOMPARE(all.recordCount(), 5);
+}
+
+void TestCashPage::deleteAsksFirst() {
+    showCashBook();
+    Dataset& all = m_dm->qrCshAll;
+    all.moveTo(rowOf(2));
+    m_dialogs->answer(ui::Dialogs::No);
+    QTest::mouseClick(m_main->tsCsh->btDelCshAll, Qt::LeftButton);
+    QCOMPARE(m_dialogs->count(), 1);
+    QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("Удалить строку?"));
+    QCOMPARE(m_dialogs->messages()[0].kind, ui::Dialogs::Kind::Confirmation);
+    QCOMPARE(m_dialogs->messages()[0].buttons, ui::Dialogs::Yes | ui::Dialogs::No);
+    QCOMPARE(all.recordCount(), 3);
+    m_dialogs->answer(ui::Dialogs::Yes);
+    QTest::mouseClick(m_main->tsCsh->btDelCshAll, Qt::LeftButton);
+    QCOMPARE(all.recordCount(), 2);
+    QCOMPARE(rowOf(2), -1);
+    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh WHERE CshID = 2").toInt(), 0);
+    // Ctrl+Delete in the grid asks the same.
+    m_dialogs->answer(ui::Dialogs::Yes);
+    QTest::keyClick(keyTarget(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(m_dialogs->count(), 3);
+    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh").toInt(), 1);
+}
+
+void TestCashPage::commandsOnAnEmptyBook() {
+    m_tmp->raw().exec("DELETE FROM Csh");
+    showCashBook();
+    QTest::mouseClick(m_main->tsCsh->btEdtCshAll, Qt::LeftButton);
+    QTest::mouseClick(m_main->tsCsh->btDelCshAll, Qt::LeftButton);
+    QCOMPARE(m_dialogs->count(), 0);
+    QCOMPARE(m_dm->qrCshAll.state(), DatasetState::Browse);
+    // Leaving the page drops an entry not saved yet.
+    QTest::mouseClick(m_main->tsCsh->btAddCshAll, Qt::LeftButton);
+    QCOMPARE(m_dm->qrCshAll.state(), DatasetState::Insert);
+    m_main->pcMain->setCurrentWidget(m_main->tsLst);
+    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh").toInt(), 0);
+    showCashBook();
+    QCOMPARE(grid()->model()->rowCount(), 0);
+}
+
+QTEST_MAIN(TestCashPage)
+#include "test_cashpage.moc"
