@@ -1,6 +1,7 @@
 #include "referencebooks.h"
 
 #include "books/frm_hdbk.h"
+#include "books/frm_treehb.h"
 #include "core/imagelist.h"
 #include "core/paths.h"
 #include "core/reporterrors.h"
@@ -108,17 +109,11 @@ const std::vector<TreeBook>& treeBooks() {
     return books;
 }
 
-// ---------------------------------------------------------------------------------------------------
-// GAP, filled when the tree reference-book window joins the program: call its open operation here,
-//   frmTreeHB->ShowTreeHB(data::DM->DB, book.tableName, book.keyField, book.parentField, book.nameField,
-//                         book.folderField, &(data::DM->*book.dataSet), book.fieldNames, book.captions,
-//                         preselect, book.title, book.editable, *book.pictureFolder, book.classField);
-// and return its result. Until then nothing is shown and the result is that of browsing mode.
-// ---------------------------------------------------------------------------------------------------
 int showTreeBook(const TreeBook& book, int preselect) {
-    Q_UNUSED(book);
-    Q_UNUSED(preselect);
-    return -1;
+    if (!frmTreeHB || !data::DM) return preselect < 0 ? -1 : 0;
+    return frmTreeHB->ShowTreeHB(data::DM->DB, book.tableName, book.keyField, book.parentField, book.nameField,
+                                 book.folderField, data::DM->*book.dataSet, book.fieldNames, book.captions,
+                                 preselect, book.title, book.editable, *book.pictureFolder, book.classField);
 }
 
 TReferenceBooks::TReferenceBooks(QWidget* mainWindow) : QObject(mainWindow) {
