@@ -25,11 +25,13 @@ const TreeBook& bookOf(const char* item) {
 constexpr double DefaultMetalLoss = 7.0;
 constexpr int MetalClass = 3;
 
-// Puts the grid's editor on a column of the current line and gives the grid the focus.
+// Puts the grid's editor on a column of the current line, with the focus in it. The grid is focused
+// first: focusing it after the editor would take the focus from the editor, which closes it.
 void editColumn(TLinesGrid* grid, int column) {
     grid->setSelectedColumn(column);
-    grid->setEditorMode(true);
     grid->setFocus();
+    grid->setEditorMode(true);
+    if (QWidget* editor = grid->editor()) editor->setFocus();
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "cashpage.h"
 #include "core/imagelist.h"
-#include "detailspage.h"
 #include "data/dm.h"
+#include "detailspage.h"
 #include "listpage.h"
 #include "referencebooks.h"
 #include "settings/frm_cfg.h"

@@ -111,9 +111,10 @@ const std::vector<TreeBook>& treeBooks() {
 
 int showTreeBook(const TreeBook& book, int preselect) {
     if (!frmTreeHB || !data::DM) return preselect < 0 ? -1 : 0;
-    return frmTreeHB->ShowTreeHB(data::DM->DB, book.tableName, book.keyField, book.parentField, book.nameField,
-                                 book.folderField, data::DM->*book.dataSet, book.fieldNames, book.captions,
-                                 preselect, book.title, book.editable, *book.pictureFolder, book.classField);
+    return frmTreeHB->ShowTreeHB(data::DM->DB, book.tableName, book.keyField, book.parentField,
+                                 book.nameField, book.folderField, data::DM->*book.dataSet, book.fieldNames,
+                                 book.captions, preselect, book.title, book.editable, *book.pictureFolder,
+                                 book.classField);
 }
 
 TReferenceBooks::TReferenceBooks(QWidget* mainWindow) : QObject(mainWindow) {
