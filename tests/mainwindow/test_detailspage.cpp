@@ -100,6 +100,7 @@ private slots:
     void lossByMaterialClass_data();
     void lossByMaterialClass();
     void newOrderGetsItsDocumentWithTheFirstMaterialLine();
+    void editButtonChoosesTheMaterialAgain();
     void customerFromBook_data();
     void customerFromBook();
     void choosingACustomerFillsOnlyEmptyFields();
@@ -531,6 +532,35 @@ void TestDetailsPage::newOrderGetsItsDocumentWithTheFirstMaterialLine() {
                  .toInt(),
              2);
     QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM DvcWrk WHERE Dvc = %1").arg(order)).toInt(), 1);
+}
+
+// The "..." button of the current line chooses its material anew: the loss follows the class, the
+// quantities stay. Choosing nothing drops the line's pending changes.
+void TestDetailsPage::editButtonChoosesTheMaterialAgain() {
+    Connection& raw = m_tmp->raw();
+    raw.exec("INSERT INTO TMCDoc (TMCDocID, Dvc, N) VALUES (1, 1, 'S-19-0001')");
+    raw.exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt, IBQnt, Loss, Qnt, BQnt, InArt) VALUES "
+             "(1, 1, 10, 10.7, 10.7, 7, 10.7, 10.7, 10)");
+    TDetailsPage* p = page();
+    editOrder(1);
+    TLinesGrid* grid = p->dbgTMC;
+    Dataset& mv = m_dm->qrDvc_TMCMv;
+    QVERIFY(grid->editButtonRect(0).isValid());
+    chooseInTree("TMC", 11);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->editButtonRect(0).center());
+    QTRY_COMPARE(mv.field("TMC").asInteger(), 11);
+    QCOMPARE(mv.state(), DatasetState::Edit);
+    QCOMPARE(mv.field("Loss").asFloat(), 0.0);
+    QCOMPARE(mv.field("IBQnt").asFloat(), 10.7);
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("ДК->Бриллиант"));
+
+    chooseInTree("TMC", 0);
+    grid->setFocus();
+    grid->setSelectedColumn(0);
+    QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(mv.state(), DatasetState::Browse);
+    QCOMPARE(mv.field("TMC").asInteger(), 10);
+    QCOMPARE(mv.field("Loss").asFloat(), 7.0);
 }
 
 // ---------------------------------------------------------------- the customer
