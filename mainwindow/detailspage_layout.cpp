@@ -35,6 +35,7 @@ constexpr int InfoHeight = 140;
 constexpr int TabsWidth = 978;
 constexpr int SplitterWidth = 5;
 constexpr int ButtonsHeight = 42;
+constexpr int DocFieldWidth = 103;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -151,11 +152,13 @@ QGroupBox* TDetailsPage::buildDocGroup() {
     lbServ = label(gbDocDtls, "lbServ", QStringLiteral("Услуга:"));
     lcbServ = lookupCombo(gbDocDtls, "lcbServ", &data::DM->dsServTp, "ServTp", "ServTpID", "Nm");
     QWidget* rows[][2] = {{lbDocDt, dbeDocDt}, {lbDocN, dbeDocN}, {lbDocDt1, dbeOutDt}, {lbServ, lcbServ}};
+    // The two-line labels take what they need; the fields share the narrow rest.
     for (int r = 0; r < 4; ++r) {
         grid->addWidget(rows[r][0], r, 0);
+        rows[r][1]->setFixedWidth(DocFieldWidth);
         grid->addWidget(rows[r][1], r, 1);
     }
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(0, 1);
     return gbDocDtls;
 }
 
@@ -283,13 +286,14 @@ QWidget* TDetailsPage::buildMaterialsTab() {
     box->addWidget(tlbTMC);
 
     dbgTMC = linesGrid(tsDtlsTMC, "dbgTMC", &data::DM->dsDvc_TMCMv);
+    // Titles wider than their columns are broken into lines, so that they can be read whole.
     const QString in = QStringLiteral("Оприходовано (получено)|");
     const QString out = QStringLiteral("Списано (выдано)|");
-    const QString unit = QStringLiteral("В ед. изм. материала|");
+    const QString unit = QStringLiteral("В ед. изм.\nматериала|");
     const QString grams = QStringLiteral("В граммах|");
     dbgTMC->setColumns({
         {QStringLiteral("clcFullTMCNm"), QStringLiteral("Наименование"), 220},
-        {QStringLiteral("Nts"), QStringLiteral("Описание ценностей и дефектов"), 150},
+        {QStringLiteral("Nts"), QStringLiteral("Описание ценностей\nи дефектов"), 150},
         {QStringLiteral("IQnt"), in + unit + QStringLiteral("Кол-во"), 45},
         {QStringLiteral("clcUntNm"), in + unit + QStringLiteral("Ед.изм."), 45},
         {QStringLiteral("IBQnt"), in + grams + QStringLiteral("Всего"), 70},
