@@ -19,7 +19,9 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent) {
 
 void TDBLookupComboBox::setDataSource(data::DataSource* source) {
     m_dataLink.setDataSource(source);
-    if (source) connect(source, &data::DataSource::stateChanged, this, [this] { updateEnabled(); });
+    disconnect(m_stateLink);
+    if (source)
+        m_stateLink = connect(source, &data::DataSource::stateChanged, this, [this] { updateEnabled(); });
     showValue();
 }
 

@@ -48,6 +48,7 @@ private:
     void updateEnabled();
     void chosen(int index);
 
+    QMetaObject::Connection m_stateLink;
     TDataSourceLink m_dataLink;
     TDataSourceLink m_listLink;
     QString m_dataField;

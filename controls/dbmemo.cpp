@@ -20,7 +20,9 @@ TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 void TDBMemo::setDataSource(data::DataSource* source) {
     m_link.setDataSource(source);
-    if (source) connect(source, &data::DataSource::stateChanged, this, [this] { updateEditable(); });
+    disconnect(m_stateLink);
+    if (source)
+        m_stateLink = connect(source, &data::DataSource::stateChanged, this, [this] { updateEditable(); });
     showValue();
 }
 

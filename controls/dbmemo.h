@@ -45,6 +45,7 @@ private:
     void showValue();
     void updateEditable();
 
+    QMetaObject::Connection m_stateLink;
     TDataSourceLink m_link;
     QString m_dataField;
     bool m_modified = false;

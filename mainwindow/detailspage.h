@@ -158,8 +158,9 @@ private:
     // Whether the customer texts belong to the order being saved: the page is shown, or being left.
     bool clientTextsCurrent() const;
     // Saves the order (it gets its key and number) before lines refer to it; a line being added that the
-    // saving re-read away is started again.
-    void saveOrderFirst(data::Dataset& lines);
+    // saving re-read away is started again. False, with the line's changes dropped, when the order could
+    // not be saved.
+    bool saveOrderFirst(data::Dataset& lines);
     void deleteLine(data::Dataset& lines);
     void loadSketch(const QVariant& work);
 

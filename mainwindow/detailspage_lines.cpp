@@ -36,13 +36,21 @@ void editColumn(TLinesGrid* grid, int column) {
 
 } // namespace
 
-void TDetailsPage::saveOrderFirst(data::Dataset& lines) {
+bool TDetailsPage::saveOrderFirst(data::Dataset& lines) {
+    data::Dataset& lst = data::DM->qrLst;
     const bool adding = lines.state() == data::DatasetState::Insert;
     commitHeaderEdits();
-    data::PostIfEditing(data::DM->qrLst);
+    const bool saving = lst.isEditing();
+    data::PostIfEditing(lst);
+    // A save the database refused has been told; the line has no order to belong to.
+    if ((saving && lst.postRefused()) || lst.isEditing() || lst.isEmpty()) {
+        data::CancelIfEditing(lines);
+        return false;
+    }
     // A new order's first save gives it its key, and its lines are read anew for that key: the line
     // being added is started again.
     if (adding && !lines.isEditing()) lines.insert();
+    return true;
 }
 
 void TDetailsPage::deleteLine(data::Dataset& lines) {
@@ -82,7 +90,7 @@ void TDetailsPage::dbgTMCEditButtonClick() {
         return;
     }
     // The order is saved (and numbered) before its material rows refer to it.
-    saveOrderFirst(mv);
+    if (!saveOrderFirst(mv)) return;
     const int cls = std::abs(data::NzInt(data::TreeAncestorValue(
         chosen, dm.tbTMC, QStringLiteral("ClsID"), QStringLiteral("TMCID"), QStringLiteral("UpID"))));
     data::Dataset& doc = dm.qrDvc_TMCDoc;
@@ -137,7 +145,7 @@ void TDetailsPage::dbgWrkEditButtonClick() {
     }
     // The tree window leaves the works on the chosen one.
     const data::Currency price = data::NzCurr(dm.tbWrk.field(QStringLiteral("WrkPrc")).value());
-    saveOrderFirst(wrk);
+    if (!saveOrderFirst(wrk)) return;
     if (!wrk.isEditing()) wrk.edit();
     wrk.field(QStringLiteral("Wrk")).setValue(chosen);
     wrk.field(QStringLiteral("Prc")).setValue(QVariant::fromValue(price));

@@ -101,6 +101,7 @@ private slots:
     void lossByMaterialClass();
     void newOrderGetsItsDocumentWithTheFirstMaterialLine();
     void editButtonChoosesTheMaterialAgain();
+    void noLineForAnOrderThatCannotBeSaved();
     void customerFromBook_data();
     void customerFromBook();
     void choosingACustomerFillsOnlyEmptyFields();
@@ -561,6 +562,21 @@ void TestDetailsPage::editButtonChoosesTheMaterialAgain() {
     QTRY_COMPARE(mv.state(), DatasetState::Browse);
     QCOMPARE(mv.field("TMC").asInteger(), 10);
     QCOMPARE(mv.field("Loss").asFloat(), 7.0);
+}
+
+// A new order the database refuses to save takes the line being added with it: no line and no
+// material document are left without an order.
+void TestDetailsPage::noLineForAnOrderThatCannotBeSaved() {
+    addOrder();
+    m_dm->qrLst.field("LSts").clear(); // the status is required
+    chooseInTree("TMC", 10);
+    m_dialogs->answer(ui::Dialogs::Ok);
+    QTest::mouseClick(page()->btAddTMC, Qt::LeftButton);
+    QCOMPARE(m_dialogs->count(), 1);
+    QCOMPARE(m_dm->qrDvc_TMCMv.state(), DatasetState::Browse);
+    QCOMPARE(m_dm->qrDvc_TMCMv.recordCount(), 0);
+    QCOMPARE(stored("SELECT count(*) FROM TMCDoc").toInt(), 0);
+    QCOMPARE(stored("SELECT count(*) FROM TMCMv").toInt(), 0);
 }
 
 // ---------------------------------------------------------------- the customer
