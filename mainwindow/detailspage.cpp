@@ -131,7 +131,7 @@ void TDetailsPage::SaveDetails() {
     data::TDM& dm = *data::DM;
     // Only the texts of the order the page shows: the print command saves from other pages too, where
     // the edits still hold an earlier order's customer.
-    if (clientTextsCurrent()) {
+    if (clientTextsCurrent() && !dm.qrLst.isEmpty()) {
         commitHeaderEdits();
         for (const ClientEdit& c : clientEdits()) {
             data::Field& f = dm.qrLst.field(QString::fromLatin1(c.field));
