@@ -3,6 +3,7 @@
 #include "cashpage.h"
 #include "core/imagelist.h"
 #include "data/dm.h"
+#include "detailspage.h"
 #include "listpage.h"
 #include "referencebooks.h"
 #include "settings/frm_cfg.h"
@@ -30,8 +31,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     tsLst = new TListPage(pcMain);
-    tsDtls = new QWidget(pcMain);
-    tsDtls->setObjectName(QStringLiteral("tsDtls"));
+    tsDtls = new TDetailsPage(pcMain);
     tsCsh = new TCashPage(pcMain);
     pcMain->addTab(tsLst, ImgLstIcon(6), QStringLiteral("Список"));
     pcMain->addTab(tsDtls, ImgLstIcon(7), QStringLiteral("Подробно"));
@@ -39,11 +39,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(pcMain);
 
     connect(tsLst, &TListPage::editRequested, this, [this] { pcMain->setCurrentWidget(tsDtls); });
+    connect(tsDtls, &TDetailsPage::listRequested, this, [this] { pcMain->setCurrentWidget(tsLst); });
     FormCreate();
 }
 
 void TfrmMain::FormCreate() {
     pcMain->setCurrentWidget(tsLst);
+    tsDtls->FormCreate();
     tsLst->FormCreate();
 }
 
@@ -78,8 +80,9 @@ void TfrmMain::buildMainToolBar() {
 }
 
 void TfrmMain::btPrnClick() {
-    // Pending edits of the order are saved first; the print dialog comes with the reports.
-    data::PostIfEditing(data::DM->qrLst);
+    // Pending edits of the order and its lines are saved first, staying on the page; the print dialog
+    // comes with the reports.
+    tsDtls->btDtlsOKClick(nullptr);
 }
 
 void TfrmMain::btCfgClick() {

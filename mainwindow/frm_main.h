@@ -8,6 +8,7 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TCashPage;
+class TDetailsPage;
 class TListPage;
 class TReferenceBooks;
 
@@ -30,7 +31,7 @@ public:
 
     QTabWidget* pcMain;
     TListPage* tsLst;
-    QWidget* tsDtls;
+    TDetailsPage* tsDtls;
     TCashPage* tsCsh;
 
     void FormCreate();

@@ -4,6 +4,7 @@
 #include "controls/orveldateedit.h"
 #include "data/datetimeformat.h"
 #include "data/dm.h"
+#include "mainwindow/detailspage.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"
 #include "scripteddialogs.h"

@@ -5,6 +5,7 @@
 #include "data/datetimeformat.h"
 #include "data/dm.h"
 #include "mainwindow/cashpage.h"
+#include "mainwindow/detailspage.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"
 #include "mainwindow/moneygrid.h"
@@ -70,12 +71,9 @@ void TestMoneyTab::init() {
     m_main = std::make_unique<TfrmMain>();
     m_wait = std::make_unique<TfrmWait>(m_main.get());
     // The details page's tabs: the materials tab first, as it is when the page opens.
-    m_pcDtls = new QTabWidget(m_main->tsDtls);
-    (new QVBoxLayout(m_main->tsDtls))->addWidget(m_pcDtls);
-    m_materialsTab = new QWidget(m_pcDtls);
-    m_pcDtls->addTab(m_materialsTab, QStringLiteral("Материалы"));
-    m_tab = new TMoneyTab(m_pcDtls);
-    m_pcDtls->addTab(m_tab, ImgLstIcon(TMoneyTab::Image), TMoneyTab::caption());
+    m_pcDtls = m_main->tsDtls->pcDtls;
+    m_materialsTab = m_main->tsDtls->tsDtlsTMC;
+    m_tab = m_main->tsDtls->tsDtlsMny;
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
@@ -280,6 +278,7 @@ void TestMoneyTab::cashBookShowsEntriesMadeHere() {
     m_main->pcMain->setCurrentWidget(m_main->tsCsh);
     QCOMPARE(m_main->tsCsh->dbgCshAll->model()->rowCount(), 0);
     m_main->pcMain->setCurrentWidget(m_main->tsDtls);
+    m_pcDtls->setCurrentWidget(m_tab); // the page opens on its materials
     menuItem(OrderItem)->trigger();
     QTest::keyClicks(grid()->editor(), "300");
     QTest::keyClick(grid()->editor(), Qt::Key_Return);

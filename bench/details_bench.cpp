@@ -1,0 +1,176 @@
+// The order details page on a big demo database: how long it takes from the edit command on the list
+// to the page drawn with its lines, for an order with 5 material lines and 7 work lines, one of them
+// marked for the sketch.
+//
+//     gmv-bench-details [ORDERS] [--pg CONNSTRING]
+//
+// Without --pg the database is an SQLite file in a temporary folder; with it, an empty PostgreSQL
+// database that the run fills.
+#include "app/frm_wait.h"
+#include "core/paths.h"
+#include "data/cursor.h"
+#include "data/dm.h"
+#include "data/picturestore.h"
+#include "data/schema.h"
+#include "mainwindow/detailspage.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/linesgrid.h"
+#include "mainwindow/listpage.h"
+#include "mainwindow/sketchimage.h"
+#include "tools/demodata.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QImage>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int MaterialLines = 5;
+constexpr int WorkLines = 7;
+constexpr int Runs = 15;
+
+QByteArray sketchJpeg() {
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return jpeg;
+}
+
+QList<qint64> keys(data::Connection& db, const QString& sql) {
+    QList<qint64> out;
+    const std::unique_ptr<data::Cursor> rows = db.select(sql);
+    while (rows->next())
+        out << rows->toInt64(0);
+    return out;
+}
+
+// Gives the order exactly the lines the measurement asks for; returns the marked work.
+qint64 prepareOrder(data::Connection& db, qint64 order) {
+    const data::Params key = {{QStringLiteral("o"), order}};
+    db.exec(QStringLiteral("DELETE FROM TMCMv WHERE TMCDoc IN (SELECT TMCDocID FROM TMCDoc WHERE Dvc = :o)"),
+            key);
+    db.exec(QStringLiteral("DELETE FROM DvcWrk WHERE Dvc = :o"), key);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM TMCDoc WHERE Dvc = :o"), key).toInt() == 0)
+        db.exec(QStringLiteral("INSERT INTO TMCDoc (Dvc, N) VALUES (:o, 'S-bench')"), key);
+    const QVariant doc = db.scalar(QStringLiteral("SELECT min(TMCDocID) FROM TMCDoc WHERE Dvc = :o"), key);
+    const QList<qint64> materials =
+        keys(db, QStringLiteral("SELECT TMCID FROM TMC WHERE IsFld = 0 ORDER BY TMCID"));
+    for (int i = 0; i < MaterialLines; ++i)
+        db.exec(QStringLiteral("INSERT INTO TMCMv (TMCDoc, TMC, IQnt, IBQnt, Loss, Qnt, BQnt, InArt) "
+                               "VALUES (:d, :t, 10.7, 10.7, 7, 10.7, 10.7, 10)"),
+                {{QStringLiteral("d"), doc}, {QStringLiteral("t"), materials.at(i % materials.size())}});
+    const QList<qint64> works =
+        keys(db, QStringLiteral("SELECT WrkID FROM Wrk WHERE IsFld = 0 ORDER BY WrkID"));
+    for (int i = 0; i < WorkLines; ++i)
+        db.exec(
+            QStringLiteral("INSERT INTO DvcWrk (Dvc, Wrk, Foto, Qnt, Prc) VALUES (:o, :w, :f, 1, 1500000)"),
+            {{QStringLiteral("o"), order},
+             {QStringLiteral("w"), works.at(i % works.size())},
+             {QStringLiteral("f"), i == 2 ? 1 : 0}});
+    return works.at(2 % works.size());
+}
+
+void report(const char* what, std::vector<double> times, const char* target) {
+    std::sort(times.begin(), times.end());
+    std::printf("%-46s median %7.1f ms   min %7.1f   max %7.1f   (%s)\n", what, times[times.size() / 2],
+                times.front(), times.back(), target);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int orders = 100000;
+    QString server;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--pg") && i + 1 < args.size())
+            server = args[++i];
+        else
+            orders = args[i].toInt();
+    }
+    QTemporaryDir dir;
+    InitPaths(dir.path());
+    QDir().mkpath(WrkImgDir);
+    const QString file = dir.filePath(QStringLiteral("gmv.db"));
+    qint64 order = 0;
+    try {
+        QElapsedTimer t;
+        t.start();
+        data::Connection db;
+        if (server.isEmpty()) {
+            db.create(file);
+        } else {
+            db.openServer(server);
+            if (db.scalar(
+                      QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
+                                     "current_schema()"))
+                    .toLongLong() > 0) {
+                std::fprintf(stderr, "the PostgreSQL database must be empty\n");
+                return 2;
+            }
+        }
+        data::schema::createDatabase(db);
+        fillDemoDatabase(db, orders, 1);
+        std::printf("%s demo database: %d orders in %.1f s\n", server.isEmpty() ? "SQLite" : "PostgreSQL",
+                    orders, t.elapsed() / 1000.0);
+        // An order from the middle of the list.
+        order = db.scalar(QStringLiteral("SELECT DvcID FROM Dvc ORDER BY Dt DESC, N DESC LIMIT 1 OFFSET :n"),
+                          {{QStringLiteral("n"), orders / 2}})
+                    .toLongLong();
+        const qint64 marked = prepareOrder(db, order);
+        data::PictureStore::open(db, WrkImgDir)->write(marked, sketchJpeg());
+    } catch (const data::DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+
+    data::TDM dm(server.isEmpty() ? file : server,
+                 server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
+    if (!dm.ConnectDB()) return 1;
+    data::DM = &dm;
+    {
+        TfrmMain main;
+        new TfrmWait(&main);
+        main.resize(1284, 712);
+        main.show();
+        QCoreApplication::processEvents();
+        if (!dm.qrLst.locate(QStringLiteral("DvcID"), order)) return 1;
+        TDetailsPage* page = main.tsDtls;
+
+        std::vector<double> shows, leaves;
+        for (int i = 0; i < Runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            main.tsLst->tbLstEdtClick();
+            page->repaint();
+            shows.push_back(t.nsecsElapsed() / 1e6);
+            QCoreApplication::processEvents();
+            if (i == 0)
+                std::printf("order %lld: %d material lines, %d work lines, sketch %s\n\n",
+                            static_cast<long long>(order), dm.qrDvc_TMCMv.recordCount(),
+                            dm.qrDvc_Wrk.recordCount(), page->imgSkth->picture().isNull() ? "none" : "shown");
+            t.restart();
+            page->btDtlsOKClick(page->btDtlsOK);
+            main.tsLst->repaint();
+            leaves.push_back(t.nsecsElapsed() / 1e6);
+            QCoreApplication::processEvents();
+        }
+        report("details page shown (edit command to drawn)", shows, "target <= 50 ms");
+        report("details page left with OK (to the list drawn)", leaves, "no target");
+    }
+    data::DM = nullptr;
+    return 0;
+}

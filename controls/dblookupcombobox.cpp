@@ -1,0 +1,108 @@
+#include "dblookupcombobox.h"
+
+#include "core/reporterrors.h"
+#include "data/datasource.h"
+
+TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    m_dataLink.OnActiveChange = [this] { showValue(); };
+    m_dataLink.OnDataChange = [this](data::Field* changed) {
+        if (!changed || changed == field()) showValue();
+    };
+    m_listLink.OnActiveChange = [this] { fillList(); };
+    m_listLink.OnDataChange = [this](data::Field* changed) {
+        if (!changed) fillList();
+    };
+    connect(this, &QComboBox::activated, this, &TDBLookupComboBox::chosen);
+    updateEnabled();
+}
+
+void TDBLookupComboBox::setDataSource(data::DataSource* source) {
+    m_dataLink.setDataSource(source);
+    disconnect(m_stateLink);
+    if (source)
+        m_stateLink = connect(source, &data::DataSource::stateChanged, this, [this] { updateEnabled(); });
+    showValue();
+}
+
+void TDBLookupComboBox::setDataField(const QString& name) {
+    m_dataField = name;
+    showValue();
+}
+
+void TDBLookupComboBox::setListSource(data::DataSource* source) {
+    m_listLink.setDataSource(source);
+    fillList();
+}
+
+void TDBLookupComboBox::setKeyField(const QString& name) {
+    m_keyField = name;
+    fillList();
+}
+
+void TDBLookupComboBox::setListField(const QString& name) {
+    m_listField = name;
+    fillList();
+}
+
+data::Field* TDBLookupComboBox::field() const {
+    data::Dataset* ds = m_dataLink.dataSet();
+    if (!ds || !ds->isActive() || m_dataField.isEmpty()) return nullptr;
+    return ds->findField(m_dataField);
+}
+
+QVariant TDBLookupComboBox::keyValue() const {
+    return currentIndex() < 0 ? QVariant() : currentData();
+}
+
+void TDBLookupComboBox::showPopup() {
+    fillList();
+    QComboBox::showPopup();
+}
+
+// The rows as the table shows them now, each with its key.
+void TDBLookupComboBox::fillList() {
+    const QSignalBlocker quiet(this);
+    clear();
+    const data::Dataset* list = m_listLink.dataSet();
+    if (list && list->isActive() && !m_keyField.isEmpty() && !m_listField.isEmpty()) {
+        const data::Field* key = list->findField(m_keyField);
+        const data::Field* shown = list->findField(m_listField);
+        if (key && shown)
+            for (int i = 0; i < list->recordCount(); ++i)
+                addItem(list->displayTextAt(i, *shown), list->valueAt(i, *key));
+    }
+    showValue();
+}
+
+void TDBLookupComboBox::showValue() {
+    const QSignalBlocker quiet(this);
+    int index = -1;
+    if (const data::Field* f = field(); f && !f->isNull()) {
+        const QVariant key = f->value();
+        for (int i = 0; i < count() && index < 0; ++i)
+            if (data::compareValues(itemData(i), key) == 0) index = i;
+    }
+    setCurrentIndex(index);
+    updateEnabled();
+}
+
+void TDBLookupComboBox::updateEnabled() {
+    const data::Field* f = field();
+    const data::Dataset* ds = f ? f->dataset() : nullptr;
+    setEnabled(f && f->isData() && !f->readOnly &&
+               (ds->isEditing() || (dataSource()->autoEdit && ds->canModify())));
+}
+
+void TDBLookupComboBox::chosen(int index) {
+    data::Field* f = field();
+    if (!f) return;
+    const QVariant key = itemData(index);
+    if (data::compareValues(f->value(), key) == 0) return;
+    core::reportErrors([&] {
+        data::Dataset* ds = f->dataset();
+        if (!ds->isEditing()) ds->edit();
+        f->setValue(key);
+    });
+    showValue();
+}

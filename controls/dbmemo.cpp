@@ -1,0 +1,121 @@
+#include "dbmemo.h"
+
+#include "core/reporterrors.h"
+#include "data/datasource.h"
+#include "fielddatalink.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    m_link.OnActiveChange = [this] { showValue(); };
+    m_link.OnDataChange = [this](data::Field* changed) {
+        if (!changed || changed == field()) showValue();
+    };
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_showing) m_modified = true;
+    });
+    updateEditable();
+}
+
+void TDBMemo::setDataSource(data::DataSource* source) {
+    m_link.setDataSource(source);
+    disconnect(m_stateLink);
+    if (source)
+        m_stateLink = connect(source, &data::DataSource::stateChanged, this, [this] { updateEditable(); });
+    showValue();
+}
+
+void TDBMemo::setDataField(const QString& name) {
+    m_dataField = name;
+    showValue();
+}
+
+data::Field* TDBMemo::field() const {
+    data::Dataset* ds = m_link.dataSet();
+    if (!ds || !ds->isActive() || m_dataField.isEmpty()) return nullptr;
+    return ds->findField(m_dataField);
+}
+
+bool TDBMemo::canModify() const {
+    const data::Field* f = field();
+    if (!f || !f->isData() || f->readOnly) return false;
+    const data::Dataset* ds = f->dataset();
+    return ds->isEditing() || (dataSource()->autoEdit && ds->canModify());
+}
+
+void TDBMemo::updateEditable() {
+    setReadOnly(!canModify());
+}
+
+bool TDBMemo::startEditing() {
+    if (!canModify()) return false;
+    data::Dataset* ds = field()->dataset();
+    if (ds->isEditing()) return true;
+    // Entering edit state redisplays the row: the typed text is kept across it.
+    const bool modified = m_modified;
+    const QString typed = toPlainText();
+    const bool ok = core::reportErrors([ds] { ds->edit(); }) && ds->isEditing();
+    if (modified && toPlainText() != typed) {
+        m_showing = true;
+        setPlainText(typed);
+        m_showing = false;
+        m_modified = true;
+    }
+    return ok;
+}
+
+void TDBMemo::showValue() {
+    updateEditable();
+    const data::Field* f = field();
+    const QString shown = f ? f->asString() : QString();
+    if (toPlainText() != shown) {
+        m_showing = true;
+        setPlainText(shown);
+        m_showing = false;
+    }
+    m_modified = false;
+}
+
+void TDBMemo::reset() {
+    m_modified = false;
+    showValue();
+}
+
+bool TDBMemo::updateRecord() {
+    if (!m_modified) return true;
+    const QString typed = toPlainText();
+    bool ok = startEditing() && field();
+    if (ok)
+        ok = core::reportErrors([&] { field()->setValue(typed.isEmpty() ? QVariant() : QVariant(typed)); });
+    m_modified = false;
+    showValue();
+    return ok;
+}
+
+void TDBMemo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_modified) {
+        reset();
+        event->accept();
+        return;
+    }
+    if (TFieldDataLink::changesText(event) || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter) {
+        if (!startEditing()) {
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TDBMemo::insertFromMimeData(const QMimeData* source) {
+    if (startEditing()) QPlainTextEdit::insertFromMimeData(source);
+}
+
+void TDBMemo::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    // Opening a menu or switching to another program does not leave the area.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        updateRecord();
+}

@@ -1,0 +1,198 @@
+#include "detailspage.h"
+
+#include "linesgrid.h"
+#include "sketchimage.h"
+
+#include "controls/dbedit.h"
+#include "controls/dbmemo.h"
+#include "controls/orveldbdateedit.h"
+#include "controls/orveldblookupedit.h"
+#include "core/paths.h"
+#include "core/reporterrors.h"
+#include "core/waitservice.h"
+#include "data/nz.h"
+#include "data/picturestore.h"
+
+#include <QHideEvent>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TDetailsPage::TDetailsPage(QTabWidget* pcMain, QWidget* parent) : QWidget(parent), m_pcMain(pcMain) {
+    setObjectName(QStringLiteral("tsDtls"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildHeader();
+    buildTabs();
+    buildButtons();
+    layout->addWidget(pnlDtlsInfo);
+    layout->addWidget(pnlDtlsPC, 1);
+    layout->addWidget(pnlDtlsBtns);
+    data::DM->setSketchView(this);
+}
+
+TDetailsPage::~TDetailsPage() {
+    if (data::DM) data::DM->setSketchView(nullptr);
+}
+
+std::array<TDetailsPage::ClientEdit, 3> TDetailsPage::clientEdits() const {
+    return {{{dbleClntNm, "ClntNm"}, {dbleClntAdr, "ClntAdr"}, {dbleClntTel, "ClntTel"}}};
+}
+
+void TDetailsPage::FormCreate() {
+    pcDtls->setCurrentWidget(tsDtlsTMC);
+}
+
+// Only showing and hiding by the program count: a minimised and restored window keeps its order.
+void TDetailsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && data::DM) core::reportErrors([this] { tsDtlsShow(); });
+}
+
+void TDetailsPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && data::DM) core::reportErrors([this] { tsDtlsHide(); });
+}
+
+void TDetailsPage::tsDtlsShow() {
+    core::WaitScope wait(QStringLiteral("Обработка...."));
+    SaveDetailsOnHide = true;
+    data::TDM& dm = *data::DM;
+    // The lines follow the current order through their master links.
+    dm.qrDvc_TMCDoc.open();
+    dm.qrDvc_TMCMv.open();
+    dm.qrDvc_Wrk.open();
+    pcDtls->setCurrentWidget(tsDtlsTMC);
+    ShowSketch(false);
+    SetClientEditEvents(false);
+    for (const ClientEdit& c : clientEdits()) {
+        c.edit->setKeyValue(QVariant());
+        c.edit->setText(data::NzStr(dm.qrLst.field(QString::fromLatin1(c.field)).value()));
+    }
+    SetClientEditEvents(true);
+}
+
+void TDetailsPage::tsDtlsHide() {
+    SetClientEditEvents(false);
+    imgSkth->clear();
+    if (SaveDetailsOnHide) {
+        // The page is being left for another one: the customer texts typed here belong to this order.
+        m_leaving = true;
+        core::reportErrors([this] { btDtlsOKClick(nullptr); });
+        m_leaving = false;
+    }
+    data::TDM& dm = *data::DM;
+    for (data::Dataset* ds : std::initializer_list<data::Dataset*>{&dm.qrDvc_Csh, &dm.qrDvc_TMCMv,
+                                                                   &dm.qrDvc_Wrk, &dm.qrDvc_TMCDoc})
+        ds->close();
+    // Next time the page opens on the materials; the money tab reads its entries only once the lines
+    // are open.
+    pcDtls->setCurrentWidget(tsDtlsTMC);
+}
+
+void TDetailsPage::btDtlsOKClick(QObject* sender) {
+    SaveDetailsOnHide = true;
+    SaveDetails();
+    if (sender) emit listRequested();
+}
+
+void TDetailsPage::btDtlsCancelClick() {
+    SaveDetailsOnHide = false;
+    CancelDetails();
+    emit listRequested();
+}
+
+bool TDetailsPage::clientTextsCurrent() const {
+    return m_leaving || (m_pcMain && m_pcMain->currentWidget() == this && isVisible());
+}
+
+void TDetailsPage::commitHeaderEdits() {
+    dbeDocN->updateRecord();
+    dbeDvcNm->updateRecord();
+    dbeDocDt->updateRecord();
+    dbeOutDt->updateRecord();
+    dbmNts->updateRecord();
+    dbgTMC->commitEditor();
+    dbgWrk->commitEditor();
+}
+
+void TDetailsPage::dropHeaderEdits() {
+    dbeDocN->reset();
+    dbeDvcNm->reset();
+    dbeDocDt->reset();
+    dbeOutDt->reset();
+    dbmNts->reset();
+    dbgTMC->discardEditor();
+    dbgWrk->discardEditor();
+}
+
+void TDetailsPage::SaveDetails() {
+    data::TDM& dm = *data::DM;
+    // Only the texts of the order the page shows: the print command saves from other pages too, where
+    // the edits still hold an earlier order's customer.
+    if (clientTextsCurrent() && !dm.qrLst.isEmpty()) {
+        commitHeaderEdits();
+        for (const ClientEdit& c : clientEdits()) {
+            data::Field& f = dm.qrLst.field(QString::fromLatin1(c.field));
+            const QString text = c.edit->text();
+            if (data::NzStr(f.value()) == text) continue;
+            if (!dm.qrLst.isEditing()) dm.qrLst.edit();
+            f.setValue(text.isEmpty() ? QVariant() : QVariant(text));
+        }
+    }
+    // A new order gets its receipt number when it is first saved.
+    data::PostIfEditing(dm.qrLst);
+    data::PostIfEditing(dm.qrDvc_TMCMv);
+    data::PostIfEditing(dm.qrDvc_Wrk);
+    data::PostIfEditing(dm.qrDvc_Csh);
+}
+
+void TDetailsPage::CancelDetails() {
+    data::TDM& dm = *data::DM;
+    SetClientEditEvents(false);
+    for (const ClientEdit& c : clientEdits()) {
+        const QString stored = data::NzStr(dm.qrLst.field(QString::fromLatin1(c.field)).value());
+        if (stored == c.edit->text()) continue;
+        c.edit->setKeyValue(QVariant());
+        c.edit->setText(stored);
+    }
+    SetClientEditEvents(true);
+    dropHeaderEdits();
+    // A pending money edit goes when the page closes its entries; a new order never saved goes from the
+    // list.
+    data::CancelIfEditing(dm.qrDvc_TMCMv);
+    data::CancelIfEditing(dm.qrDvc_Wrk);
+    data::CancelIfEditing(dm.qrLst);
+}
+
+// ---------------------------------------------------------------- the sketch
+
+void TDetailsPage::ShowSketch(bool CurrentOnly) {
+    imgSkth->clear();
+    const data::Dataset& wrk = data::DM->qrDvc_Wrk;
+    if (!wrk.isActive()) return;
+    const data::Field& foto = wrk.field(QStringLiteral("Foto"));
+    const data::Field& work = wrk.field(QStringLiteral("Wrk"));
+    if (foto.isNull() || work.isNull()) return;
+    if (CurrentOnly) {
+        if (foto.asBoolean()) loadSketch(work.value());
+        return;
+    }
+    // The first marked line, found without moving (a line being edited stays so).
+    const int row = wrk.findRow(QStringLiteral("Foto"), true);
+    if (row >= 0) loadSketch(wrk.valueAt(row, work));
+}
+
+// A sketch that is missing or cannot be read leaves the panel empty, without a word.
+void TDetailsPage::loadSketch(const QVariant& work) {
+    if (work.isNull()) return;
+    try {
+        const std::optional<QByteArray> jpeg =
+            data::PictureStore::open(data::DM->DB, WrkImgDir)->read(work.toLongLong());
+        QImage picture;
+        if (jpeg && picture.loadFromData(*jpeg)) imgSkth->setPicture(picture);
+    } catch (const std::exception&) {
+        imgSkth->clear();
+    }
+}

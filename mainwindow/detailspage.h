@@ -1,0 +1,169 @@
+#pragma once
+
+#include "data/dm.h"
+
+#include <QWidget>
+#include <array>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class TDBEdit;
+class TDBLookupComboBox;
+class TDBMemo;
+class TLinesGrid;
+class TMoneyTab;
+class TOrvelCustomDBLookupEdit;
+class TOrvelDBDateEdit;
+class TOrvelDBLookupEdit;
+class TSketchImage;
+
+// The order details page of the main window ("Подробно"): the current order of the data module's list
+// (qrLst) with its header (dates, receipt number, service), the customer, the item and notes, and below
+// them the order's material lines, work lines and money entries on three tabs, with the sketch of a
+// marked work beside them. The lines are edited in place; materials and works are chosen in the tree
+// reference-book window. OK saves the order and its lines, Cancel drops what is pending; leaving the page
+// for another one saves as OK does.
+//
+// The customer texts are held by the three lookup edits while the page is shown and reach the order when
+// it is saved.
+class TDetailsPage : public QWidget, public data::SketchView {
+    Q_OBJECT
+public:
+    // The page of the main window's page control.
+    explicit TDetailsPage(QTabWidget* pcMain, QWidget* parent = nullptr);
+    ~TDetailsPage() override;
+
+    // --- the header
+    QWidget* pnlDtlsInfo;
+    QGroupBox* gbDocDtls;
+    QLabel* lbDocDt;
+    TOrvelDBDateEdit* dbeDocDt;
+    QLabel* lbDocN;
+    TDBEdit* dbeDocN;
+    QLabel* lbDocDt1;
+    TOrvelDBDateEdit* dbeOutDt;
+    QLabel* lbServ;
+    TDBLookupComboBox* lcbServ;
+    QGroupBox* gbClnt;
+    QToolButton* btClntFromHB;
+    QToolButton* btClntToHB;
+    TOrvelDBLookupEdit* dbleClntNm;
+    TOrvelDBLookupEdit* dbleClntAdr;
+    TOrvelDBLookupEdit* dbleClntTel;
+    QGroupBox* gbInfo;
+    TDBLookupComboBox* lcbDocSts;
+    TDBLookupComboBox* lcbBrnd;
+    TDBLookupComboBox* lcbTp;
+    TDBEdit* dbeDvcNm;
+    QGroupBox* gbNts;
+    TDBMemo* dbmNts;
+
+    // --- the tabs and the sketch
+    QWidget* pnlDtlsPC;
+    QSplitter* splitter;
+    QTabWidget* pcDtls;
+    QWidget* tsDtlsTMC;
+    QToolBar* tlbTMC;
+    QToolButton* btAddTMC;
+    QToolButton* btEdtTMC;
+    QToolButton* btDelTMC;
+    TLinesGrid* dbgTMC;
+    QWidget* tsWrkTMC;
+    QToolBar* tlbWrk;
+    QToolButton* btAddTMCWrk;
+    QToolButton* btEdtTMCWrk;
+    QToolButton* btDelTMCWrk;
+    TLinesGrid* dbgWrk;
+    TMoneyTab* tsDtlsMny;
+    QFrame* pnlSkth;
+    QLabel* lbSkth;
+    TSketchImage* imgSkth;
+
+    // --- the buttons
+    QWidget* pnlDtlsBtns;
+    QPushButton* btDtlsOK;
+    QPushButton* btDtlsCancel;
+
+    // Whether leaving the page saves the order: set when the page is shown and by OK, cleared by
+    // Cancel.
+    bool SaveDetailsOnHide = false;
+
+    // The page's part of the main window's creation: the materials tab comes first.
+    void FormCreate();
+
+    void tsDtlsShow();
+    void tsDtlsHide();
+    // OK; without a sender (the print command, leaving the page) it saves and stays.
+    void btDtlsOKClick(QObject* sender);
+    void btDtlsCancelClick();
+    void SaveDetails();
+    void CancelDetails();
+
+    // --- the customer
+    void SetClientEditEvents(bool attached);
+    void dbleClntChange(QObject* sender);
+    void btClntFromHBClick();
+    void btClntToHBClick();
+
+    // --- the lines
+    void btAddTMCClick();
+    void btEdtTMCClick();
+    void btDelTMCClick();
+    void dbgTMCEditButtonClick();
+    void btAddTMCWrkClick();
+    void btEdtTMCWrkClick();
+    void btDelTMCWrkClick();
+    void dbgWrkEditButtonClick();
+
+    // Shows a work's sketch: with currentOnly, the current work line's when it is marked; otherwise the
+    // first marked line's.
+    void ShowSketch(bool CurrentOnly);
+    void RefreshSketch(bool currentLineOnly) override { ShowSketch(currentLineOnly); }
+
+signals:
+    // The page asks to be left for the order list (OK, Cancel).
+    void listRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void buildHeader();
+    QGroupBox* buildDocGroup();
+    QGroupBox* buildClientGroup();
+    QGroupBox* buildInfoGroup();
+    QGroupBox* buildNotesGroup();
+    void buildTabs();
+    QWidget* buildMaterialsTab();
+    QWidget* buildWorksTab();
+    void buildSketchPanel();
+    void buildButtons();
+
+    // The three customer edits, with the order's field each copies to and from.
+    struct ClientEdit {
+        TOrvelDBLookupEdit* edit;
+        const char* field;
+    };
+    std::array<ClientEdit, 3> clientEdits() const;
+    // Typed values of the header's bound controls still waiting to be written into the order.
+    void commitHeaderEdits();
+    void dropHeaderEdits();
+    // Whether the customer texts belong to the order being saved: the page is shown, or being left.
+    bool clientTextsCurrent() const;
+    // Saves the order (it gets its key and number) before lines refer to it; a line being added that the
+    // saving re-read away is started again. False, with the line's changes dropped, when the order could
+    // not be saved.
+    bool saveOrderFirst(data::Dataset& lines);
+    void deleteLine(data::Dataset& lines);
+    void loadSketch(const QVariant& work);
+
+    QTabWidget* m_pcMain;
+    bool m_leaving = false;
+};

@@ -1,0 +1,84 @@
+// The customer of the order on the details page: the three lookup edits, taking a customer from the
+// customer book and adding the typed one to it.
+#include "detailspage.h"
+
+#include "books/frm_hdbk.h"
+#include "controls/orveldblookupedit.h"
+#include "core/dialogs.h"
+#include "core/reporterrors.h"
+#include "data/nz.h"
+
+#include <QGroupBox>
+
+void TDetailsPage::SetClientEditEvents(bool attached) {
+    for (TOrvelDBLookupEdit* edit : {dbleClntNm, dbleClntAdr, dbleClntTel}) {
+        if (attached)
+            edit->OnChangedText = [this](TOrvelCustomDBLookupEdit* sender) {
+                core::reportErrors([this, sender] { dbleClntChange(sender); });
+            };
+        else
+            edit->OnChangedText = nullptr;
+    }
+}
+
+// A customer chosen in one field fills the fields still empty with the same customer's name, address or
+// phone; fields that hold text are left alone.
+void TDetailsPage::dbleClntChange(QObject* sender) {
+    const auto* chosen = qobject_cast<const TOrvelDBLookupEdit*>(sender);
+    if (!chosen || chosen->text().isEmpty()) return;
+    for (TOrvelDBLookupEdit* other : gbClnt->findChildren<TOrvelDBLookupEdit*>()) {
+        if (other == chosen || !other->text().isEmpty()) continue;
+        const TOrvelCustomDBLookupEdit::NotifyHandler change = other->OnChangedText;
+        other->OnChangedText = nullptr;
+        other->setKeyValue(chosen->keyValue());
+        other->OnChangedText = change;
+    }
+}
+
+void TDetailsPage::btClntFromHBClick() {
+    if (!frmHdBk) return;
+    data::TDM& dm = *data::DM;
+    const QVariant chosen = frmHdBk->ShowHdBk(&dm.tbClnt, {"Nm", "Tel", "Eml", "Adr", "INN", "OGRN"},
+                                              {"Наим./ФИО", "Тел.", "EMail", "Адрес", "ИНН", "ОГРН"},
+                                              QStringLiteral("Справочник: <Клиенты>"),
+                                              QStringLiteral("ClntID"), QStringLiteral("ClntID"));
+    const qint32 key = data::NzInt(chosen);
+    if (key == 0) return;
+    const bool typed =
+        !dbleClntNm->text().isEmpty() || !dbleClntAdr->text().isEmpty() || !dbleClntTel->text().isEmpty();
+    if (typed && !ui::Dialogs::confirm(
+                     QStringLiteral("Заменить уже введенные данные о клиенте данными из справочника ?")))
+        return;
+    data::Dataset& clnt = dm.tbClnt;
+    clnt.locate(QStringLiteral("ClntID"), key);
+    if (!dm.qrLst.isEmpty() && !dm.qrLst.isEditing()) dm.qrLst.edit();
+    // The texts reach the order when it is saved; the edits keep the keys they had.
+    SetClientEditEvents(false);
+    dbleClntNm->setText(data::NzStr(clnt.field(QStringLiteral("Nm")).value()));
+    dbleClntAdr->setText(data::NzStr(clnt.field(QStringLiteral("Adr")).value()));
+    dbleClntTel->setText(data::NzStr(clnt.field(QStringLiteral("Tel")).value()));
+    SetClientEditEvents(true);
+}
+
+void TDetailsPage::btClntToHBClick() {
+    data::Dataset& clnt = data::DM->tbClnt;
+    const QString name = dbleClntNm->text(), address = dbleClntAdr->text(), phone = dbleClntTel->text();
+    // An empty field of the book counts as the empty text.
+    const data::Field& nm = clnt.field(QStringLiteral("Nm"));
+    const data::Field& adr = clnt.field(QStringLiteral("Adr"));
+    const data::Field& tel = clnt.field(QStringLiteral("Tel"));
+    for (int i = 0; i < clnt.recordCount(); ++i)
+        if (data::NzStr(clnt.valueAt(i, nm)) == name && data::NzStr(clnt.valueAt(i, adr)) == address &&
+            data::NzStr(clnt.valueAt(i, tel)) == phone) {
+            ui::Dialogs::warning(QStringLiteral("Такая запись уже есть в справочнике."));
+            return;
+        }
+    auto text = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    clnt.insert();
+    clnt.field(QStringLiteral("Nm")).setValue(text(name));
+    clnt.field(QStringLiteral("Adr")).setValue(text(address));
+    clnt.field(QStringLiteral("Tel")).setValue(text(phone));
+    clnt.post();
+    // A save the database refused has been told already.
+    if (!clnt.postRefused()) ui::Dialogs::information(QStringLiteral("Добавлено в справочник."));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "controls/orvelrxdbgrid.h"
+
+#include <QRect>
+#include <functional>
+
+// The grid of an order's material or work lines on the details page: the extended grid with the editor
+// always open, Enter saving the row, no rows added or deleted through the grid's own keys (the tool bar
+// does that), and one column whose current cell carries a small "..." button that chooses the line's
+// material or work (so does Ctrl+Enter on that column). Yes/no columns are ticked in the cell itself.
+class TLinesGrid : public TOrvelRxDBGrid {
+    Q_OBJECT
+public:
+    explicit TLinesGrid(QWidget* parent = nullptr);
+
+    // The column with the choosing button (-1: none).
+    int editButtonColumn() const { return m_editButtonColumn; }
+    void setEditButtonColumn(int column);
+    // Runs when the button is clicked; queued, so that the click has ended before a window opens.
+    std::function<void()> OnEditButtonClick;
+
+    // Writes what is typed in the open cell editor into its field now, as leaving the cell does.
+    void commitEditor();
+    // Closes the open cell editor without writing what is typed in it.
+    void discardEditor();
+
+    // Where the button of a row is drawn (viewport coordinates); empty when that row shows none.
+    QRect editButtonRect(int row) const;
+    // Where the button is drawn in a cell of that rectangle.
+    static QRect buttonRectIn(const QRect& cell);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class TLinesGridDelegate;
+    bool showsEditButton(const QModelIndex& index) const;
+    void editButtonClicked();
+
+    int m_editButtonColumn = -1;
+};
