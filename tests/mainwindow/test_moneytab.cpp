@@ -300,13 +300,13 @@ void TestMoneyTab::entryBeingTypedOnLeavingTheTab() {
     m_pcDtls->setCurrentWidget(m_materialsTab);
     QVERIFY(!csh.isActive());
     QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh WHERE Amt = 5000000 AND Dvc = 1").toInt(), 1);
-    // The order's page left: saving or dropping is the page's, which here does neither.
+    // The order's page left for another page: the page saves the order with everything typed on it.
     m_pcDtls->setCurrentWidget(m_tab);
     menuItem(OrderItem)->trigger();
     csh.field("Amt").setAsString("700");
     m_main->pcMain->setCurrentWidget(m_main->tsLst);
     QVERIFY(!csh.isActive());
-    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh").toInt(), 1);
+    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh WHERE Amt = 7000000 AND Dvc = 1").toInt(), 1);
 }
 
 void TestMoneyTab::noInsertionThroughTheGrid() {
