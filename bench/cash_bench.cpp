@@ -5,6 +5,7 @@
 //
 //     gmv-bench-cash [ORDERS] [--pg CONNSTRING]
 #include "app/frm_wait.h"
+#include "benchsupport.h"
 #include "clienttiming.h"
 #include "data/dm.h"
 #include "data/schema.h"
@@ -54,30 +55,16 @@ void line(const char* what, double ms, const char* target) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int orders = 100000;
-    QString server;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--pg") && i + 1 < args.size())
-            server = args[++i];
-        else
-            orders = args[i].toInt();
-    }
+    const BenchArgs benchArgs = parseBenchArgs(app.arguments().mid(1), 100000);
+    const int orders = benchArgs.count;
+    const QString server = benchArgs.server;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gmv.db"));
     try {
         data::Connection db;
-        if (server.isEmpty()) {
-            db.create(file);
-        } else {
-            db.openServer(server);
-            if (db.scalar(
-                      QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
-                                     "current_schema()"))
-                    .toLongLong() > 0) {
-                std::fprintf(stderr, "the PostgreSQL database must be empty\n");
-                return 2;
-            }
+        if (!openNewDatabase(db, file, server)) {
+            std::fprintf(stderr, "the PostgreSQL database must be empty\n");
+            return 2;
         }
         data::schema::createDatabase(db);
         fillDemoDatabase(db, orders, 1);

@@ -7,6 +7,7 @@
 // Without --pg the database is an SQLite file in a temporary folder; with it, an empty PostgreSQL
 // database that the run fills.
 #include "app/frm_wait.h"
+#include "benchsupport.h"
 #include "core/paths.h"
 #include "data/cursor.h"
 #include "data/dm.h"
@@ -23,8 +24,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <QImage>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -92,15 +93,9 @@ void report(const char* what, std::vector<double> times, const char* target) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int orders = 100000;
-    QString server;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--pg") && i + 1 < args.size())
-            server = args[++i];
-        else
-            orders = args[i].toInt();
-    }
+    const BenchArgs benchArgs = parseBenchArgs(app.arguments().mid(1), 100000);
+    const int orders = benchArgs.count;
+    const QString server = benchArgs.server;
     QTemporaryDir dir;
     InitPaths(dir.path());
     QDir().mkpath(WrkImgDir);
@@ -110,17 +105,9 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         data::Connection db;
-        if (server.isEmpty()) {
-            db.create(file);
-        } else {
-            db.openServer(server);
-            if (db.scalar(
-                      QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
-                                     "current_schema()"))
-                    .toLongLong() > 0) {
-                std::fprintf(stderr, "the PostgreSQL database must be empty\n");
-                return 2;
-            }
+        if (!openNewDatabase(db, file, server)) {
+            std::fprintf(stderr, "the PostgreSQL database must be empty\n");
+            return 2;
         }
         data::schema::createDatabase(db);
         fillDemoDatabase(db, orders, 1);

@@ -5,6 +5,7 @@
 //     gmv-bench [ORDERS] [--pg CONNSTRING [--reuse]]
 //
 // --reuse measures a server database that is already filled (by an earlier run) instead of refusing it.
+#include "benchsupport.h"
 #include "clienttiming.h"
 #include "data/datetimeformat.h"
 #include "data/dm.h"
@@ -51,18 +52,10 @@ static int measure(const QString& target, const QString& file);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int orders = 100000;
-    QString server;
-    bool reuse = false;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--pg") && i + 1 < args.size())
-            server = args[++i];
-        else if (args[i] == QLatin1String("--reuse"))
-            reuse = true;
-        else
-            orders = args[i].toInt();
-    }
+    const BenchArgs benchArgs = parseBenchArgs(app.arguments().mid(1), 100000);
+    const int orders = benchArgs.count;
+    const QString server = benchArgs.server;
+    const bool reuse = benchArgs.reuse;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gmv.db"));
     const QString target = server.isEmpty() ? file : server;
@@ -71,18 +64,10 @@ int main(int argc, char** argv) {
         t.start();
         data::Connection db;
         try {
-            if (server.isEmpty()) {
-                db.create(file);
-            } else {
-                db.openServer(server);
-                if (db.scalar(QStringLiteral(
-                                  "SELECT count(*) FROM information_schema.tables WHERE table_schema = "
-                                  "current_schema()"))
-                        .toLongLong() > 0) {
-                    if (reuse) return measure(server, QString());
-                    std::fprintf(stderr, "the PostgreSQL database must be empty\n");
-                    return 2;
-                }
+            if (!openNewDatabase(db, file, server)) {
+                if (reuse) return measure(server, QString());
+                std::fprintf(stderr, "the PostgreSQL database must be empty\n");
+                return 2;
             }
             data::schema::createDatabase(db);
             fillDemoDatabase(db, orders, 1);

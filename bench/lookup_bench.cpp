@@ -5,6 +5,7 @@
 //     gmv-bench-lookup [CUSTOMERS] [--pg CONNSTRING]
 //
 // CUSTOMERS defaults to 50 000; with --pg the book is written into an empty PostgreSQL database.
+#include "benchsupport.h"
 #include "controls/editfordblookup.h"
 #include "controls/orveldblookupedit.h"
 #include "controls/popupform.h"
@@ -150,15 +151,9 @@ Figures typeAndWait(TOrvelDBLookupEdit& edit, const QString& text) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int customers = 50000;
-    QString server;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--pg") && i + 1 < args.size())
-            server = args[++i];
-        else
-            customers = args[i].toInt();
-    }
+    const BenchArgs benchArgs = parseBenchArgs(app.arguments().mid(1), 50000);
+    const int customers = benchArgs.count;
+    const QString server = benchArgs.server;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gmv.db"));
     {
@@ -166,16 +161,9 @@ int main(int argc, char** argv) {
         t.start();
         data::Connection db;
         try {
-            if (server.isEmpty()) {
-                db.create(file);
-            } else {
-                db.openServer(server);
-                if (db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
-                                             "table_schema = current_schema()"))
-                        .toLongLong() > 0) {
-                    std::fprintf(stderr, "the PostgreSQL database must be empty\n");
-                    return 2;
-                }
+            if (!openNewDatabase(db, file, server)) {
+                std::fprintf(stderr, "the PostgreSQL database must be empty\n");
+                return 2;
             }
             data::schema::createDatabase(db);
             fillCustomers(db, customers);

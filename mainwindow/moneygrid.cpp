@@ -22,7 +22,7 @@ TMoneyGrid::TMoneyGrid(data::DataSource* source, bool ownInsertion, QWidget* par
     horizontalHeader()->setMinimumSectionSize(SignImageSize + 2); // the sign column is that narrow
     setDataSource(source);
     setColumns({
-        {QStringLiteral("Dt"), QStringLiteral("Дата"), 110},
+        {QStringLiteral("Dt"), QStringLiteral("Дата"), DateColumnWidth()},
         {QString(), QString(), 18, true},
         {QStringLiteral("Amt"), QStringLiteral("Сумма"), 100},
         {QStringLiteral("Nts"), QStringLiteral("Примечания"), 350},
@@ -34,6 +34,11 @@ TMoneyGrid::TMoneyGrid(data::DataSource* source, bool ownInsertion, QWidget* par
     OnDrawColumnCell = [this](QPainter* painter, const QRect& rect, int column, const QModelIndex& index) {
         DrawColumnCell(painter, rect, column, index);
     };
+}
+
+int TMoneyGrid::DateColumnWidth() const {
+    // 110 pixels, or wider when the font needs it: an entry's time is part of what the cash book shows.
+    return qMax(110, fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 12);
 }
 
 void TMoneyGrid::EditAmount() {

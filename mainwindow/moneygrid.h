@@ -23,6 +23,8 @@ public:
 
     // The edit buttons: the current entry is put into editing on its amount, with the editor open and
     // focused. Nothing happens when there is no entry.
+    // The date column's width: the date and time of an entry fit in it.
+    int DateColumnWidth() const;
     void EditAmount();
     // The delete buttons: asks "Удалить строку?" and deletes the current entry on Yes. Nothing happens
     // when there is no entry.

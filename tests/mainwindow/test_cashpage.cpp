@@ -121,7 +121,9 @@ void TestCashPage::gridLayout() {
     showCashBook();
     QAbstractItemModel* m = grid()->model();
     const QStringList titles = {"Дата", "", "Сумма", "Примечания", "Привязка"};
-    const QList<int> widths = {110, 18, 100, 350, 350};
+    const QList<int> widths = {grid()->DateColumnWidth(), 18, 100, 350, 350};
+    QVERIFY(widths[0] >= 110);
+    QVERIFY(grid()->fontMetrics().horizontalAdvance("21.12.2024 13:25:40") < widths[0]);
     for (int c = 0; c < 5; ++c) {
         QCOMPARE(m->headerData(c, Qt::Horizontal).toString(), titles[c]);
         QCOMPARE(grid()->columnWidth(c), widths[c]);

@@ -27,6 +27,7 @@
 #include "mainwindow/sketchimage.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
+#include "typing.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -44,16 +45,6 @@
 using namespace data;
 
 namespace {
-
-// Types any text (Cyrillic too) key by key, as the keyboard delivers it.
-void typeText(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 // Runs the action once the modal window is up (it is opened by code still running), and closes the
 // window when the action left it open (a failed check included), so that no test ever hangs on it.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "data/connection.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a benchmark is told on its command line: how much to fill (its plain argument), and with
+// --pg CONNSTRING the server database to fill instead of a new file (--reuse: one an earlier run filled).
+struct BenchArgs {
+    int count = 0;
+    QString server;
+    bool reuse = false;
+};
+BenchArgs parseBenchArgs(const QStringList& args, int defaultCount);
+
+// Opens the database a benchmark fills: a new file, or the server database, which must hold no tables
+// yet. False when the server database has tables already. Throws DbError.
+bool openNewDatabase(data::Connection& db, const QString& file, const QString& server);
