@@ -78,12 +78,7 @@ TDM::TDM(const QString& path, DatabaseKind databaseKind)
                          "UNION SELECT Csh.* FROM Csh INNER JOIN TMCMv ON TMCMv.TMCMvID = Csh.TMCMv "
                          "INNER JOIN TMCDoc ON TMCDoc.TMCDocID = TMCMv.TMCDoc WHERE TMCDoc.Dvc = :DvcID "
                          "ORDER BY Dt DESC")),
-      qrCshAll(&DB, QStringLiteral("qrCshAll"),
-               QStringLiteral("SELECT Csh.*, DvcWrk.Dvc AS WrkDvc, TMCDoc.Dvc AS TMCDvc FROM Csh "
-                              "LEFT JOIN DvcWrk ON DvcWrk.DvcWrkID = Csh.DvcWrk "
-                              "LEFT JOIN TMCMv ON TMCMv.TMCMvID = Csh.TMCMv "
-                              "LEFT JOIN TMCDoc ON TMCDoc.TMCDocID = TMCMv.TMCDoc "
-                              "ORDER BY Csh.Dt DESC")),
+      qrCshAll(&DB, QStringLiteral("qrCshAll"), QStringLiteral("SELECT Csh.* FROM Csh ORDER BY Csh.Dt DESC")),
       qrCshAll_Dvc(&DB), qrDBInfo(&DB, QStringLiteral("qrDBInfo"), QStringLiteral("SELECT * FROM DBInfo")),
       dsClnt(&tbClnt), dsDvcTp(&tbDvcTp), dsBrnd(&tbBrnd), dsTMC(&tbTMC), dsSts(&tbSts), dsServTp(&tbServTp),
       dsCfg(&tbCfg), dsLst(&qrLst), dsDvc_TMCDoc(&qrDvc_TMCDoc), dsDvc_TMCMv(&qrDvc_TMCMv),
@@ -181,8 +176,6 @@ void TDM::defineFields() {
     qrCshAll.setUpdateTable(QString(), "CshID");
     qrCshAll.setUpdateStatements(CshInsert, CshModify, CshDelete);
     addColumns(qrCshAll, "Csh", csh);
-    qrCshAll.addField("WrkDvc", FieldType::Integer).readOnly = true;
-    qrCshAll.addField("TMCDvc", FieldType::Integer).readOnly = true;
     qrCshAll.addField("clcLnk", FieldType::Text, FieldKind::Calculated);
     qrCshAll.setSortFields({{QStringLiteral("Dt"), true}});
 

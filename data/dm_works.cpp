@@ -85,8 +85,12 @@ void TDM::qrCshAllAfterClose(Dataset&) {
 }
 
 void TDM::qrCshAllCalcFields(Dataset& ds) {
-    const QVariant dvc = ds.field("Dvc").value(), tmcDvc = ds.field("TMCDvc").value(),
-                   wrkDvc = ds.field("WrkDvc").value();
+    // The order of a tied line is looked up only for the rows whose text is asked for.
+    const QVariant dvc = ds.field("Dvc").value(), tmcMv = ds.field("TMCMv").value(),
+                   dvcWrk = ds.field("DvcWrk").value();
+    const QVariant tmcDvc =
+        tmcMv.isNull() ? QVariant() : qrCshAll_Dvc.orderOfMaterialLine(tmcMv.toLongLong());
+    const QVariant wrkDvc = dvcWrk.isNull() ? QVariant() : qrCshAll_Dvc.orderOfWorkLine(dvcWrk.toLongLong());
     const int kind = LinkKind(!dvc.isNull(), !tmcDvc.isNull(), !wrkDvc.isNull());
     Field& lnk = ds.field("clcLnk");
     if (kind == 1) {
