@@ -1,5 +1,9 @@
 #include "benchsupport.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
+#include <vector>
+
 BenchArgs parseBenchArgs(const QStringList& args, int defaultCount) {
     BenchArgs out;
     out.count = defaultCount;
@@ -23,4 +27,22 @@ bool openNewDatabase(data::Connection& db, const QString& file, const QString& s
     return db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
                                     "current_schema()"))
                .toLongLong() == 0;
+}
+
+double medianMs(int runs, const std::function<void()>& between, const std::function<void()>& op) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        between();
+        QElapsedTimer t;
+        t.start();
+        op();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double medianMs(int runs, const std::function<void()>& op) {
+    return medianMs(
+        runs, [] {}, op);
 }

@@ -27,20 +27,6 @@
 
 namespace {
 
-// Median of several runs, in milliseconds; `between` runs untimed before each run.
-double medianMs(int runs, const std::function<void()>& between, const std::function<void()>& op) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        between();
-        QElapsedTimer t;
-        t.start();
-        op();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 void settle() {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -23,19 +23,6 @@
 
 namespace {
 
-// Median of several runs, in milliseconds.
-double medianMs(int runs, const std::function<void()>& op) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        op();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 long peakMemoryMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
