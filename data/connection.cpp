@@ -2,6 +2,7 @@
 
 #include "currency.h"
 #include "datetimeformat.h"
+#include "serverconninfo.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -66,17 +67,11 @@ void Connection::openFile(const QString& path, bool creating) {
 }
 
 void Connection::openServer(const QString& connectionString) {
-    static const QRegularExpression password(
-        QStringLiteral("(^|\\s)password\\s*=|^postgres(ql)?://[^/@]*:[^/@]*@"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (connectionString.contains(password))
-        throw DbError(
-            QStringLiteral("В строке подключения к серверу не должно быть пароля: его берут из файла "
-                           "паролей PostgreSQL (~/.pgpass) или из файла служб (pg_service.conf)."));
+    const QString options = serverConnectOptions(connectionString);
     close();
     useDialect(makePostgresDialect());
     if (!m_db.isValid()) throw DbError(QStringLiteral("Нет драйвера PostgreSQL (пакет libqt6sql6-psql)."));
-    m_db.setConnectOptions(connectionString);
+    m_db.setConnectOptions(options);
     if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
     m_path = connectionString;
     m_server = true;
@@ -89,10 +84,7 @@ void Connection::openServer(const QString& connectionString) {
 }
 
 QString Connection::literal(const QVariant& value) const {
-    const QVariant v = m_dialect->toStorage(value);
-    QSqlField field(QString(), v.isValid() ? v.metaType() : QMetaType::fromType<QString>());
-    field.setValue(v);
-    return m_db.driver()->formatValue(field);
+    return m_dialect->literal(m_dialect->toStorage(value), *m_db.driver());
 }
 
 void Connection::useDialect(std::unique_ptr<SqlDialect> dialect) {

@@ -38,7 +38,7 @@ public:
     void setOptions(const ConnectionOptions& options) { m_options = options; }
     // The engine's SQL dialect.
     const SqlDialect& dialect() const { return *m_dialect; }
-    // A value as an SQL literal of this engine, escaped by its driver, so that it can never change the
+    // A value as an SQL literal of this engine, escaped by its dialect, so that it can never change the
     // statement it is written into.
     QString literal(const QVariant& value) const;
     // A statement with each :named parameter written in as its literal.

@@ -1,5 +1,6 @@
 #include "dataset.h"
 
+#include "connection.h"
 #include "dberror.h"
 #include "rowfilter.h"
 
@@ -234,8 +235,25 @@ void Dataset::refresh() {
     Field* key = keyField();
     const QVariant keyValue = (key && !isEmpty()) ? currentValue(*key) : QVariant();
     const int oldRecNo = m_recNo;
-    beginLoad();
-    internalOpen();
+    // The rows held stay until the new ones are in: a database that cannot give them (a server that went
+    // away) leaves the rows that were shown, never a set emptied behind the controls' backs.
+    std::vector<std::unique_ptr<Row>> held = std::move(m_store);
+    std::vector<Row*> heldView = std::move(m_view);
+    m_store.clear();
+    m_view.clear();
+    m_editRow = nullptr;
+    m_modified = false;
+    try {
+        internalOpen();
+    } catch (...) {
+        m_store = std::move(held);
+        m_view = std::move(heldView);
+        markChanged();
+        throw;
+    }
+    std::swap(m_store, held);
+    discardRows();
+    m_store = std::move(held);
     endLoad();
     int pos = -1;
     if (key && !keyValue.isNull()) pos = findRow(key->name(), keyValue);
@@ -583,7 +601,12 @@ void Dataset::checkRequiredFields() {
 void Dataset::internalPost() {
     checkRequiredFields();
     Row* row = m_editRow;
-    if (m_state == DatasetState::Insert)
+    if (m_state == DatasetState::Insert && InsertStep) {
+        Transaction tx(*m_db, true);
+        InsertStep(*this);
+        writeInsert(*row);
+        tx.commit();
+    } else if (m_state == DatasetState::Insert)
         writeInsert(*row);
     else
         writeUpdate(*row, m_oldValues);

@@ -91,6 +91,9 @@ public:
     Handler BeforePost, AfterPost, BeforeCancel, AfterCancel;
     Handler BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
     Handler OnNewRecord, OnCalcFields;
+    // Runs when a new row is saved, just before it is written and in one write transaction with it: what
+    // it stores and what it sets in the row go in with the row or not at all.
+    Handler InsertStep;
 
     // --- state
     DatasetState state() const { return m_state; }
@@ -104,7 +107,8 @@ public:
 
     void open();
     void close();
-    // Re-reads the rows from the database and stays on the same row (by key) where possible.
+    // Re-reads the rows from the database and stays on the same row (by key) where possible. When they
+    // cannot be read, the dataset keeps the rows it held and the error passes on.
     void refresh();
 
     // --- navigation

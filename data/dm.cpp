@@ -187,6 +187,7 @@ void TDM::wireHandlers() {
     tbSelf.BeforeInsert = [this](Dataset& d) { tbSelfBeforeDelete(d); };
     tbSelf.BeforeDelete = [this](Dataset& d) { tbSelfBeforeDelete(d); };
     tbClnt.AfterInsert = [this](Dataset& d) { tbClntAfterInsert(d); };
+    qrLst.InsertStep = [this](Dataset& d) { qrLstInsertStep(d); };
     qrLst.AfterPost = [this](Dataset& d) { qrLstAfterPost(d); };
 
     qrDvc_TMCMv.field("IQnt").OnChange = [this](Field& f) { qrDvc_TMCMvIQntChange(f); };
@@ -226,6 +227,8 @@ bool TDM::ConnectDB() {
             DB.openServer(dbPath);
         else
             DB.open(dbPath);
+        DB.dialect().checkCaseFolding(DB);
+        checkIsProgramDatabase();
         QSet<QString> read;
         for (Query* ds : std::initializer_list<Query*>{&tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt, &tbTMC,
                                                        &tbWrk, &tbSts, &qrLst, &qrDBInfo}) {
@@ -251,6 +254,13 @@ bool TDM::ConnectDB() {
     if (ok && versionOk) return true;
     core::reportErrors([this] { DisconnectDB(); });
     return false;
+}
+
+// A database of another program is told as such, rather than by the first statement it refuses.
+void TDM::checkIsProgramDatabase() {
+    if (!DB.dialect().hasTable(DB, QStringLiteral("DBInfo")))
+        throw DbError(QStringLiteral("\"%1\" не является базой данных программы: в ней нет таблицы DBInfo.")
+                          .arg(dbPath));
 }
 
 void TDM::DisconnectDB() {

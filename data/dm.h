@@ -8,6 +8,7 @@
 #include "materialcache.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -77,6 +78,7 @@ public:
     // Handlers (public so that windows can call, save and restore them by name).
     void tbSelfBeforeDelete(Dataset&);
     void tbClntAfterInsert(Dataset&);
+    void qrLstInsertStep(Dataset&);
     void qrLstAfterPost(Dataset&);
     void qrDvc_TMCMvIQntChange(Field&);
     void qrDvc_TMCMvQntChange(Field&);
@@ -99,11 +101,19 @@ private:
     void defineFields();
     void wireHandlers();
     void EnsureMaterialClasses();
+    void checkIsProgramDatabase();
     void refreshSketch(bool currentLineOnly);
     std::optional<qint64> drawCounter();
+    // NextDocNumber, with an error of the database passed on.
+    std::optional<QString> drawDocNumber();
+    void refuseNumber(const QString& text);
 
     MaterialCache m_materials;
     SketchView* m_sketchView = nullptr;
+    // While a new order is stored, the reasons no number could be drawn wait for the end of the save.
+    bool m_deferNumberMessages = false;
+    QStringList m_numberMessages;
+    bool m_numberDrawnOnInsert = false;
 };
 
 // The one data module of the running program (set at start-up).

@@ -1,6 +1,7 @@
 #include "connection.h"
 #include "dberror.h"
 #include "pgcursor.h"
+#include "pgliteral.h"
 #include "sqldialect.h"
 
 #include <QDateTime>
@@ -26,6 +27,25 @@ public:
         if (encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
             throw DbError(QStringLiteral("База данных PostgreSQL должна быть в кодировке UTF8, а она в %1.")
                               .arg(encoding));
+    }
+    // The filters' case-insensitive match folds letters by the database's character type (LC_CTYPE or
+    // its ICU locale): with "C" only Latin letters fold, and a Cyrillic filter silently finds nothing.
+    void checkCaseFolding(Connection& db) const override {
+        const QVariant folds = db.scalar(
+            QStringLiteral("SELECT CASE WHEN upper('иван') = 'ИВАН' AND 'ИВАН' ~* 'иван' THEN 1 ELSE 0 END"));
+        if (folds.toInt() == 1) return;
+        const QString ctype = db.scalar(QStringLiteral("SELECT datctype FROM pg_database "
+                                                       "WHERE datname = current_database()"))
+                                  .toString();
+        throw DbError(
+            QStringLiteral(
+                "В базе данных PostgreSQL тип символов (LC_CTYPE) \"%1\": в нём поиск без учёта регистра "
+                "не узнаёт русских букв (\"иван\" не найдёт \"Иван\"). Программе нужна база данных, "
+                "созданная командой\n"
+                "createdb -O gmv -E UTF8 -T template0 --locale-provider=icu --icu-locale=und gmv\n"
+                "(или с --lc-ctype=C.UTF-8 вместо --locale-provider=icu --icu-locale=und); данные "
+                "переносят в неё командой gmv-db copy.")
+                .arg(ctype));
     }
     std::unique_ptr<Cursor> select(Connection& db, const QString& sql, const Params& params) const override {
         const QVariant handle = db.database().driver()->handle();
@@ -86,6 +106,12 @@ public:
                                "EXECUTE FUNCTION gmv_key_follows('%2', '%3')")
                     .arg(table, sequence(table, keyColumn), keyColumn.toLower())};
     }
+    bool hasTable(Connection& db, const QString& table) const override {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
+                                        "table_schema = current_schema() AND lower(table_name) = lower(:t)"),
+                         {{QStringLiteral("t"), table}})
+                   .toInt() > 0;
+    }
     QString identifier(const QString& name) const override { return name; }
     qint64 autoNumberHighWater(Connection& db, const QString& table, const QString& key) const override {
         return db
@@ -133,6 +159,11 @@ public:
         return out;
     }
     bool inlinesParameters() const override { return true; }
+    // Written by the program rather than the driver: the driver escapes backslashes by the session's
+    // setting as it was when the connection opened, which the session may change afterwards.
+    QString literal(const QVariant& stored, const QSqlDriver&) const override {
+        return postgresLiteral(stored);
+    }
 };
 
 } // namespace

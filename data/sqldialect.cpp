@@ -5,6 +5,8 @@
 #include "dberror.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlField>
 
 namespace data {
 
@@ -23,6 +25,12 @@ QVariant SqlDialect::toStorage(const QVariant& v) const {
     if (v.metaType() == QMetaType::fromType<Currency>())
         return QVariant::fromValue<qlonglong>(v.value<Currency>().raw());
     return v;
+}
+
+QString SqlDialect::literal(const QVariant& v, const QSqlDriver& driver) const {
+    QSqlField field(QString(), v.isValid() ? v.metaType() : QMetaType::fromType<QString>());
+    field.setValue(v);
+    return driver.formatValue(field);
 }
 
 QString SqlDialect::returningKey(const QString& insertSql, const QString& keyColumn) {

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <memory>
 
+class QSqlDriver;
+
 namespace data {
 
 class Connection;
@@ -29,6 +31,9 @@ public:
     // program's SQL relies on. Changes nothing stored. Throws DbError.
     virtual void prepareSession(Connection& db) const = 0;
 
+    // Checks that the database folds the case of Cyrillic letters as the filters need ("иван" finds
+    // "Иван"); throws DbError naming how to make a fitting database when it does not.
+    virtual void checkCaseFolding(Connection&) const {}
     // Checks a database file this engine has just opened: a database of this engine, and writable unless
     // it is being created. Reads only the file's schema. Returns the engine's own handle of it; engines
     // without files refuse. Throws DbError.
@@ -54,6 +59,9 @@ public:
     virtual QStringList afterTable(const QString& table, const QString& keyColumn) const;
     // Statements that go before all the tables of a new database.
     virtual QStringList schemaPreamble() const { return {}; }
+    // Whether the database has a table of this name (in any letter case). Throws DbError when the
+    // database cannot be read.
+    virtual bool hasTable(Connection& db, const QString& table) const = 0;
     // A table or column name as the program's SQL writes it.
     virtual QString identifier(const QString& name) const = 0;
 
@@ -72,6 +80,10 @@ public:
 
     // "a equals b, a null equal to a null".
     virtual QString nullSafeEquals(const QString& left, const QString& right) const = 0;
+
+    // A stored value (toStorage) as a constant of this engine's SQL, for a statement that carries its
+    // values written in. The default is the driver's own escaping.
+    virtual QString literal(const QVariant& stored, const QSqlDriver& driver) const;
 
     // A value as the engine stores it: money as its raw integer, yes/no as 0/1; dates as ISO text in
     // SQLite and as timestamps in PostgreSQL.

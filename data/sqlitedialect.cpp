@@ -71,6 +71,12 @@ public:
         // AUTOINCREMENT never hands out a key again and follows keys written explicitly.
         return QStringLiteral("\"%1\" INTEGER PRIMARY KEY AUTOINCREMENT").arg(column);
     }
+    bool hasTable(Connection& db, const QString& table) const override {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                        "lower(name) = lower(:t)"),
+                         {{QStringLiteral("t"), table}})
+                   .toInt() > 0;
+    }
     QString identifier(const QString& name) const override {
         return QLatin1Char('"') + name + QLatin1Char('"');
     }

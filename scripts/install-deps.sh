@@ -8,6 +8,7 @@ packages=(
     libsqlite3-dev sqlite3 zlib1g-dev
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth poppler-utils
+    iproute2 util-linux
 )
 missing=()
 for p in "${packages[@]}"; do

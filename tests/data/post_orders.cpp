@@ -1,6 +1,6 @@
 // Takes orders into a database file for as long as it runs: each one posted with its customer, then
 // numbered, and its key and number printed once its saves have returned. The crash-safety test kills it
-// at random moments.
+// at random moments. The database is a file, or "--pg" and a connection string.
 #include "data/datetimeformat.h"
 #include "data/dm.h"
 
@@ -9,8 +9,10 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 2) return 2;
-    data::TDM dm(QString::fromLocal8Bit(argv[1]));
+    const QStringList args = app.arguments().mid(1);
+    const bool server = !args.isEmpty() && args[0] == QLatin1String("--pg");
+    if (args.size() < (server ? 2 : 1)) return 2;
+    data::TDM dm(args[server ? 1 : 0], server ? data::DatabaseKind::Server : data::DatabaseKind::File);
     if (!dm.ConnectDB()) return 3;
     for (int i = 0;; ++i) {
         dm.qrLst.append();

@@ -28,6 +28,7 @@ private slots:
     void requiredFieldRefusedKeepsStoredData();
     void lockedDatabaseRefusedKeepsStoredData();
     void refusedDeleteReopens();
+    void refusedSaveKeepsRowsWhenTheyCannotBeRead();
     void changedByAnotherWorkstation();
     void editedByAnotherWorkstation();
     void filterSortLocateBookmarks();
@@ -420,6 +421,49 @@ void TestDataset::masterDetailFollowsMaster() {
     QCOMPARE(detail.recordCount(), 0);
     master.cancel();
     QCOMPARE(detail.recordCount(), 2);
+}
+
+// A save refused by a database that then cannot give the rows again (a server that went away; here the
+// table is gone for a while): the dataset and its grid keep the rows they showed, none blank.
+void TestDataset::refusedSaveKeepsRowsWhenTheyCannotBeRead() {
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('Адамас'), ('Sokolov'), ('Алькор')");
+    ScriptedDialogs dialogs;
+    Connection db;
+    tmp.open(db);
+    THZTable t(&db, "tbBrnd", "Brnd");
+    DataSource ds(&t);
+    DatasetModel model(&ds);
+    model.setColumns({{"BrndNm", "Производитель"}});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    t.open();
+    QVERIFY(t.locate("BrndNm", QStringLiteral("Sokolov")));
+    const auto shown = [&model] {
+        QStringList names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            names << model.index(row, 0).data().toString();
+        return names;
+    };
+    const QStringList before = shown();
+    QCOMPARE(before.size(), 3);
+    tmp.raw().exec("ALTER TABLE Brnd RENAME TO BrndAway");
+    t.append();
+    t.field("BrndNm").setValue(QStringLiteral("Эстет"));
+    t.post();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(t.state(), DatasetState::Browse);
+    QCOMPARE(t.recordCount(), 3);
+    QCOMPARE(shown(), before);
+    QVERIFY(!t.field("BrndNm").asString().isEmpty());
+    // Once the rows can be read again, the next save shows them all.
+    tmp.raw().exec("ALTER TABLE BrndAway RENAME TO Brnd");
+    t.append();
+    t.field("BrndNm").setValue(QStringLiteral("Эстет"));
+    t.post();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(t.recordCount(), 4);
+    QVERIFY(shown().contains(QStringLiteral("Эстет")));
+    QVERIFY(!shown().contains(QString()));
 }
 
 void TestDataset::modelShowsAndEdits() {

@@ -59,6 +59,8 @@ private slots:
     void deletingAnOrderTakesItsRows();
     void referenceInUseCannotBeDeleted();
     void killedWhileSavingLosesNothing();
+    void backslashesStayAsTyped_data();
+    void backslashesStayAsTyped();
 };
 
 void TestDM::connectsAndOpensEverything() {
@@ -84,7 +86,8 @@ void TestDM::connectFailures_data() {
     QTest::newRow("missing file") << "missing" << int(ui::Dialogs::Kind::Error) << "gmv.db";
     QTest::newRow("not a database") << "text" << int(ui::Dialogs::Kind::Error) << "not a database";
     QTest::newRow("damaged") << "damaged" << int(ui::Dialogs::Kind::Error) << "malformed";
-    QTest::newRow("foreign database") << "foreign" << int(ui::Dialogs::Kind::Error) << "no such table";
+    QTest::newRow("foreign database")
+        << "foreign" << int(ui::Dialogs::Kind::Error) << "не является базой данных программы";
     QTest::newRow("older version") << "old" << int(ui::Dialogs::Kind::Warning) << "Неверная версия БД.";
     QTest::newRow("no version") << "noversion" << int(ui::Dialogs::Kind::Warning) << "Неверная версия БД.";
     QTest::newRow("locked") << "locked" << int(ui::Dialogs::Kind::Error) << "locked";
@@ -683,16 +686,16 @@ QByteArray fileDigest(const QString& path) {
 void TestDM::refusedFilesStayUntouched_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("text");
+    // Without the table of the version mark it is not a database of the program at all.
+    const QString foreign = QStringLiteral("не является базой данных программы");
     for (const TableDef& t : schema::tables())
         QTest::addRow("no table %s", qPrintable(t.name))
-            << "DROP TABLE " + t.name << "no such table: " + t.name;
-    QTest::newRow("empty file") << "empty"
-                                << "no such table: Clnt";
+            << "DROP TABLE " + t.name << (t.name == "DBInfo" ? foreign : "no such table: " + t.name);
+    QTest::newRow("empty file") << "empty" << foreign;
     QTest::newRow("older version without root folders")
         << "UPDATE DBInfo SET DBVer = '20180318'; DELETE FROM TMC"
         << "Неверная версия БД.";
-    QTest::newRow("foreign database") << "foreign"
-                                      << "no such table: Clnt";
+    QTest::newRow("foreign database") << "foreign" << foreign;
 }
 
 void TestDM::refusedFilesStayUntouched() {
@@ -824,17 +827,18 @@ void TestDM::referenceInUseCannotBeDeleted() {
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM ServTp").toInt(), 3);
 }
 
-// The program's saving process killed at random moments, a hundred times: the file stays sound and
-// holds every order whose save had returned, each with its number.
+// The program's saving process killed at random moments, a hundred times: the database stays sound and
+// holds every order whose save had returned, each with its number, and no order without a number.
 void TestDM::killedWhileSavingLosesNothing() {
-    if (TempDatabase::onServer()) QSKIP("the crash safety of a database file");
     TempDatabase tmp;
     tmp.closeRaw();
     QRandomGenerator random(20261216);
     QHash<int, QString> saved;
+    const QStringList target =
+        (tmp.isServer() ? QStringList{"--pg"} : QStringList()) + QStringList{tmp.path()};
     for (int run = 0; run < 100; ++run) {
         QProcess poster;
-        poster.start(QStringLiteral(POST_ORDERS_PATH), {tmp.path()});
+        poster.start(QStringLiteral(POST_ORDERS_PATH), target);
         QVERIFY(poster.waitForStarted());
         QThread::msleep(random.bounded(20, 120));
         ::kill(pid_t(poster.processId()), SIGKILL);
@@ -845,10 +849,11 @@ void TestDM::killedWhileSavingLosesNothing() {
         }
     }
     QVERIFY(saved.size() > 100);
-    Connection db;
-    db.open(tmp.path());
-    QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
-    QCOMPARE(db.scalar("PRAGMA foreign_key_check").isNull(), true);
+    Connection& db = tmp.raw();
+    if (!tmp.isServer()) {
+        QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        QCOMPARE(db.scalar("PRAGMA foreign_key_check").isNull(), true);
+    }
     int found = 0;
     for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
         const QVariant n = db.scalar("SELECT N FROM Dvc WHERE DvcID = :id", {{"id", it.key()}});
@@ -856,8 +861,57 @@ void TestDM::killedWhileSavingLosesNothing() {
         ++found;
     }
     QCOMPARE(found, saved.size());
+    // A kill between storing an order and numbering it leaves neither.
+    QCOMPARE(db.scalar("SELECT count(*) FROM Dvc WHERE N IS NULL OR N = ''").toInt(), 0);
     // Numbers are never shared, also across the kills.
     QCOMPARE(db.scalar("SELECT count(*) - count(DISTINCT N) FROM Dvc WHERE N IS NOT NULL").toInt(), 0);
+}
+
+// A backslash typed into an order reaches the database as typed, save after save, whatever the server
+// session's standard_conforming_strings says.
+void TestDM::backslashesStayAsTyped_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("as the database is") << "";
+    QTest::newRow("server database default off") << "database";
+    QTest::newRow("off in the connection string") << "string";
+}
+
+void TestDM::backslashesStayAsTyped() {
+    QFETCH(QString, setting);
+    TempDatabase tmp;
+    if (!setting.isEmpty() && !tmp.isServer()) QSKIP("a server's setting");
+    QString path = tmp.path();
+    if (setting == "database")
+        tmp.raw().exec(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off")
+                           .arg(tmp.raw().scalar("SELECT current_database()").toString()));
+    else if (setting == "string")
+        path += QStringLiteral(" options='-c standard_conforming_strings=off'");
+    ScriptedDialogs dialogs;
+    TDM dm(path, tmp.kind());
+    QVERIFY(dm.ConnectDB());
+    const QStringList typed = {QStringLiteral("a\\b"), QStringLiteral("a\\b 'в' \\\\ \\'")};
+    dm.qrLst.insert();
+    dm.qrLst.field("LSts").setValue(1);
+    dm.qrLst.field("ClntNm").setValue(typed[0]);
+    dm.qrLst.post();
+    const QVariant key = dm.qrLst.field("DvcID").value();
+    QCOMPARE(tmp.raw().scalar("SELECT ClntNm FROM Dvc WHERE DvcID = :k", {{"k", key}}).toString(), typed[0]);
+    for (const QString& name : typed) {
+        dm.qrLst.edit();
+        dm.qrLst.field("ClntNm").setValue(name);
+        dm.qrLst.field("ClntAdr").setValue(name + name);
+        dm.qrLst.post();
+        QCOMPARE(tmp.raw().scalar("SELECT ClntNm FROM Dvc WHERE DvcID = :k", {{"k", key}}).toString(), name);
+        QCOMPARE(tmp.raw().scalar("SELECT ClntAdr FROM Dvc WHERE DvcID = :k", {{"k", key}}).toString(),
+                 name + name);
+    }
+    // Read back by the program, and found by the filter.
+    dm.qrLst.setParam("pClntNm", QStringLiteral("%\\b 'в'%"));
+    dm.qrLst.close();
+    dm.qrLst.open();
+    QCOMPARE(dm.qrLst.recordCount(), 1);
+    QCOMPARE(dm.qrLst.field("ClntNm").asString(), typed[1]);
+    QCOMPARE(dialogs.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDM)

@@ -1,5 +1,6 @@
 // The data layer and the data module on a PostgreSQL server: the same tables, values, rules and
 // messages as on an SQLite file. The server is the throwaway one scripts/test.sh starts.
+#include "data/datasetmodel.h"
 #include "data/datetimeformat.h"
 #include "data/dm.h"
 #include "data/hzdatasets.h"
@@ -10,9 +11,18 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
+#include <QUrl>
 #include <QtTest>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <csignal>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace data;
 
@@ -32,6 +42,12 @@ private slots:
     void twoWorkstationsEditOneOrder();
     void workstationsDrawingAtOnceNeverShareANumber();
     void serverGoneWhileSaving();
+    void connectsThroughAUri();
+    void silentServerGivesUp();
+    void statementOnACutNetworkFails();
+    void killedWhileAnotherHoldsTheCounter();
+    void caseFoldingOfTheDatabase_data();
+    void caseFoldingOfTheDatabase();
 
 private:
     QTemporaryFile m_passFile;
@@ -63,6 +79,8 @@ void TestPostgres::refusedConnections_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("password in the string") << " password=secret"
                                             << "не должно быть пароля";
+    QTest::newRow("password after a semicolon") << ";password=secret"
+                                                << "не должно быть пароля";
     QTest::newRow("no such database") << " dbname=gmv_no_such_database"
                                       << "gmv_no_such_database";
     QTest::newRow("no such role") << " user=gmv_no_such_role"
@@ -72,7 +90,7 @@ void TestPostgres::refusedConnections_data() {
     QTest::newRow("authentication failed") << "password"
                                            << "password authentication failed";
     QTest::newRow("not a gmv database") << "empty"
-                                        << "does not exist";
+                                        << "не является базой данных программы";
     QTest::newRow("another version") << "version"
                                      << "Неверная версия БД.";
 }
@@ -401,10 +419,19 @@ void TestPostgres::serverGoneWhileSaving() {
         Connection db;
         db.openServer(server.connection());
         schema::createDatabase(db);
+        for (int i = 1; i <= 3; ++i)
+            db.exec("INSERT INTO Dvc (Dt, N, ClntNm, LSts) VALUES (:d, :n, :c, 1)",
+                    {{"d", todayDateTime()},
+                     {"n", QString::number(i)},
+                     {"c", QStringLiteral("Заказчик %1").arg(i)}});
     }
     ScriptedDialogs dialogs;
     TDM dm(server.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
+    DatasetModel model(&dm.dsLst);
+    model.setColumns({{"ClntNm", "Заказчик"}});
+    const int nameColumn = 0;
+    QCOMPARE(model.rowCount(), 3);
     QVERIFY(server.halt());
     dm.qrLst.insert();
     dm.qrLst.field("Dt").setValue(todayDateTime());
@@ -415,20 +442,179 @@ void TestPostgres::serverGoneWhileSaving() {
              qPrintable(dialogs.texts()[0]));
     QCOMPARE(dm.qrLst.state(), DatasetState::Browse);
     QVERIFY(dm.isConnected());
+    // The list keeps the rows it held: none blank.
+    QCOMPARE(dm.qrLst.recordCount(), 3);
+    QCOMPARE(model.rowCount(), 3);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown << model.data(model.index(row, nameColumn)).toString();
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"Заказчик 1", "Заказчик 2", "Заказчик 3"}));
 
     QVERIFY(server.resume());
-    dm.qrLst.close();
-    dm.qrLst.open();
-    QCOMPARE(dm.qrLst.recordCount(), 0); // nothing of the refused save was stored
+    // The next order saved once the server is back joins the rows that were there.
     dm.qrLst.insert();
     dm.qrLst.field("Dt").setValue(todayDateTime());
     dm.qrLst.field("LSts").setValue(1);
+    dm.qrLst.field("ClntNm").setValue(QStringLiteral("Заказчик 4"));
     dm.qrLst.post();
     QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dm.qrLst.recordCount(), 4);
+    QCOMPARE(model.rowCount(), 4);
+    for (int row = 0; row < model.rowCount(); ++row)
+        QVERIFY(!model.data(model.index(row, nameColumn)).toString().isEmpty());
     Connection check;
     check.openServer(server.connection());
-    QCOMPARE(check.scalar("SELECT count(*) FROM Dvc").toInt(), 1);
-    QVERIFY(!check.scalar("SELECT N FROM Dvc").toString().isEmpty());
+    QCOMPARE(check.scalar("SELECT count(*) FROM Dvc").toInt(), 4); // nothing of the refused save was stored
+    QVERIFY(!check.scalar("SELECT N FROM Dvc WHERE ClntNm = 'Заказчик 4'").toString().isEmpty());
+}
+
+// libpq's URI form of a connection string works as its key=value form does.
+void TestPostgres::connectsThroughAUri() {
+    PgDatabase pg;
+    QVERIFY(pg.ok());
+    pg.createSchema();
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(pg.connection().toUtf8().constData(), &error);
+    QVERIFY(options);
+    QMap<QString, QString> keys;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val) keys.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
+    PQconninfoFree(options);
+    const QString uri = QStringLiteral("postgresql:///%1?host=%2&port=%3&user=%4")
+                            .arg(keys["dbname"], QString::fromUtf8(QUrl::toPercentEncoding(keys["host"])),
+                                 keys["port"], keys["user"]);
+    ScriptedDialogs dialogs;
+    TDM dm(uri, DatabaseKind::Server);
+    QVERIFY(dm.ConnectDB());
+    QCOMPARE(dialogs.count(), 0);
+    QCOMPARE(dm.qrDBInfo.field("DBVer").asString(), QStringLiteral("20180427"));
+}
+
+// A host that takes the connection and never answers: start-up gives up with the server's message
+// instead of keeping the splash up.
+void TestPostgres::silentServerGivesUp() {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(listen(listener, 4) == 0);
+    QVERIFY(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    ScriptedDialogs dialogs;
+    {
+        TDM dm(QStringLiteral("host=127.0.0.1 port=%1 dbname=gmv user=gmv").arg(ntohs(address.sin_port)),
+               DatabaseKind::Server);
+        QVERIFY(!dm.ConnectDB());
+    }
+    ::close(listener);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Error);
+    QVERIFY2(dialogs.texts()[0].contains("timeout", Qt::CaseInsensitive), qPrintable(dialogs.texts()[0]));
+}
+
+// The network of a working connection goes away (the loopback of a network namespace of the test's own
+// taken down, as a pulled cable): the save is refused with the save message once the socket's time
+// limit passes, instead of freezing the window for many minutes.
+void TestPostgres::statementOnACutNetworkFails() {
+    if (geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty() ||
+        QStandardPaths::findExecutable("ip").isEmpty())
+        QSKIP("needs root, unshare and ip for a network namespace of its own");
+    PgDatabase pg;
+    QVERIFY(pg.ok());
+    pg.createSchema();
+    QProcess p;
+    p.start("unshare", {"-n", QStringLiteral(CUT_NETWORK_PATH), pg.connection()});
+    QVERIFY(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(p.exitCode() == 0, qPrintable(out + QString::fromUtf8(p.readAllStandardError())));
+    QVERIFY2(out.contains("message: Не удалось сохранить изменения. qrLst: "), qPrintable(out));
+    const QRegularExpressionMatch seconds = QRegularExpression("seconds: ([0-9.]+)").match(out);
+    QVERIFY2(seconds.hasMatch(), qPrintable(out));
+    qInfo("the save was refused after %s s", qPrintable(seconds.captured(1)));
+    Connection check;
+    check.openServer(pg.connection());
+    QCOMPARE(check.scalar("SELECT count(*) FROM Dvc").toInt(), 0);
+}
+
+// The program killed while another workstation holds the receipt counter, that is between storing the
+// order and numbering it: no order stays behind without a number.
+void TestPostgres::killedWhileAnotherHoldsTheCounter() {
+    PgDatabase pg;
+    QVERIFY(pg.ok());
+    pg.createSchema();
+    Connection holder;
+    holder.openServer(pg.connection());
+    holder.begin();
+    holder.exec("SELECT DocCntr FROM Cfg FOR UPDATE");
+    QProcess poster;
+    poster.start(QStringLiteral(POST_ORDERS_PATH), {"--pg", pg.connection()});
+    QVERIFY(poster.waitForStarted());
+    Connection watch;
+    watch.openServer(pg.connection());
+    bool waiting = false;
+    for (int i = 0; i < 200 && !waiting; ++i) {
+        QThread::msleep(50);
+        waiting = watch
+                      .scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                              "AND wait_event_type = 'Lock'")
+                      .toInt() > 0;
+    }
+    QVERIFY2(waiting, "the program never waited for the counter");
+    ::kill(pid_t(poster.processId()), SIGKILL);
+    QVERIFY(poster.waitForFinished());
+    holder.rollback();
+    // The server ends the killed program's session once it sees the socket close.
+    for (int i = 0; i < 100; ++i) {
+        if (watch.scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()")
+                .toInt() <= 2)
+            break;
+        QThread::msleep(50);
+    }
+    QCOMPARE(watch.scalar("SELECT count(*) FROM Dvc WHERE N IS NULL OR N = ''").toInt(), 0);
+    QCOMPARE(watch.scalar("SELECT DocCntr FROM Cfg").isNull(), true);
+}
+
+// A database whose character type does not fold Cyrillic letters is refused at start, naming the command
+// that makes a fitting one; the two ways the README gives are accepted.
+void TestPostgres::caseFoldingOfTheDatabase_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("C") << "LOCALE_PROVIDER libc LOCALE 'C'" << false;
+    QTest::newRow("POSIX") << "LOCALE_PROVIDER libc LOCALE 'POSIX'" << false;
+    QTest::newRow("ICU und") << "LOCALE_PROVIDER icu ICU_LOCALE 'und' LOCALE 'C'" << true;
+    QTest::newRow("C.UTF-8") << "LOCALE_PROVIDER libc LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'" << true;
+}
+
+void TestPostgres::caseFoldingOfTheDatabase() {
+    QFETCH(QString, locale);
+    QFETCH(bool, accepted);
+    PgDatabase pg(locale);
+    QVERIFY(pg.ok());
+    pg.createSchema();
+    {
+        Connection db;
+        db.openServer(pg.connection());
+        db.exec("INSERT INTO Dvc (Dt, N, ClntNm, LSts) VALUES (:d, '1', 'Иван', 1)",
+                {{"d", todayDateTime()}});
+    }
+    ScriptedDialogs dialogs;
+    TDM dm(pg.connection(), DatabaseKind::Server);
+    QCOMPARE(dm.ConnectDB(), accepted);
+    if (!accepted) {
+        QCOMPARE(dialogs.count(), 1);
+        const QString text = dialogs.texts()[0];
+        QVERIFY2(text.contains("LC_CTYPE") && text.contains("--locale-provider=icu --icu-locale=und") &&
+                     text.contains("--lc-ctype=C.UTF-8"),
+                 qPrintable(text));
+        return;
+    }
+    QCOMPARE(dialogs.count(), 0);
+    dm.qrLst.setParam("pClntNm", QStringLiteral("%иван%"));
+    dm.qrLst.close();
+    dm.qrLst.open();
+    QCOMPARE(dm.qrLst.recordCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPostgres)

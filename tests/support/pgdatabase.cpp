@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QtTest>
 
-PgDatabase::PgDatabase() : m_server(qEnvironmentVariable("GMV_TEST_PG")) {
+PgDatabase::PgDatabase(const QString& createOptions) : m_server(qEnvironmentVariable("GMV_TEST_PG")) {
     if (m_server.isEmpty()) {
         QTest::qFail(
             "GMV_TEST_PG is not set: run the tests through scripts/test.sh, which starts a PostgreSQL "
@@ -21,7 +21,8 @@ PgDatabase::PgDatabase() : m_server(qEnvironmentVariable("GMV_TEST_PG")) {
         data::Connection admin;
         admin.openServer(m_server);
         admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name));
+        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' %2")
+                       .arg(name, createOptions));
     } catch (const data::DbError& e) {
         QTest::qFail(qPrintable(QStringLiteral("the PostgreSQL test server: %1").arg(e.message())), __FILE__,
                      __LINE__);

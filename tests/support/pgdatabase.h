@@ -7,7 +7,8 @@
 // server cannot be reached, the constructor fails the running test with the reason.
 class PgDatabase {
 public:
-    PgDatabase();
+    // createOptions go after CREATE DATABASE's own (for example a locale).
+    explicit PgDatabase(const QString& createOptions = QString());
     ~PgDatabase();
     PgDatabase(const PgDatabase&) = delete;
     PgDatabase& operator=(const PgDatabase&) = delete;

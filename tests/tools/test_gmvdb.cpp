@@ -12,7 +12,9 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -532,6 +534,78 @@ private slots:
         r = gmvdb({QStringLiteral("copy"), file, dir.filePath(QStringLiteral("copy.db"))});
         QVERIFY(r.code > 0);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("copy.db"))));
+    }
+
+    // A server database whose character type does not fold Cyrillic letters is refused for a new
+    // database and for a copy, with the command that makes a fitting one.
+    void serverDatabaseMustFoldCyrillic() {
+        bothEnginesOnly();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("gmv.db"));
+        QCOMPARE(gmvdb({QStringLiteral("create"), file}).code, 0);
+        for (const QStringList& args :
+             {QStringList{QStringLiteral("create")}, QStringList{QStringLiteral("copy"), file}}) {
+            PgDatabase pg(QStringLiteral("LOCALE_PROVIDER libc LOCALE 'C'"));
+            QVERIFY(pg.ok());
+            const Result r = gmvdb(args + QStringList{QStringLiteral("--pg"), pg.connection()});
+            QVERIFY(r.code > 0);
+            QVERIFY2(r.err.contains(QStringLiteral("LC_CTYPE")) &&
+                         r.err.contains(QStringLiteral("--locale-provider=icu --icu-locale=und")),
+                     qPrintable(r.err));
+            data::Connection db;
+            db.openServer(pg.connection());
+            QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                              "WHERE table_schema = current_schema()")),
+                     qint64(0));
+        }
+    }
+
+    // A text with a NUL character, which a file holds and a server cannot: the copy says where it is.
+    void copyToServerNamesANul() {
+        bothEnginesOnly();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("gmv.db"));
+        QCOMPARE(gmvdb({QStringLiteral("create"), file}).code, 0);
+        {
+            data::Connection db;
+            db.open(file);
+            db.exec(QStringLiteral("INSERT INTO Clnt (ClntID, Nm, Adr, slf) VALUES (41, 'Иванов', 'ул. ' || "
+                                   "char(0) || 'Мира', 0)"));
+        }
+        PgDatabase pg;
+        QVERIFY(pg.ok());
+        const Result r = gmvdb({QStringLiteral("copy"), file, QStringLiteral("--pg"), pg.connection()});
+        QVERIFY(r.code > 0);
+        for (const char* part : {"Clnt", "ClntID = 41", "Adr", "NUL"})
+            QVERIFY2(r.err.contains(QLatin1String(part)), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("unterminated")), qPrintable(r.err));
+    }
+
+    // gmv-db reads a server's connection string as libpq does: a password after a ";" is refused, the URI
+    // form is accepted.
+    void serverConnectionStrings() {
+        bothEnginesOnly();
+        PgDatabase pg;
+        QVERIFY(pg.ok());
+        pg.createSchema();
+        Result r = gmvdb({QStringLiteral("check"), QStringLiteral("--pg"),
+                          pg.connection() + QStringLiteral(";password=x")});
+        QVERIFY(r.code > 0);
+        QVERIFY2(r.err.contains(QStringLiteral("не должно быть пароля")), qPrintable(r.err));
+        char* error = nullptr;
+        PQconninfoOption* options = PQconninfoParse(pg.connection().toUtf8().constData(), &error);
+        QVERIFY(options);
+        QMap<QString, QString> keys;
+        for (PQconninfoOption* o = options; o->keyword; ++o)
+            if (o->val) keys.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
+        PQconninfoFree(options);
+        const QString uri = QStringLiteral("postgresql:///%1?host=%2&port=%3&user=%4")
+                                .arg(keys[QStringLiteral("dbname")],
+                                     QString::fromUtf8(QUrl::toPercentEncoding(keys[QStringLiteral("host")])),
+                                     keys[QStringLiteral("port")], keys[QStringLiteral("user")]);
+        r = gmvdb({QStringLiteral("check"), QStringLiteral("--pg"), uri});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("Версия БД: 20180427")), qPrintable(r.out));
     }
 
     void usage_data() {

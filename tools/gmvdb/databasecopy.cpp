@@ -94,6 +94,23 @@ private:
     QStringList m_batch;
 };
 
+// A text with a NUL character, which a file can hold and a server cannot: the user is told where it is.
+void checkNoNul(const data::TableDef& t, const std::vector<QVariant>& values, qint64 rowNumber) {
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        const data::FieldType type = t.columns[i].type;
+        if (type != data::FieldType::Text && type != data::FieldType::Memo) continue;
+        if (!values[i].toString().contains(QChar(0))) continue;
+        const data::ColumnDef* key = t.key.isEmpty() ? nullptr : t.column(t.key);
+        const QString row = key ? QStringLiteral("строке с %1 = %2")
+                                      .arg(t.key, values[size_t(key - t.columns.data())].toString())
+                                : QStringLiteral("строке %1").arg(rowNumber);
+        throw DbError(QStringLiteral("Таблица %1, в %2, поле %3: в тексте есть знак NUL (код 0), а сервер "
+                                     "PostgreSQL не может хранить этот знак. Уберите его в исходной базе "
+                                     "данных и повторите копирование.")
+                          .arg(t.name, row, t.columns[i].name));
+    }
+}
+
 qint64 copyTable(data::Connection& source, data::Connection& target, const data::TableDef& t) {
     RowWriter writer(target, t);
     auto rows = source.select(selectAll(t));
@@ -103,6 +120,7 @@ qint64 copyTable(data::Connection& source, data::Connection& target, const data:
         for (int i = 0; i < int(t.columns.size()); ++i)
             values[size_t(i)] =
                 rows->isNull(i) ? QVariant() : data::readStoredValue(*rows, i, t.columns[size_t(i)].type);
+        if (target.isServer()) checkNoNul(t, values, n + 1);
         writer.add(values);
         ++n;
     }

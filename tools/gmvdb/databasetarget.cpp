@@ -35,6 +35,7 @@ void openNewTarget(data::Connection& db, const DatabaseTarget& target) {
         return;
     }
     db.openServer(target.server);
+    db.dialect().checkCaseFolding(db);
     const qint64 tables = db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables "
                                                    "WHERE table_schema = current_schema()"))
                               .toLongLong();
