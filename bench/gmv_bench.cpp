@@ -144,6 +144,15 @@ static int measure(const QString& target, const QString& file) {
     });
     line("post one edited order", post, "target <= 5");
 
+    // A new order is stored and numbered in one write transaction.
+    const double stored = medianMs(21, [&] {
+        lst.insert();
+        lst.field(QStringLiteral("Dt")).setValue(data::todayDateTime());
+        lst.field(QStringLiteral("LSts")).setValue(1);
+        lst.post();
+    });
+    line("store one new order with its number", stored, "no target");
+
     const double number = medianMs(21, [&] { dm.NextDocNumber(); });
     line("draw one receipt number", number, "no target");
 

@@ -14,8 +14,9 @@ struct ServerTimeLimits {
     int keepaliveIdleSeconds = 5;
     int keepaliveIntervalSeconds = 3;
     int keepaliveCount = 3;
-    // Data sent and not acknowledged for this long breaks the connection.
-    int userTimeoutMs = 15000;
+    // Data sent and not acknowledged for this long breaks the connection (the save message then comes
+    // within 15 s: the system notices a little after the limit).
+    int userTimeoutMs = 14000;
 };
 
 // A libpq connection string (key=value pairs or a postgresql:// URI) read as libpq reads it, checked

@@ -1,7 +1,9 @@
 // Saves an order over a TCP connection whose network goes away, as a pulled cable does. Run in a network
 // namespace of its own (unshare -n): it brings the loopback up, relays 127.0.0.1 to the PostgreSQL
 // server named by the connection string given (its socket folder), opens the data module over the relay,
-// takes the loopback down and saves. Prints each message the save showed and the seconds it took.
+// takes the loopback down and saves. Prints each message the save showed, the seconds until the first
+// one came up and the seconds the whole save took (after the message the program tries the server once
+// more, to re-read the list, which waits at most the connection's time limit).
 #include "core/dialogs.h"
 #include "data/datetimeformat.h"
 #include "data/dm.h"
@@ -87,7 +89,10 @@ int main(int argc, char** argv) {
     }).detach();
 
     QStringList messages;
-    ui::Dialogs::setResponder([&messages](const ui::Dialogs::Message& m) {
+    QElapsedTimer timer;
+    qint64 untilMessage = -1;
+    ui::Dialogs::setResponder([&](const ui::Dialogs::Message& m) {
+        if (messages.isEmpty()) untilMessage = timer.elapsed();
         messages << m.text;
         return ui::Dialogs::Ok;
     });
@@ -97,7 +102,6 @@ int main(int argc, char** argv) {
                  data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 5;
     if (QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "down"}) != 0) return 6;
-    QElapsedTimer timer;
     timer.start();
     dm.qrLst.insert();
     dm.qrLst.field("Dt").setValue(data::todayDateTime());
@@ -106,7 +110,8 @@ int main(int argc, char** argv) {
     const qint64 ms = timer.elapsed();
     for (const QString& m : messages)
         std::printf("message: %s\n", m.toUtf8().replace('\r', ' ').constData());
-    std::printf("seconds: %.1f\n", double(ms) / 1000);
+    std::printf("until the message: %.1f\n", double(untilMessage) / 1000);
+    std::printf("whole save: %.1f\n", double(ms) / 1000);
     std::fflush(stdout);
     _exit(0); // the relay's threads are left to the operating system
 }

@@ -530,9 +530,11 @@ void TestPostgres::statementOnACutNetworkFails() {
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(p.exitCode() == 0, qPrintable(out + QString::fromUtf8(p.readAllStandardError())));
     QVERIFY2(out.contains("message: Не удалось сохранить изменения. qrLst: "), qPrintable(out));
-    const QRegularExpressionMatch seconds = QRegularExpression("seconds: ([0-9.]+)").match(out);
+    const QRegularExpressionMatch seconds =
+        QRegularExpression("until the message: ([0-9.]+)\nwhole save: ([0-9.]+)").match(out);
     QVERIFY2(seconds.hasMatch(), qPrintable(out));
-    qInfo("the save was refused after %s s", qPrintable(seconds.captured(1)));
+    qInfo("the save was refused after %s s, and ended after %s s", qPrintable(seconds.captured(1)),
+          qPrintable(seconds.captured(2)));
     Connection check;
     check.openServer(pg.connection());
     QCOMPARE(check.scalar("SELECT count(*) FROM Dvc").toInt(), 0);

@@ -63,7 +63,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected");
         const QStringList limits = {"connect_timeout=10",    "keepalives=1",       "keepalives_idle=5",
-                                    "keepalives_interval=3", "keepalives_count=3", "tcp_user_timeout=15000"};
+                                    "keepalives_interval=3", "keepalives_count=3", "tcp_user_timeout=14000"};
         QTest::newRow("pairs") << "host=srv dbname=gmv user=gmv"
                                << QStringList{"dbname='gmv'", "host='srv'", "user='gmv'"} + limits;
         QTest::newRow("uri") << "postgresql:///gmv?host=/run/pg&port=5433"
