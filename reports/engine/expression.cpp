@@ -156,6 +156,8 @@ private:
         skipBlanks();
         if (m_pos >= m_text.size()) fail(QStringLiteral("выражение оборвано"));
         const QChar c = m_text.at(m_pos);
+        if (c == QLatin1Char(']') || c == QLatin1Char(')') || c == QLatin1Char(','))
+            fail(QStringLiteral("выражение оборвано"));
         auto n = std::make_shared<Node>();
         if (c.isDigit()) {
             const qsizetype start = m_pos;

@@ -12,7 +12,7 @@ void MemoryRowSource::setRows(const QList<QVariantList>& rows) {
 
 QVariant MemoryRowSource::value(const QString& field) const {
     if (eof()) return {};
-    const int column = int(m_fields.indexOf(field, 0, Qt::CaseInsensitive));
+    const int column = int(indexOfField(m_fields, field));
     const QVariantList& row = m_rows.at(m_pos);
     return column >= 0 && column < row.size() ? row.at(column) : QVariant();
 }

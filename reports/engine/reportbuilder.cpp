@@ -240,7 +240,7 @@ private:
                 if (!src)
                     fail(line, QStringLiteral("%1: неизвестный набор данных «%2»").arg(where, n.dataset));
                 const QStringList names = src->fieldNames();
-                const qsizetype i = names.indexOf(n.name, 0, Qt::CaseInsensitive);
+                const qsizetype i = indexOfField(names, n.name);
                 if (i < 0)
                     fail(line, QStringLiteral("%1: в наборе данных «%2» нет поля «%3»")
                                    .arg(where, n.dataset, n.name));

@@ -19,4 +19,11 @@ public:
     virtual QVariant value(const QString& field) const = 0;
 };
 
+// Position of a field name in a list, compared without regard to case; -1 when missing.
+inline qsizetype indexOfField(const QStringList& names, const QString& name) {
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 } // namespace reports::engine

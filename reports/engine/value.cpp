@@ -169,7 +169,14 @@ QVariant negate(const QVariant& a) {
 }
 
 int compare(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    // An empty value equals an empty text and a zero, as an empty cell of a form does.
+    if (a.isNull() && b.isNull()) return 0;
+    if (a.isNull()) return -compare(b, a);
+    if (b.isNull()) {
+        if (isText(a)) return a.toString().isEmpty() ? 0 : 1;
+        if (isNumber(a)) return compare(a, QVariant(qlonglong(0)));
+        return 1;
+    }
     if (isNumber(a) && isNumber(b)) {
         if (common(a, b) == Num::Real) {
             const double x = toDouble(a), y = toDouble(b);
@@ -213,7 +220,7 @@ QString formatValue(const QVariant& v, const TextFormat& format) {
     }
     if (isDate(v)) {
         const QDateTime dt = toDateTime(v);
-        if (!format.dateFormat.isEmpty()) return dt.toString(format.dateFormat);
+        if (!format.dateFormat.isEmpty()) return QLocale(QLocale::Russian).toString(dt, format.dateFormat);
         if (v.typeId() == QMetaType::QDate || dt.time() == QTime(0, 0))
             return dt.toString(QStringLiteral("dd.MM.yyyy"));
         return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm"));

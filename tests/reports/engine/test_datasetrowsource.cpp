@@ -27,7 +27,9 @@ void TestDatasetRowSource::templateWalksTheDataset() {
     q.addField("clcLen", data::FieldType::Integer, data::FieldKind::Calculated);
     q.OnCalcFields = [](data::Dataset& d) { d["clcLen"].setValue(d["DvcTpNm"].asString().size()); };
     q.open();
-    q.setFilterText("DvcTpNm<>'Цепь'");
+    q.setFilter([](const data::Dataset& d, const data::Row& row) {
+        return d.storedValue(row, d.field("DvcTpNm")).toString() != QStringLiteral("Цепь");
+    });
     q.setFiltered(true);
     q.last(); // the report starts from the first row whatever the current one is
 

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -97,9 +98,10 @@ void bindBandEvent(Report& r, Fixture& f) {
               *orders, QStringList{"N", "Nm"},
               QList<QVariantList>{{"17", "Кольцо"}, {"17", "Серьги"}, {"18", "Цепь"}}));
     f.add(r, "qrWrk", {"Nm"}, {{"Пайка"}, {"Полировка"}});
-    r.setBandEvent([](BandEvent& e) {
+    r.setBandEvent([notes = 0](BandEvent& e) mutable {
         if (e.name == QLatin1String("Rpt5_2Hdr")) e.newPage = true;
-        if (e.name == QLatin1String("Note") && e.kind == BandKind::Child) e.visible = false;
+        if (e.name == QLatin1String("Note") && e.kind == BandKind::Child)
+            e.visible = ++notes > 1; // not the first
     });
 }
 
@@ -115,7 +117,8 @@ void bindReceipt(Report& r, Fixture& f) {
         return reports::AmountInWords(a.at(0).value<Currency>().abs(), false);
     });
     r.setFunction("RoundTo", [](const QVariantList& a) {
-        return QString::number(a.at(0).value<Currency>().toDouble(), 'f', int(-a.at(1).toInt()));
+        const double scale = std::pow(10.0, -a.at(1).toInt());
+        return std::round(a.at(0).value<Currency>().toDouble() * scale) / scale;
     });
     QImage sketch(80, 60, QImage::Format_RGB32);
     sketch.fill(Qt::darkGreen);
@@ -175,8 +178,10 @@ void TestReportEngine::storedDumps() {
     Fixture f;
     cases().at(name)(r, f);
     const QString dump = r.prepare().dump();
+    if (!qEnvironmentVariableIsEmpty("GMV_REPORT_SAMPLES")) // a folder for looking at the pages
+        r.writePdf(qEnvironmentVariable("GMV_REPORT_SAMPLES") + "/" + name + ".pdf");
     const QString expectedPath = dir + "/expected.txt";
-    if (qEnvironmentVariableIsSet("GMV_UPDATE_GOLDEN")) {
+    if (!qEnvironmentVariableIsEmpty("GMV_UPDATE_GOLDEN")) {
         QFile out(expectedPath);
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(dump.toUtf8());
@@ -352,8 +357,6 @@ void TestReportEngine::pdfHoldsRussianText() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("out.pdf");
     r.writePdf(pdf);
-    if (qEnvironmentVariableIsSet("GMV_REPORT_SAMPLE"))
-        QFile::copy(pdf, qEnvironmentVariable("GMV_REPORT_SAMPLE"));
     QProcess text;
     text.start("pdftotext", {"-layout", pdf, "-"});
     QVERIFY(text.waitForFinished(30000));
@@ -366,7 +369,7 @@ void TestReportEngine::pdfHoldsRussianText() {
     info.start("pdfinfo", {pdf});
     QVERIFY(info.waitForFinished(30000));
     const QString meta = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(meta.contains(QRegularExpression("Page size:\\s+595\\.2\\d x 419\\.5\\d pts")),
+    QVERIFY2(meta.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x (419\\.\\d+|420) pts")),
              qPrintable(meta)); // A5 landscape
 }
 

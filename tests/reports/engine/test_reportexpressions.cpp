@@ -67,6 +67,9 @@ void TestReportExpressions::expressions_data() {
                                 << "13,5";
     QTest::newRow("unary minus") << "[-qrOrd.Qnt + 1]"
                                  << "-2";
+    QTest::newRow("empty equals empty text and zero")
+        << R"([qrOrd."Nts" = ''] [qrOrd."Nts" = 0] [qrOrd."Nts" < 1] ['a' > qrOrd."Nts"] [qrOrd."Nts" = 'a'])"
+        << "Да Да Да Да Нет";
     QTest::newRow("null is 0 in sums") << R"([qrOrd."Nts" + 1])"
                                        << "1";
     QTest::newRow("text joined") << R"([vName + ' ' + qrOrd."Qnt" + ' шт.'])"
