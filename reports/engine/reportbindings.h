@@ -10,7 +10,8 @@
 
 namespace reports::engine {
 
-// A band about to be printed; the handler may move it onto a new page or leave it out this time.
+// A band about to be printed; the handler may move it onto a new page or leave it out this time. It is
+// asked every time the band is printed, and once more for each when the report counts its pages first.
 struct BandEvent {
     QString name;
     BandKind kind;

@@ -1,5 +1,7 @@
 #include "reporttemplate.h"
 
+#include "reporterror.h"
+
 namespace reports::engine {
 
 QString bandKindName(BandKind kind) {
@@ -49,7 +51,11 @@ QString objectKindName(ObjectKind kind) {
 }
 
 void ReportObject::setText(const QString& text) {
-    m_parts = parseText(text);
+    try {
+        m_parts = parseText(text);
+    } catch (const ParseError& e) {
+        throw ReportError(QStringLiteral("Объект «%1»: ошибка в выражении «%2»: %3").arg(name, text, e.text));
+    }
     m_text = text;
 }
 

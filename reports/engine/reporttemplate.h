@@ -77,7 +77,7 @@ struct ReportObject {
 
     const QString& text() const { return m_text; }
     const std::vector<TextPart>& parts() const { return m_parts; }
-    // Sets the text with its [expressions]; throws ParseError on a damaged expression.
+    // Sets the text with its [expressions]; throws ReportError on a damaged expression.
     void setText(const QString& text);
 
 private:

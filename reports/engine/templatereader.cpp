@@ -299,10 +299,11 @@ private:
                 m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
             if (m_xml.hasError()) damaged(m_xml.errorString());
             try {
-                o.setText(content);
+                parseText(content);
             } catch (const ParseError& e) {
                 fail(QStringLiteral("объект «%1»: ошибка в выражении «%2»: %3").arg(o.name, content, e.text));
             }
+            o.setText(content);
             return o;
         }
         if (o.kind == ObjectKind::Line || o.kind == ObjectKind::Rect) {

@@ -337,6 +337,14 @@ void TestReportEngine::changedObjectsTakeEffect() {
                     o.setText(QString());
                 }
     r.reportTemplate().findObject("picSkth1")->source = nullptr;
+    try {
+        r.reportTemplate().findObject("Title")->setText(R"(№ [qrOrd."N")");
+        QFAIL("no error");
+    } catch (const ReportError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral(
+                     R"(Объект «Title»: ошибка в выражении «№ [qrOrd."N"»: нет закрывающей скобки «]»)"));
+    }
     const PreparedReport& p = r.prepare();
     QCOMPARE(p.items("Dt").front()->text(), QString());
     QVERIFY(!p.items("Dt").front()->frame.any());
