@@ -57,6 +57,8 @@ const PreparedReport& Report::prepare() {
 }
 
 void Report::writePdf(const PreparedReport& report, const QString& path) {
+    if (report.pages.empty())
+        throw ReportError(QStringLiteral("Отчет не подготовлен: в нем нет ни одной страницы."));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));

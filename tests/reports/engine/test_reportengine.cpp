@@ -162,6 +162,7 @@ private slots:
     void changedObjectsTakeEffect();
     void pdfHoldsRussianText();
     void previewSavesPdf();
+    void refusedOutputIsAReportError();
 };
 
 void TestReportEngine::storedDumps_data() {
@@ -415,6 +416,41 @@ void TestReportEngine::previewSavesPdf() {
     QCOMPARE(dialogs.count(), 1);
     QVERIFY(dialogs.texts().front().startsWith(QStringLiteral("Не удалось записать файл")));
     dialog->close();
+}
+
+void TestReportEngine::refusedOutputIsAReportError() {
+    Report r;
+    r.loadFromString(smallTemplate);
+    MemoryRowSource orders({"N", "Sum"}, {{"1", money("1")}});
+    r.setDataSource("qrOrd", &orders);
+    r.setFunction("MoneyToStr", [](const QVariantList&) { return QString(); });
+    QTemporaryDir dir;
+    try {
+        r.writePdf(dir.filePath("x.pdf"));
+        QFAIL("no error");
+    } catch (const ReportError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Отчет не подготовлен: в нем нет ни одной страницы."));
+    }
+    QVERIFY(!QFile::exists(dir.filePath("x.pdf")));
+    const PreparedReport& p = r.prepare();
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("нет/x.pdf"));
+    try {
+        Report::print(p, printer);
+        QFAIL("no error");
+    } catch (const ReportError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Принтер или файл не принял задание печати."));
+    }
+    // The same painting makes an image of a page: A5 landscape at 100 dpi.
+    const QImage page = Report::renderPage(p.pages.front(), 100);
+    QCOMPARE(page.size(), QSize(827, 583));
+    int dark = 0; // the first row's text, 10 mm from the corner
+    for (int y = 39; y < 63; ++y)
+        for (int x = 39; x < 500; ++x)
+            dark += page.pixelColor(x, y).lightness() < 128;
+    QVERIFY(dark > 100);
+    QCOMPARE(page.pixelColor(20, 20), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestReportEngine)
