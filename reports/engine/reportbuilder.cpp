@@ -292,18 +292,26 @@ private:
     }
 
     // --- evaluation with the template's place in messages
-    QVariant eval(const Node& n, int line, const QString& where) {
+    QVariant eval(const Node& n, const ReportObject& o) {
         try {
             return evaluate(n, *this);
         } catch (const EvalError& e) {
-            fail(line, QStringLiteral("%1: %2").arg(where, e.text));
+            fail(o.line, QStringLiteral("объект «%1»: %2").arg(o.name, e.text));
         }
     }
-    QVariant eval(const Node& n, const ReportObject& o) {
-        return eval(n, o.line, QStringLiteral("объект «%1»").arg(o.name));
-    }
     QVariant eval(const Node& n, const Band& b) {
-        return eval(n, b.line, QStringLiteral("полоса «%1»").arg(b.name));
+        try {
+            return evaluate(n, *this);
+        } catch (const EvalError& e) {
+            fail(b.line, QStringLiteral("полоса «%1»: %2").arg(b.name, e.text));
+        }
+    }
+
+    double lineHeightOf(const FontSpec& f) {
+        const QString key = QStringLiteral("%1/%2/%3%4").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic);
+        auto it = m_lineHeights.constFind(key);
+        if (it == m_lineHeights.cend()) it = m_lineHeights.insert(key, lineHeight(f));
+        return *it;
     }
 
     void readRow(const QString& dataset) {
@@ -377,7 +385,7 @@ private:
                     text += part.expr ? formatValue(eval(*part.expr, o), o.format) : part.literal;
                 it.lines = breakLines(text, o.font, o.rect.width() - 2 * o.padding, o.wrap);
                 if (o.grow) {
-                    const double need = it.lines.size() * lineHeight(o.font) + TextVerticalRoom;
+                    const double need = it.lines.size() * lineHeightOf(o.font) + TextVerticalRoom;
                     growth[out.items.size()] = std::max(0.0, need - o.rect.height());
                 }
             } else if (o.kind == ObjectKind::Picture) {
@@ -596,6 +604,7 @@ private:
     QHash<const Band*, std::vector<const Node*>> m_aggsOfData;
     QHash<const Band*, std::vector<const Node*>> m_aggsOfOwner;
     bool m_needsTotal = false;
+    QHash<QString, double> m_lineHeights;
 
     PreparedReport m_out;
     const PagePlan* m_plan = nullptr;
