@@ -1,0 +1,626 @@
+#include "reportbuilder.h"
+
+#include "reporterror.h"
+#include "textmetrics.h"
+#include "value.h"
+
+#include <QDate>
+#include <QFile>
+#include <QPixmap>
+#include <QSet>
+#include <algorithm>
+
+namespace reports::engine {
+
+namespace {
+
+constexpr double Eps = 0.001;
+// Room above and below the lines of a text that grows to fit.
+constexpr double TextVerticalRoom = 0.5;
+
+// A data band with its header, groups, footer and the detail sections printed for each of its rows.
+struct Section {
+    const Band* header = nullptr;
+    std::vector<std::pair<const Band*, const Band*>> groups; // header, footer; outermost first
+    const Band* data = nullptr;
+    const Band* footer = nullptr;
+    std::vector<Section> details;
+};
+
+struct FlowItem {
+    const Band* band = nullptr; // a title or summary
+    Section section;            // otherwise
+};
+
+struct PagePlan {
+    const TemplatePage* page = nullptr;
+    const Band* pageHeader = nullptr;
+    const Band* pageFooter = nullptr;
+    std::vector<FlowItem> flow;
+    QHash<QString, const Band*> bands;            // by name
+    QHash<const Band*, const Band*> dataOfFooter; // footers and group footers → their data band
+};
+
+struct Accumulator {
+    qlonglong count = 0;
+    QVariant sum, min, max;
+};
+
+struct LaidBand {
+    double height = 0;
+    std::vector<PreparedItem> items;
+};
+
+class Builder : public EvalContext {
+public:
+    Builder(const ReportTemplate& t, const ReportBindings& b) : m_t(t), m_b(b) {}
+
+    PreparedReport run() {
+        for (const TemplatePage& page : m_t.pages)
+            m_plans.push_back(plan(page));
+        for (const PagePlan& p : m_plans)
+            validate(p);
+        runPass();
+        if (m_needsTotal) {
+            m_totalPages = int(m_out.pages.size());
+            runPass();
+        }
+        return std::move(m_out);
+    }
+
+    // --- EvalContext
+    QVariant field(const QString& dataset, const QString& name) override {
+        const QString ds = dataset.toLower();
+        const auto row = m_rows.constFind(ds);
+        if (row != m_rows.cend()) return row->value(name.toLower());
+        RowSource* src = m_b.sources.value(ds);
+        return src ? src->value(name) : QVariant();
+    }
+
+    QVariant variable(const QString& name) override {
+        const auto v = m_b.variables.constFind(name);
+        if (v != m_b.variables.cend()) return (*v) ? (*v)() : QVariant();
+        if (name.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0) return m_pageNo;
+        if (name.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0) return m_totalPages;
+        if (name.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0) return m_line;
+        if (name.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) return QDate::currentDate();
+        return {};
+    }
+
+    QVariant call(const QString& name, const QVariantList& args) override {
+        const UserFunction f = m_b.functions.value(name);
+        return f ? f(args) : QVariant();
+    }
+
+    QVariant aggregate(const Node& node) override {
+        const Accumulator a = m_acc.value(&node);
+        if (node.name == QLatin1String("COUNT")) return a.count;
+        if (node.name == QLatin1String("SUM")) return a.sum.isNull() ? QVariant(qlonglong(0)) : a.sum;
+        if (node.name == QLatin1String("AVG"))
+            return a.count == 0 ? QVariant(qlonglong(0)) : divide(a.sum, QVariant(a.count));
+        return node.name == QLatin1String("MIN") ? a.min : a.max;
+    }
+
+private:
+    [[noreturn]] void fail(int line, const QString& text) const {
+        throw ReportError::inTemplate(m_t.file, line, text);
+    }
+
+    static bool isData(const Band* b) {
+        return b->kind == BandKind::MasterData || b->kind == BandKind::DetailData;
+    }
+
+    // --- the plan of a template page: which bands belong together
+    PagePlan plan(const TemplatePage& page) {
+        PagePlan p;
+        p.page = &page;
+        const Band* pendingHeader = nullptr;
+        const Band* pendingDetailHeader = nullptr;
+        std::vector<const Band*> pendingGroups;
+        Section* master = nullptr;
+        for (const Band& b : page.bands) {
+            if (!b.name.isEmpty()) p.bands.insert(b.name, &b);
+            switch (b.kind) {
+            case BandKind::PageHeader:
+                p.pageHeader = &b;
+                break;
+            case BandKind::PageFooter:
+                p.pageFooter = &b;
+                break;
+            case BandKind::Child:
+                break;
+            case BandKind::Title:
+            case BandKind::Summary:
+                p.flow.push_back({&b, {}});
+                master = nullptr;
+                break;
+            case BandKind::MasterHeader:
+                pendingHeader = &b;
+                master = nullptr;
+                break;
+            case BandKind::GroupHeader:
+                pendingGroups.push_back(&b);
+                master = nullptr;
+                break;
+            case BandKind::MasterData: {
+                FlowItem item;
+                item.section.header = pendingHeader;
+                item.section.data = &b;
+                for (const Band* g : pendingGroups)
+                    item.section.groups.push_back({g, nullptr});
+                pendingHeader = nullptr;
+                pendingGroups.clear();
+                p.flow.push_back(std::move(item));
+                master = &p.flow.back().section;
+                break;
+            }
+            case BandKind::GroupFooter: {
+                std::pair<const Band*, const Band*>* open = nullptr;
+                if (master)
+                    for (auto g = master->groups.rbegin(); g != master->groups.rend() && !open; ++g)
+                        if (!g->second) open = &*g;
+                if (!open)
+                    fail(b.line, QStringLiteral("у подвала группы «%1» нет заголовка группы").arg(b.name));
+                open->second = &b;
+                p.dataOfFooter.insert(&b, master->data);
+                break;
+            }
+            case BandKind::MasterFooter:
+                if (!master)
+                    fail(b.line, QStringLiteral("подвал «%1» не следует за полосой masterData").arg(b.name));
+                master->footer = &b;
+                p.dataOfFooter.insert(&b, master->data);
+                break;
+            case BandKind::DetailHeader:
+                pendingDetailHeader = &b;
+                break;
+            case BandKind::DetailData: {
+                if (!master)
+                    fail(b.line, QStringLiteral("полоса «%1» не следует за полосой masterData").arg(b.name));
+                Section d;
+                d.header = pendingDetailHeader;
+                d.data = &b;
+                pendingDetailHeader = nullptr;
+                master->details.push_back(d);
+                break;
+            }
+            case BandKind::DetailFooter:
+                if (!master || master->details.empty())
+                    fail(b.line, QStringLiteral("подвал «%1» не следует за полосой detailData").arg(b.name));
+                master->details.back().footer = &b;
+                p.dataOfFooter.insert(&b, master->details.back().data);
+                break;
+            }
+        }
+        if (pendingHeader)
+            fail(pendingHeader->line,
+                 QStringLiteral("за заголовком «%1» нет полосы masterData").arg(pendingHeader->name));
+        if (!pendingGroups.empty())
+            fail(pendingGroups.front()->line,
+                 QStringLiteral("за заголовком группы «%1» нет полосы masterData")
+                     .arg(pendingGroups.front()->name));
+        return p;
+    }
+
+    // --- everything the template names must be there
+    void validate(const PagePlan& p) {
+        for (const Band& b : p.page->bands) {
+            if (isData(&b) && !b.dataset.isEmpty() && !m_b.sources.contains(b.dataset.toLower()))
+                fail(b.line,
+                     QStringLiteral("полоса «%1»: неизвестный набор данных «%2»").arg(b.name, b.dataset));
+            if (!b.child.isEmpty()) {
+                const Band* c = p.bands.value(b.child);
+                if (!c || c->kind != BandKind::Child)
+                    fail(b.line,
+                         QStringLiteral("полоса «%1»: нет дочерней полосы «%2»").arg(b.name, b.child));
+            }
+            if (b.condition)
+                validateExpression(p, b, *b.condition, b.line, QStringLiteral("полоса «%1»").arg(b.name));
+            for (const ReportObject& o : b.objects) {
+                const QString where = QStringLiteral("объект «%1»").arg(o.name);
+                for (const TextPart& part : o.parts())
+                    if (part.expr) validateExpression(p, b, *part.expr, o.line, where);
+                if (o.source) validateExpression(p, b, *o.source, o.line, where);
+            }
+        }
+    }
+
+    const Band* dataBandOf(const PagePlan& p, const QString& dataset) const {
+        for (const Band& b : p.page->bands)
+            if (isData(&b) && b.dataset.compare(dataset, Qt::CaseInsensitive) == 0) return &b;
+        return nullptr;
+    }
+
+    void validateExpression(const PagePlan& p, const Band& band, const Node& root, int line,
+                            const QString& where) {
+        visitNodes(root, [&](const Node& n) {
+            switch (n.kind) {
+            case Node::Kind::Field: {
+                RowSource* src = m_b.sources.value(n.dataset.toLower());
+                if (!src)
+                    fail(line, QStringLiteral("%1: неизвестный набор данных «%2»").arg(where, n.dataset));
+                const QStringList names = src->fieldNames();
+                const qsizetype i = indexOfField(names, n.name);
+                if (i < 0)
+                    fail(line, QStringLiteral("%1: в наборе данных «%2» нет поля «%3»")
+                                   .arg(where, n.dataset, n.name));
+                m_usedFields[n.dataset.toLower()].insert(names.at(i));
+                break;
+            }
+            case Node::Kind::Variable: {
+                static const QStringList own{"page", "totalpages", "line", "date"};
+                if (!m_b.variables.contains(n.name) && !own.contains(n.name.toLower()))
+                    fail(line, QStringLiteral("%1: неизвестная переменная «%2»").arg(where, n.name));
+                if (!m_b.variables.contains(n.name) &&
+                    n.name.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0)
+                    m_needsTotal = true;
+                break;
+            }
+            case Node::Kind::Call:
+                if (n.name != QLatin1String("IIF") && !m_b.functions.contains(n.name))
+                    fail(line, QStringLiteral("%1: неизвестная функция «%2»").arg(where, n.name));
+                break;
+            case Node::Kind::Aggregate: {
+                const Band* data = nullptr;
+                if (!n.band.isEmpty()) {
+                    data = p.bands.value(n.band);
+                    if (!data || !isData(data))
+                        fail(line,
+                             QStringLiteral("%1: %2 — нет полосы данных «%3»").arg(where, n.name, n.band));
+                } else if (isData(&band)) {
+                    data = &band;
+                } else if (p.dataOfFooter.contains(&band)) {
+                    data = p.dataOfFooter.value(&band);
+                } else if (!n.args.empty()) {
+                    visitNodes(*n.args[0], [&](const Node& f) {
+                        if (!data && f.kind == Node::Kind::Field) data = dataBandOf(p, f.dataset);
+                    });
+                }
+                if (!data)
+                    fail(line,
+                         QStringLiteral(
+                             "%1: неясно, по какой полосе данных считать %2; укажите ее вторым аргументом")
+                             .arg(where, n.name));
+                m_aggsOfData[data].push_back(&n);
+                m_aggsOfOwner[&band].push_back(&n);
+                break;
+            }
+            default:
+                break;
+            }
+        });
+    }
+
+    // --- evaluation with the template's place in messages
+    QVariant eval(const Node& n, const ReportObject& o) {
+        try {
+            return evaluate(n, *this);
+        } catch (const EvalError& e) {
+            fail(o.line, QStringLiteral("объект «%1»: %2").arg(o.name, e.text));
+        }
+    }
+    QVariant eval(const Node& n, const Band& b) {
+        try {
+            return evaluate(n, *this);
+        } catch (const EvalError& e) {
+            fail(b.line, QStringLiteral("полоса «%1»: %2").arg(b.name, e.text));
+        }
+    }
+
+    double lineHeightOf(const FontSpec& f) {
+        const QString key = QStringLiteral("%1/%2/%3%4").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic);
+        auto it = m_lineHeights.constFind(key);
+        if (it == m_lineHeights.cend()) it = m_lineHeights.insert(key, lineHeight(f));
+        return *it;
+    }
+
+    void readRow(const QString& dataset) {
+        const QString ds = dataset.toLower();
+        RowSource* src = m_b.sources.value(ds);
+        QHash<QString, QVariant>& row = m_rows[ds];
+        row.clear();
+        for (const QString& f : m_usedFields.value(ds))
+            row.insert(f.toLower(), src->value(f));
+    }
+
+    void accumulate(const Band* data) {
+        for (const Node* n : m_aggsOfData.value(data)) {
+            Accumulator& a = m_acc[n];
+            if (n->args.empty()) {
+                ++a.count;
+                continue;
+            }
+            const QVariant v = eval(*n->args[0], *data);
+            if (v.isNull()) continue;
+            ++a.count;
+            if (n->name == QLatin1String("SUM") || n->name == QLatin1String("AVG")) {
+                try {
+                    a.sum = add(a.sum.isNull() ? QVariant(qlonglong(0)) : a.sum, v);
+                } catch (const EvalError& e) {
+                    fail(data->line, QStringLiteral("полоса «%1»: %2: %3").arg(data->name, n->name, e.text));
+                }
+            }
+            if (a.min.isNull() || compare(v, a.min) < 0) a.min = v;
+            if (a.max.isNull() || compare(v, a.max) > 0) a.max = v;
+        }
+    }
+
+    void resetOwned(const Band* band) {
+        switch (band->kind) {
+        case BandKind::MasterFooter:
+        case BandKind::DetailFooter:
+        case BandKind::GroupFooter:
+        case BandKind::PageFooter:
+            for (const Node* n : m_aggsOfOwner.value(band))
+                m_acc.remove(n);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // --- one band's objects with their final texts and sizes, relative to the band
+    LaidBand layoutBand(const Band& band) {
+        LaidBand out;
+        const size_t n = band.objects.size();
+        std::vector<double> growth(n, 0.0);
+        out.items.reserve(n);
+        for (const ReportObject& o : band.objects) {
+            PreparedItem it;
+            it.kind = o.kind;
+            it.name = o.name;
+            it.tag = o.tag;
+            it.band = band.name;
+            it.rect = o.rect;
+            it.font = o.font;
+            it.align = o.align;
+            it.padding = o.padding;
+            it.color = o.color;
+            it.fill = o.fill;
+            it.frame = o.frame;
+            it.keepAspect = o.keepAspect;
+            if (o.kind == ObjectKind::Text) {
+                QString text;
+                for (const TextPart& part : o.parts())
+                    text += part.expr ? formatValue(eval(*part.expr, o), o.format) : part.literal;
+                it.lines = breakLines(text, o.font, o.rect.width() - 2 * o.padding, o.wrap);
+                if (o.grow) {
+                    const double need = it.lines.size() * lineHeightOf(o.font) + TextVerticalRoom;
+                    growth[out.items.size()] = std::max(0.0, need - o.rect.height());
+                }
+            } else if (o.kind == ObjectKind::Picture) {
+                it.image = o.image;
+                if (o.source) it.image = toImage(eval(*o.source, o));
+            }
+            out.items.push_back(std::move(it));
+        }
+        // Objects below a grown object (overlapping it across) move down by its growth, in order from the
+        // top.
+        std::vector<size_t> order(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return band.objects[a].rect.top() < band.objects[b].rect.top();
+        });
+        std::vector<double> shift(n, 0.0);
+        double designBottom = 0, finalBottom = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = order[k];
+            const QRectF& r = band.objects[i].rect;
+            for (size_t m = 0; m < k; ++m) {
+                const size_t j = order[m];
+                const QRectF& a = band.objects[j].rect;
+                const bool below = a.bottom() <= r.top() + Eps;
+                const bool across = a.left() < r.right() - Eps && r.left() < a.right() - Eps;
+                if (below && across) shift[i] = std::max(shift[i], shift[j] + growth[j]);
+            }
+            designBottom = std::max(designBottom, r.bottom());
+            finalBottom = std::max(finalBottom, r.bottom() + shift[i] + growth[i]);
+        }
+        out.height = band.height + std::max(0.0, finalBottom - std::max(designBottom, 0.0));
+        // What reached the band's bottom edge goes with it: the frames of one row stay aligned.
+        for (size_t i = 0; i < n; ++i) {
+            const QRectF& r = band.objects[i].rect;
+            PreparedItem& it = out.items[i];
+            it.rect = QRectF(r.x(), r.y() + shift[i], r.width(), r.height() + growth[i]);
+            if (r.bottom() >= band.height - Eps && band.height > 0) {
+                if (r.height() < Eps)
+                    it.rect.moveTop(out.height - r.height());
+                else
+                    it.rect.setBottom(out.height);
+            }
+            if (it.kind == ObjectKind::Line) it.line = QLineF(it.rect.topLeft(), it.rect.bottomRight());
+        }
+        return out;
+    }
+
+    static QImage toImage(const QVariant& v) {
+        if (v.isNull()) return {};
+        if (v.typeId() == QMetaType::QImage) return v.value<QImage>();
+        if (v.typeId() == QMetaType::QPixmap) return v.value<QPixmap>().toImage();
+        if (v.typeId() == QMetaType::QByteArray) return QImage::fromData(v.toByteArray());
+        if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) return QImage(v.toString());
+        return {};
+    }
+
+    void place(LaidBand& lb, double y) {
+        const QPointF offset(m_plan->page->margins.left(), y);
+        for (PreparedItem& it : lb.items) {
+            it.rect.translate(offset);
+            it.line.translate(offset);
+            m_page->items.push_back(std::move(it));
+        }
+    }
+
+    // --- pages
+    void startPage() {
+        ++m_pageNo;
+        m_out.pages.push_back({});
+        m_page = &m_out.pages.back();
+        m_page->size = m_plan->page->size;
+        m_y = m_plan->page->margins.top();
+        m_limit = m_page->size.height() - m_plan->page->margins.bottom() -
+                  (m_plan->pageFooter ? m_plan->pageFooter->height : 0);
+        if (m_plan->pageHeader) printFixed(*m_plan->pageHeader);
+        for (const Band* h : m_repeat)
+            printFixed(*h);
+        m_fresh = true;
+    }
+
+    // A band printed where the page needs it, without breaking the page.
+    void printFixed(const Band& band) {
+        BandEvent ev{band.name, band.kind, band.newPage, true};
+        if (m_b.bandEvent) m_b.bandEvent(ev);
+        if (!ev.visible) return;
+        LaidBand lb = layoutBand(band);
+        place(lb, m_y);
+        m_y += lb.height;
+    }
+
+    void finishPage() {
+        if (const Band* f = m_plan->pageFooter) {
+            BandEvent ev{f->name, f->kind, false, true};
+            if (m_b.bandEvent) m_b.bandEvent(ev);
+            if (ev.visible) {
+                LaidBand lb = layoutBand(*f);
+                place(lb, m_page->size.height() - m_plan->page->margins.bottom() - lb.height);
+            }
+            resetOwned(f);
+        }
+    }
+
+    void printBand(const Band* band) {
+        if (!band) return;
+        BandEvent ev{band->name, band->kind, band->newPage, true};
+        if (m_b.bandEvent) m_b.bandEvent(ev);
+        if (!ev.visible) return;
+        if (isData(band)) accumulate(band);
+        LaidBand lb = layoutBand(*band);
+        if (!m_fresh && (ev.newPage || m_y + lb.height > m_limit + Eps)) {
+            finishPage();
+            startPage();
+            lb = layoutBand(*band);
+        }
+        place(lb, m_y);
+        m_y += lb.height;
+        m_fresh = false;
+        resetOwned(band);
+        if (!band->child.isEmpty()) printBand(m_plan->bands.value(band->child));
+    }
+
+    void printHeader(const Band* band) {
+        printBand(band);
+        if (band && band->repeat) m_repeat.push_back(band);
+    }
+
+    void printFooter(const Band* header, const Band* footer) {
+        if (header && header->repeat && !m_repeat.empty() && m_repeat.back() == header) m_repeat.pop_back();
+        printBand(footer);
+    }
+
+    void printSection(const Section& s) {
+        const Band& data = *s.data;
+        RowSource* src = data.dataset.isEmpty() ? nullptr : m_b.sources.value(data.dataset.toLower());
+        const QString ds = data.dataset.toLower();
+        printHeader(s.header);
+        bool any = true;
+        if (src) {
+            src->first();
+            any = !src->eof();
+            if (any) readRow(ds);
+        } else {
+            any = data.rows > 0;
+        }
+        if (any) {
+            const size_t k = s.groups.size();
+            QVariantList values;
+            for (size_t i = 0; i < k; ++i) {
+                values << eval(*s.groups[i].first->condition, *s.groups[i].first);
+                printHeader(s.groups[i].first);
+            }
+            for (int line = 1;; ++line) {
+                m_line = line;
+                printBand(&data);
+                for (const Section& d : s.details)
+                    printSection(d);
+                m_line = line;
+                bool done;
+                if (src) {
+                    src->next();
+                    done = src->eof();
+                } else {
+                    done = line >= data.rows;
+                }
+                if (done) break;
+                if (!src) continue;
+                QHash<QString, QVariant> previous = k ? m_rows.value(ds) : QHash<QString, QVariant>();
+                readRow(ds);
+                if (k == 0) continue;
+                QVariantList now;
+                for (size_t i = 0; i < k; ++i)
+                    now << eval(*s.groups[i].first->condition, *s.groups[i].first);
+                size_t changed = k;
+                for (size_t i = 0; i < k && changed == k; ++i)
+                    if (compare(now[i], values[i]) != 0) changed = i;
+                if (changed == k) continue;
+                std::swap(m_rows[ds], previous); // the footers show the group that ends
+                for (size_t i = k; i-- > changed;)
+                    printFooter(s.groups[i].first, s.groups[i].second);
+                std::swap(m_rows[ds], previous);
+                for (size_t i = changed; i < k; ++i) {
+                    values[i] = now[i];
+                    printHeader(s.groups[i].first);
+                }
+            }
+            for (size_t i = k; i-- > 0;)
+                printFooter(s.groups[i].first, s.groups[i].second);
+        }
+        printFooter(s.header, s.footer);
+    }
+
+    void runPass() {
+        m_out = {};
+        m_pageNo = 0;
+        m_acc.clear();
+        m_rows.clear();
+        m_repeat.clear();
+        for (const PagePlan& p : m_plans) {
+            m_plan = &p;
+            startPage();
+            for (const FlowItem& item : p.flow) {
+                if (item.band)
+                    printBand(item.band);
+                else
+                    printSection(item.section);
+            }
+            finishPage();
+        }
+    }
+
+    const ReportTemplate& m_t;
+    const ReportBindings& m_b;
+    std::vector<PagePlan> m_plans;
+    QHash<QString, QSet<QString>> m_usedFields; // dataset (lower case) → field names as the source has them
+    QHash<const Band*, std::vector<const Node*>> m_aggsOfData;
+    QHash<const Band*, std::vector<const Node*>> m_aggsOfOwner;
+    bool m_needsTotal = false;
+    QHash<QString, double> m_lineHeights;
+
+    PreparedReport m_out;
+    const PagePlan* m_plan = nullptr;
+    PreparedPage* m_page = nullptr;
+    QHash<const Node*, Accumulator> m_acc;
+    QHash<QString, QHash<QString, QVariant>> m_rows; // the current rows of the datasets bands walk
+    std::vector<const Band*> m_repeat;
+    double m_y = 0, m_limit = 0;
+    bool m_fresh = true;
+    int m_pageNo = 0, m_totalPages = 0, m_line = 0;
+};
+
+} // namespace
+
+PreparedReport buildReport(const ReportTemplate& report, const ReportBindings& bindings) {
+    return Builder(report, bindings).run();
+}
+
+} // namespace reports::engine

@@ -1,0 +1,52 @@
+#include "reportpreview.h"
+
+#include "core/dialogs.h"
+#include "core/reporterrors.h"
+#include "report.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
+
+namespace reports::engine {
+
+QPrintPreviewDialog* createPreviewDialog(const PreparedReport& report, QPrinter& printer, QWidget* parent) {
+    printer.setFullPage(true);
+    auto* dialog = new QPrintPreviewDialog(&printer, parent);
+    dialog->setObjectName(QStringLiteral("dlgPreview"));
+    dialog->setWindowTitle(QStringLiteral("Предварительный просмотр"));
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                     [&report](QPrinter* p) { core::reportErrors([&] { Report::print(report, *p); }); });
+    auto* save = new QAction(QIcon::fromTheme(QStringLiteral("document-save-as")),
+                             QStringLiteral("Сохранить в PDF"), dialog);
+    save->setObjectName(QStringLiteral("actSavePdf"));
+    save->setToolTip(QStringLiteral("Сохранить в PDF"));
+    QObject::connect(save, &QAction::triggered, dialog, [&report] {
+        core::reportErrors([&] {
+            const QString path =
+                ui::Dialogs::chooseFile({ui::Dialogs::FileMode::Save, QStringLiteral("Сохранить в PDF"),
+                                         QStringLiteral("Файлы PDF (*.pdf)"), QStringLiteral("pdf")});
+            if (!path.isEmpty()) Report::writePdf(report, path);
+        });
+    });
+    if (auto* bar = dialog->findChild<QToolBar*>()) {
+        bar->addSeparator();
+        bar->addAction(save);
+    } else {
+        dialog->addAction(save);
+    }
+    return dialog;
+}
+
+void previewReport(const PreparedReport& report, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog* dialog = createPreviewDialog(report, printer, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->exec();
+    delete dialog;
+}
+
+} // namespace reports::engine

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "preparedreport.h"
+
+class QPrintPreviewDialog;
+class QPrinter;
+class QWidget;
+
+namespace reports::engine {
+
+// Qt's print preview (zoom, page navigation, page set-up, printing through the system's print dialog)
+// over a prepared report, with one more tool button "Сохранить в PDF" (object name actSavePdf) that asks
+// for a file through the dialog service. The printer and the report must outlive the dialog.
+QPrintPreviewDialog* createPreviewDialog(const PreparedReport& report, QPrinter& printer, QWidget* parent);
+
+// Shows the preview modally and returns when the user closes it.
+void previewReport(const PreparedReport& report, QWidget* parent);
+
+} // namespace reports::engine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "reporttemplate.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace reports::engine {
+
+// Text is measured and painted in one fixed coordinate system, hundredths of a millimetre, with fonts
+// sized in it, so the lines broken while preparing are the lines painted on any device.
+constexpr double UnitsPerMm = 100.0;
+
+QFont makeFont(const FontSpec& spec);
+// Height of one line of the font, in millimetres.
+double lineHeight(const FontSpec& spec);
+// The lines of a text in a box of that width (millimetres): paragraphs at line feeds, broken between
+// words when wrapping (a word longer than the width is broken inside).
+QStringList breakLines(const QString& text, const FontSpec& spec, double width, bool wrap);
+
+} // namespace reports::engine
