@@ -77,7 +77,7 @@ void TfrmMain::buildMainToolBar() {
     imgUpdAvl->setAlignment(Qt::AlignCenter);
     imgUpdAvl->setCursor(Qt::PointingHandCursor);
     imgUpdAvl->setToolTip(QStringLiteral("Доступно обновление программы..."));
-    imgUpdAvl->setPixmap(ResourceIcon(QStringLiteral("about")).pixmap(16, 16));
+    imgUpdAvl->setPixmap(ResourceIcon(QStringLiteral("update")).pixmap(16, 16));
     imgUpdAvl->installEventFilter(this);
     imgUpdAvlAction = tlbMain->addWidget(imgUpdAvl);
     imgUpdAvlAction->setVisible(false);

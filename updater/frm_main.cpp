@@ -172,6 +172,7 @@ void TfrmMain::btNextClick() {
     switch (pcMain->currentIndex()) {
     case 0:
         pcMain->setCurrentIndex(1);
+        deDir->setFocus();
         break;
     case 1:
         ProcessUpdate();
@@ -195,6 +196,7 @@ void TfrmMain::Log_OK() {
 void TfrmMain::backToFolder() {
     pcMain->setCurrentIndex(1);
     btNext->setEnabled(true);
+    deDir->setFocus();
 }
 
 void TfrmMain::ProcessUpdate() {

@@ -4,6 +4,7 @@
 #include "makeanswer.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // The program's own font, as in the main program.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(9);
+    app.setFont(font);
     auto* translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
