@@ -8,14 +8,19 @@
 #include "core/dialogs.h"
 #include "core/messageboxresponder.h"
 #include "core/paths.h"
+#include "core/programlock.h"
 #include "core/reporterrors.h"
+#include "core/settingsstore.h"
 #include "core/waitservice.h"
 #include "data/backup.h"
+#include "data/connectionfile.h"
 #include "data/dm.h"
 #include "data/networkshare.h"
 #include "mainwindow/frm_main.h"
 #include "settings/frm_cfg.h"
+#include "update/frm_about.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
@@ -31,7 +36,10 @@ namespace {
 // and settings windows are children of the main window and go with it. Destroyed windows first, then
 // the data module they use.
 struct Program {
+    // Held while the program runs, so that the updater does not replace it meanwhile.
+    core::ProgramLock lock;
     std::unique_ptr<data::TDM> dm;
+    std::unique_ptr<TfrmAbout> about;
     std::unique_ptr<TfrmMain> main;
 };
 
@@ -57,18 +65,6 @@ void makeAutomaticBackup() {
     }
 }
 
-// The connection string of gmv.conn: its lines joined, those starting with "#" left out.
-QString serverConnection() {
-    QFile f(ConnPath);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw data::DbError(QStringLiteral("Не удаётся прочитать файл \"%1\".").arg(ConnPath));
-    QStringList parts;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1Char('#')))
-            parts << line.trimmed();
-    return parts.join(QLatin1Char(' '));
-}
-
 bool startProgram() {
     const QIcon appIcon(QStringLiteral(":/app/gmv.svg"));
     ShowSplash(QStringLiteral("Gemvora"), QStringLiteral(" Выполняется запуск..."),
@@ -77,18 +73,31 @@ bool startProgram() {
     Program& p = program();
     // A gmv.conn next to the program names a PostgreSQL server; without it the program works on gmv.db.
     if (QFileInfo::exists(ConnPath))
-        p.dm = std::make_unique<data::TDM>(serverConnection(), data::DatabaseKind::Server);
+        p.dm = std::make_unique<data::TDM>(data::ReadConnectionFile(ConnPath), data::DatabaseKind::Server);
     else
         p.dm = std::make_unique<data::TDM>(DBPath);
     data::DM = p.dm.get();
     // The splash stays up until the process goes when the database is refused.
     if (!p.dm->ConnectDB()) return false;
 
+    // The about window loads the stored answer of the update check and starts its timer.
+    p.dm->LoadSettings(false);
+    p.about = std::make_unique<TfrmAbout>(
+        nullptr, p.dm->qrDBInfo, update::ReadUpdateCheckSettings(settings::settingsStore()),
+        QCoreApplication::applicationFilePath(), [] { return QDateTime::currentDateTimeUtc(); });
+    frmAbout = p.about.get();
+
     p.main = std::make_unique<TfrmMain>();
     frmMain = p.main.get();
-    new TfrmHdBk(p.main.get()); // sets frmHdBk, and clears it when the main window takes it along
+    TfrmAbout* about = p.about.get();
+    TfrmMain* main = p.main.get();
+    main->setUpdateAvailable(about->updateAnnounced());
+    QObject::connect(about, &TfrmAbout::updateIconChanged, main, &TfrmMain::setUpdateAvailable);
+    QObject::connect(main, &TfrmMain::aboutRequested, about, [about, main] { about->showCentredOn(main); });
+    QObject::connect(main, &TfrmMain::updatePageRequested, about, [about] { about->lbUpdClick(); });
+    new TfrmHdBk(p.main.get());   // sets frmHdBk, and clears it when the main window takes it along
     new TfrmTreeHB(p.main.get()); // sets frmTreeHB, and clears it when the main window takes it along
-    new TfrmWait(p.main.get()); // sets frmWait, and clears it when the main window takes it along
+    new TfrmWait(p.main.get());   // sets frmWait, and clears it when the main window takes it along
 
     HideSplash();
     new TfrmCfg(p.main.get()); // likewise frmCfg
@@ -103,6 +112,9 @@ bool startProgram() {
 
 bool StartProgram() {
     initResources();
+    // Any number of copies may run; the updater refuses to replace the program while one does. A lock
+    // that cannot be taken (a read-only folder) does not keep the program from running.
+    program().lock.tryLock(AppDir, core::ProgramLock::Mode::Shared);
     // Nothing thrown while the program comes up ends it without a word: the error is shown and the
     // program ends as after a refused database.
     bool started = false;
@@ -115,8 +127,12 @@ void StopProgram() {
     Program& p = program();
     frmMain = nullptr;
     p.main.reset();
+    // A check still running is cancelled and waited for.
+    frmAbout = nullptr;
+    p.about.reset();
     data::DM = nullptr;
     p.dm.reset();
+    p.lock.release();
 }
 
 int RunGmv(int argc, char** argv) {

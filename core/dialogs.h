@@ -23,9 +23,10 @@ public:
 
     using Responder = std::function<Button(const Message&)>;
 
-    // A file to open or to save to. The filter is in Qt's form ("Файлы JPEG (*.jpg)"); a name typed
-    // without an extension gets `defaultSuffix` when saving.
-    enum class FileMode { Open, Save };
+    // A file to open or to save to, or a folder (Directory: `filter` is the folder shown first). The filter
+    // is in Qt's form ("Файлы JPEG (*.jpg)"); a name typed without an extension gets `defaultSuffix` when
+    // saving.
+    enum class FileMode { Open, Save, Directory };
     struct FileRequest {
         FileMode mode;
         QString caption; // empty: the application title

@@ -60,6 +60,8 @@ ui::Dialogs::Button showMessageBox(const ui::Dialogs::Message& m) {
 }
 
 QString showFileDialog(const ui::Dialogs::FileRequest& r) {
+    if (r.mode == ui::Dialogs::FileMode::Directory)
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), r.caption, r.filter);
     QFileDialog dialog(QApplication::activeWindow(), r.caption, QString(), r.filter);
     const bool saving = r.mode == ui::Dialogs::FileMode::Save;
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -39,6 +39,14 @@ struct ForeignKey {
 namespace schema {
 
 inline constexpr const char* Version = "20180427";
+// The version mark of the databases this program brings up to date.
+inline constexpr const char* PreviousVersion = "20180318";
+
+// Whether a database of this version mark can be brought up to date (it is older and known, or current).
+bool isUpgradable(const QString& versionMark);
+// Brings a database of an accepted older version mark up to date: the current version mark, and the
+// server's picture table. Runs in one transaction; throws DbError on failure.
+void upgradeDatabase(Connection& db);
 
 const std::vector<TableDef>& tables();
 const std::vector<ForeignKey>& foreignKeys();

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
@@ -63,6 +64,7 @@ void TfrmMain::buildMainToolBar() {
     onClick(btPrn, [this] { btPrnClick(); });
     tlbMain->addSeparator();
     btAppInfo = addToolButton(tlbMain, "btAppInfo", 10, QStringLiteral("О программе..."));
+    onClick(btAppInfo, [this] { emit aboutRequested(); });
     tlbMain->addSeparator();
     btCfg = addToolButton(tlbMain, "btCfg", 11, QStringLiteral("Настройки..."));
     onClick(btCfg, [this] { btCfgClick(); });
@@ -75,8 +77,25 @@ void TfrmMain::buildMainToolBar() {
     imgUpdAvl->setAlignment(Qt::AlignCenter);
     imgUpdAvl->setCursor(Qt::PointingHandCursor);
     imgUpdAvl->setToolTip(QStringLiteral("Доступно обновление программы..."));
-    imgUpdAvl->setPixmap(ResourceIcon(QStringLiteral("about")).pixmap(16, 16));
-    tlbMain->addWidget(imgUpdAvl)->setVisible(false);
+    imgUpdAvl->setPixmap(ResourceIcon(QStringLiteral("update")).pixmap(16, 16));
+    imgUpdAvl->installEventFilter(this);
+    imgUpdAvlAction = tlbMain->addWidget(imgUpdAvl);
+    imgUpdAvlAction->setVisible(false);
+}
+
+void TfrmMain::setUpdateAvailable(bool available) {
+    imgUpdAvlAction->setVisible(available);
+}
+
+bool TfrmMain::updateIconShown() const {
+    return imgUpdAvlAction->isVisible();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imgUpdAvl && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        emit updatePageRequested();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::btPrnClick() {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class QAction;
 class QLabel;
 class QTabWidget;
 class QToolBar;
@@ -26,6 +27,7 @@ public:
     QToolButton* btAppInfo;
     QToolButton* btCfg;
     QLabel* imgUpdAvl;
+    QAction* imgUpdAvlAction; // shows and hides imgUpdAvl in the tool bar
     // The reference-book menu of tbHB (pmHB) and its handlers.
     TReferenceBooks* referenceBooks;
 
@@ -37,12 +39,20 @@ public:
     void FormCreate();
     void btPrnClick();
     void btCfgClick();
+    // Shows or hides the tool bar's icon that announces an available update.
+    void setUpdateAvailable(bool available);
+    bool updateIconShown() const;
 
 signals:
     void closed();
+    // The "about" tool button was pressed.
+    void aboutRequested();
+    // The update icon was clicked: the update page is to be opened.
+    void updatePageRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMainToolBar();

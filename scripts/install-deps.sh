@@ -2,7 +2,7 @@
 # Installs what building, running and testing gmv need on a Debian 12 machine (run as root).
 set -euo pipefail
 packages=(
-    g++ make cmake pkg-config
+    g++ make cmake pkg-config binutils
     qt6-base-dev libqt6sql6-sqlite libqt6svg6 libqt6svg6-dev qt6-translations-l10n
     libqt6sql6-psql postgresql libpq-dev
     libsqlite3-dev sqlite3 zlib1g-dev

@@ -6,13 +6,18 @@
 #include "books/frm_treehb.h"
 #include "controls/dbgrid.h"
 #include "core/paths.h"
+#include "core/programlock.h"
 #include "data/dm.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"
 #include "scripteddialogs.h"
 #include "settings/frm_cfg.h"
 #include "tempdatabase.h"
+#include "update/frm_about.h"
+#include "update/paddedanswer.h"
+#include "update/updreply.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -28,6 +33,16 @@ private slots:
     void failuresEndWithOneMessage();
     void startsWithTheMainWindow();
     void backupFailureWarnsOnceAndStarts();
+    void storedUpdateShownAndOpenedFromTheToolBar();
+};
+
+// Receives the addresses the program asks the desktop to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void openUrl(const QUrl& url) { opened << url; }
 };
 
 void TestStartup::splashStatusOnly() {
@@ -141,6 +156,33 @@ void TestStartup::backupFailureWarnsOnceAndStarts() {
     QVERIFY2(dialogs.texts()[0].contains("Backup"), qPrintable(dialogs.texts()[0]));
     QVERIFY(frmMain && !frmWait->isVisible());
     StopProgram();
+}
+
+// The stored answer of the update check is loaded at start: a newer version shows the tool bar's icon,
+// whose click opens the update page; the running program holds its folder's lock.
+void TestStartup::storedUpdateShownAndOpenedFromTheToolBar() {
+    TempDatabase tmp;
+    tmp.raw().exec(
+        "UPDATE DBInfo SET UChk = :a",
+        {{"a", update::PadAnswer(update::MakeUpdAnswer("2099.1.1.1", "https://example.org/get", 4))}});
+    InitPaths(tmp.dir());
+    ScriptedDialogs dialogs;
+    QVERIFY(StartProgram());
+    QVERIFY(frmAbout && frmAbout->updateAnnounced());
+    QVERIFY(frmMain->updateIconShown());
+    core::ProgramLock updater;
+    QVERIFY(!updater.tryLock(tmp.dir(), core::ProgramLock::Mode::Exclusive));
+
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("https", &recorder, "openUrl");
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    QTest::mouseClick(frmMain->imgUpdAvl, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(recorder.opened, QList<QUrl>{QUrl("https://example.org/get")});
+    StopProgram();
+    QVERIFY(frmAbout == nullptr);
+    QVERIFY(updater.tryLock(tmp.dir(), core::ProgramLock::Mode::Exclusive));
 }
 
 QTEST_MAIN(TestStartup)

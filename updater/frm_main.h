@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace updater {
+
+// The stages this updater runs.
+inline constexpr bool UpdateProgramFile = true;
+inline constexpr bool UpdateDatabase = true;
+inline constexpr bool UpdateTemplates = true;
+// Ending of the backup name of a replaced receipt template ("mrp1" + this).
+inline constexpr const char* TemplateBackupEnding = "-old-190926.lrf";
+
+// The updater's wizard: what the update brings, where the program is, and the log of the update run.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+
+    QTabWidget* pcMain;
+    QWidget* ts1;
+    QLabel* Label3;
+    QPlainTextEdit* mNews;
+    QWidget* ts2;
+    QLabel* Label1;
+    QLineEdit* deDir;
+    QToolButton* deDirButton;
+    QLabel* Label2;
+    QWidget* ts3;
+    QPlainTextEdit* mUpdLog;
+    QWidget* Panel1;
+    QPushButton* btNext;
+
+    void btNextClick();
+    void Log_Msg(const QString& text);
+    void Log_OK();
+    void ProcessUpdate();
+
+    // The version of the program this updater carries.
+    QString carriedVersion() const { return m_carriedVersion; }
+
+    // Called with a new file's temporary copy once it is written, before it is checked and put in place.
+    std::function<void(const QString&)> afterTempWritten;
+
+signals:
+    // The update went through; the updater ends.
+    void updated();
+
+private:
+    void FormCreate();
+    void deDirChoose();
+    // Back to the folder page for another try.
+    void backToFolder();
+    bool updateDatabase(const QString& folder);
+    bool installProgramFile(const QString& exe);
+    bool installTemplate(const QString& folder);
+    bool installFailed(const QString& file, const QString& error);
+
+    QByteArray m_program;
+    QByteArray m_template;
+    QString m_carriedVersion;
+};
+
+} // namespace updater

@@ -1,0 +1,40 @@
+#include "core/dialogs.h"
+#include "core/messageboxresponder.h"
+#include "frm_main.h"
+#include "makeanswer.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTranslator>
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--make-answer") {
+            QCoreApplication app(argc, argv);
+            return updater::MakeAnswerCommand(QCoreApplication::arguments());
+        }
+
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // The program's own font, as in the main program.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(9);
+    app.setFont(font);
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
+    app.setApplicationName(QStringLiteral("Gemvora update"));
+    app.setApplicationDisplayName(QStringLiteral("Gemvora update"));
+    ui::Dialogs::setApplicationTitle(QStringLiteral("Gemvora update"));
+    installMessageBoxResponder();
+
+    updater::TfrmMain wizard;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        wizard.move(screen->availableGeometry().center() - wizard.rect().center());
+    wizard.show();
+    return app.exec();
+}
