@@ -16,6 +16,7 @@
 #include "mainwindow/frm_main.h"
 #include "settings/frm_cfg.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
@@ -46,15 +47,28 @@ void warnAboutNetworkShare() {
     if (!warning.isEmpty()) ui::Dialogs::warning(warning);
 }
 
-// A copy of the database file a day at the most, behind the progress window; a failure is told once and
-// the program goes on.
+// Today's copy of the database file when there is none yet, behind the progress window; a failure is told
+// once and the program goes on. Copies dated after today (the clock was wrong when they were made) are
+// kept among the newest, and told once per start, so that someone looks at the clock and the folder.
 void makeAutomaticBackup() {
-    core::WaitScope wait(QStringLiteral("Резервное копирование базы данных...."));
-    try {
-        data::autobackup::run(data::DM->DB, BackupDir, QDateTime::currentDateTime());
-    } catch (const data::DbError& e) {
-        ui::Dialogs::warning(e.message());
+    QStringList future;
+    QString failure;
+    {
+        core::WaitScope wait(QStringLiteral("Резервное копирование базы данных...."));
+        try {
+            future = data::autobackup::run(data::DM->DB, BackupDir, QDate::currentDate()).future;
+        } catch (const data::DbError& e) {
+            failure = e.message();
+        }
     }
+    if (!failure.isEmpty()) ui::Dialogs::warning(failure);
+    if (!future.isEmpty())
+        ui::Dialogs::warning(
+            QStringLiteral("В папке резервных копий \"%1\" есть копии с датой позже сегодняшней: %2. "
+                           "Вероятно, часы компьютера были установлены неверно, когда они были сделаны. "
+                           "Такие копии хранятся среди %3 самых новых; удалите их, если они не нужны.")
+                .arg(QDir::toNativeSeparators(BackupDir), future.join(QStringLiteral(", ")))
+                .arg(data::autobackup::KeptCopies));
 }
 
 // The connection string of gmv.conn: its lines joined, those starting with "#" left out.
@@ -86,9 +100,9 @@ bool startProgram() {
 
     p.main = std::make_unique<TfrmMain>();
     frmMain = p.main.get();
-    new TfrmHdBk(p.main.get()); // sets frmHdBk, and clears it when the main window takes it along
+    new TfrmHdBk(p.main.get());   // sets frmHdBk, and clears it when the main window takes it along
     new TfrmTreeHB(p.main.get()); // sets frmTreeHB, and clears it when the main window takes it along
-    new TfrmWait(p.main.get()); // sets frmWait, and clears it when the main window takes it along
+    new TfrmWait(p.main.get());   // sets frmWait, and clears it when the main window takes it along
 
     HideSplash();
     new TfrmCfg(p.main.get()); // likewise frmCfg

@@ -33,6 +33,9 @@ public:
     // it is being created. Reads only the file's schema. Returns the engine's own handle of it; engines
     // without files refuse. Throws DbError.
     virtual void* checkOpenedFile(Connection& db, const QString& path, bool creating) const;
+    // Whether the statement, run now, begins a write to the database file: a statement that may change
+    // data, or begins a transaction, while none is open. Engines without files: never.
+    virtual bool beginsFileWrite(Connection&, const QString&) const { return false; }
     // Switches an accepted database file to the engine's write-ahead journal (nothing on a server).
     virtual void useWriteAheadLog(Connection&) const {}
     // Opens a cursor over a SELECT already adapted to this engine (adaptSql), with :named parameters.
@@ -54,6 +57,8 @@ public:
     virtual QStringList afterTable(const QString& table, const QString& keyColumn) const;
     // Statements that go before all the tables of a new database.
     virtual QStringList schemaPreamble() const { return {}; }
+    // A SELECT of every column of the database's tables and views: the table's name, the column's name.
+    virtual QString columnCatalogSql() const = 0;
     // A table or column name as the program's SQL writes it.
     virtual QString identifier(const QString& name) const = 0;
 

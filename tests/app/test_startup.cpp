@@ -6,6 +6,7 @@
 #include "books/frm_treehb.h"
 #include "controls/dbgrid.h"
 #include "core/paths.h"
+#include "data/backup.h"
 #include "data/dm.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"
@@ -28,6 +29,7 @@ private slots:
     void failuresEndWithOneMessage();
     void startsWithTheMainWindow();
     void backupFailureWarnsOnceAndStarts();
+    void futureBackupDoesNotStopTodays();
 };
 
 void TestStartup::splashStatusOnly() {
@@ -140,6 +142,24 @@ void TestStartup::backupFailureWarnsOnceAndStarts() {
     QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
     QVERIFY2(dialogs.texts()[0].contains("Backup"), qPrintable(dialogs.texts()[0]));
     QVERIFY(frmMain && !frmWait->isVisible());
+    StopProgram();
+}
+
+// A copy dated years ahead (the clock was wrong once) stops no copy: today's is made, and the one from
+// the future is told about in one warning.
+void TestStartup::futureBackupDoesNotStopTodays() {
+    TempDatabase tmp;
+    InitPaths(tmp.dir());
+    QVERIFY(QDir().mkpath(BackupDir));
+    const QString future = data::autobackup::fileName(QDate::currentDate().addYears(5));
+    QVERIFY(QFile::copy(tmp.path(), QDir(BackupDir).filePath(future)));
+    ScriptedDialogs dialogs;
+    QVERIFY(StartProgram());
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
+    QVERIFY2(dialogs.texts()[0].contains(future), qPrintable(dialogs.texts()[0]));
+    QVERIFY(QFile::exists(QDir(BackupDir).filePath(data::autobackup::fileName(QDate::currentDate()))));
+    QVERIFY(QFile::exists(QDir(BackupDir).filePath(future)));
     StopProgram();
 }
 
