@@ -7,6 +7,7 @@
 #include "tools/gmvdb/databasecopy.h"
 #include "tools/gmvdb/picturecopy.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -602,8 +603,13 @@ private slots:
                 if (!QDir(dir.filePath(folder)).isEmpty(QDir::Files)) return true;
             return false;
         };
-        while (!anyPicture() && p.state() == QProcess::Running)
+        QElapsedTimer waited;
+        waited.start();
+        while (!anyPicture() && waited.elapsed() < 60000) {
+            p.waitForFinished(0); // notes an early end
+            if (p.state() != QProcess::Running) break;
             QThread::usleep(200);
+        }
         p.kill();
         QVERIFY(p.waitForFinished());
         QVERIFY2(p.exitStatus() == QProcess::CrashExit, "the copy ended before it could be cut off");
