@@ -207,6 +207,8 @@ QStringList missingColumns(Connection& db) {
     QSqlQuery q = db.exec(db.dialect().columnCatalogSql());
     while (q.next())
         present[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
+    // Without the version table it is no database of the program at all, which is refused as such.
+    if (!present.contains(QStringLiteral("dbinfo"))) return {};
     QStringList missing;
     for (const TableDef& t : tables()) {
         const auto columns = present.constFind(t.name.toLower());

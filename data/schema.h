@@ -54,8 +54,9 @@ void createDatabase(Connection& db);
 void ensurePictureTable(Connection& db);
 
 // The columns of the program's tables that the database lacks, as "table.column" in the order of
-// tables(); a table the database lacks altogether is left out (opening it is refused on its own). Reads
-// the database's catalog only. Throws DbError.
+// tables(); a table the database lacks altogether is left out (opening it is refused on its own), and so
+// is every table of a database without the version table DBInfo (no database of the program). Reads the
+// database's catalog only. Throws DbError.
 QStringList missingColumns(Connection& db);
 // The message that refuses a database lacking those columns, naming each table and column; `database`
 // is how it names the database.
