@@ -21,6 +21,7 @@
 #include "update/frm_about.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
@@ -54,15 +55,28 @@ void warnAboutNetworkShare() {
     if (!warning.isEmpty()) ui::Dialogs::warning(warning);
 }
 
-// A copy of the database file a day at the most, behind the progress window; a failure is told once and
-// the program goes on.
+// Today's copy of the database file when there is none yet, behind the progress window; a failure is told
+// once and the program goes on. Copies dated after today (the clock was wrong when they were made) are
+// kept among the newest, and told once per start, so that someone looks at the clock and the folder.
 void makeAutomaticBackup() {
-    core::WaitScope wait(QStringLiteral("Резервное копирование базы данных...."));
-    try {
-        data::autobackup::run(data::DM->DB, BackupDir, QDateTime::currentDateTime());
-    } catch (const data::DbError& e) {
-        ui::Dialogs::warning(e.message());
+    QStringList future;
+    QString failure;
+    {
+        core::WaitScope wait(QStringLiteral("Резервное копирование базы данных...."));
+        try {
+            future = data::autobackup::run(data::DM->DB, BackupDir, QDate::currentDate()).future;
+        } catch (const data::DbError& e) {
+            failure = e.message();
+        }
     }
+    if (!failure.isEmpty()) ui::Dialogs::warning(failure);
+    if (!future.isEmpty())
+        ui::Dialogs::warning(
+            QStringLiteral("В папке резервных копий \"%1\" есть копии с датой позже сегодняшней: %2. "
+                           "Вероятно, часы компьютера были установлены неверно, когда они были сделаны. "
+                           "Такие копии хранятся среди %3 самых новых; удалите их, если они не нужны.")
+                .arg(QDir::toNativeSeparators(BackupDir), future.join(QStringLiteral(", ")))
+                .arg(data::autobackup::KeptCopies));
 }
 
 bool startProgram() {

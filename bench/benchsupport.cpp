@@ -2,20 +2,86 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
-BenchArgs parseBenchArgs(const QStringList& args, int defaultCount) {
+QString benchUsageText(const BenchUsage& usage) {
+    const bool count = *usage.count != '\0';
+    QString head = QStringLiteral("Usage: %1").arg(QLatin1String(usage.name));
+    if (count) head += QStringLiteral(" [%1]").arg(QLatin1String(usage.count));
+    if (usage.server)
+        head += usage.reuse ? QStringLiteral(" [--pg CONNSTRING [--reuse]]")
+                            : QStringLiteral(" [--pg CONNSTRING]");
+    QStringList lines{head, QLatin1String(usage.summary)};
+    const auto option = [&](const QString& name, const QString& text) {
+        lines << QStringLiteral("  %1 %2").arg(name.leftJustified(16), text);
+    };
+    if (count)
+        option(QLatin1String(usage.count),
+               QStringLiteral("how many to fill: a whole number from 1 to %1 (default %2)")
+                   .arg(MaxBenchCount)
+                   .arg(usage.defaultCount));
+    if (usage.server)
+        option(QStringLiteral("--pg CONNSTRING"),
+               QStringLiteral("fill an empty PostgreSQL database (a libpq connection string without a "
+                              "password) instead of a new file"));
+    if (usage.reuse)
+        option(QStringLiteral("--reuse"), QStringLiteral("measure a server database an earlier run filled"));
+    option(QStringLiteral("--help"), QStringLiteral("show this text"));
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+BenchArgs parseBenchArgs(const QStringList& args, const BenchUsage& usage) {
     BenchArgs out;
-    out.count = defaultCount;
+    out.count = usage.defaultCount;
+    const auto refuse = [&](const QString& why) {
+        out.exitCode = 2;
+        out.message = QStringLiteral("%1: %2\n").arg(QLatin1String(usage.name), why) + benchUsageText(usage);
+        return out;
+    };
+    bool counted = false;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--pg") && i + 1 < args.size())
+        const QString& a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            out.exitCode = 0;
+            out.message = benchUsageText(usage);
+            return out;
+        }
+        if (a == QLatin1String("--pg") && usage.server) {
+            if (i + 1 >= args.size() || args[i + 1].trimmed().isEmpty() ||
+                args[i + 1].startsWith(QLatin1String("--")))
+                return refuse(QStringLiteral("--pg needs a connection string"));
             out.server = args[++i];
-        else if (args[i] == QLatin1String("--reuse"))
+        } else if (a == QLatin1String("--reuse") && usage.reuse) {
             out.reuse = true;
-        else
-            out.count = args[i].toInt();
+        } else if (*usage.count != '\0' && !counted && !a.startsWith(QLatin1String("--"))) {
+            bool ok = false;
+            const qint64 n = a.toLongLong(&ok);
+            if (!ok || n < 1 || n > MaxBenchCount)
+                return refuse(QStringLiteral("%1 must be a whole number from 1 to %2, not \"%3\"")
+                                  .arg(QLatin1String(usage.count))
+                                  .arg(MaxBenchCount)
+                                  .arg(a));
+            out.count = int(n);
+            counted = true;
+        } else {
+            return refuse(QStringLiteral("unknown argument \"%1\"").arg(a));
+        }
     }
+    if (out.reuse && out.server.isEmpty()) return refuse(QStringLiteral("--reuse goes with --pg"));
     return out;
+}
+
+QStringList benchArguments(int argc, char** argv) {
+    QStringList out;
+    for (int i = 1; i < argc; ++i)
+        out << QString::fromLocal8Bit(argv[i]);
+    return out;
+}
+
+int BenchArgs::stop() const {
+    std::fputs(message.toLocal8Bit().constData(), *exitCode == 0 ? stdout : stderr);
+    return *exitCode;
 }
 
 bool openNewDatabase(data::Connection& db, const QString& file, const QString& server) {

@@ -5,6 +5,17 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+// What a benchmark takes on its command line, for its usage text and the checks of its arguments.
+struct BenchUsage {
+    const char* name;       // "gmv-bench"
+    const char* summary;    // one line: what it measures
+    const char* count = ""; // the name of its plain argument ("ORDERS"); empty: it takes none
+    int defaultCount = 0;   // the plain argument's value when it is not given
+    bool server = false;    // takes --pg CONNSTRING
+    bool reuse = false;     // takes --reuse after --pg
+};
 
 // What a benchmark is told on its command line: how much to fill (its plain argument), and with
 // --pg CONNSTRING the server database to fill instead of a new file (--reuse: one an earlier run filled).
@@ -12,8 +23,20 @@ struct BenchArgs {
     int count = 0;
     QString server;
     bool reuse = false;
+    // Set when the benchmark must not run: 0 after --help, 2 after an argument it does not take or a
+    // count that is not a whole number from 1 to MaxBenchCount; `message` says what to print then.
+    std::optional<int> exitCode;
+    QString message;
+    // Prints the message (the usage: on standard output after --help, else on the error output after
+    // what was wrong) and returns the exit code.
+    int stop() const;
 };
-BenchArgs parseBenchArgs(const QStringList& args, int defaultCount);
+inline constexpr int MaxBenchCount = 10'000'000;
+BenchArgs parseBenchArgs(const QStringList& args, const BenchUsage& usage);
+// The arguments after the program's name, read before the application object exists, so that a usage
+// text is printed without starting the GUI first.
+QStringList benchArguments(int argc, char** argv);
+QString benchUsageText(const BenchUsage& usage);
 
 // Opens the database a benchmark fills: a new file, or the server database, which must hold no tables
 // yet. False when the server database has tables already. Throws DbError.

@@ -40,8 +40,12 @@ void line(const char* what, double ms, const char* target) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BenchArgs benchArgs = parseBenchArgs(
+        benchArguments(argc, argv),
+        {"gmv-bench-cash", "The cash-book page on a demo database: showing it, paging through its grid.",
+         "ORDERS", 100000, true});
+    if (benchArgs.exitCode) return benchArgs.stop();
     QApplication app(argc, argv);
-    const BenchArgs benchArgs = parseBenchArgs(app.arguments().mid(1), 100000);
     const int orders = benchArgs.count;
     const QString server = benchArgs.server;
     QTemporaryDir dir;

@@ -92,8 +92,13 @@ void report(const char* what, std::vector<double> times, const char* target) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BenchArgs benchArgs =
+        parseBenchArgs(benchArguments(argc, argv),
+                       {"gmv-bench-details",
+                        "The order details page on a demo database: from the edit command to the page drawn.",
+                        "ORDERS", 100000, true});
+    if (benchArgs.exitCode) return benchArgs.stop();
     QApplication app(argc, argv);
-    const BenchArgs benchArgs = parseBenchArgs(app.arguments().mid(1), 100000);
     const int orders = benchArgs.count;
     const QString server = benchArgs.server;
     QTemporaryDir dir;

@@ -38,8 +38,12 @@ void line(const char* what, double ms, const char* target) {
 static int measure(const QString& target, const QString& file);
 
 int main(int argc, char** argv) {
+    const BenchArgs benchArgs =
+        parseBenchArgs(benchArguments(argc, argv),
+                       {"gmv-bench", "Times of the data module's main operations on a demo database.",
+                        "ORDERS", 100000, true, true});
+    if (benchArgs.exitCode) return benchArgs.stop();
     QCoreApplication app(argc, argv);
-    const BenchArgs benchArgs = parseBenchArgs(app.arguments().mid(1), 100000);
     const int orders = benchArgs.count;
     const QString server = benchArgs.server;
     const bool reuse = benchArgs.reuse;

@@ -1,6 +1,7 @@
 // The order list page on a big demo database: how long each filter takes from the key press to the
 // grid showing its first rows, and how fast the grid pages down.
 #include "app/frm_wait.h"
+#include "benchsupport.h"
 #include "controls/dbgrid.h"
 #include "controls/orveldateedit.h"
 #include "data/dm.h"
@@ -48,8 +49,13 @@ void typeFilter(TfrmMain& main, QAction* field, const QString& text) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BenchArgs benchArgs = parseBenchArgs(
+        benchArguments(argc, argv),
+        {"gmv-bench-list", "The order list page on a demo database: filters to the first rows drawn, paging.",
+         "ORDERS", 100000});
+    if (benchArgs.exitCode) return benchArgs.stop();
     QApplication app(argc, argv);
-    const int orders = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    const int orders = benchArgs.count;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gmv.db"));
     {

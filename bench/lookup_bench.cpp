@@ -150,8 +150,13 @@ Figures typeAndWait(TOrvelDBLookupEdit& edit, const QString& text) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BenchArgs benchArgs = parseBenchArgs(
+        benchArguments(argc, argv),
+        {"gmv-bench-lookup",
+         "The customer lookup edits over a big customer book: from the typing pause to the list drawn.",
+         "CUSTOMERS", 50000, true});
+    if (benchArgs.exitCode) return benchArgs.stop();
     QApplication app(argc, argv);
-    const BenchArgs benchArgs = parseBenchArgs(app.arguments().mid(1), 50000);
     const int customers = benchArgs.count;
     const QString server = benchArgs.server;
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // takes from the call to the window drawn, and from a click on a folder to its rows drawn.
 //
 //     gmv-bench-tree [--pg CONNSTRING]   (with --pg: an empty PostgreSQL database)
+#include "benchsupport.h"
 #include "books/frm_treehb.h"
 #include "books/treefolderview.h"
 #include "books/treehbgrid.h"
@@ -76,11 +77,14 @@ double ms(const QElapsedTimer& t) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BenchArgs benchArgs = parseBenchArgs(
+        benchArguments(argc, argv),
+        {"gmv-bench-tree",
+         "The tree reference-book window on 500 folders and 20 000 elements: opening it, switching folders.",
+         "", 0, true});
+    if (benchArgs.exitCode) return benchArgs.stop();
     QApplication app(argc, argv);
-    QString server;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i)
-        if (args[i] == QLatin1String("--pg") && i + 1 < args.size()) server = args[++i];
+    const QString server = benchArgs.server;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gmv.db"));
     try {

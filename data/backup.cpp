@@ -1,12 +1,12 @@
 #include "backup.h"
 
+#include "backupschedule.h"
 #include "connection.h"
 #include "dberror.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace data {
@@ -52,36 +52,19 @@ void BackupDatabase(Connection& source, const QString& targetPath) {
 
 namespace autobackup {
 
-QString fileName(const QDate& day) {
-    return QStringLiteral("gmv-%1.db").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
-}
-
-QStringList existing(const QString& folder) {
-    static const QRegularExpression name(QStringLiteral("^gmv-\\d{4}-\\d{2}-\\d{2}\\.db$"));
-    QStringList files;
-    for (const QString& f : QDir(folder).entryList(QDir::Files, QDir::Name | QDir::Reversed))
-        if (name.match(f).hasMatch()) files << f;
-    return files;
-}
-
-bool isDue(const QString& folder, const QDateTime& now) {
-    const QStringList files = existing(folder);
-    if (files.isEmpty()) return true;
-    const QDateTime newest = QFileInfo(QDir(folder).filePath(files.first())).lastModified();
-    return newest.secsTo(now) >= 24 * 60 * 60;
-}
-
-QString run(Connection& source, const QString& folder, const QDateTime& now) {
-    if (!isDue(folder, now)) return QString();
-    if (!QDir().mkpath(folder))
-        throw DbError(QStringLiteral("Не удалось создать папку резервных копий \"%1\".").arg(folder));
-    const QString target = QDir(folder).filePath(fileName(now.date()));
-    if (QFileInfo::exists(target)) return QString(); // today's copy is there already
-    BackupDatabase(source, target);
-    const QStringList files = existing(folder);
-    for (qsizetype i = KeptCopies; i < files.size(); ++i)
-        QFile::remove(QDir(folder).filePath(files[i]));
-    return target;
+Outcome run(Connection& source, const QString& folder, const QDate& today) {
+    const Plan plan = planBackups(QDir(folder).entryList(QDir::Files), today);
+    Outcome outcome;
+    outcome.future = plan.future;
+    if (plan.due) {
+        if (!QDir().mkpath(folder))
+            throw DbError(QStringLiteral("Не удалось создать папку резервных копий \"%1\".").arg(folder));
+        outcome.written = QDir(folder).filePath(fileName(today));
+        BackupDatabase(source, outcome.written);
+    }
+    for (const QString& name : plan.remove)
+        QFile::remove(QDir(folder).filePath(name));
+    return outcome;
 }
 
 } // namespace autobackup

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QDateTime>
+#include "backupschedule.h"
+
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -14,20 +16,17 @@ class Connection;
 // name and never touches a file already there. Throws DbError.
 void BackupDatabase(Connection& source, const QString& targetPath);
 
-// The automatic backups of the database file kept in one folder as "gmv-YYYY-MM-DD.db".
+// The automatic backups of the database file kept in one folder as "gmv-YYYY-MM-DD.db" (the rules of
+// which are due, kept and dated in the future are in backupschedule.h).
 namespace autobackup {
 
-inline constexpr int KeptCopies = 14;
-
-QString fileName(const QDate& day);
-// The backups in the folder, newest first.
-QStringList existing(const QString& folder);
-// A new backup is due when there is none, or the newest was written a day ago or earlier.
-bool isDue(const QString& folder, const QDateTime& now);
-// Makes the backup of `now`'s day when one is due and removes all but the newest KeptCopies. Returns
-// the file written, or an empty text when none was due. Throws DbError when the backup fails; the older
-// backups are left as they were.
-QString run(Connection& source, const QString& folder, const QDateTime& now);
+struct Outcome {
+    QString written;    // the copy made, or empty when today's copy was there already
+    QStringList future; // the copies dated after today
+};
+// Makes today's copy when there is none yet, then removes all but the KeptCopies newest by the day in
+// their names. Throws DbError when the copy fails; no copy is removed then.
+Outcome run(Connection& source, const QString& folder, const QDate& today);
 
 } // namespace autobackup
 

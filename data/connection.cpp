@@ -7,6 +7,7 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -59,6 +60,7 @@ void Connection::openFile(const QString& path, bool creating) {
     m_path = path;
     try {
         m_sqlite = m_dialect->checkOpenedFile(*this, path, creating);
+        m_file = fileIdentity(path);
         m_dialect->prepareSession(*this);
     } catch (...) {
         close();
@@ -101,6 +103,7 @@ void Connection::useWriteAheadLog() {
 void Connection::close() {
     m_server = false;
     m_sqlite = nullptr;
+    m_file.reset();
     if (m_db.isOpen()) m_db.close();
     m_path.clear();
 }
@@ -159,8 +162,18 @@ QString Connection::withLiterals(const QString& sql, const Params& params) const
     return spliceLiterals(prepared, literals);
 }
 
+void Connection::checkSameFile(const QString& sql) {
+    if (!m_file || !m_dialect->beginsFileWrite(*this, sql)) return;
+    if (fileIdentity(m_path) == m_file) return;
+    throw DbError(QStringLiteral("Файл базы данных \"%1\" заменён другим файлом или удалён, пока программа "
+                                 "работала с ним: изменения не сохранены. Закройте программу и запустите её "
+                                 "снова.")
+                      .arg(QDir::toNativeSeparators(m_path)));
+}
+
 QSqlQuery Connection::exec(const QString& text, const Params& params) {
     ensureOpen();
+    checkSameFile(text);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (m_dialect->inlinesParameters()) {

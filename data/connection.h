@@ -2,6 +2,7 @@
 
 #include "cursor.h"
 #include "dberror.h"
+#include "fileidentity.h"
 #include "params.h"
 #include "sqldialect.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -80,6 +82,9 @@ private:
     void useDialect(std::unique_ptr<SqlDialect> dialect);
     void reconnect();
     void ensureOpen();
+    // Refuses a write when the database file's name now names another file than the one opened (a copy
+    // put in its place while the program runs): the write would go into a file nobody sees again.
+    void checkSameFile(const QString& sql);
     void checkServerConnection();
     bool m_server = false; // opened with openServer (and not closed since)
     QSqlDatabase m_db;
@@ -88,6 +93,7 @@ private:
     void* m_sqlite = nullptr; // the engine's handle when the database is SQLite
     QString m_name;
     QString m_path;
+    std::optional<FileIdentity> m_file; // the database file opened, when it is a file
 };
 
 // Rolls back unless committed.

@@ -229,6 +229,10 @@ bool TDM::ConnectDB() {
             DB.open(dbPath);
         DB.dialect().checkCaseFolding(DB);
         checkIsProgramDatabase();
+        // Every column the program reads or writes, checked before anything is read: a column missing
+        // here would otherwise show up only as values silently lost on some later save.
+        if (const QStringList missing = schema::missingColumns(DB); !missing.isEmpty())
+            throw DbError(schema::missingColumnsMessage(missing));
         QSet<QString> read;
         for (Query* ds : std::initializer_list<Query*>{&tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt, &tbTMC,
                                                        &tbWrk, &tbSts, &qrLst, &qrDBInfo}) {

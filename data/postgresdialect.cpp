@@ -112,6 +112,13 @@ public:
                          {{QStringLiteral("t"), table}})
                    .toInt() > 0;
     }
+    QString columnCatalogSql() const override {
+        return QStringLiteral(
+            "SELECT t.relname, c.attname FROM pg_catalog.pg_class t "
+            "JOIN pg_catalog.pg_attribute c ON c.attrelid = t.oid "
+            "WHERE t.relnamespace = current_schema()::regnamespace "
+            "AND t.relkind IN ('r', 'p', 'v', 'm', 'f') AND c.attnum > 0 AND NOT c.attisdropped");
+    }
     QString identifier(const QString& name) const override { return name; }
     qint64 autoNumberHighWater(Connection& db, const QString& table, const QString& key) const override {
         return db

@@ -2,6 +2,10 @@
 
 #include "connection.h"
 
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
 namespace data {
 
 const ColumnDef* TableDef::column(const QString& n) const {
@@ -196,6 +200,32 @@ const TableDef* table(const QString& name) {
     for (const TableDef& t : tables())
         if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
     return nullptr;
+}
+
+QStringList missingColumns(Connection& db) {
+    QHash<QString, QSet<QString>> present; // lower-case names: the server folds unquoted names
+    QSqlQuery q = db.exec(db.dialect().columnCatalogSql());
+    while (q.next())
+        present[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
+    // Without the version table it is no database of the program at all, which is refused as such.
+    if (!present.contains(QStringLiteral("dbinfo"))) return {};
+    QStringList missing;
+    for (const TableDef& t : tables()) {
+        const auto columns = present.constFind(t.name.toLower());
+        if (columns == present.cend()) continue;
+        for (const ColumnDef& c : t.columns)
+            if (!columns->contains(c.name.toLower())) missing << t.name + QLatin1Char('.') + c.name;
+    }
+    return missing;
+}
+
+QString missingColumnsMessage(const QStringList& missing, const QString& database) {
+    QStringList parts;
+    for (const QString& name : missing) {
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        parts << QStringLiteral("в таблице %1 нет столбца %2").arg(name.left(dot), name.mid(dot + 1));
+    }
+    return QStringLiteral("%1 не подходит программе: %2.").arg(database, parts.join(QStringLiteral("; ")));
 }
 
 QString rootMaterialFolderName(int classId) {

@@ -61,6 +61,16 @@ void createDatabase(Connection& db);
 // database has none. A database file keeps its pictures as files beside it and gets no such table.
 void ensurePictureTable(Connection& db);
 
+// The columns of the program's tables that the database lacks, as "table.column" in the order of
+// tables(); a table the database lacks altogether is left out (opening it is refused on its own), and so
+// is every table of a database without the version table DBInfo (no database of the program). Reads the
+// database's catalog only. Throws DbError.
+QStringList missingColumns(Connection& db);
+// The message that refuses a database lacking those columns, naming each table and column; `database`
+// is how it names the database.
+QString missingColumnsMessage(const QStringList& missing,
+                              const QString& database = QStringLiteral("Эта база данных"));
+
 // Name of the root material folder of a class (-3 metals, -2 stones, -1 articles); empty for others.
 QString rootMaterialFolderName(int classId);
 

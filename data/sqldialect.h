@@ -38,6 +38,9 @@ public:
     // it is being created. Reads only the file's schema. Returns the engine's own handle of it; engines
     // without files refuse. Throws DbError.
     virtual void* checkOpenedFile(Connection& db, const QString& path, bool creating) const;
+    // Whether the statement, run now, begins a write to the database file: a statement that may change
+    // data, or begins a transaction, while none is open. Engines without files: never.
+    virtual bool beginsFileWrite(Connection&, const QString&) const { return false; }
     // Switches an accepted database file to the engine's write-ahead journal (nothing on a server).
     virtual void useWriteAheadLog(Connection&) const {}
     // Opens a cursor over a SELECT already adapted to this engine (adaptSql), with :named parameters.
@@ -62,6 +65,8 @@ public:
     // Whether the database has a table of this name (in any letter case). Throws DbError when the
     // database cannot be read.
     virtual bool hasTable(Connection& db, const QString& table) const = 0;
+    // A SELECT of every column of the database's tables and views: the table's name, the column's name.
+    virtual QString columnCatalogSql() const = 0;
     // A table or column name as the program's SQL writes it.
     virtual QString identifier(const QString& name) const = 0;
 

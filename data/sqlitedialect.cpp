@@ -5,6 +5,7 @@
 #include "unicodelike.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <sqlite3.h>
 
@@ -41,6 +42,13 @@ public:
                     .arg(path));
         return sqlite;
     }
+    bool beginsFileWrite(Connection& db, const QString& sql) const override {
+        auto* sqlite = static_cast<sqlite3*>(db.sqliteHandle());
+        if (!sqlite || !sqlite3_get_autocommit(sqlite)) return false; // inside a transaction begun before
+        static const QRegularExpression reading(QStringLiteral("^\\s*(SELECT|PRAGMA|EXPLAIN)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        return !reading.match(sql).hasMatch();
+    }
     void useWriteAheadLog(Connection& db) const override {
         db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     }
@@ -76,6 +84,10 @@ public:
                                         "lower(name) = lower(:t)"),
                          {{QStringLiteral("t"), table}})
                    .toInt() > 0;
+    }
+    QString columnCatalogSql() const override {
+        return QStringLiteral("SELECT m.name, c.name FROM sqlite_master m, pragma_table_info(m.name) c "
+                              "WHERE m.type IN ('table', 'view')");
     }
     QString identifier(const QString& name) const override {
         return QLatin1Char('"') + name + QLatin1Char('"');

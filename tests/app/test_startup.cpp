@@ -7,6 +7,7 @@
 #include "controls/dbgrid.h"
 #include "core/paths.h"
 #include "core/programlock.h"
+#include "data/backup.h"
 #include "data/dm.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"
@@ -33,6 +34,7 @@ private slots:
     void failuresEndWithOneMessage();
     void startsWithTheMainWindow();
     void backupFailureWarnsOnceAndStarts();
+    void futureBackupDoesNotStopTodays();
     void storedUpdateShownAndOpenedFromTheToolBar();
 };
 
@@ -183,6 +185,24 @@ void TestStartup::storedUpdateShownAndOpenedFromTheToolBar() {
     StopProgram();
     QVERIFY(frmAbout == nullptr);
     QVERIFY(updater.tryLock(tmp.dir(), core::ProgramLock::Mode::Exclusive));
+}
+
+// A copy dated years ahead (the clock was wrong once) stops no copy: today's is made, and the one from
+// the future is told about in one warning.
+void TestStartup::futureBackupDoesNotStopTodays() {
+    TempDatabase tmp;
+    InitPaths(tmp.dir());
+    QVERIFY(QDir().mkpath(BackupDir));
+    const QString future = data::autobackup::fileName(QDate::currentDate().addYears(5));
+    QVERIFY(QFile::copy(tmp.path(), QDir(BackupDir).filePath(future)));
+    ScriptedDialogs dialogs;
+    QVERIFY(StartProgram());
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
+    QVERIFY2(dialogs.texts()[0].contains(future), qPrintable(dialogs.texts()[0]));
+    QVERIFY(QFile::exists(QDir(BackupDir).filePath(data::autobackup::fileName(QDate::currentDate()))));
+    QVERIFY(QFile::exists(QDir(BackupDir).filePath(future)));
+    StopProgram();
 }
 
 QTEST_MAIN(TestStartup)

@@ -79,32 +79,43 @@ void TestBackup::failureLeavesNoFile() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"file", "there.db"}));
 }
 
+// On a real folder: today's copy is made when there is none, whatever the folder holds besides (a copy
+// dated in the future, files of other names); the newest fourteen by date stay.
 void TestBackup::automaticCopiesDailyKeepingFourteen() {
     TempDatabase tmp;
     Connection program;
     program.open(tmp.path());
     QTemporaryDir dir;
     const QString folder = dir.filePath("Backup");
-    const QDateTime now(QDate(2026, 12, 16), QTime(9, 0));
-    // None yet: the first one is made, folder and all.
-    QCOMPARE(autobackup::run(program, folder, now), QDir(folder).filePath("gmv-2026-12-16.db"));
-    // The newest less than a day old: nothing to do.
-    QVERIFY(!autobackup::isDue(folder, QDateTime::currentDateTime().addSecs(23 * 3600)));
-    QVERIFY(autobackup::isDue(folder, QDateTime::currentDateTime().addSecs(24 * 3600 + 60)));
+    const QDate today(2026, 12, 16);
+    // None yet: the first one is made, folder and all; a second start that day makes none.
+    autobackup::Outcome done = autobackup::run(program, folder, today);
+    QCOMPARE(done.written, QDir(folder).filePath("gmv-2026-12-16.db"));
+    QVERIFY(done.future.isEmpty());
+    QVERIFY(autobackup::run(program, folder, today).written.isEmpty());
 
-    // Fifteen older copies: a new one is made and the oldest two go.
+    // Fourteen older copies, one dated years ahead and written just now, files of other names.
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    for (int d = 1; d <= 15; ++d)
-        writeFile(QDir(folder).filePath(autobackup::fileName(QDate(2026, 11, d))),
-                  QDateTime(QDate(2026, 11, d), QTime(9, 0)));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int d = 1; d <= 14; ++d)
+        writeFile(QDir(folder).filePath(autobackup::fileName(QDate(2026, 11, d))), now);
+    writeFile(QDir(folder).filePath("gmv-2031-01-01.db"), now);
     writeFile(QDir(folder).filePath("notes.txt"), QDateTime(QDate(2020, 1, 1), QTime(9, 0)));
-    QVERIFY(!autobackup::run(program, folder, now).isEmpty());
-    const QStringList kept = autobackup::existing(folder);
-    QCOMPARE(kept.size(), 14);
-    QCOMPARE(kept.first(), QStringLiteral("gmv-2026-12-16.db"));
-    QCOMPARE(kept.last(), QStringLiteral("gmv-2026-11-03.db"));
-    QVERIFY(QFile::exists(QDir(folder).filePath("notes.txt"))); // not ours: left alone
+    writeFile(QDir(folder).filePath("gmv-2099-99-99.db"), now);
+    done = autobackup::run(program, folder, today);
+    QCOMPARE(done.written, QDir(folder).filePath("gmv-2026-12-16.db"));
+    QCOMPARE(done.future, QStringList{"gmv-2031-01-01.db"});
+    {
+        Connection copy;
+        copy.open(done.written);
+        QCOMPARE(copy.scalar("SELECT DBVer FROM DBInfo").toString(), QStringLiteral("20180427"));
+    }
+    QStringList expected{"gmv-2026-12-16.db", "gmv-2031-01-01.db", "gmv-2099-99-99.db", "notes.txt"};
+    for (int d = 3; d <= 14; ++d)
+        expected << autobackup::fileName(QDate(2026, 11, d));
+    expected.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
 }
 
 void TestBackup::failedAutomaticCopyKeepsTheOlderOnes() {
@@ -114,9 +125,7 @@ void TestBackup::failedAutomaticCopyKeepsTheOlderOnes() {
     for (int d = 1; d <= 14; ++d)
         writeFile(dir.filePath(autobackup::fileName(QDate(2026, 11, d))),
                   QDateTime(QDate(2026, 11, d), QTime(9, 0)));
-    QVERIFY_THROWS_EXCEPTION(
-        DbError, autobackup::run(closed, dir.path(), QDateTime(QDate(2026, 12, 16), QTime(9, 0))));
-    QCOMPARE(autobackup::existing(dir.path()).size(), 14);
+    QVERIFY_THROWS_EXCEPTION(DbError, autobackup::run(closed, dir.path(), QDate(2026, 12, 16)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 14);
 }
 

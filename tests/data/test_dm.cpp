@@ -1,6 +1,7 @@
 // The data module on a real database file: connecting, the list filters, numbering, material
 // arithmetic, works and money entries.
 #include "core/settingsstore.h"
+#include "data/backup.h"
 #include "data/datetimeformat.h"
 #include "data/dm.h"
 #include "data/schema.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QtTest>
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 using namespace data;
@@ -56,11 +58,14 @@ private slots:
     void refusedFilesStayUntouched_data();
     void refusedFilesStayUntouched();
     void readOnlyFileRefused();
+    void missingColumnsRefused_data();
+    void missingColumnsRefused();
     void deletingAnOrderTakesItsRows();
     void referenceInUseCannotBeDeleted();
     void killedWhileSavingLosesNothing();
     void backslashesStayAsTyped_data();
     void backslashesStayAsTyped();
+    void replacedFileRefusesSaves();
 };
 
 void TestDM::connectsAndOpensEverything() {
@@ -692,6 +697,8 @@ void TestDM::refusedFilesStayUntouched_data() {
         QTest::addRow("no table %s", qPrintable(t.name))
             << "DROP TABLE " + t.name << (t.name == "DBInfo" ? foreign : "no such table: " + t.name);
     QTest::newRow("empty file") << "empty" << foreign;
+    QTest::newRow("no column Dvc.ClntEml") << "ALTER TABLE Dvc DROP COLUMN ClntEml"
+                                           << "в таблице Dvc нет столбца ClntEml";
     QTest::newRow("older version without root folders")
         << "UPDATE DBInfo SET DBVer = '20180318'; DELETE FROM TMC"
         << "Неверная версия БД.";
@@ -732,6 +739,36 @@ void TestDM::refusedFilesStayUntouched() {
     QVERIFY2(dialogs.texts()[0].contains(text), qPrintable(dialogs.texts()[0]));
     QCOMPARE(fileDigest(tmp.path()), before);
     QVERIFY(!QFile::exists(tmp.path() + "-wal"));
+}
+
+// A database lacking a column the program uses is refused at start with one error naming the table and
+// the column of each, on either engine; also a column no window shows.
+void TestDM::missingColumnsRefused_data() {
+    QTest::addColumn<QStringList>("dropped");
+    QTest::newRow("an order's e-mail") << QStringList{"Dvc.ClntEml"};
+    QTest::newRow("an audit column") << QStringList{"Csh._Usr"};
+    QTest::newRow("the stored update answer") << QStringList{"DBInfo.UChk"};
+    QTest::newRow("two tables") << QStringList{"Clnt.WWW", "DvcWrk.Cntnt"};
+}
+
+void TestDM::missingColumnsRefused() {
+    QFETCH(QStringList, dropped);
+    TempDatabase tmp;
+    for (const QString& column : dropped)
+        tmp.raw().exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                           .arg(column.section('.', 0, 0), column.section('.', 1)));
+    ScriptedDialogs dialogs;
+    {
+        TDM dm(tmp.path(), tmp.kind());
+        QVERIFY(!dm.ConnectDB());
+        QVERIFY(!dm.isConnected());
+    }
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Error);
+    for (const QString& column : dropped)
+        QVERIFY2(dialogs.texts()[0].contains(QStringLiteral("в таблице %1 нет столбца %2")
+                                                 .arg(column.section('.', 0, 0), column.section('.', 1))),
+                 qPrintable(dialogs.texts()[0]));
 }
 
 // A database file the program could read but not write is refused at once with a clear message, in
@@ -912,6 +949,56 @@ void TestDM::backslashesStayAsTyped() {
     QCOMPARE(dm.qrLst.recordCount(), 1);
     QCOMPARE(dm.qrLst.field("ClntNm").asString(), typed[1]);
     QCOMPARE(dialogs.count(), 0);
+}
+
+// The database file replaced while the program works on it (a backup moved over it): every later save,
+// delete and new receipt number is refused with the one message that tells to restart, and nothing is
+// written into the file that was replaced or into the one now in its place.
+void TestDM::replacedFileRefusesSaves() {
+    if (TempDatabase::onServer()) QSKIP("a matter of database files");
+    TempDatabase tmp;
+    seedOrder(tmp.raw());
+    tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('Sokolov')");
+    tmp.closeRaw();
+    ScriptedDialogs dialogs;
+    TDM dm(tmp.path(), tmp.kind());
+    QVERIFY(dm.ConnectDB());
+    QVERIFY(dm.qrLst.locate("DvcID", 1));
+    dm.qrLst.edit();
+    dm.qrLst.field("Nts").setValue(QStringLiteral("до замены"));
+    dm.qrLst.post();
+    QCOMPARE(dialogs.count(), 0);
+
+    const QString replacement = tmp.dir() + "/copy.db";
+    BackupDatabase(dm.DB, replacement);
+    QCOMPARE(
+        std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(tmp.path()).constData()),
+        0);
+    const QByteArray before = fileDigest(tmp.path());
+
+    dm.qrLst.edit();
+    dm.qrLst.field("Nts").setValue(QStringLiteral("после замены"));
+    dm.qrLst.post();
+    QVERIFY(dm.tbBrnd.locate("BrndNm", "Sokolov"));
+    dm.tbBrnd.remove();
+    QVERIFY(!dm.NextDocNumber());
+    QCOMPARE(dialogs.count(), 3);
+    const QStringList sets{"qrLst", "tbBrnd", "tbCfg"};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(
+            dialogs.texts()[i].startsWith(QStringLiteral("Не удалось сохранить изменения.\r%1: Файл базы "
+                                                         "данных")
+                                              .arg(sets[i])),
+            qPrintable(dialogs.texts()[i]));
+        QVERIFY2(dialogs.texts()[i].contains("заменён") && dialogs.texts()[i].contains("запустите её снова"),
+                 qPrintable(dialogs.texts()[i]));
+    }
+    dm.DisconnectDB();
+    QCOMPARE(fileDigest(tmp.path()), before);
+    Connection db;
+    db.open(tmp.path());
+    QCOMPARE(db.scalar("SELECT Nts FROM Dvc WHERE DvcID = 1").toString(), QStringLiteral("до замены"));
+    QCOMPARE(db.scalar("SELECT count(*) FROM Brnd").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDM)

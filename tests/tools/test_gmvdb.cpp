@@ -7,12 +7,14 @@
 #include "tools/gmvdb/databasecopy.h"
 #include "tools/gmvdb/picturecopy.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QThread>
 #include <QtTest>
 #include <libpq-fe.h>
 
@@ -254,6 +256,8 @@ private slots:
                                         << "Неверная версия БД.\nНайдено: таблица DBInfo пуста";
         QTest::newRow("missing table") << "notable"
                                        << "нет таблиц: Csh.";
+        QTest::newRow("missing column") << "nocolumn"
+                                        << "в таблице Dvc нет столбца ClntEml";
     }
 
     void errors() {
@@ -280,6 +284,8 @@ private slots:
                     db.exec(QStringLiteral("DELETE FROM DBInfo"));
                 else if (content == QLatin1String("notable"))
                     db.exec(QStringLiteral("DROP TABLE Csh"));
+                else if (content == QLatin1String("nocolumn"))
+                    db.exec(QStringLiteral("ALTER TABLE Dvc DROP COLUMN ClntEml"));
                 else
                     db.exec(QStringLiteral("UPDATE DBInfo SET DBVer = :v"), {{QStringLiteral("v"), content}});
             }
@@ -503,10 +509,14 @@ private slots:
         PictureCopy pictureCopy(source, target);
         pictureCopy.checkTarget();
         pictureCopy.copy();
+        QVERIFY(data::PictureStore::ofBook(target, QStringLiteral("WrkImg"))->keys().isEmpty()); // not yet
+        pictureCopy.finish();
         QCOMPARE(data::PictureStore::ofBook(target, QStringLiteral("WrkImg"))->keys().size(), 2);
         pictureCopy.undo();
         for (const QString& book : data::PictureStore::books())
             QVERIFY(data::PictureStore::ofBook(target, book)->keys().isEmpty());
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("c"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // A copy that stops halfway leaves a database without its version mark, which check calls not ready.
@@ -608,14 +618,115 @@ private slots:
         QVERIFY2(r.out.contains(QStringLiteral("Версия БД: 20180427")), qPrintable(r.out));
     }
 
+    // A copy whose final comparison fails (another workstation changed the source while it ran) leaves
+    // the server database without its version mark: check calls it not ready, as the program refuses it.
+    void failedComparisonLeavesCopyUnfinished() {
+        NewDatabase source;
+        QCOMPARE(gmvdb(command(QStringLiteral("demo"), source,
+                               {QStringLiteral("--orders"), QStringLiteral("300")}))
+                     .code,
+                 0);
+        PgDatabase pg;
+        QVERIFY(pg.ok());
+        data::Connection writer;
+        source.open(writer);
+        QProcess p;
+        p.start(QStringLiteral(GMVDB_PATH), QStringList{QStringLiteral("copy")} + source.args() +
+                                                QStringList{QStringLiteral("--pg"), pg.connection()});
+        QVERIFY(p.waitForStarted());
+        while (!p.waitForFinished(5))
+            writer.exec(QStringLiteral("INSERT INTO DvcTp (DvcTpNm) VALUES ('ещё один')"));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("Копия не совпадает с источником: в таблице DvcTp")),
+                 qPrintable(err));
+        const Result r = gmvdb({QStringLiteral("check"), QStringLiteral("--pg"), pg.connection()});
+        QVERIFY(r.code > 0);
+        QVERIFY2(r.err.contains(QStringLiteral("не готова")), qPrintable(r.err));
+        data::Connection copy;
+        copy.openServer(pg.connection());
+        QVERIFY(copy.scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).isNull());
+    }
+
+    // A copy into a new file killed while it writes the pictures leaves none in the new file's picture
+    // folders, and the same copy run again succeeds with every picture.
+    void killedCopyRunsAgain() {
+        NewDatabase source;
+        QCOMPARE(gmvdb(command(QStringLiteral("demo"), source,
+                               {QStringLiteral("--orders"), QStringLiteral("300")}))
+                     .code,
+                 0);
+        {
+            data::Connection db;
+            source.open(db);
+            for (const QString& book : data::PictureStore::books()) {
+                auto store = data::PictureStore::ofBook(db, book);
+                for (qint64 key = 1; key <= 300; ++key)
+                    store->write(key, QByteArray(16000, char(key)) + book.toLatin1());
+            }
+        }
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("gmv.db"));
+        const QStringList args = QStringList{QStringLiteral("copy")} + source.args() + QStringList{target};
+        QProcess p;
+        p.start(QStringLiteral(GMVDB_PATH), args);
+        QVERIFY(p.waitForStarted());
+        // Cut off at the first picture written.
+        const auto anyPicture = [&] {
+            for (const QString& folder : QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (!QDir(dir.filePath(folder)).isEmpty(QDir::Files)) return true;
+            return false;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!anyPicture() && waited.elapsed() < 60000) {
+            p.waitForFinished(0); // notes an early end
+            if (p.state() != QProcess::Running) break;
+            QThread::usleep(200);
+        }
+        p.kill();
+        QVERIFY(p.waitForFinished());
+        QVERIFY2(p.exitStatus() == QProcess::CrashExit, "the copy ended before it could be cut off");
+        for (const QString& book : data::PictureStore::books())
+            QVERIFY(QDir(dir.filePath(book)).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
+        QVERIFY(!QFile::exists(target));
+
+        const Result r = gmvdb(args);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("Изображения WrkImg: 300")), qPrintable(r.out));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("gmv.db"), QStringLiteral("MatImg"), QStringLiteral("WrkImg")}));
+        data::Connection from, copy;
+        source.open(from);
+        copy.open(target);
+        for (const QString& book : data::PictureStore::books()) {
+            auto a = data::PictureStore::ofBook(from, book);
+            auto b = data::PictureStore::ofBook(copy, book);
+            QCOMPARE(b->keys().size(), 300);
+            QCOMPARE(picturesChecksum(*b), picturesChecksum(*a));
+        }
+    }
+
+    // A slip on the command line is refused with the usage and exit status 2; nothing is made.
     void usage_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("none") << QStringList();
         QTest::newRow("unknown command") << QStringList{QStringLiteral("drop"), QStringLiteral("x.db")};
         QTest::newRow("create without file") << QStringList{QStringLiteral("create")};
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("create"), QStringLiteral("x.db"), QStringLiteral("--force")};
+        QTest::newRow("short option") << QStringList{QStringLiteral("check"), QStringLiteral("-v")};
         QTest::newRow("demo without orders") << QStringList{QStringLiteral("demo"), QStringLiteral("x.db")};
-        QTest::newRow("demo with bad orders") << QStringList{
+        QTest::newRow("demo with negative orders") << QStringList{
             QStringLiteral("demo"), QStringLiteral("x.db"), QStringLiteral("--orders"), QStringLiteral("-3")};
+        QTest::newRow("demo with a word for orders")
+            << QStringList{QStringLiteral("demo"), QStringLiteral("x.db"), QStringLiteral("--orders"),
+                           QStringLiteral("many")};
+        QTest::newRow("demo with a word for the seed")
+            << QStringList{QStringLiteral("demo"), QStringLiteral("x.db"),   QStringLiteral("--orders"),
+                           QStringLiteral("3"),    QStringLiteral("--seed"), QStringLiteral("x")};
+        QTest::newRow("backup with an option")
+            << QStringList{QStringLiteral("backup"), QStringLiteral("--force"), QStringLiteral("x.db")};
     }
 
     void usage() {
@@ -623,9 +734,33 @@ private slots:
         fileOnly();
         QTemporaryDir dir;
         const Result r = gmvdb(args, dir.path());
-        QVERIFY(r.code > 0);
-        QVERIFY(!r.err.isEmpty());
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.db"))));
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("Использование:\n  gmv-db create")), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // Asked for help anywhere on the line, gmv-db shows its usage and does nothing else.
+    void help_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("alone") << QStringList{QStringLiteral("--help")};
+        QTest::newRow("short") << QStringList{QStringLiteral("-h")};
+        QTest::newRow("after a command")
+            << QStringList{QStringLiteral("create"), QStringLiteral("x.db"), QStringLiteral("--help")};
+        QTest::newRow("among the options")
+            << QStringList{QStringLiteral("demo"), QStringLiteral("x.db"), QStringLiteral("--help"),
+                           QStringLiteral("--orders"), QStringLiteral("5")};
+    }
+
+    void help() {
+        QFETCH(QStringList, args);
+        fileOnly();
+        QTemporaryDir dir;
+        const Result r = gmvdb(args, dir.path());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith(QStringLiteral("Использование:\n  gmv-db create")), qPrintable(r.out));
+        QVERIFY(r.err.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 };
 

@@ -35,14 +35,19 @@ QString checkDatabase(const DatabaseTarget& target) {
                 .arg(path));
     QSqlQuery q = db.exec(QStringLiteral("SELECT DBVer FROM DBInfo"));
     const bool hasRow = q.next();
-    const QString version = hasRow ? q.value(0).toString() : QString();
-    if (version != QLatin1String(data::schema::Version))
-        throw DbError(
-            QStringLiteral("Неверная версия БД.\nНайдено: %1, требуется \"%2\".")
-                .arg(hasRow ? QStringLiteral("\"%1\"").arg(version)
-                            : QStringLiteral("таблица DBInfo пуста: база данных не готова (например, её "
-                                             "копирование было прервано)"),
-                     QLatin1String(data::schema::Version)));
+    const QVariant mark = hasRow ? q.value(0) : QVariant();
+    const QString version = mark.toString();
+    if (version != QLatin1String(data::schema::Version)) {
+        QString found = QStringLiteral("\"%1\"").arg(version);
+        if (!hasRow)
+            found = QStringLiteral("таблица DBInfo пуста: база данных не готова (например, её копирование "
+                                   "было прервано)");
+        else if (mark.isNull())
+            found = QStringLiteral("версии нет: база данных не готова (например, её копирование было "
+                                   "прервано или копия не совпала с источником)");
+        throw DbError(QStringLiteral("Неверная версия БД.\nНайдено: %1, требуется \"%2\".")
+                          .arg(found, QLatin1String(data::schema::Version)));
+    }
 
     QStringList missing;
     for (const data::TableDef& t : data::schema::tables())
@@ -50,6 +55,8 @@ QString checkDatabase(const DatabaseTarget& target) {
     if (!missing.isEmpty())
         throw DbError(QStringLiteral("В базе данных \"%1\" нет таблиц: %2.")
                           .arg(path, missing.join(QStringLiteral(", "))));
+    if (const QStringList columns = data::schema::missingColumns(db); !columns.isEmpty())
+        throw DbError(data::schema::missingColumnsMessage(columns));
 
     QStringList out;
     out << QStringLiteral("База данных: %1").arg(path);

@@ -130,13 +130,14 @@ qint64 copyTable(data::Connection& source, data::Connection& target, const data:
 
 } // namespace
 
-QString tableChecksum(data::Connection& db, const QString& name) {
+QString tableChecksum(data::Connection& db, const QString& name, const QString& leftOut) {
     const data::TableDef& t = *data::schema::table(name);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     auto rows = db.select(selectAll(t));
     while (rows->next()) {
         QStringList values;
         for (int i = 0; i < int(t.columns.size()); ++i) {
+            if (t.columns[size_t(i)].name == leftOut) continue;
             const data::FieldType type = t.columns[size_t(i)].type;
             values << canonical(rows->isNull(i) ? QVariant() : data::readStoredValue(*rows, i, type), type);
         }
@@ -148,21 +149,11 @@ QString tableChecksum(data::Connection& db, const QString& name) {
 
 namespace {
 
-void copyPicturesAndVersion(data::Connection& source, data::Connection& target, PictureCopy& pictures,
-                            const data::TableDef& versionTable, QStringList& report) {
-    {
-        data::Transaction tx(target, true);
-        report << pictures.copy();
-        tx.commit();
-    }
-    {
-        data::Transaction tx(target, true);
-        copyTable(source, target, versionTable);
-        tx.commit();
-    }
-    if (target.isServer()) target.exec(QStringLiteral("ANALYZE")); // statistics for the server's planner
-    // Every table and book of pictures compared once the copy is complete.
-    pictures.verify();
+const QString VersionTable = QStringLiteral("DBInfo");
+const QString VersionColumn = QStringLiteral("DBVer");
+
+// Every table's row count and checksum compared, the version mark left out (the copy has none yet).
+void compareTables(data::Connection& source, data::Connection& target) {
     for (const data::TableDef& t : data::schema::tables()) {
         const qint64 a = source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
         const qint64 b = target.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
@@ -171,10 +162,38 @@ void copyPicturesAndVersion(data::Connection& source, data::Connection& target, 
                               .arg(t.name)
                               .arg(b)
                               .arg(a));
-        if (tableChecksum(source, t.name) != tableChecksum(target, t.name))
+        const QString leftOut = t.name == VersionTable ? VersionColumn : QString();
+        if (tableChecksum(source, t.name, leftOut) != tableChecksum(target, t.name, leftOut))
             throw DbError(
                 QStringLiteral("Копия не совпадает с источником: в таблице %1 другие значения.").arg(t.name));
     }
+}
+
+// The pictures, the version table without its mark, every comparison, and only then the mark: a copy cut
+// off or found different anywhere before has none, and is refused as not ready.
+void finishCopy(data::Connection& source, data::Connection& target, PictureCopy& pictures,
+                const data::TableDef& versionTable, QStringList& report) {
+    {
+        data::Transaction tx(target, true);
+        report << pictures.copy();
+        tx.commit();
+    }
+    {
+        data::Transaction tx(target, true);
+        copyTable(source, target, versionTable);
+        target.exec(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(VersionTable, VersionColumn));
+        tx.commit();
+    }
+    if (target.isServer()) target.exec(QStringLiteral("ANALYZE")); // statistics for the server's planner
+    pictures.verify();
+    compareTables(source, target);
+    {
+        data::Transaction tx(target, true);
+        target.exec(QStringLiteral("UPDATE %1 SET %2 = :v").arg(VersionTable, VersionColumn),
+                    {{QStringLiteral("v"), QString::fromLatin1(data::schema::Version)}});
+        tx.commit();
+    }
+    pictures.finish();
 }
 
 } // namespace
@@ -184,6 +203,8 @@ QString copyDatabase(data::Connection& source, data::Connection& target) {
     if (version != QLatin1String(data::schema::Version))
         throw DbError(QStringLiteral("Источник не является базой данных программы версии %1.")
                           .arg(QLatin1String(data::schema::Version)));
+    if (const QStringList columns = data::schema::missingColumns(source); !columns.isEmpty())
+        throw DbError(data::schema::missingColumnsMessage(columns, QStringLiteral("Источник")));
     PictureCopy pictures(source, target);
     pictures.checkTarget();
     // The new database's tables, empty: the rows all come from the source.
@@ -196,7 +217,7 @@ QString copyDatabase(data::Connection& source, data::Connection& target) {
         tx.commit();
     }
     QStringList report;
-    const data::TableDef* versionTable = data::schema::table(QStringLiteral("DBInfo"));
+    const data::TableDef* versionTable = data::schema::table(VersionTable);
     for (const data::TableDef& t : data::schema::tables()) {
         if (&t == versionTable) continue;
         data::Transaction tx(target, true);
@@ -207,10 +228,9 @@ QString copyDatabase(data::Connection& source, data::Connection& target) {
         tx.commit();
         report << QStringLiteral("%1%2").arg(t.name.leftJustified(8)).arg(rows, 9);
     }
-    // The pictures before the version mark: a copy cut off among them is not ready either. Written into
-    // folders, they are taken away again when the copy fails.
+    // Pictures written into folders are taken away again when the copy fails.
     try {
-        copyPicturesAndVersion(source, target, pictures, *versionTable, report);
+        finishCopy(source, target, pictures, *versionTable, report);
     } catch (...) {
         pictures.undo();
         throw;

@@ -16,7 +16,7 @@ std::optional<DatabaseTarget> takeTarget(const QStringList& args, int& i) {
         i += 2;
         return t;
     }
-    if (args[i].startsWith(QLatin1String("--"))) return std::nullopt;
+    if (args[i].startsWith(QLatin1Char('-'))) return std::nullopt; // an option this command does not take
     DatabaseTarget t;
     t.file = args[i++];
     return t;

@@ -152,7 +152,7 @@ int demo(const QStringList& args) {
                                  "Неверное число квитанций \"%1\": нужно целое число от 0 до %2.\n")
                                  .arg(value)
                                  .arg(MaxOrders);
-                    return 2;
+                    return usage();
                 }
                 orders = int(*n);
             } else {
@@ -162,7 +162,7 @@ int demo(const QStringList& args) {
                                  "Неверное начальное число \"%1\": нужно целое число от 0 до %2.\n")
                                  .arg(value)
                                  .arg(0xFFFFFFFFLL);
-                    return 2;
+                    return usage();
                 }
                 seed = quint32(*n);
             }
@@ -193,12 +193,13 @@ std::optional<std::vector<DatabaseTarget>> targets(const QStringList& args, int 
 
 int run(const QStringList& args) {
     if (args.isEmpty()) return usage();
-    const QString& command = args.first();
-    const QStringList rest = args.mid(1);
-    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+    // Asked for help anywhere on the line, the tool only shows how it is used.
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         out() << QString::fromUtf8(Usage);
         return 0;
     }
+    const QString& command = args.first();
+    const QStringList rest = args.mid(1);
     if (command == QLatin1String("demo")) return demo(rest);
     if (command == QLatin1String("create")) {
         // An empty file name is a name all the same: it is refused with a message, not as a usage slip.
@@ -216,7 +217,8 @@ int run(const QStringList& args) {
         const auto t = targets(rest, 2);
         return t ? copy((*t)[0], (*t)[1]) : usage();
     }
-    if (command == QLatin1String("backup") && rest.size() == 2) {
+    if (command == QLatin1String("backup") && rest.size() == 2 && !rest[0].startsWith(QLatin1Char('-')) &&
+        !rest[1].startsWith(QLatin1Char('-'))) {
         data::Connection db;
         db.open(rest[0]);
         data::BackupDatabase(db, rest[1]);
