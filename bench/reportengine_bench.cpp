@@ -46,8 +46,13 @@ const char* const ListTemplate = R"(<report font="Arial" size="8">
 } // namespace
 
 int main(int argc, char** argv) {
+    const BenchArgs args = parseBenchArgs(
+        benchArguments(argc, argv),
+        {"gmv-bench-reportengine", "The report engine: preparing a long cash list and writing it as PDF.",
+         "ROWS", 5000});
+    if (args.exitCode) return args.stop();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const BenchArgs args = parseBenchArgs(app.arguments().mid(1), 5000);
     const QStringList kinds{"Работы", "Материалы", "Прочее"};
     QList<QVariantList> rows;
     for (int i = 0; i < args.count; ++i) {

@@ -109,6 +109,7 @@ void TestBenchArgs::programs_data() {
     QTest::newRow("gmv-bench-lookup") << GMV_BENCH_LOOKUP << "gmv-bench-lookup";
     QTest::newRow("gmv-bench-cash") << GMV_BENCH_CASH << "gmv-bench-cash";
     QTest::newRow("gmv-bench-details") << GMV_BENCH_DETAILS << "gmv-bench-details";
+    QTest::newRow("gmv-bench-reportengine") << GMV_BENCH_REPORTENGINE << "gmv-bench-reportengine";
 }
 
 void TestBenchArgs::programs() {
