@@ -23,7 +23,9 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
 }
 
 void TDBGrid::setDataSource(data::DataSource* source) {
+    if (m_source) disconnect(m_source, &data::DataSource::updateRecord, this, nullptr);
     m_source = source;
+    if (source) connect(source, &data::DataSource::updateRecord, this, &TDBGrid::commitOpenEditor);
     delete m_model;
     m_model = new data::DatasetModel(source, this);
     setModel(m_model);
@@ -53,6 +55,21 @@ void TDBGrid::setReadOnly(bool on) {
     setEditTriggers(on ? QAbstractItemView::NoEditTriggers
                        : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
+}
+
+void TDBGrid::commitOpenEditor() {
+    if (state() != EditingState || !m_model) return;
+    // Only an editor on the dataset's current row holds typing for it; an editor left on another row is
+    // written by the view as the current cell moves.
+    const QModelIndex cur = currentIndex();
+    const data::Dataset* ds = dataSet();
+    if (!cur.isValid() || !ds || cur.row() != ds->recNo()) return;
+    QWidget* editor = indexWidget(cur);
+    if (!editor) return;
+    commitData(editor);
+    // The cell shows the field's value again: what was written, or the old value when the field refused
+    // the text (the user has been told), so that nothing asks for it a second time.
+    if (indexWidget(cur) == editor) itemDelegateForIndex(cur)->setEditorData(editor, cur);
 }
 
 void TDBGrid::followDataset(int row) {

@@ -20,6 +20,10 @@ public:
     // Read-only grids never open an editor.
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_readOnly; }
+    // Writes what is typed in the open editor of the current row's cell into the row, as leaving the cell
+    // does; the editor stays open. The dataset asks for it before it saves the row or leaves it, so any
+    // command that saves or moves (a button, a menu, another row, another page) keeps the typing.
+    void commitOpenEditor();
 
 signals:
     void rowDoubleClicked();

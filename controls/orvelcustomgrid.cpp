@@ -21,6 +21,9 @@ bool isTypedCharacter(const QKeyEvent* event) {
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
+// The value an editor was last given, kept on the editor itself.
+constexpr char ShownValueProperty[] = "gmvShownValue";
+
 } // namespace
 
 // ---------------------------------------------------------------- delegate
@@ -34,13 +37,22 @@ QWidget* TOrvelGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     return editor;
 }
 
+void TOrvelGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    QStyledItemDelegate::setEditorData(editor, index);
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    if (!property.isEmpty()) editor->setProperty(ShownValueProperty, editor->property(property));
+}
+
 void TOrvelGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                       const QModelIndex& index) const {
-    // Leaving a cell commits its editor; an untouched value must not put the row into edit state nor run
-    // the field's change reactions.
+    // Leaving a cell (or saving the row) commits its editor; an untouched value must not put the row into
+    // edit state, run the field's change reactions, nor replace a value the editor could not hold whole.
     const QByteArray property = editor->metaObject()->userProperty().name();
     if (!property.isEmpty()) {
-        if (editor->property(property) == index.data(Qt::EditRole)) return;
+        const QVariant typed = editor->property(property);
+        if (typed == index.data(Qt::EditRole)) return;
+        const QVariant shown = editor->property(ShownValueProperty);
+        if (shown.isValid() && typed == shown) return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
 }

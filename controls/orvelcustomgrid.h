@@ -12,6 +12,10 @@ class TOrvelCustomGrid;
 // The cell painter and editor factory of the program's grids: the standard item delegate, which asks the
 // grid whether a new editor is enabled, writes a value back only when the user changed it, lets the grid
 // post after Enter and draws the focused cell's frame in the grid's focus colour.
+//
+// "Changed" is judged against what the editor was given, not against the field: a value the editor
+// cannot hold whole (a text longer than a line edit takes) comes back shorter, and must not replace the
+// stored one unless the user typed in the cell.
 class TOrvelGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -19,6 +23,7 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

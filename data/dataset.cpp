@@ -5,6 +5,7 @@
 #include "rowfilter.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <QRegularExpression>
@@ -530,6 +531,7 @@ bool Dataset::gotoBookmark(Bookmark b) {
 
 void Dataset::checkBrowseMode() {
     if (!isActive()) throw DbError(QStringLiteral("%1: набор данных закрыт").arg(m_name));
+    updateRecord();
     if (!isEditing()) return;
     if (m_modified || m_state == DatasetState::Edit)
         post();
@@ -616,7 +618,17 @@ void Dataset::internalDelete() {
     writeDelete(*currentRow());
 }
 
+void Dataset::updateRecord() {
+    // With its controls held back the dataset is being worked on by code, not typed into. A control
+    // writing its text moves nothing, so asking again meanwhile has nothing to hand over.
+    if (!isActive() || m_disableCount > 0 || m_updatingRecord) return;
+    m_updatingRecord = true;
+    const auto done = qScopeGuard([this] { m_updatingRecord = false; });
+    notify(DataEvent::UpdateRecord);
+}
+
 void Dataset::post() {
+    updateRecord();
     if (!isEditing()) return;
     m_postRefused = false;
     run(BeforePost);
@@ -876,7 +888,10 @@ void Dataset::notify(DataEvent event, Field* f, int row) {
 }
 
 void PostIfEditing(Dataset& ds) {
-    if (ds.isActive() && ds.isEditing()) ds.post();
+    if (!ds.isActive()) return;
+    // Typing still in a control counts as a pending edit.
+    ds.updateRecord();
+    if (ds.isEditing()) ds.post();
 }
 
 void CancelIfEditing(Dataset& ds) {

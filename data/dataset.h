@@ -27,6 +27,7 @@ enum class DataEvent {
     RowRemoved,           // the row at a position went (deleted, or an insert cancelled)
     Scrolled,             // another row became current
     StateChanged,         // browse, edit, insert, inactive
+    UpdateRecord,         // controls hand what is typed in them and not yet written to the current row
 };
 
 // Something bound to a dataset: data sources, detail datasets.
@@ -147,6 +148,10 @@ public:
     void cancel();
     void remove();
     void checkBrowseMode(); // posts pending changes, or cancels an untouched insert
+    // Asks the bound controls to write into the current row what is typed in them and not written yet
+    // (an open cell editor). Runs before every save of the row and before the row is left, so that
+    // no command that saves or moves loses typing; it may put the dataset into edit state.
+    void updateRecord();
 
     // --- filter and sort (client side)
     using FilterFn = std::function<bool(const Dataset&, const Row&)>;
@@ -287,6 +292,7 @@ private:
 
     int m_disableCount = 0;
     bool m_pendingChange = false;
+    bool m_updatingRecord = false;
     std::vector<DataLink*> m_links;
 
     // Key → position indexes for lookups by other datasets, rebuilt when the rows change.

@@ -53,6 +53,9 @@ void DataSource::dataEvent(DataEvent event, Field* field, int row) {
     case DataEvent::StateChanged:
         emit stateChanged();
         break;
+    case DataEvent::UpdateRecord:
+        emit updateRecord();
+        break;
     }
 }
 

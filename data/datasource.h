@@ -32,6 +32,9 @@ signals:
     void rowRemoved(int row);
     void scrolled();
     void stateChanged();
+    // The dataset is about to save its current row or leave it: a control holding typed text that is
+    // not in the row yet writes it now.
+    void updateRecord();
 
 private:
     Dataset* m_dataset = nullptr;

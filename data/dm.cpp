@@ -115,8 +115,6 @@ void TDM::defineFields() {
     addColumns(tbTMC, "TMC", {"ClsID"});
 
     addColumns(tbWrk, "Wrk", {"WrkID", "WrkNm", "WrkPrc", "UpID", "IsFld", "WrkArt"});
-    tbWrk.field("WrkPrc").decimals = 2;
-    tbWrk.field("WrkPrc").groupThousands = true;
     addColumns(tbSts, "Sts", allColumns("Sts"));
     addColumns(tbServTp, "ServTp", {"ServTpID", "Nm", "Code", "Loss"});
     addColumns(tbCfg, "Cfg", {"Data", "DocCntr", "CfgID"});
@@ -152,8 +150,6 @@ void TDM::defineFields() {
     qrDvc_TMCMv.addField("clcLoss", FieldType::Float, FieldKind::Calculated);
     qrDvc_TMCMv.addField("clcRmd", FieldType::Float, FieldKind::Calculated);
     addColumns(qrDvc_TMCMv, "TMCMv", {"Loss", "IQnt", "IBQnt"});
-    for (const char* money : {"PrcIn", "PrcOut"})
-        qrDvc_TMCMv.field(money).decimals = 2;
     for (const char* grams : {"BQnt", "IBQnt"})
         qrDvc_TMCMv.field(grams).decimals = 3;
     qrDvc_TMCMv.setMaster(&qrLst);

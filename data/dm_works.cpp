@@ -3,14 +3,15 @@
 #include "datetimeformat.h"
 #include "grams.h"
 #include "links.h"
+#include "moneytext.h"
 
 namespace data {
 
 namespace {
-// A field value as its plain text: general number format, money without trailing zeros.
+// A field value as a link text shows it: numbers in general format, money as money is read everywhere.
 QString plainValue(const QVariant& v) {
     if (v.isNull()) return QString();
-    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toPlainString();
+    if (v.metaType() == QMetaType::fromType<Currency>()) return MoneyText(v.value<Currency>());
     if (v.metaType().id() == QMetaType::Double) return PlainNumberText(v.toDouble());
     return v.toString();
 }

@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "datetimeformat.h"
 #include "dberror.h"
+#include "moneytext.h"
 
 #include <QLocale>
 #include <cmath>
@@ -141,9 +142,9 @@ QString Field::plainText(FieldType type, const QVariant& v) {
 
 QString Field::formatValue(const QVariant& v) const {
     if (v.isNull()) return QString();
-    if (decimals >= 0 && (m_type == FieldType::Float || m_type == FieldType::Currency)) {
-        if (m_type == FieldType::Currency)
-            return v.value<Currency>().toFixedString(decimals, QLatin1Char(','), groupThousands);
+    // Money always reads the same way, whatever field holds it.
+    if (m_type == FieldType::Currency) return MoneyText(v.value<Currency>());
+    if (decimals >= 0 && m_type == FieldType::Float) {
         QLocale locale(QLocale::Russian);
         if (!groupThousands) locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale.toString(v.toDouble(), 'f', decimals);

@@ -30,7 +30,8 @@ public:
     bool readOnly = false;
     bool required = false;
     bool visible = true;
-    // Number of decimals shown for numbers and money (-1: general format); thousands grouping for numbers.
+    // Number of decimals shown for numbers (-1: general format) and their thousands grouping. Money is
+    // always shown with two decimals and grouping (MoneyText).
     int decimals = -1;
     bool groupThousands = false;
     QString displayLabel;

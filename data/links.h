@@ -32,7 +32,7 @@ QString PlainNumberText(double v);
 QString MaterialLineDescription(const QString& fullName, const QString& iqntText, const QString& unitName,
                                 const QString& qntText);
 
-// Description of a work line: name + " (" + quantity + "x" + price + ")", e.g. "Пайка (2x150)".
+// Description of a work line: name + " (" + quantity + "x" + price + ")", e.g. "Пайка (2x150,00)".
 QString WorkLineDescription(const QString& workName, const QString& qntText, const QString& priceText);
 
 } // namespace data

@@ -66,11 +66,23 @@ void TDetailsPage::tsDtlsShow() {
     pcDtls->setCurrentWidget(tsDtlsTMC);
     ShowSketch(false);
     SetClientEditEvents(false);
-    for (const ClientEdit& c : clientEdits()) {
-        c.edit->setKeyValue(QVariant());
-        c.edit->setText(data::NzStr(dm.qrLst.field(QString::fromLatin1(c.field)).value()));
-    }
+    showClientTexts();
     SetClientEditEvents(true);
+}
+
+void TDetailsPage::showClientTexts() {
+    const std::array<ClientEdit, 3> edits = clientEdits();
+    for (size_t i = 0; i < edits.size(); ++i) {
+        edits[i].edit->setKeyValue(QVariant());
+        const QString stored =
+            data::NzStr(data::DM->qrLst.field(QString::fromLatin1(edits[i].field)).value());
+        edits[i].edit->setText(stored);
+        m_clientTexts[i] = {stored, edits[i].edit->text()};
+    }
+}
+
+bool TDetailsPage::clientTextUntouched(size_t i, const QString& stored) const {
+    return clientEdits()[i].edit->text() == m_clientTexts[i].shown && stored == m_clientTexts[i].stored;
 }
 
 void TDetailsPage::tsDtlsHide() {
@@ -113,8 +125,8 @@ void TDetailsPage::commitHeaderEdits() {
     dbeDocDt->updateRecord();
     dbeOutDt->updateRecord();
     dbmNts->updateRecord();
-    dbgTMC->commitEditor();
-    dbgWrk->commitEditor();
+    dbgTMC->commitOpenEditor();
+    dbgWrk->commitOpenEditor();
 }
 
 void TDetailsPage::dropHeaderEdits() {
@@ -133,10 +145,12 @@ void TDetailsPage::SaveDetails() {
     // the edits still hold an earlier order's customer.
     if (clientTextsCurrent() && !dm.qrLst.isEmpty()) {
         commitHeaderEdits();
-        for (const ClientEdit& c : clientEdits()) {
-            data::Field& f = dm.qrLst.field(QString::fromLatin1(c.field));
-            const QString text = c.edit->text();
-            if (data::NzStr(f.value()) == text) continue;
+        const std::array<ClientEdit, 3> edits = clientEdits();
+        for (size_t i = 0; i < edits.size(); ++i) {
+            data::Field& f = dm.qrLst.field(QString::fromLatin1(edits[i].field));
+            const QString text = edits[i].edit->text();
+            const QString stored = data::NzStr(f.value());
+            if (stored == text || clientTextUntouched(i, stored)) continue;
             if (!dm.qrLst.isEditing()) dm.qrLst.edit();
             f.setValue(text.isEmpty() ? QVariant() : QVariant(text));
         }
@@ -151,11 +165,13 @@ void TDetailsPage::SaveDetails() {
 void TDetailsPage::CancelDetails() {
     data::TDM& dm = *data::DM;
     SetClientEditEvents(false);
-    for (const ClientEdit& c : clientEdits()) {
-        const QString stored = data::NzStr(dm.qrLst.field(QString::fromLatin1(c.field)).value());
-        if (stored == c.edit->text()) continue;
-        c.edit->setKeyValue(QVariant());
-        c.edit->setText(stored);
+    const std::array<ClientEdit, 3> edits = clientEdits();
+    for (size_t i = 0; i < edits.size(); ++i) {
+        const QString stored = data::NzStr(dm.qrLst.field(QString::fromLatin1(edits[i].field)).value());
+        if (stored == edits[i].edit->text() || clientTextUntouched(i, stored)) continue;
+        edits[i].edit->setKeyValue(QVariant());
+        edits[i].edit->setText(stored);
+        m_clientTexts[i] = {stored, edits[i].edit->text()};
     }
     SetClientEditEvents(true);
     dropHeaderEdits();

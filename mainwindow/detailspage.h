@@ -152,6 +152,8 @@ private:
         const char* field;
     };
     std::array<ClientEdit, 3> clientEdits() const;
+    // Puts the order's customer texts into the edits (with their change events detached by the caller).
+    void showClientTexts();
     // Typed values of the header's bound controls still waiting to be written into the order.
     void commitHeaderEdits();
     void dropHeaderEdits();
@@ -166,4 +168,14 @@ private:
 
     QTabWidget* m_pcMain;
     bool m_leaving = false;
+    // The order's customer texts as the page put them into the edits, and as the edits show them. A text
+    // the user leaves as shown is not written back while the order still holds that text: an edit may
+    // hold a stored text only in part (a line edit takes 32 767 characters), and opening and confirming
+    // an order must not change what is stored.
+    struct ClientText {
+        QString stored;
+        QString shown;
+    };
+    std::array<ClientText, 3> m_clientTexts;
+    bool clientTextUntouched(size_t i, const QString& stored) const;
 };

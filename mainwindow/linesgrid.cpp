@@ -96,10 +96,6 @@ void TLinesGrid::editButtonClicked() {
         Qt::QueuedConnection);
 }
 
-void TLinesGrid::commitEditor() {
-    if (editorMode() && editor()) commitData(editor());
-}
-
 void TLinesGrid::discardEditor() {
     if (editorMode() && editor()) closeEditor(editor(), QAbstractItemDelegate::RevertModelCache);
 }

@@ -20,8 +20,6 @@ public:
     // Runs when the button is clicked; queued, so that the click has ended before a window opens.
     std::function<void()> OnEditButtonClick;
 
-    // Writes what is typed in the open cell editor into its field now, as leaving the cell does.
-    void commitEditor();
     // Closes the open cell editor without writing what is typed in it.
     void discardEditor();
 

@@ -121,8 +121,7 @@ bool TMoneyGrid::entryKey(const QKeyEvent* event) {
 }
 
 void TMoneyGrid::addEntry(bool atEnd) {
-    // What is typed in the open editor belongs to the row being left, which is saved first.
-    setEditorMode(false);
+    // The row being left is saved first, with what is typed in its open editor.
     data::Dataset* ds = dataSet();
     if (atEnd)
         ds->append();

@@ -7,7 +7,6 @@
 #include "core/reporterrors.h"
 #include "data/dm.h"
 #include "data/links.h"
-#include "data/nz.h"
 
 #include <QAction>
 #include <QCursor>
@@ -65,10 +64,16 @@ void TMoneyTab::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (event->spontaneous()) return;
     core::reportErrors([this] {
-        // Going over to another tab of the order keeps the entry being typed, as saving the order would;
-        // when the order's page itself goes, the page has saved or cancelled already.
-        if (parentWidget() && parentWidget()->isVisible()) data::PostIfEditing(data::DM->qrDvc_Csh);
-        tsDtlsMnyHide();
+        // Going over to another tab of the order keeps the entry being typed, as saving the order would.
+        if (parentWidget() && parentWidget()->isVisible()) {
+            data::PostIfEditing(data::DM->qrDvc_Csh);
+            tsDtlsMnyHide();
+            return;
+        }
+        // The order's page goes with the tab: the page saves or drops the entry being typed and closes
+        // the entries. It may do so after this tab is hidden (a closing window hides its innermost
+        // widgets first), so the entries are left open for it.
+        clearAddMenu();
     });
 }
 
@@ -106,12 +111,9 @@ void TMoneyTab::addWorkItems() {
     const data::Field& key = wrk.field(QStringLiteral("DvcWrkID"));
     const data::Field& price = wrk.field(QStringLiteral("Prc"));
     for (int i = 0; i < wrk.recordCount(); ++i) {
-        // The price in the money format: two decimals, thousands apart.
-        const QVariant p = wrk.valueAt(i, price);
-        const QString priceText =
-            p.isNull() ? QString() : data::NzCurr(p).toFixedString(2, QLatin1Char(','), true);
-        const QString caption =
-            data::WorkLineDescription(textAt(wrk, i, "luWrk"), textAt(wrk, i, "Qnt"), priceText);
+        // The price as money reads: two decimals, thousands apart.
+        const QString caption = data::WorkLineDescription(textAt(wrk, i, "luWrk"), textAt(wrk, i, "Qnt"),
+                                                          wrk.displayTextAt(i, price));
         addLinkItem(caption, WorksImage, MoneyLink::WorkLine, wrk.valueAt(i, key).toLongLong());
     }
 }

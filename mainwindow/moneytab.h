@@ -23,7 +23,7 @@ struct MoneyLink {
 // The tab reacts to being shown and hidden by itself; a host that opens the order's line datasets
 // only after its pages are shown calls tsDtlsMnyShow again to rebuild the menu from them. An entry being
 // typed is saved when the user goes over to another tab of the order; when the host page itself is
-// left, saving or dropping it is the host's (its own hide comes before the tab's).
+// left (or its window closed), saving or dropping it and closing the entries are the host's.
 class TMoneyTab : public QWidget {
     Q_OBJECT
 public:

@@ -47,6 +47,9 @@ private slots:
     void quickSearchOnLookupColumn();
     void quickSearchOnCalculatedColumn();
     void quickSearchOnUnknownField();
+    void typingReachesTheRow_data();
+    void typingReachesTheRow();
+    void untypedLongTextIsKept();
 
 private:
     using Action = std::function<void()>;
@@ -477,6 +480,71 @@ void TestFrmHdBk::quickSearchOnUnknownField() {
         QCOMPARE(m_form->lcbHdBkFind->count(), 0);
         QCOMPARE(m_form->dbg->model()->index(0, 1).data().toString(), QString());
     });
+}
+
+void TestFrmHdBk::typingReachesTheRow_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("kept"); // false: the command deletes the row typed into
+    for (const char* command :
+         {"add", "delete, answered No", "OK", "Cancel", "close icon", "another row", "quick search"})
+        QTest::newRow(command) << QString::fromLatin1(command) << true;
+    QTest::newRow("delete, answered Yes") << QStringLiteral("delete, answered Yes") << false;
+}
+
+// A customer's tax number typed with its cell editor still open: whatever the user does next, the row
+// keeps it. The window is closed afterwards when the command left it open.
+void TestFrmHdBk::typingReachesTheRow() {
+    QFETCH(QString, command);
+    QFETCH(bool, kept);
+    Dataset& clnt = m_dm->tbClnt;
+    show(clnt, {"Nm", "INN"}, {"Наим./ФИО", "ИНН"}, "ClntID", "ClntID", [&] {
+        QVERIFY(clnt.locate("Nm", QStringLiteral("Иванов")));
+        typeInCell(1, "7702");
+        QVERIFY(m_form->dbg->editorMode());
+        if (command == "add") {
+            QTest::mouseClick(m_form->btAdd, Qt::LeftButton);
+        } else if (command.startsWith("delete")) {
+            m_dialogs->answer(command.endsWith("Yes") ? Dlg::Yes : Dlg::No);
+            QTest::mouseClick(m_form->btDel, Qt::LeftButton);
+        } else if (command == "OK") {
+            QTest::mouseClick(m_form->btOk, Qt::LeftButton);
+        } else if (command == "Cancel") {
+            QTest::mouseClick(m_form->btCancel, Qt::LeftButton);
+        } else if (command == "close icon") {
+            m_form->close();
+        } else if (command == "another row") {
+            QAbstractItemView* grid = m_form->dbg;
+            const int other = clnt.findRow("Nm", QStringLiteral("Петров"));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(other, 0)).center());
+            QCOMPARE(clnt.field("Nm").asString(), QStringLiteral("Петров"));
+        } else if (command == "quick search") {
+            chooseInList(QStringLiteral("Петров"));
+            QCOMPARE(clnt.field("Nm").asString(), QStringLiteral("Петров"));
+        }
+    });
+    QCOMPARE(stored("SELECT count(*) FROM Clnt WHERE Nm = 'Иванов'").toInt(), kept ? 1 : 0);
+    if (kept) QCOMPARE(stored("SELECT INN FROM Clnt WHERE Nm = 'Иванов'").toString(), QStringLiteral("7702"));
+    QVERIFY(stored("SELECT INN FROM Clnt WHERE Nm = 'Петров'").isNull());
+    QCOMPARE(m_dialogs->count(), command.startsWith("delete") ? 1 : 0);
+}
+
+// A text longer than a cell editor takes (32 767 characters) is left whole when its editor was opened
+// and nothing typed.
+void TestFrmHdBk::untypedLongTextIsKept() {
+    const QString longName = QString(100000, QChar(0x0416)) + QStringLiteral("конец");
+    m_tmp->raw().exec("UPDATE Clnt SET Nm = :n WHERE INN = '7701'", {{"n", longName}});
+    m_dm->tbClnt.refresh();
+    show(m_dm->tbClnt, {"Nm", "INN"}, {"Наим./ФИО", "ИНН"}, "ClntID", "", [&] {
+        QVERIFY(m_dm->tbClnt.locate("INN", QStringLiteral("7701")));
+        m_form->dbg->setFocus();
+        m_form->dbg->setSelectedColumn(0);
+        m_form->dbg->setEditorMode(true);
+        QVERIFY(m_form->dbg->editorMode());
+        m_form->close();
+    });
+    QCOMPARE(stored("SELECT Nm FROM Clnt WHERE INN = '7701'").toString(), longName);
+    QCOMPARE(m_dm->tbClnt.state(), DatasetState::Browse);
 }
 
 QTEST_MAIN(TestFrmHdBk)

@@ -7,6 +7,7 @@
 #include "data/treeutils.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,6 +86,8 @@ private slots:
     void refusedNamesChangeNothing();
     void columnCheckBoxesAndSorting();
     void quickSearch();
+    void typingReachesTheRow_data();
+    void typingReachesTheRow();
 
 private:
     // Shows the materials book; `inside` runs while the window is open, which is closed afterwards.
@@ -638,6 +641,58 @@ void TestFrmTreeHB::quickSearch() {
         QTest::keyClick(m_form->lcbFind->view(), Qt::Key_Return);
         QCOMPARE(currentKey(), 13);
     });
+}
+
+void TestFrmTreeHB::typingReachesTheRow_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("kept"); // false: the command deletes the row typed into
+    for (const char* command :
+         {"add", "delete, answered No", "OK", "Cancel", "close icon", "another folder", "up", "another row"})
+        QTest::newRow(command) << QString::fromLatin1(command) << true;
+    QTest::newRow("delete, answered Yes") << QStringLiteral("delete, answered Yes") << false;
+}
+
+// The description of Лом typed with its cell editor still open, the book opened to choose: whatever the
+// user does next, the row keeps it. The window is closed afterwards when the command left it open.
+void TestFrmTreeHB::typingReachesTheRow() {
+    QFETCH(QString, command);
+    QFETCH(bool, kept);
+    showMaterials(11, [&] {
+        QCOMPARE(currentKey(), 11);
+        TTreeHBGrid* grid = m_form->dbg;
+        grid->setFocus();
+        grid->setSelectedColumn(3);
+        grid->setEditorMode(true);
+        auto* editor = qobject_cast<QLineEdit*>(grid->editor());
+        QVERIFY(editor);
+        editor->setFocus();
+        typeText(editor, QStringLiteral("обрезки"));
+        if (command == "add") {
+            m_form->btAdd->click();
+        } else if (command.startsWith("delete")) {
+            m_dialogs->answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
+            m_form->btDel->click();
+        } else if (command == "OK") {
+            m_form->btOk->click();
+        } else if (command == "Cancel") {
+            m_form->btCancel->click();
+        } else if (command == "close icon") {
+            m_form->close();
+        } else if (command == "another folder") {
+            m_form->tv->setCurrentItem(node(6));
+        } else if (command == "up") {
+            m_form->btUp->click();
+        } else if (command == "another row") {
+            const int other = m_dm->tbTMC.findRow("TMCID", 5);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(other, 1)).center());
+            QCOMPARE(currentKey(), 5);
+        }
+    });
+    QCOMPARE(stored("SELECT count(*) FROM TMC WHERE TMCID = 11").toInt(), kept ? 1 : 0);
+    if (kept) QCOMPARE(stored("SELECT Dsc FROM TMC WHERE TMCID = 11").toString(), QStringLiteral("обрезки"));
+    QVERIFY(stored("SELECT Dsc FROM TMC WHERE TMCID = 5").isNull());
+    QCOMPARE(m_dialogs->count(), command.startsWith("delete") ? 1 : 0);
 }
 
 QTEST_MAIN(TestFrmTreeHB)

@@ -35,6 +35,7 @@ private slots:
     void editCommit_data();
     void editCommit();
     void editEscAndAutoEdit();
+    void editShowsMoneyAsMoney();
 
 private:
     void focus(QWidget* w);
@@ -368,6 +369,31 @@ void TestDBControls::editEscAndAutoEdit() {
     QTest::keyClick(m_edit, Qt::Key_Return);
     QCOMPARE(m_table->field("LSts").value(), QVariant(5));
     QCOMPARE(m_dialogs->count(), 0);
+}
+
+// Money reads with two decimals and its thousands apart while the box is not typed in; typing takes the
+// plain form.
+void TestDBControls::editShowsMoneyAsMoney() {
+    m_db->exec(
+        QStringLiteral("INSERT INTO Csh (CshID, Dt, Amt) VALUES (1, '2024-03-01T10:00:00', 12505000)"));
+    data::Table money(m_db.get(), QStringLiteral("tbCsh"), QStringLiteral("Csh"));
+    data::DataSource source(&money);
+    money.open();
+    auto* amount = new TDBEdit(m_window);
+    m_window->layout()->addWidget(amount);
+    amount->show();
+    amount->setDataSource(&source);
+    amount->setDataField(QStringLiteral("Amt"));
+    QCOMPARE(amount->text(), QStringLiteral("1 250,50"));
+    focus(amount);
+    QCOMPARE(amount->text(), QStringLiteral("1250,5"));
+    QTest::keyClicks(amount, QStringLiteral("-3000"));
+    leave();
+    QCOMPARE(amount->text(), QStringLiteral("-3 000,00"));
+    money.post();
+    QCOMPARE(m_tmp->raw().scalar(QStringLiteral("SELECT Amt FROM Csh WHERE CshID = 1")).toLongLong(),
+             -30000000LL);
+    delete amount;
 }
 
 QTEST_MAIN(TestDBControls)

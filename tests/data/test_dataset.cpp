@@ -1,6 +1,7 @@
 // The dataset layer on a real database file: reading, editing, events, refused saves, master/detail,
 // filter, sort, locate, bookmarks and the grid model.
 #include "data/datasetmodel.h"
+#include "data/datasource.h"
 #include "data/datetimeformat.h"
 #include "data/handlerscope.h"
 #include "data/hzdatasets.h"
@@ -24,6 +25,8 @@ private slots:
     void openFailures();
     void tableRoundTrip();
     void eventsRunInOrder();
+    void controlsHandOverTypingFirst_data();
+    void controlsHandOverTypingFirst();
     void cancelRestoresAndDropsInsert();
     void requiredFieldRefusedKeepsStoredData();
     void lockedDatabaseRefusedKeepsStoredData();
@@ -177,6 +180,73 @@ void TestDataset::eventsRunInOrder() {
     QVERIFY_THROWS_EXCEPTION(AbortError, t.insert());
     QCOMPARE(t.state(), DatasetState::Browse);
     QCOMPARE(t.recordCount(), 0);
+}
+
+void TestDataset::controlsHandOverTypingFirst_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("written"); // the typing reached the first row's stored name
+    for (const char* op :
+         {"post", "PostIfEditing", "insert", "append", "next", "locate", "refresh", "remove another row"})
+        QTest::newRow(op) << QString::fromLatin1(op) << true;
+    QTest::newRow("cancel") << QStringLiteral("cancel") << false;
+}
+
+// A control holding typed text (a grid's open cell editor) is asked for it before the dataset saves or
+// leaves its row, and writes it then; the dataset may still be in browse state when it asks.
+void TestDataset::controlsHandOverTypingFirst() {
+    QFETCH(QString, operation);
+    QFETCH(bool, written);
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO DvcTp (DvcTpID, DvcTpNm) VALUES (1, 'Кольцо'), (2, 'Серьги')");
+    Connection db;
+    tmp.open(db);
+    THZTable t(&db, "tbDvcTp", "DvcTp");
+    DataSource source(&t);
+    QString typed = QStringLiteral("Браслет");
+    int asked = 0;
+    QObject::connect(&source, &DataSource::updateRecord, [&] {
+        ++asked;
+        if (typed.isEmpty()) return;
+        if (!t.isEditing()) t.edit();
+        t.field("DvcTpNm").setValue(typed);
+        typed.clear();
+    });
+    t.setSortFields({{QStringLiteral("DvcTpID")}});
+    t.open();
+    QCOMPARE(asked, 0);
+    if (operation == "post") {
+        t.post();
+    } else if (operation == "PostIfEditing") {
+        PostIfEditing(t);
+    } else if (operation == "insert") {
+        t.insert();
+    } else if (operation == "append") {
+        t.append();
+    } else if (operation == "next") {
+        t.next();
+    } else if (operation == "locate") {
+        QVERIFY(t.locate("DvcTpID", 2));
+    } else if (operation == "refresh") {
+        t.refresh();
+    } else if (operation == "remove another row") {
+        // The typing belongs to the row it was typed in, which is saved when left.
+        t.next();
+        t.remove();
+        QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM DvcTp").toInt(), 1);
+    } else if (operation == "cancel") {
+        t.cancel();
+    }
+    QCOMPARE(tmp.raw().scalar("SELECT DvcTpNm FROM DvcTp WHERE DvcTpID = 1").toString(),
+             written ? QStringLiteral("Браслет") : QStringLiteral("Кольцо"));
+    QCOMPARE(asked > 0, written);
+    // While its controls are held back the dataset asks nobody: code is working on it.
+    const int before = asked;
+    typed = QStringLiteral("Цепь");
+    {
+        ControlsDisabled hold(t);
+        t.refresh();
+    }
+    QCOMPARE(asked, before);
 }
 
 void TestDataset::cancelRestoresAndDropsInsert() {

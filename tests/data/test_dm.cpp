@@ -643,7 +643,7 @@ void TestDM::moneyLinkTexts() {
     QCOMPARE(order[1], QStringLiteral("Эта квитанция"));
     QCOMPARE(order[2],
              QStringLiteral("Материал этой квитанции: ДМ->Золото->Золото 585 ( +10,7грамм; -2грамм)"));
-    QCOMPARE(order[3], QStringLiteral("Работа этой квитанции: Пайка (2x150)"));
+    QCOMPARE(order[3], QStringLiteral("Работа этой квитанции: Пайка (2x150,00)")); // the price as money reads
     QCOMPARE(order[5], QStringLiteral("??"));
 
     QVERIFY(!dm.qrCshAll_Dvc.isActive());

@@ -1,4 +1,5 @@
 #include "data/links.h"
+#include "data/moneytext.h"
 
 #include <QtTest>
 #include <cmath>
@@ -100,10 +101,11 @@ void TestLinks::lineDescriptions() {
                  data::MaterialLineDescription(QStringLiteral("ДМ->Золото 585"), data::PlainNumberText(10.7),
                                                QStringLiteral("грамм"), data::PlainNumberText(2)),
              QStringLiteral("Материал этой квитанции: ДМ->Золото 585 ( +10,7грамм; -2грамм)"));
-    QCOMPARE(data::ThisOrderWorkPrefix + data::WorkLineDescription(QStringLiteral("Пайка"),
-                                                                   data::PlainNumberText(2),
-                                                                   data::PlainNumberText(150)),
-             QStringLiteral("Работа этой квитанции: Пайка (2x150)"));
+    // The price reads as money does everywhere.
+    QCOMPARE(data::ThisOrderWorkPrefix +
+                 data::WorkLineDescription(QStringLiteral("Пайка"), data::PlainNumberText(2),
+                                           data::MoneyText(data::Currency::fromInt(1500))),
+             QStringLiteral("Работа этой квитанции: Пайка (2x1 500,00)"));
     // Empty parts leave their places empty: nothing is added or dropped.
     QCOMPARE(data::MaterialLineDescription(QString(), QString(), QString(), QString()),
              QStringLiteral(" ( +; -)"));

@@ -10,6 +10,7 @@
 #include "mainwindow/moneygrid.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
+#include "typing.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -32,6 +33,8 @@ private slots:
     void ownInsertionFromTheKeyboard();
     void deleteAsksFirst();
     void commandsOnAnEmptyBook();
+    void typingReachesTheEntry_data();
+    void typingReachesTheEntry();
 
 private:
     void showCashBook();
@@ -114,7 +117,7 @@ void TestCashPage::showsEveryEntryWhileShown() {
     m_tmp->raw().exec("INSERT INTO Csh (Dvc, Dt, Amt) VALUES (NULL, '2019-09-16T10:00:00', 50000)");
     showCashBook();
     QCOMPARE(grid()->model()->rowCount(), 4);
-    QCOMPARE(cellText(0, TMoneyGrid::AmountColumn), QStringLiteral("5"));
+    QCOMPARE(cellText(0, TMoneyGrid::AmountColumn), QStringLiteral("5,00"));
 }
 
 void TestCashPage::gridLayout() {
@@ -247,6 +250,66 @@ void TestCashPage::commandsOnAnEmptyBook() {
     QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh").toInt(), 0);
     showCashBook();
     QCOMPARE(grid()->model()->rowCount(), 0);
+}
+
+void TestCashPage::typingReachesTheEntry_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("kept"); // false: the command deletes the entry typed into
+    for (const char* command :
+         {"add button", "Insert key", "Down past the last row", "edit", "delete, answered No", "another row"})
+        QTest::newRow(command) << QString::fromLatin1(command) << true;
+    QTest::newRow("delete, answered Yes") << QStringLiteral("delete, answered Yes") << false;
+}
+
+// An amount typed, Tab, a note typed with its editor still open in the oldest entry (the last row):
+// whatever the user does next, the entry keeps both. An entry still being edited afterwards is saved
+// with Enter, as the user would.
+void TestCashPage::typingReachesTheEntry() {
+    QFETCH(QString, command);
+    QFETCH(bool, kept);
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    showCashBook();
+    Dataset& all = m_dm->qrCshAll;
+    QVERIFY(all.locate("CshID", 1));
+    QCOMPARE(all.recNo(), all.recordCount() - 1);
+    grid()->EditAmount();
+    static_cast<QLineEdit*>(grid()->editor())->selectAll();
+    QTest::keyClicks(grid()->editor(), "1250,5");
+    QTest::keyClick(grid()->editor(), Qt::Key_Tab);
+    QCOMPARE(grid()->selectedColumn(), int(TMoneyGrid::NotesColumn));
+    static_cast<QLineEdit*>(grid()->editor())->selectAll();
+    typeText(grid()->editor(), QStringLiteral("сдача"));
+
+    if (command == "add button") {
+        QTest::mouseClick(m_main->tsCsh->btAddCshAll, Qt::LeftButton);
+    } else if (command == "Insert key") {
+        QTest::keyClick(keyTarget(), Qt::Key_Insert);
+    } else if (command == "Down past the last row") {
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+    } else if (command == "edit") {
+        QTest::mouseClick(m_main->tsCsh->btEdtCshAll, Qt::LeftButton);
+    } else if (command.startsWith("delete")) {
+        m_dialogs->answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
+        QTest::mouseClick(m_main->tsCsh->btDelCshAll, Qt::LeftButton);
+    } else if (command == "another row") {
+        QTest::mouseClick(
+            grid()->viewport(), Qt::LeftButton, {},
+            grid()->visualRect(grid()->model()->index(rowOf(2), TMoneyGrid::NotesColumn)).center());
+    }
+    if (all.state() == DatasetState::Edit) {
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        QTRY_COMPARE(all.state(), DatasetState::Browse);
+    }
+
+    Connection& raw = m_tmp->raw();
+    QCOMPARE(raw.scalar("SELECT count(*) FROM Csh WHERE CshID = 1").toInt(), kept ? 1 : 0);
+    if (kept) {
+        QCOMPARE(raw.scalar("SELECT Amt FROM Csh WHERE CshID = 1").toLongLong(), 12505000LL);
+        QCOMPARE(raw.scalar("SELECT Nts FROM Csh WHERE CshID = 1").toString(), QStringLiteral("сдача"));
+    }
+    QCOMPARE(raw.scalar("SELECT Nts FROM Csh WHERE CshID = 2").toString(), QStringLiteral("ноль"));
+    QCOMPARE(m_dialogs->count(), command.startsWith("delete") ? 1 : 0);
 }
 
 QTEST_MAIN(TestCashPage)

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -101,6 +102,13 @@ private slots:
     void sketchFollowsTheMarkedLine();
     void leavingByAnotherPageKeepsTheTypedCustomer();
     void issueDateCanBeEntered();
+    void materialTypingReachesTheLine_data();
+    void materialTypingReachesTheLine();
+    void workTypingReachesTheLine_data();
+    void workTypingReachesTheLine();
+    void openingAndConfirmingKeepsLongTexts_data();
+    void openingAndConfirmingKeepsLongTexts();
+    void moneyReadsAsMoney();
 
 private:
     TDetailsPage* page() const { return m_main->tsDtls; }
@@ -114,6 +122,12 @@ private:
     void pickCustomer(TOrvelDBLookupEdit* edit, const QString& typed);
     void typeInLine(TLinesGrid* grid, const QString& text);
     void addMoney(const QString& item, const QString& amount);
+    // The commands that save a line or move away from it, for a table of cases.
+    static void lineCommands();
+    // Types into a cell of the current line and leaves its editor open, then runs the command; when
+    // the order's page is still shown afterwards it is confirmed with OK.
+    void typeThenRun(TLinesGrid* grid, int column, const QString& text, const QString& command,
+                     const QString& table, int otherRow, QWidget* otherTab);
 
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -741,6 +755,185 @@ void TestDetailsPage::issueDateCanBeEntered() {
     QTest::keyClick(p->dbeOutDt, Qt::Key_Return);
     QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
     QCOMPARE(stored("SELECT ODt FROM Dvc WHERE DvcID = 1").toDateTime().date(), QDate(2019, 9, 20));
+}
+
+// ---------------------------------------------------------------- typing in the lines
+
+void TestDetailsPage::lineCommands() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("kept"); // false: the command deletes the line typed into
+    for (const char* command :
+         {"add, nothing chosen", "add, a row chosen", "edit", "delete, answered No", "OK", "another tab",
+          "money tab", "another page", "another row", "closing the window"})
+        QTest::newRow(command) << QString::fromLatin1(command) << true;
+    QTest::newRow("delete, answered Yes") << QStringLiteral("delete, answered Yes") << false;
+}
+
+void TestDetailsPage::typeThenRun(TLinesGrid* grid, int column, const QString& text, const QString& command,
+                                  const QString& table, int otherRow, QWidget* otherTab) {
+    TDetailsPage* p = page();
+    grid->setSelectedColumn(column);
+    grid->setFocus();
+    grid->setEditorMode(true);
+    QVERIFY(grid->editorMode());
+    auto* editor = qobject_cast<QLineEdit*>(grid->editor());
+    QVERIFY(editor);
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QVERIFY(grid->editorMode());
+
+    const bool works = grid == p->dbgWrk;
+    if (command.startsWith("add")) {
+        chooseInTree(table, command == "add, a row chosen" ? (works ? 2 : 12) : 0);
+        QTest::mouseClick(works ? p->btAddTMCWrk : p->btAddTMC, Qt::LeftButton);
+    } else if (command == "edit") {
+        QTest::mouseClick(works ? p->btEdtTMCWrk : p->btEdtTMC, Qt::LeftButton);
+    } else if (command.startsWith("delete")) {
+        m_dialogs->answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
+        QTest::mouseClick(works ? p->btDelTMCWrk : p->btDelTMC, Qt::LeftButton);
+    } else if (command == "OK") {
+        QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
+    } else if (command == "another tab") {
+        clickTab(p->pcDtls, otherTab);
+    } else if (command == "money tab") {
+        clickTab(p->pcDtls, p->tsDtlsMny);
+    } else if (command == "another page") {
+        clickTab(m_main->pcMain, m_main->tsCsh);
+    } else if (command == "another row") {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(otherRow, 1)).center());
+    } else if (command == "closing the window") {
+        m_main->close();
+    }
+    if (m_main->isVisible() && m_main->pcMain->currentWidget() == p)
+        QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
+}
+
+// Lines 1 (gold, its received quantity typed) and 2 (a stone) of order 1.
+void TestDetailsPage::materialTypingReachesTheLine_data() {
+    lineCommands();
+}
+
+void TestDetailsPage::materialTypingReachesTheLine() {
+    QFETCH(QString, command);
+    QFETCH(bool, kept);
+    Connection& raw = m_tmp->raw();
+    raw.exec("INSERT INTO TMCDoc (TMCDocID, Dvc, N) VALUES (1, 1, 'S-19-0001')");
+    raw.exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, Loss) VALUES (1, 1, 10, 7)");
+    raw.exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt, IBQnt, Loss, Qnt, BQnt, InArt) VALUES "
+             "(2, 1, 11, 3, 0.6, 0, 3, 0.6, 0.6)");
+    editOrder(1);
+    QVERIFY(m_dm->qrDvc_TMCMv.locate("TMCMvID", 1));
+    const int other = m_dm->qrDvc_TMCMv.findRow("TMCMvID", 2);
+    typeThenRun(page()->dbgTMC, 2, QStringLiteral("10,7"), command, "TMC", other, page()->tsWrkTMC);
+    QVERIFY(m_dialogs->count() == (command.startsWith("delete") ? 1 : 0));
+    if (!kept) {
+        QCOMPARE(stored("SELECT count(*) FROM TMCMv WHERE TMCMvID = 1").toInt(), 0);
+        QCOMPARE(stored("SELECT IQnt FROM TMCMv WHERE TMCMvID = 2").toDouble(), 3.0);
+        return;
+    }
+    // The quantity with what it fills: the grams, the quantity written off and the part in the article.
+    const QString line = QStringLiteral(" FROM TMCMv WHERE TMCMvID = 1");
+    QCOMPARE(stored("SELECT IQnt" + line).toDouble(), 10.7);
+    QCOMPARE(stored("SELECT IBQnt" + line).toDouble(), 10.7);
+    QCOMPARE(stored("SELECT Qnt" + line).toDouble(), 10.7);
+    QCOMPARE(stored("SELECT InArt" + line).toDouble(), 10.0);
+    QCOMPARE(stored("SELECT IQnt FROM TMCMv WHERE TMCMvID = 2").toDouble(), 3.0);
+}
+
+// Lines 1 (soldering, its quantity typed) and 2 (engraving) of order 1.
+void TestDetailsPage::workTypingReachesTheLine_data() {
+    lineCommands();
+}
+
+void TestDetailsPage::workTypingReachesTheLine() {
+    QFETCH(QString, command);
+    QFETCH(bool, kept);
+    m_tmp->raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES "
+                      "(1, 1, 1, 0, 1, 1500000), (2, 1, 2, 0, 1, 15000000)");
+    editOrder(1);
+    clickTab(page()->pcDtls, page()->tsWrkTMC);
+    QVERIFY(m_dm->qrDvc_Wrk.locate("DvcWrkID", 1));
+    const int other = m_dm->qrDvc_Wrk.findRow("DvcWrkID", 2);
+    typeThenRun(page()->dbgWrk, 2, QStringLiteral("3"), command, "Wrk", other, page()->tsDtlsTMC);
+    QVERIFY(m_dialogs->count() == (command.startsWith("delete") ? 1 : 0));
+    if (!kept) {
+        QCOMPARE(stored("SELECT count(*) FROM DvcWrk WHERE DvcWrkID = 1").toInt(), 0);
+        return;
+    }
+    QCOMPARE(stored("SELECT Qnt FROM DvcWrk WHERE DvcWrkID = 1").toDouble(), 3.0);
+    QCOMPARE(stored("SELECT Qnt FROM DvcWrk WHERE DvcWrkID = 2").toDouble(), 1.0);
+}
+
+// ---------------------------------------------------------------- what is stored stays
+
+void TestDetailsPage::openingAndConfirmingKeepsLongTexts_data() {
+    QTest::addColumn<QString>("column");
+    for (const char* column : {"ClntNm", "ClntAdr", "ClntTel", "DvcNm", "Nts"})
+        QTest::newRow(column) << QString::fromLatin1(column);
+}
+
+// Imported or pasted data may hold texts longer than a line edit takes (32 767 characters): an order
+// merely opened and confirmed keeps them whole, as does one where only another field was typed in.
+void TestDetailsPage::openingAndConfirmingKeepsLongTexts() {
+    QFETCH(QString, column);
+    const QString longText = QString(100000, QChar(0x0416)) + QStringLiteral("конец");
+    m_tmp->raw().exec(QStringLiteral("UPDATE Dvc SET %1 = :t WHERE DvcID = 2").arg(column),
+                      {{"t", longText}});
+    m_dm->qrLst.refresh();
+    const QString read = QStringLiteral("SELECT %1 FROM Dvc WHERE DvcID = 2").arg(column);
+    TDetailsPage* p = page();
+    editOrder(2);
+    QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
+    QCOMPARE(stored(read).toString(), longText);
+
+    editOrder(2);
+    TDBEdit* other = column == "DvcNm" ? p->dbeDocN : p->dbeDvcNm;
+    other->setFocus();
+    other->selectAll();
+    typeText(other, QStringLiteral("Кулон"));
+    QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
+    QCOMPARE(stored(read).toString(), longText);
+    QCOMPARE(m_dialogs->count(), 0);
+}
+
+// Money reads alike in the works grid, the add menu and the link texts of the money tab.
+void TestDetailsPage::moneyReadsAsMoney() {
+    m_tmp->raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES "
+                      "(1, 1, 1, 0, 2, 30000000), (2, 1, 2, 0, 1, 12505000)");
+    m_tmp->raw().exec("INSERT INTO Csh (CshID, Dvc, DvcWrk, Dt, Amt) VALUES "
+                      "(1, NULL, 1, '2019-09-13T10:00:00', -30000000)");
+    TDetailsPage* p = page();
+    editOrder(1);
+    clickTab(p->pcDtls, p->tsWrkTMC);
+    QAbstractItemModel* works = p->dbgWrk->model();
+    const int soldering = m_dm->qrDvc_Wrk.findRow("DvcWrkID", 1);
+    const int engraving = m_dm->qrDvc_Wrk.findRow("DvcWrkID", 2);
+    QCOMPARE(works->index(soldering, 3).data().toString(), QStringLiteral("3 000,00"));
+    QCOMPARE(works->index(soldering, 4).data().toString(), QStringLiteral("6 000,00"));
+    QCOMPARE(works->index(engraving, 3).data().toString(), QStringLiteral("1 250,50"));
+    clickTab(p->pcDtls, p->tsDtlsMny);
+    QStringList items;
+    for (const QAction* a : p->tsDtlsMny->pmAddDtlsMny->actions())
+        items << a->text();
+    QVERIFY(items.contains(QStringLiteral("Пайка (2x3 000,00)")));
+    QVERIFY(items.contains(QStringLiteral("Гравировка (1x1 250,50)")));
+    QAbstractItemModel* money = p->tsDtlsMny->dbgDtlsCsh->model();
+    QCOMPARE(money->index(0, TMoneyGrid::AmountColumn).data().toString(), QStringLiteral("-3 000,00"));
+    QCOMPARE(money->index(0, TMoneyGrid::LinkColumn).data().toString(),
+             QStringLiteral("Работа этой квитанции: Пайка (2x3 000,00)"));
+    // Typing takes the plain form; the cell then reads as money again.
+    p->tsDtlsMny->dbgDtlsCsh->EditAmount();
+    auto* editor = qobject_cast<QLineEdit*>(p->tsDtlsMny->dbgDtlsCsh->editor());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("-3000"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1250,5"));
+    QTest::keyClick(p->tsDtlsMny->dbgDtlsCsh->editor(), Qt::Key_Return);
+    QTRY_COMPARE(m_dm->qrDvc_Csh.state(), DatasetState::Browse);
+    QCOMPARE(stored("SELECT Amt FROM Csh WHERE CshID = 1").toLongLong(), 12505000LL);
+    QCOMPARE(money->index(0, TMoneyGrid::AmountColumn).data().toString(), QStringLiteral("1 250,50"));
 }
 
 QTEST_MAIN(TestDetailsPage)

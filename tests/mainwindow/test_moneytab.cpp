@@ -12,9 +12,12 @@
 #include "mainwindow/moneytab.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
+#include "typing.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +40,8 @@ private slots:
     void cashBookShowsEntriesMadeHere();
     void entryBeingTypedOnLeavingTheTab();
     void noInsertionThroughTheGrid();
+    void typingReachesTheEntry_data();
+    void typingReachesTheEntry();
 
 private:
     void seedLines(bool materials, bool works);
@@ -192,7 +197,7 @@ void TestMoneyTab::itemTiesTheNewEntry_data() {
     QTest::newRow("material line") << Gold << "Dvc IS NULL AND TMCMv = 1 AND DvcWrk IS NULL"
                                    << "Материал этой квитанции: " + Gold;
     QTest::newRow("work line") << Engraving << "Dvc IS NULL AND TMCMv IS NULL AND DvcWrk = 2"
-                               << "Работа этой квитанции: Гравировка (1x1500)";
+                               << "Работа этой квитанции: Гравировка (1x1 500,00)";
 }
 
 void TestMoneyTab::itemTiesTheNewEntry() {
@@ -286,7 +291,7 @@ void TestMoneyTab::cashBookShowsEntriesMadeHere() {
     m_main->pcMain->setCurrentWidget(m_main->tsCsh);
     QAbstractItemModel* book = m_main->tsCsh->dbgCshAll->model();
     QCOMPARE(book->rowCount(), 1);
-    QCOMPARE(book->index(0, TMoneyGrid::AmountColumn).data().toString(), QStringLiteral("300"));
+    QCOMPARE(book->index(0, TMoneyGrid::AmountColumn).data().toString(), QStringLiteral("300,00"));
     QCOMPARE(book->index(0, TMoneyGrid::LinkColumn).data().toString(),
              QStringLiteral("Квитанция № 19-0001 от 13.09.2019"));
 }
@@ -321,6 +326,71 @@ void TestMoneyTab::noInsertionThroughTheGrid() {
     QCOMPARE(m_dm->qrDvc_Csh.recordCount(), 0);
     QVERIFY(!grid()->editorMode());
     QCOMPARE(m_dialogs->count(), 0);
+}
+
+void TestMoneyTab::typingReachesTheEntry_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("kept"); // false: the command deletes the entry typed into
+    for (const char* command : {"add menu", "edit", "delete, answered No", "OK", "another tab",
+                                "another page", "another row", "closing the window"})
+        QTest::newRow(command) << QString::fromLatin1(command) << true;
+    QTest::newRow("delete, answered Yes") << QStringLiteral("delete, answered Yes") << false;
+}
+
+// An amount typed, Tab, a note typed with its editor still open: whatever the user does next, the entry
+// keeps both. When the order's page is still shown afterwards it is confirmed with OK.
+void TestMoneyTab::typingReachesTheEntry() {
+    QFETCH(QString, command);
+    QFETCH(bool, kept);
+    m_tmp->raw().exec("INSERT INTO Csh (CshID, Dvc, Dt, Amt, Nts) VALUES "
+                      "(1, 1, '2019-09-13T10:00:00', 1000000, 'первая'), "
+                      "(2, 1, '2019-09-14T10:00:00', 2000000, 'вторая')");
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    showMoneyTab();
+    Dataset& csh = m_dm->qrDvc_Csh;
+    QVERIFY(csh.locate("CshID", 1));
+    grid()->EditAmount();
+    QVERIFY(grid()->editorMode());
+    static_cast<QLineEdit*>(grid()->editor())->selectAll();
+    QTest::keyClicks(grid()->editor(), "1250,5");
+    QTest::keyClick(grid()->editor(), Qt::Key_Tab);
+    QCOMPARE(grid()->selectedColumn(), int(TMoneyGrid::NotesColumn));
+    QVERIFY(grid()->editorMode());
+    static_cast<QLineEdit*>(grid()->editor())->selectAll();
+    typeText(grid()->editor(), QStringLiteral("задаток"));
+
+    TDetailsPage* page = m_main->tsDtls;
+    if (command == "add menu") {
+        menuItem(OrderItem)->trigger();
+    } else if (command == "edit") {
+        QTest::mouseClick(m_tab->btEdtDtlsMny, Qt::LeftButton);
+    } else if (command.startsWith("delete")) {
+        m_dialogs->answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
+        QTest::mouseClick(m_tab->btDelDtlsMny, Qt::LeftButton);
+    } else if (command == "OK") {
+        QTest::mouseClick(page->btDtlsOK, Qt::LeftButton);
+    } else if (command == "another tab") {
+        m_pcDtls->setCurrentWidget(m_materialsTab);
+    } else if (command == "another page") {
+        m_main->pcMain->setCurrentWidget(m_main->tsLst);
+    } else if (command == "another row") {
+        const QModelIndex other = grid()->model()->index(csh.findRow("CshID", 2), TMoneyGrid::NotesColumn);
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(other).center());
+    } else if (command == "closing the window") {
+        m_main->close();
+    }
+    if (m_main->isVisible() && m_main->pcMain->currentWidget() == page)
+        QTest::mouseClick(page->btDtlsOK, Qt::LeftButton);
+
+    Connection& raw = m_tmp->raw();
+    QCOMPARE(raw.scalar("SELECT count(*) FROM Csh WHERE CshID = 1").toInt(), kept ? 1 : 0);
+    if (kept) {
+        QCOMPARE(raw.scalar("SELECT Amt FROM Csh WHERE CshID = 1").toLongLong(), 12505000LL);
+        QCOMPARE(raw.scalar("SELECT Nts FROM Csh WHERE CshID = 1").toString(), QStringLiteral("задаток"));
+    }
+    QCOMPARE(raw.scalar("SELECT Nts FROM Csh WHERE CshID = 2").toString(), QStringLiteral("вторая"));
+    QCOMPARE(m_dialogs->count(), command.startsWith("delete") ? 1 : 0);
 }
 
 QTEST_MAIN(TestMoneyTab)
