@@ -51,7 +51,17 @@ void TCashPage::tsCshShow() {
 }
 
 void TCashPage::tsCshHide() {
-    data::DM->qrCshAll.close();
+    // An entry being typed is saved when the user leaves the book, as going to another row saves it; a new
+    // entry nobody gave an amount is dropped (every new entry carries a date, so it is never empty).
+    data::Dataset& all = data::DM->qrCshAll;
+    if (all.isActive()) {
+        all.updateRecord();
+        if (all.state() == data::DatasetState::Insert && all.field(QStringLiteral("Amt")).isNull())
+            all.cancel();
+        else
+            data::PostIfEditing(all);
+    }
+    all.close();
 }
 
 void TCashPage::btAddCshAllClick() {

@@ -243,20 +243,25 @@ void TestCashPage::commandsOnAnEmptyBook() {
     QTest::mouseClick(m_main->tsCsh->btDelCshAll, Qt::LeftButton);
     QCOMPARE(m_dialogs->count(), 0);
     QCOMPARE(m_dm->qrCshAll.state(), DatasetState::Browse);
-    // Leaving the page drops an entry not saved yet.
+    // Leaving the page drops a new entry that was given no amount.
     QTest::mouseClick(m_main->tsCsh->btAddCshAll, Qt::LeftButton);
     QCOMPARE(m_dm->qrCshAll.state(), DatasetState::Insert);
     m_main->pcMain->setCurrentWidget(m_main->tsLst);
     QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh").toInt(), 0);
     showCashBook();
     QCOMPARE(grid()->model()->rowCount(), 0);
+    // One given an amount is kept, with the amount still in its open cell editor.
+    QTest::mouseClick(m_main->tsCsh->btAddCshAll, Qt::LeftButton);
+    QTest::keyClicks(grid()->editor(), "75");
+    m_main->pcMain->setCurrentWidget(m_main->tsLst);
+    QCOMPARE(m_tmp->raw().scalar("SELECT Amt FROM Csh").toLongLong(), 750000LL);
 }
 
 void TestCashPage::typingReachesTheEntry_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("kept"); // false: the command deletes the entry typed into
-    for (const char* command :
-         {"add button", "Insert key", "Down past the last row", "edit", "delete, answered No", "another row"})
+    for (const char* command : {"add button", "Insert key", "Down past the last row", "edit",
+                                "delete, answered No", "another row", "another page"})
         QTest::newRow(command) << QString::fromLatin1(command) << true;
     QTest::newRow("delete, answered Yes") << QStringLiteral("delete, answered Yes") << false;
 }
@@ -296,8 +301,10 @@ void TestCashPage::typingReachesTheEntry() {
         QTest::mouseClick(
             grid()->viewport(), Qt::LeftButton, {},
             grid()->visualRect(grid()->model()->index(rowOf(2), TMoneyGrid::NotesColumn)).center());
+    } else if (command == "another page") {
+        m_main->pcMain->setCurrentWidget(m_main->tsLst);
     }
-    if (all.state() == DatasetState::Edit) {
+    if (all.isActive() && all.state() == DatasetState::Edit) {
         QTest::keyClick(keyTarget(), Qt::Key_Return);
         QTRY_COMPARE(all.state(), DatasetState::Browse);
     }
@@ -310,6 +317,7 @@ void TestCashPage::typingReachesTheEntry() {
     }
     QCOMPARE(raw.scalar("SELECT Nts FROM Csh WHERE CshID = 2").toString(), QStringLiteral("ноль"));
     QCOMPARE(m_dialogs->count(), command.startsWith("delete") ? 1 : 0);
+    if (command == "another page") QCOMPARE(all.isActive(), false);
 }
 
 QTEST_MAIN(TestCashPage)
