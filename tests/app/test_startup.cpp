@@ -17,6 +17,7 @@
 #include "update/frm_about.h"
 #include "update/paddedanswer.h"
 #include "update/updreply.h"
+#include "urlrecorder.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -36,15 +37,6 @@ private slots:
     void backupFailureWarnsOnceAndStarts();
     void futureBackupDoesNotStopTodays();
     void storedUpdateShownAndOpenedFromTheToolBar();
-};
-
-// Receives the addresses the program asks the desktop to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void openUrl(const QUrl& url) { opened << url; }
 };
 
 void TestStartup::splashStatusOnly() {

@@ -474,16 +474,8 @@ void TestPostgres::connectsThroughAUri() {
     PgDatabase pg;
     QVERIFY(pg.ok());
     pg.createSchema();
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(pg.connection().toUtf8().constData(), &error);
-    QVERIFY(options);
-    QMap<QString, QString> keys;
-    for (PQconninfoOption* o = options; o->keyword; ++o)
-        if (o->val) keys.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
-    PQconninfoFree(options);
-    const QString uri = QStringLiteral("postgresql:///%1?host=%2&port=%3&user=%4")
-                            .arg(keys["dbname"], QString::fromUtf8(QUrl::toPercentEncoding(keys["host"])),
-                                 keys["port"], keys["user"]);
+    const QString uri = pg.uri();
+    QVERIFY(!uri.isEmpty());
     ScriptedDialogs dialogs;
     TDM dm(uri, DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());

@@ -4,7 +4,10 @@
 #include "data/schema.h"
 
 #include <QCoreApplication>
+#include <QMap>
+#include <QUrl>
 #include <QtTest>
+#include <libpq-fe.h>
 
 PgDatabase::PgDatabase(const QString& createOptions) : m_server(qEnvironmentVariable("GMV_TEST_PG")) {
     if (m_server.isEmpty()) {
@@ -47,4 +50,21 @@ void PgDatabase::createSchema() {
     data::Connection db;
     db.openServer(m_connection);
     data::schema::createDatabase(db);
+}
+
+QString PgDatabase::uri() const {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(m_connection.toUtf8().constData(), &error);
+    if (!options) {
+        PQfreemem(error);
+        return QString();
+    }
+    QMap<QString, QString> keys;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val) keys.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
+    PQconninfoFree(options);
+    return QStringLiteral("postgresql:///%1?host=%2&port=%3&user=%4")
+        .arg(keys[QStringLiteral("dbname")],
+             QString::fromUtf8(QUrl::toPercentEncoding(keys[QStringLiteral("host")])),
+             keys[QStringLiteral("port")], keys[QStringLiteral("user")]);
 }

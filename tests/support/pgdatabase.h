@@ -16,6 +16,8 @@ public:
     bool ok() const { return !m_name.isEmpty(); }
     // The libpq connection string of the new database.
     QString connection() const { return m_connection; }
+    // The same connection in libpq's URI form (postgresql:///db?host=...&port=...&user=...).
+    QString uri() const;
     // Makes the program's tables and fixed rows in it.
     void createSchema();
 

@@ -13,8 +13,8 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QThread>
+#include <QUrl>
 #include <QtTest>
 #include <libpq-fe.h>
 
@@ -602,17 +602,8 @@ private slots:
                           pg.connection() + QStringLiteral(";password=x")});
         QVERIFY(r.code > 0);
         QVERIFY2(r.err.contains(QStringLiteral("не должно быть пароля")), qPrintable(r.err));
-        char* error = nullptr;
-        PQconninfoOption* options = PQconninfoParse(pg.connection().toUtf8().constData(), &error);
-        QVERIFY(options);
-        QMap<QString, QString> keys;
-        for (PQconninfoOption* o = options; o->keyword; ++o)
-            if (o->val) keys.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
-        PQconninfoFree(options);
-        const QString uri = QStringLiteral("postgresql:///%1?host=%2&port=%3&user=%4")
-                                .arg(keys[QStringLiteral("dbname")],
-                                     QString::fromUtf8(QUrl::toPercentEncoding(keys[QStringLiteral("host")])),
-                                     keys[QStringLiteral("port")], keys[QStringLiteral("user")]);
+        const QString uri = pg.uri();
+        QVERIFY(!uri.isEmpty());
         r = gmvdb({QStringLiteral("check"), QStringLiteral("--pg"), uri});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(QStringLiteral("Версия БД: 20180427")), qPrintable(r.out));

@@ -6,6 +6,7 @@
 #include "update/frm_about.h"
 #include "update/paddedanswer.h"
 #include "update/updreply.h"
+#include "urlrecorder.h"
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -18,15 +19,6 @@
 #include <QUrlQuery>
 #include <QtTest>
 #include <memory>
-
-// Receives the addresses the program asks the desktop to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void openUrl(const QUrl& url) { opened << url; }
-};
 
 class TestUpdateCheck : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 // The band report engine on small templates: prepared pages compared with stored dumps, the messages of
 // damaged templates, a PDF read back with pdftotext, and the preview's "save as PDF".
+#include "moneyvalue.h"
 #include "reports/amountinwords.h"
 #include "reports/engine/memoryrowsource.h"
 #include "reports/engine/report.h"
@@ -24,12 +25,6 @@ using namespace reports::engine;
 using data::Currency;
 
 namespace {
-
-QVariant money(const char* text) {
-    Currency c;
-    Currency::parse(QString::fromLatin1(text), &c);
-    return QVariant::fromValue(c);
-}
 
 // Detail rows: those of `rows` whose first value is the master's current key.
 class DetailRows : public RowSource {

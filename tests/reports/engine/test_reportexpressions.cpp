@@ -1,5 +1,6 @@
 // Template expressions and value formats: what a text object prints for a given expression.
 #include "data/currency.h"
+#include "moneyvalue.h"
 #include "reports/engine/expression.h"
 #include "reports/engine/value.h"
 
@@ -10,12 +11,6 @@ using namespace reports::engine;
 using data::Currency;
 
 namespace {
-
-QVariant money(const char* text) {
-    Currency c;
-    Currency::parse(QString::fromLatin1(text), &c);
-    return QVariant::fromValue(c);
-}
 
 class Context : public EvalContext {
 public:
