@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class QFrame;
 class QGroupBox;
@@ -166,4 +167,8 @@ private:
 
     QTabWidget* m_pcMain;
     bool m_leaving = false;
+    // Set while a chosen customer fills the other customer edits.
+    bool m_fillingClient = false;
+    std::vector<core::Subscription> m_clientEditSubscriptions;
+    std::vector<core::Subscription> m_subscriptions; // the page's listeners on its own controls
 };
