@@ -200,9 +200,10 @@ void TfrmTreeHB::buildPanels() {
     dbg->setFocusColor(Qt::red);
     dbg->setDataSource(dsrc);
     dbg->horizontalHeader()->setSectionsClickable(true);
-    dbg->OnDrawColumnCell = [this](QPainter* p, const QRect& r, int column, const QModelIndex& index) {
-        dbgDrawColumnCell(p, r, column, index);
-    };
+    m_gridDrawCell = dbg->OnDrawColumnCell.subscribe(
+        [this](QPainter* p, const QRect& r, int column, const QModelIndex& index) {
+            dbgDrawColumnCell(p, r, column, index);
+        });
     dbg->OnStartDrag = [this]() -> QMimeData* {
         if (!m_ds || !m_editable || m_ds->isEmpty() || m_ds->isEditing()) return nullptr;
         auto* mime = new QMimeData;
@@ -337,7 +338,6 @@ void TfrmTreeHB::openBook(data::Connection& connection, data::Dataset& dataSet, 
     m_ds = &dataSet;
     m_savedFilterText = dataSet.filterText();
     m_savedFiltered = dataSet.filtered();
-    m_savedHandlers.emplace(dataSet);
     installRules();
     m_showing = true;
 
@@ -391,7 +391,7 @@ void TfrmTreeHB::closeBook() {
     if (!m_ds) return;
     data::Dataset& ds = *m_ds;
     pictureDetach();
-    // Pending edits are saved; one that cannot be saved is dropped, so the handlers can go back.
+    // Pending edits are saved; one that cannot be saved is dropped, before the rules end.
     if (!core::reportErrors([&] { data::PostIfEditing(ds); })) data::CancelIfEditing(ds);
     const data::Bookmark chosen = ds.bookmark();
     lcbFind->setListSource(nullptr);
@@ -405,8 +405,7 @@ void TfrmTreeHB::closeBook() {
     }
     m_statements.reset();
     data::ControlsDisabled quiet(ds);
-    m_savedHandlers.reset(); // the dataset's own handlers are back
-    m_rules.reset();
+    m_rules.reset(); // the dataset's own listeners run again
     m_ds = nullptr;
     ds.setFiltered(false);
     ds.setFilterText(m_savedFilterText);

@@ -3,7 +3,6 @@
 #include "treebook.h"
 
 #include "data/datasource.h"
-#include "data/handlerscope.h"
 
 #include <QDialog>
 #include <QHash>
@@ -181,7 +180,7 @@ private:
     bool m_firstFilterDone = true;
     std::unique_ptr<books::TreeFolderStatements> m_statements;
     std::unique_ptr<books::TreeGridRules> m_rules;
-    std::optional<data::HandlerScope> m_savedHandlers;
+    core::Subscription m_gridDrawCell;
     QString m_savedFilterText;
     bool m_savedFiltered = false;
     bool m_showing = false;

@@ -10,10 +10,6 @@ namespace books {
 
 namespace {
 
-void chain(const data::Dataset::Handler& handler, data::Dataset& ds) {
-    if (handler) handler(ds);
-}
-
 [[noreturn]] void abortSilently() {
     throw data::AbortError();
 }
@@ -24,32 +20,20 @@ TreeGridRules::TreeGridRules(data::Dataset& dataset, const TreeBook& book, bool 
     : m_ds(dataset), m_book(book), m_editable(editable), m_hooks(std::move(hooks)) {}
 
 void TreeGridRules::install() {
-    m_beforeInsert = m_ds.BeforeInsert;
-    m_afterInsert = m_ds.AfterInsert;
-    m_beforeEdit = m_ds.BeforeEdit;
-    m_afterEdit = m_ds.AfterEdit;
-    m_beforePost = m_ds.BeforePost;
-    m_afterPost = m_ds.AfterPost;
-    m_beforeDelete = m_ds.BeforeDelete;
-    m_afterDelete = m_ds.AfterDelete;
-    m_beforeScroll = m_ds.BeforeScroll;
-    m_afterScroll = m_ds.AfterScroll;
-    m_ds.BeforeInsert = [this](data::Dataset&) { beforeInsert(); };
-    m_ds.AfterInsert = [this](data::Dataset&) { afterInsert(); };
-    m_ds.BeforeEdit = [this](data::Dataset&) { beforeEdit(); };
-    m_ds.AfterEdit = [this](data::Dataset&) { afterEdit(); };
-    m_ds.BeforePost = [this](data::Dataset&) { beforePost(); };
-    m_ds.AfterPost = [this](data::Dataset&) { afterPost(); };
-    m_ds.BeforeDelete = [this](data::Dataset&) { beforeDelete(); };
-    m_ds.AfterDelete = [this](data::Dataset&) { afterDelete(); };
-    m_ds.BeforeScroll = [this](data::Dataset& ds) {
-        scrolling();
-        chain(m_beforeScroll, ds);
+    m_overrides.clear();
+    auto take = [this](data::Dataset::Event& event, void (TreeGridRules::*rule)()) {
+        m_overrides.push_back(event.override([this, rule](data::Dataset&) { (this->*rule)(); }));
     };
-    m_ds.AfterScroll = [this](data::Dataset& ds) {
-        scrolling();
-        chain(m_afterScroll, ds);
-    };
+    take(m_ds.BeforeInsert, &TreeGridRules::beforeInsert);
+    take(m_ds.AfterInsert, &TreeGridRules::afterInsert);
+    take(m_ds.BeforeEdit, &TreeGridRules::beforeEdit);
+    take(m_ds.AfterEdit, &TreeGridRules::afterEdit);
+    take(m_ds.BeforePost, &TreeGridRules::beforePost);
+    take(m_ds.AfterPost, &TreeGridRules::afterPost);
+    take(m_ds.BeforeDelete, &TreeGridRules::beforeDelete);
+    take(m_ds.AfterDelete, &TreeGridRules::afterDelete);
+    take(m_ds.BeforeScroll, &TreeGridRules::beforeScroll);
+    take(m_ds.AfterScroll, &TreeGridRules::afterScroll);
 }
 
 bool TreeGridRules::isFolderRow() const {
@@ -58,13 +42,13 @@ bool TreeGridRules::isFolderRow() const {
 
 void TreeGridRules::beforeInsert() {
     if (!m_editable) abortSilently();
-    chain(m_beforeInsert, m_ds);
+    m_ds.BeforeInsert.passOn(m_ds);
 }
 
 void TreeGridRules::afterInsert() {
     // A row added in the grid is an element; a folder is made through the tree, which sets its mark.
     if (m_own == 0) m_ds.field(m_book.folderField).setValue(0);
-    chain(m_afterInsert, m_ds);
+    m_ds.AfterInsert.passOn(m_ds);
     if (m_own == 0 && m_hooks.rowInserted) m_hooks.rowInserted();
 }
 
@@ -74,7 +58,7 @@ void TreeGridRules::beforeEdit() {
             QStringLiteral("Для переименования папки воспользуйтесь контекстным меню дерева папок."));
         abortSilently();
     }
-    chain(m_beforeEdit, m_ds);
+    m_ds.BeforeEdit.passOn(m_ds);
 }
 
 void TreeGridRules::afterEdit() {
@@ -82,7 +66,7 @@ void TreeGridRules::afterEdit() {
         m_ds.cancel();
         abortSilently();
     }
-    chain(m_afterEdit, m_ds);
+    m_ds.AfterEdit.passOn(m_ds);
 }
 
 void TreeGridRules::beforePost() {
@@ -95,12 +79,12 @@ void TreeGridRules::beforePost() {
         }
         m_ds.field(m_book.parentField).setValue(m_hooks.folderKey());
     }
-    chain(m_beforePost, m_ds);
+    m_ds.BeforePost.passOn(m_ds);
 }
 
 void TreeGridRules::afterPost() {
     inheritClass();
-    chain(m_afterPost, m_ds);
+    m_ds.AfterPost.passOn(m_ds);
 }
 
 void TreeGridRules::inheritClass() {
@@ -132,16 +116,26 @@ void TreeGridRules::beforeDelete() {
         const QString name = m_ds.field(m_book.nameField).asString();
         if (!ui::Dialogs::confirm(QStringLiteral("Удалить <%1> ?").arg(name))) abortSilently();
     }
-    chain(m_beforeDelete, m_ds);
+    m_ds.BeforeDelete.passOn(m_ds);
     m_deletedKey = m_ds.field(m_book.keyField).asInteger();
 }
 
 void TreeGridRules::afterDelete() {
-    chain(m_afterDelete, m_ds);
+    m_ds.AfterDelete.passOn(m_ds);
     const int key = m_deletedKey;
     m_deletedKey = 0;
     // A delete the database refused leaves the row where it was (the dataset was read again).
     if (key > 0 && !m_ds.findStoredRow(m_book.keyField, key) && m_hooks.rowDeleted) m_hooks.rowDeleted(key);
+}
+
+void TreeGridRules::beforeScroll() {
+    scrolling();
+    m_ds.BeforeScroll.passOn(m_ds);
+}
+
+void TreeGridRules::afterScroll() {
+    scrolling();
+    m_ds.AfterScroll.passOn(m_ds);
 }
 
 void TreeGridRules::scrolling() {

@@ -5,14 +5,16 @@
 #include "data/dataset.h"
 
 #include <functional>
+#include <vector>
 
 namespace books {
 
 // The folder rules the tree window keeps on the book's dataset while it shows it: nothing is added,
 // changed or deleted in a read-only book; a row added in the grid is an element of the folder the grid
 // shows; folders are renamed and deleted only through the folder tree; an element is deleted only after
-// the user said yes; a folder takes the class of the folders above it. Each rule runs the handler the
-// dataset had before (installed over it), so the data module's own handling goes on.
+// the user said yes; a folder takes the class of the folders above it. The rules take the dataset's events
+// over while they live (overrides) and hand each call on to the listeners they hide at their own point,
+// so the data module's own handling goes on; when the rules end, those listeners run as before.
 class TreeGridRules {
 public:
     // What the rules need from the window.
@@ -28,8 +30,7 @@ public:
     TreeGridRules(const TreeGridRules&) = delete;
     TreeGridRules& operator=(const TreeGridRules&) = delete;
 
-    // Puts the rules over the dataset's present handlers. The caller restores those handlers afterwards
-    // (data::HandlerScope).
+    // Puts the rules over the dataset's listeners, until the rules end.
     void install();
 
     // A change the window makes itself (a folder created, a row moved, a folder deleted): while one
@@ -59,6 +60,8 @@ private:
     void afterPost();
     void beforeDelete();
     void afterDelete();
+    void beforeScroll();
+    void afterScroll();
     void scrolling();
 
     bool isFolderRow() const;
@@ -70,9 +73,8 @@ private:
     int m_own = 0;
     int m_deletedKey = 0;
 
-    // The handlers the dataset had when the rules were installed.
-    data::Dataset::Handler m_beforeInsert, m_afterInsert, m_beforeEdit, m_afterEdit, m_beforePost,
-        m_afterPost, m_beforeDelete, m_afterDelete, m_beforeScroll, m_afterScroll;
+    // The rules' overrides of the dataset's events.
+    std::vector<core::Subscription> m_overrides;
 };
 
 } // namespace books

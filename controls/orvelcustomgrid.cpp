@@ -71,7 +71,7 @@ void TOrvelGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-    if (m_grid->OnDrawColumnCell) {
+    if (m_grid->OnDrawColumnCell.hasListeners()) {
         painter->save();
         m_grid->OnDrawColumnCell(painter, opt.rect, index.column(), index);
         painter->restore();
@@ -185,7 +185,7 @@ bool TOrvelCustomGrid::edit(const QModelIndex& index, EditTrigger trigger, QEven
 void TOrvelCustomGrid::editorCreated(QWidget* editor) {
     m_editor = editor;
     bool enable = editor->isEnabled();
-    if (OnEditorEnable) OnEditorEnable(this, enable);
+    OnEditorEnable(this, enable);
     editor->setEnabled(enable);
 }
 

@@ -2,6 +2,8 @@
 
 #include "dbgrid.h"
 
+#include "core/event.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -43,18 +45,18 @@ private:
 class TOrvelCustomGrid : public TDBGrid {
     Q_OBJECT
 public:
-    using EditorEnableHandler = std::function<void(QObject* sender, bool& enable)>;
-    using DrawCellHandler =
-        std::function<void(QPainter* painter, const QRect& rect, int column, const QModelIndex& index)>;
+    // The grid's events take any number of listeners, in the order of data::Dataset's events.
+    using EditorEnableEvent = core::Event<QObject*, bool&>;
+    using DrawCellEvent = core::Event<QPainter*, const QRect&, int, const QModelIndex&>;
 
     explicit TOrvelCustomGrid(QWidget* parent = nullptr);
 
     // Enter saves the row being edited.
     bool PostOnEnterPress = false;
     // Asked before a cell editor is shown; `enable` comes in as the editor's state and goes out as it.
-    EditorEnableHandler OnEditorEnable;
+    EditorEnableEvent OnEditorEnable;
     // Runs after a cell was painted in the default way, to draw more over it.
-    DrawCellHandler OnDrawColumnCell;
+    DrawCellEvent OnDrawColumnCell;
 
     // With inserting disabled an empty dataset gets no editor and the grid ignores keys.
     void setDisableInsert(bool on) { m_disableInsert = on; }

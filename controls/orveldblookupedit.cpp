@@ -79,9 +79,10 @@ TOrvelCustomDBLookupEdit::TOrvelCustomDBLookupEdit(QWidget* parent)
     connect(grid, &TPopUpGrid::cellClicked, this, &TOrvelCustomDBLookupEdit::selectFromList);
     connect(grid, &TPopUpGrid::enterPressed, this, &TOrvelCustomDBLookupEdit::selectFromList);
     connect(grid, &TPopUpGrid::escapePressed, this, &TOrvelCustomDBLookupEdit::escape);
-    grid->OnGetCellProps = [this](const data::Field& field, QFont& font, QColor& background) {
-        if (OnGetGridCellProps) OnGetGridCellProps(this, field, font, background);
-    };
+    m_gridCellProps =
+        grid->OnGetCellProps.subscribe([this](const data::Field& field, QFont& font, QColor& background) {
+            OnGetGridCellProps(this, field, font, background);
+        });
 
     m_dataLink.OnActiveChange = [this] { resolveLookupFields(); };
     m_dataLink.OnDataChange = [this](data::Field* field) {
@@ -100,7 +101,7 @@ TOrvelCustomDBLookupEdit::~TOrvelCustomDBLookupEdit() {
     m_edit->OnWantsKey = nullptr;
     m_edit->OnMouseDown = nullptr;
     m_edit->OnExit = nullptr;
-    m_popup->grid()->OnGetCellProps = nullptr;
+    m_gridCellProps.disconnect();
     disconnect(m_popup->grid(), nullptr, this, nullptr);
     disconnect(m_edit, nullptr, this, nullptr);
     m_searchTimer->stop();
@@ -277,8 +278,8 @@ bool TOrvelCustomDBLookupEdit::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TOrvelCustomDBLookupEdit::fire(const NotifyHandler& handler) {
-    if (handler) handler(this);
+void TOrvelCustomDBLookupEdit::fire(const NotifyEvent& event) {
+    event(this);
 }
 
 // ---------------------------------------------------------------- key and shown text

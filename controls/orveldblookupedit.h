@@ -3,6 +3,7 @@
 #include "datasourcelink.h"
 #include "popupformoptions.h"
 
+#include "core/event.h"
 #include "data/dataset.h"
 
 #include <QIcon>
@@ -44,12 +45,12 @@ class TOrvelCustomDBLookupEdit : public QWidget {
     Q_OBJECT
 
 public:
-    using NotifyHandler = std::function<void(TOrvelCustomDBLookupEdit* sender)>;
-    // Called first for every character typed; the handler may change the character or empty it to drop
+    // The edit's events take any number of listeners, in the order of data::Dataset's events.
+    using NotifyEvent = core::Event<TOrvelCustomDBLookupEdit*>;
+    // Raised first for every character typed; a listener may change the character or empty it to drop
     // the key.
-    using KeyPressHandler = std::function<void(TOrvelCustomDBLookupEdit* sender, QString& utf8Key)>;
-    using CellPropsHandler = std::function<void(TOrvelCustomDBLookupEdit* sender, const data::Field& field,
-                                                QFont& font, QColor& background)>;
+    using KeyPressEvent = core::Event<TOrvelCustomDBLookupEdit*, QString&>;
+    using CellPropsEvent = core::Event<TOrvelCustomDBLookupEdit*, const data::Field&, QFont&, QColor&>;
 
     // The pause after typing before the list is searched, in milliseconds.
     static constexpr int SearchDelay = 500;
@@ -130,14 +131,14 @@ public:
     bool popupVisible() const;
     QTimer* searchTimer() const { return m_searchTimer; }
 
-    NotifyHandler OnChangedText;      // the shown text changed
-    NotifyHandler OnChangedKeyValue;  // the key changed
-    NotifyHandler OnChangedDataField; // the edit wrote the bound field
-    NotifyHandler OnSelect;           // a row was taken from the list
-    NotifyHandler OnClosePopup;
-    NotifyHandler OnButtonClick;
-    KeyPressHandler OnUTF8KeyPress;
-    CellPropsHandler OnGetGridCellProps;
+    NotifyEvent OnChangedText;      // the shown text changed
+    NotifyEvent OnChangedKeyValue;  // the key changed
+    NotifyEvent OnChangedDataField; // the edit wrote the bound field
+    NotifyEvent OnSelect;           // a row was taken from the list
+    NotifyEvent OnClosePopup;
+    NotifyEvent OnButtonClick;
+    KeyPressEvent OnUTF8KeyPress;
+    CellPropsEvent OnGetGridCellProps;
 
     QSize sizeHint() const override;
 
@@ -154,7 +155,7 @@ private:
     bool buttonEnabled() const;
     void updateEnabledState();
     void layoutParts();
-    void fire(const NotifyHandler& handler);
+    void fire(const NotifyEvent& event);
 
     // The key, the found flag and the shown text.
     void resolveLookupFields();
@@ -195,6 +196,7 @@ private:
     TPopUpForm* m_popup;
     QTimer* m_searchTimer;
     TDataSourceLink m_dataLink;
+    core::Subscription m_gridCellProps; // the popup grid's cell colours, passed on as this edit's event
     TDataSourceLink m_lookupLink;
 
     QString m_dataField;

@@ -256,7 +256,8 @@ bool TOrvelCustomDBLookupEdit::wantsKey(const QKeyEvent* event) const {
 // OnUTF8KeyPress sees every typed character first; true when it changed or dropped it.
 bool TOrvelCustomDBLookupEdit::typedCharacter(QKeyEvent* event) {
     const QString typed = event->text();
-    if (!OnUTF8KeyPress || typed.isEmpty() || !typed.at(0).isPrint() || hasCommandModifier(event))
+    if (!OnUTF8KeyPress.hasListeners() || typed.isEmpty() || !typed.at(0).isPrint() ||
+        hasCommandModifier(event))
         return false;
     QString key = typed;
     OnUTF8KeyPress(this, key);

@@ -47,7 +47,7 @@ void TPopUpGrid::initCellStyle(QStyleOptionViewItem* option, const QModelIndex& 
                                                                         : QColor();
     if (c && c->font) option->font = *c->font;
     if (c && c->alignment) option->displayAlignment = c->alignment;
-    if (OnGetCellProps) {
+    if (OnGetCellProps.hasListeners()) {
         if (const data::Field* field = datasetModel() ? datasetModel()->fieldAt(column) : nullptr) {
             QColor asked = background.isValid() ? background : option->palette.color(QPalette::Base);
             OnGetCellProps(*field, option->font, asked);

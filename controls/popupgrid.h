@@ -20,14 +20,15 @@ class TPopUpGrid : public TOrvelCustomGrid {
     Q_OBJECT
 public:
     // Lets the owner change the font and background of a cell of the field.
-    using CellPropsHandler = std::function<void(const data::Field& field, QFont& font, QColor& background)>;
+    // Listeners in the order of data::Dataset's events.
+    using CellPropsEvent = core::Event<const data::Field&, QFont&, QColor&>;
 
     explicit TPopUpGrid(QWidget* parent = nullptr);
 
     // Columns, colours, titles and lines as the options say; `columns` are the fields shown.
     void applyOptions(const TPopUpFormOptions& options, const std::vector<TPopUpColumn>& columns);
 
-    CellPropsHandler OnGetCellProps;
+    CellPropsEvent OnGetCellProps;
 
 signals:
     void cellClicked();

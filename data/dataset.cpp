@@ -721,7 +721,7 @@ void Dataset::setCurrentValue(Field& f, const QVariant& value) {
     m_modified = true;
     markChanged();
     notify(DataEvent::FieldChanged, &f);
-    if (f.OnChange) f.OnChange(f);
+    f.OnChange(f);
 }
 
 void Dataset::calculate(const Row* row) const {

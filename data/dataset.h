@@ -2,6 +2,8 @@
 
 #include "field.h"
 
+#include "core/event.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -66,8 +68,6 @@ struct SortField {
 // and dialog filters), which narrows whatever the own filter lets through and is always on while set.
 class Dataset {
 public:
-    using Handler = std::function<void(Dataset&)>;
-
     Dataset(Connection* db, const QString& name);
     virtual ~Dataset();
     Dataset(const Dataset&) = delete;
@@ -86,15 +86,23 @@ public:
     const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }
 
-    // --- events (each may be replaced, saved and restored by whoever needs to)
-    Handler BeforeOpen, AfterOpen, BeforeClose, AfterClose;
-    Handler BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
-    Handler BeforePost, AfterPost, BeforeCancel, AfterCancel;
-    Handler BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
-    Handler OnNewRecord, OnCalcFields;
+    // --- events
+    // Each event holds any number of listeners; subscribe() returns a core::Subscription that takes the
+    // listener out when it ends. Order: the subscribers run in the order they subscribed. A window that
+    // takes an event over for a while holds an override (override()): while it lives it runs alone (of
+    // several, the newest), the earlier listeners wait and run again once it ends, also when it ends by
+    // an exception; the override can hand a call on to the listeners it hides with passOn(). An exception
+    // from a listener stops the operation that raised the event, and the listeners after it do not run.
+    // A handler that must not run again for a change it makes itself keeps a guard flag of its own.
+    using Event = core::Event<Dataset&>;
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    Event BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    Event BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    Event OnNewRecord, OnCalcFields;
     // Runs when a new row is saved, just before it is written and in one write transaction with it: what
     // it stores and what it sets in the row go in with the row or not at all.
-    Handler InsertStep;
+    Event InsertStep;
 
     // --- state
     DatasetState state() const { return m_state; }
@@ -245,9 +253,7 @@ private:
     Row* currentRow() const;
     void removeRowFromView(Row* row);
     void invalidateCalc() const { m_calcRowId = 0; }
-    void run(const Handler& h) {
-        if (h) h(*this);
-    }
+    void run(const Event& event) { event(*this); }
     int lookupIndex(const QString& keyField, const QVariant& key) const;
 
     Connection* m_db;

@@ -180,29 +180,40 @@ void TDM::defineFields() {
 }
 
 void TDM::wireHandlers() {
-    tbSelf.BeforeInsert = [this](Dataset& d) { tbSelfBeforeDelete(d); };
-    tbSelf.BeforeDelete = [this](Dataset& d) { tbSelfBeforeDelete(d); };
-    tbClnt.AfterInsert = [this](Dataset& d) { tbClntAfterInsert(d); };
-    qrLst.InsertStep = [this](Dataset& d) { qrLstInsertStep(d); };
-    qrLst.AfterPost = [this](Dataset& d) { qrLstAfterPost(d); };
+    m_subscriptions.push_back(tbSelf.BeforeInsert.subscribe([this](Dataset& d) { tbSelfBeforeDelete(d); }));
+    m_subscriptions.push_back(tbSelf.BeforeDelete.subscribe([this](Dataset& d) { tbSelfBeforeDelete(d); }));
+    m_subscriptions.push_back(tbClnt.AfterInsert.subscribe([this](Dataset& d) { tbClntAfterInsert(d); }));
+    m_subscriptions.push_back(qrLst.InsertStep.subscribe([this](Dataset& d) { qrLstInsertStep(d); }));
+    m_subscriptions.push_back(qrLst.AfterPost.subscribe([this](Dataset& d) { qrLstAfterPost(d); }));
 
-    qrDvc_TMCMv.field("IQnt").OnChange = [this](Field& f) { qrDvc_TMCMvIQntChange(f); };
-    qrDvc_TMCMv.field("Qnt").OnChange = [this](Field& f) { qrDvc_TMCMvQntChange(f); };
-    qrDvc_TMCMv.field("BQnt").OnChange = [this](Field& f) { qrDvc_TMCMvBQntChange(f); };
-    qrDvc_TMCMv.field("IBQnt").OnChange = [this](Field& f) { qrDvc_TMCMvIBQntChange(f); };
-    qrDvc_TMCMv.OnCalcFields = [this](Dataset& d) { qrDvc_TMCMvCalcFields(d); };
+    m_subscriptions.push_back(
+        qrDvc_TMCMv.field("IQnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvIQntChange(f); }));
+    m_subscriptions.push_back(
+        qrDvc_TMCMv.field("Qnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvQntChange(f); }));
+    m_subscriptions.push_back(
+        qrDvc_TMCMv.field("BQnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvBQntChange(f); }));
+    m_subscriptions.push_back(
+        qrDvc_TMCMv.field("IBQnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvIBQntChange(f); }));
+    m_subscriptions.push_back(
+        qrDvc_TMCMv.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_TMCMvCalcFields(d); }));
 
-    qrDvc_Wrk.OnCalcFields = [this](Dataset& d) { qrDvc_WrkCalcFields(d); };
-    qrDvc_Wrk.field("Foto").OnChange = [this](Field& f) { qrDvc_WrkFotoChange(f); };
-    qrDvc_Wrk.field("Wrk").OnChange = [this](Field& f) { qrDvc_WrkWrkChange(f); };
-    qrDvc_Wrk.AfterDelete = [this](Dataset& d) { qrDvc_WrkAfterDelete(d); };
+    m_subscriptions.push_back(
+        qrDvc_Wrk.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_WrkCalcFields(d); }));
+    m_subscriptions.push_back(
+        qrDvc_Wrk.field("Foto").OnChange.subscribe([this](Field& f) { qrDvc_WrkFotoChange(f); }));
+    m_subscriptions.push_back(
+        qrDvc_Wrk.field("Wrk").OnChange.subscribe([this](Field& f) { qrDvc_WrkWrkChange(f); }));
+    m_subscriptions.push_back(
+        qrDvc_Wrk.AfterDelete.subscribe([this](Dataset& d) { qrDvc_WrkAfterDelete(d); }));
 
-    qrDvc_Csh.AfterInsert = [this](Dataset& d) { qrDvc_CshAfterInsert(d); };
-    qrDvc_Csh.OnCalcFields = [this](Dataset& d) { qrDvc_CshCalcFields(d); };
-    qrCshAll.AfterInsert = [this](Dataset& d) { qrCshAllAfterInsert(d); };
-    qrCshAll.OnCalcFields = [this](Dataset& d) { qrCshAllCalcFields(d); };
-    qrCshAll.BeforeOpen = [this](Dataset& d) { qrCshAllBeforeOpen(d); };
-    qrCshAll.AfterClose = [this](Dataset& d) { qrCshAllAfterClose(d); };
+    m_subscriptions.push_back(
+        qrDvc_Csh.AfterInsert.subscribe([this](Dataset& d) { qrDvc_CshAfterInsert(d); }));
+    m_subscriptions.push_back(
+        qrDvc_Csh.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_CshCalcFields(d); }));
+    m_subscriptions.push_back(qrCshAll.AfterInsert.subscribe([this](Dataset& d) { qrCshAllAfterInsert(d); }));
+    m_subscriptions.push_back(qrCshAll.OnCalcFields.subscribe([this](Dataset& d) { qrCshAllCalcFields(d); }));
+    m_subscriptions.push_back(qrCshAll.BeforeOpen.subscribe([this](Dataset& d) { qrCshAllBeforeOpen(d); }));
+    m_subscriptions.push_back(qrCshAll.AfterClose.subscribe([this](Dataset& d) { qrCshAllAfterClose(d); }));
 }
 
 void TDM::DataModuleCreate() {

@@ -2,7 +2,6 @@
 
 #include "connection.h"
 #include "datasource.h"
-#include "handlerscope.h"
 #include "hzdatasets.h"
 #include "linkedorders.h"
 #include "materialcache.h"
@@ -11,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace data {
 
@@ -114,6 +114,12 @@ private:
     bool m_deferNumberMessages = false;
     QStringList m_numberMessages;
     bool m_numberDrawnOnInsert = false;
+    // Set while the order's number is saved after the order itself, so that save numbers nothing again.
+    bool m_numberingSave = false;
+    // Set while the sketch mark's reaction saves and clears marks, which must not react again.
+    bool m_inSketchMarkChange = false;
+    // The data module's own listeners on its datasets.
+    std::vector<core::Subscription> m_subscriptions;
 };
 
 // The one data module of the running program (set at start-up).

@@ -4,6 +4,7 @@
 #include "receiptnumber.h"
 
 #include <QDate>
+#include <QScopedValueRollback>
 #include <limits>
 #include <utility>
 
@@ -105,6 +106,8 @@ void TDM::qrLstInsertStep(Dataset& ds) {
 }
 
 void TDM::qrLstAfterPost(Dataset& ds) {
+    // The save below that writes the number comes back here.
+    if (m_numberingSave) return;
     const QStringList told = std::exchange(m_numberMessages, {});
     const bool drawn = std::exchange(m_numberDrawnOnInsert, false);
     // A save that was refused saved nothing that could be numbered.
@@ -117,9 +120,7 @@ void TDM::qrLstAfterPost(Dataset& ds) {
     if (!n.isNull() && !n.toString().isEmpty()) return;
     const std::optional<QString> number = NextDocNumber();
     if (!number) return;
-    // The nested save must not number the row again.
-    HandlerScope keep(ds);
-    ds.AfterPost = nullptr;
+    const QScopedValueRollback<bool> numbering(m_numberingSave, true);
     ds.edit();
     ds.field("N").setValue(*number);
     ds.post();

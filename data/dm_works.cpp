@@ -5,6 +5,8 @@
 #include "links.h"
 #include "moneytext.h"
 
+#include <QScopedValueRollback>
+
 namespace data {
 
 namespace {
@@ -27,14 +29,15 @@ void TDM::qrDvc_WrkCalcFields(Dataset& ds) {
 }
 
 void TDM::qrDvc_WrkFotoChange(Field& foto) {
+    // The marks this reaction saves and clears itself come back here.
+    if (m_inSketchMarkChange) return;
     Dataset& ds = *foto.dataset();
     if (ds.state() == DatasetState::Insert && ds.field("Wrk").isNull()) {
         CancelIfEditing(ds);
         return;
     }
     ControlsDisabled quiet(ds);
-    HandlerScope keep(ds);
-    foto.OnChange = nullptr;
+    const QScopedValueRollback<bool> reacting(m_inSketchMarkChange, true);
     if (ds.field("Dvc").isNull() || ds.field("Wrk").isNull() || foto.isNull()) foto.setValue(false);
     ds.post();
     if (foto.asBoolean()) {

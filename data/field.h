@@ -3,6 +3,8 @@
 #include "currency.h"
 #include "fieldtype.h"
 
+#include "core/event.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -43,8 +45,9 @@ public:
     QString lookupKeyField;
     QString lookupResultField;
 
-    // Runs after every assignment of the field's value while the row is edited or inserted.
-    std::function<void(Field&)> OnChange;
+    // Runs after every assignment of the field's value while the row is edited or inserted (listeners
+    // in the order of Dataset's events).
+    core::Event<Field&> OnChange;
 
     QVariant value() const;
     void setValue(const QVariant& value);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class QFrame;
 class QGroupBox;
@@ -178,4 +179,8 @@ private:
     };
     std::array<ClientText, 3> m_clientTexts;
     bool clientTextUntouched(size_t i, const QString& stored) const;
+    // Set while a chosen customer fills the other customer edits.
+    bool m_fillingClient = false;
+    std::vector<core::Subscription> m_clientEditSubscriptions;
+    std::vector<core::Subscription> m_subscriptions; // the page's listeners on its own controls
 };

@@ -9,29 +9,28 @@
 #include "data/nz.h"
 
 #include <QGroupBox>
+#include <QScopedValueRollback>
 
 void TDetailsPage::SetClientEditEvents(bool attached) {
-    for (TOrvelDBLookupEdit* edit : {dbleClntNm, dbleClntAdr, dbleClntTel}) {
-        if (attached)
-            edit->OnChangedText = [this](TOrvelCustomDBLookupEdit* sender) {
+    m_clientEditSubscriptions.clear();
+    if (!attached) return;
+    for (TOrvelDBLookupEdit* edit : {dbleClntNm, dbleClntAdr, dbleClntTel})
+        m_clientEditSubscriptions.push_back(
+            edit->OnChangedText.subscribe([this](TOrvelCustomDBLookupEdit* sender) {
                 core::reportErrors([this, sender] { dbleClntChange(sender); });
-            };
-        else
-            edit->OnChangedText = nullptr;
-    }
+            }));
 }
 
 // A customer chosen in one field fills the fields still empty with the same customer's name, address or
 // phone; fields that hold text are left alone.
 void TDetailsPage::dbleClntChange(QObject* sender) {
     const auto* chosen = qobject_cast<const TOrvelDBLookupEdit*>(sender);
-    if (!chosen || chosen->text().isEmpty()) return;
+    // The fields filled here announce their change too, and must not fill the others in turn.
+    if (m_fillingClient || !chosen || chosen->text().isEmpty()) return;
+    const QScopedValueRollback<bool> filling(m_fillingClient, true);
     for (TOrvelDBLookupEdit* other : gbClnt->findChildren<TOrvelDBLookupEdit*>()) {
         if (other == chosen || !other->text().isEmpty()) continue;
-        const TOrvelCustomDBLookupEdit::NotifyHandler change = other->OnChangedText;
-        other->OnChangedText = nullptr;
         other->setKeyValue(chosen->keyValue());
-        other->OnChangedText = change;
     }
 }
 

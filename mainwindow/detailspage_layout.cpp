@@ -308,7 +308,7 @@ QWidget* TDetailsPage::buildMaterialsTab() {
     for (int grey : {3, 7, 10, 11})
         dbgTMC->setColumnGrey(grey);
     dbgTMC->setEditButtonColumn(0);
-    dbgTMC->OnEditButtonClick = [this] { dbgTMCEditButtonClick(); };
+    m_subscriptions.push_back(dbgTMC->OnEditButtonClick.subscribe([this] { dbgTMCEditButtonClick(); }));
     dbgTMC->setTabKeyNavigation(true);
     // The titles of several levels stay grouped: the columns keep their places.
     dbgTMC->horizontalHeader()->setSectionsMovable(false);
@@ -342,7 +342,7 @@ QWidget* TDetailsPage::buildWorksTab() {
         {QStringLiteral("Nts"), QStringLiteral("Примечания"), 170},
     });
     dbgWrk->setEditButtonColumn(0);
-    dbgWrk->OnEditButtonClick = [this] { dbgWrkEditButtonClick(); };
+    m_subscriptions.push_back(dbgWrk->OnEditButtonClick.subscribe([this] { dbgWrkEditButtonClick(); }));
     dbgWrk->setTabKeyNavigation(false);
     dbgWrk->horizontalHeader()->setSectionsMovable(true);
     box->addWidget(dbgWrk);

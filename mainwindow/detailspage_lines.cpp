@@ -151,10 +151,11 @@ void TDetailsPage::dbgWrkEditButtonClick() {
     wrk.field(QStringLiteral("Prc")).setValue(QVariant::fromValue(price));
     wrk.field(QStringLiteral("Qnt")).setValue(1.0);
     if (wrk.state() == data::DatasetState::Insert) {
-        // A new line starts unmarked, without the marking's reaction.
-        data::HandlerScope keep(wrk);
-        wrk.field(QStringLiteral("Foto")).OnChange = nullptr;
-        wrk.field(QStringLiteral("Foto")).setValue(false);
+        // A new line starts unmarked, without the marking's reaction: an override that does nothing holds
+        // the mark's listeners back while the mark is set.
+        data::Field& foto = wrk.field(QStringLiteral("Foto"));
+        const core::Subscription quiet = foto.OnChange.override([](data::Field&) {});
+        foto.setValue(false);
     }
     editColumn(dbgWrk, 2);
 }

@@ -91,7 +91,7 @@ void TLinesGrid::editButtonClicked() {
     QMetaObject::invokeMethod(
         this,
         [grid = QPointer<TLinesGrid>(this)] {
-            if (grid && grid->OnEditButtonClick) core::reportErrors(grid->OnEditButtonClick);
+            if (grid) core::reportErrors([&grid] { grid->OnEditButtonClick(); });
         },
         Qt::QueuedConnection);
 }

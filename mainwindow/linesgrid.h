@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/orvelrxdbgrid.h"
+#include "core/event.h"
 
 #include <QRect>
 #include <functional>
@@ -18,7 +19,8 @@ public:
     int editButtonColumn() const { return m_editButtonColumn; }
     void setEditButtonColumn(int column);
     // Runs when the button is clicked; queued, so that the click has ended before a window opens.
-    std::function<void()> OnEditButtonClick;
+    // Listeners in the order of data::Dataset's events.
+    core::Event<> OnEditButtonClick;
 
     // Closes the open cell editor without writing what is typed in it.
     void discardEditor();

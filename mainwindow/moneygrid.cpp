@@ -31,9 +31,10 @@ TMoneyGrid::TMoneyGrid(data::DataSource* source, bool ownInsertion, QWidget* par
     PostOnEnterPress = true;
     setDisableInsert(!ownInsertion);
     setAlwaysShowEditor(true);
-    OnDrawColumnCell = [this](QPainter* painter, const QRect& rect, int column, const QModelIndex& index) {
-        DrawColumnCell(painter, rect, column, index);
-    };
+    m_drawCell = OnDrawColumnCell.subscribe(
+        [this](QPainter* painter, const QRect& rect, int column, const QModelIndex& index) {
+            DrawColumnCell(painter, rect, column, index);
+        });
 }
 
 int TMoneyGrid::DateColumnWidth() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/orveldbgrid.h"
+#include "core/event.h"
 
 #include <QVariant>
 
@@ -47,4 +48,5 @@ private:
     void addEntry(bool atEnd);
 
     bool m_ownInsertion;
+    core::Subscription m_drawCell;
 };

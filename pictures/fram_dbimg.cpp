@@ -9,7 +9,6 @@
 #include "core/errors.h"
 #include "core/reporterrors.h"
 #include "data/datasource.h"
-#include "data/handlerscope.h"
 #include "data/picturestore.h"
 
 #include <QFile>
@@ -26,14 +25,6 @@ bool g_paused = false;
 
 const int LoadDelayMs = 300;
 const int StateIconSize = 48;
-
-// Runs `own` after the handler that was there before.
-data::Dataset::Handler chained(data::Dataset::Handler saved, std::function<void(data::Dataset&)> own) {
-    return [saved = std::move(saved), own = std::move(own)](data::Dataset& ds) {
-        if (saved) saved(ds);
-        own(ds);
-    };
-}
 
 QToolButton* toolButton(QToolBar* bar, const char* name, int image, const QString& hint) {
     auto* b = new QToolButton(bar);
@@ -115,17 +106,17 @@ bool TframDBImg::Attach(data::DataSource* source, const QString& pictureFolder, 
 }
 
 void TframDBImg::installHandlers(data::Dataset& ds) {
-    // The scope puts the dataset's own handlers back when the frame detaches.
-    m_handlers = std::make_unique<data::HandlerScope>(ds);
-    ds.AfterScroll = chained(ds.AfterScroll, [this](data::Dataset& d) { afterScroll(d); });
-    ds.BeforeScroll = chained(ds.BeforeScroll, [this](data::Dataset& d) { beforeScroll(d); });
-    ds.BeforeDelete = chained(ds.BeforeDelete, [this](data::Dataset& d) { beforeDelete(d); });
-    ds.AfterDelete = chained(ds.AfterDelete, [this](data::Dataset& d) { afterDelete(d); });
+    // The frame listens beside the dataset's other listeners, after them; detaching ends its listening.
+    m_subscriptions.clear();
+    m_subscriptions.push_back(ds.AfterScroll.subscribe([this](data::Dataset& d) { afterScroll(d); }));
+    m_subscriptions.push_back(ds.BeforeScroll.subscribe([this](data::Dataset& d) { beforeScroll(d); }));
+    m_subscriptions.push_back(ds.BeforeDelete.subscribe([this](data::Dataset& d) { beforeDelete(d); }));
+    m_subscriptions.push_back(ds.AfterDelete.subscribe([this](data::Dataset& d) { afterDelete(d); }));
 }
 
 void TframDBImg::Detach() {
     tmrFoto->stop();
-    m_handlers.reset();
+    m_subscriptions.clear();
     m_dataset = nullptr;
     m_source = nullptr;
     m_store.reset();
@@ -182,9 +173,7 @@ std::optional<qint64> TframDBImg::currentKey() const {
 
 void TframDBImg::runAfterScroll() {
     if (!m_dataset) return;
-    // A copy: the handler may be replaced while it runs.
-    const data::Dataset::Handler handler = m_dataset->AfterScroll;
-    if (handler) handler(*m_dataset);
+    m_dataset->AfterScroll(*m_dataset);
 }
 
 void TframDBImg::afterScroll(data::Dataset&) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 class QToolBar;
@@ -15,7 +16,6 @@ class TImageView;
 #include "data/datasource.h"
 
 namespace data {
-class HandlerScope;
 class PictureStore;
 } // namespace data
 
@@ -27,12 +27,12 @@ class PictureStore;
 //
 // The tree reference-book window embeds it as `framImg` in its picture panel `pnlFoto` and uses it so:
 //  - Attach(dsrc, PictureFolder, NameField, KeyField) when it opens a book with a picture folder; the
-//    frame then chains its handlers after the dataset's after-scroll, before-scroll, before-delete and
-//    after-delete handlers (install the window's own handlers first);
+//    frame then listens to the dataset's after-scroll, before-scroll, before-delete and after-delete
+//    events beside the other listeners (a window's override of them hands the calls on to it);
 //  - btLoadFoto and btClearFoto enabled only for an editable book (btSave is always enabled);
 //  - SetPaused(true/false) from its scroll handlers while the quick-search list is open;
 //  - the dataset's after-scroll handling after showing the picture panel, which loads the picture;
-//  - Detach() when it closes, before it puts its own handlers back.
+//  - Detach() when it closes.
 // Deleting a row takes its picture with it: a delete through the attached dataset needs nothing more
 // (the picture goes only when the row is really gone, so a delete the database refused keeps it). A row
 // deleted some other way is passed to RowDeleted once its delete has succeeded.
@@ -52,7 +52,7 @@ public:
     // the book named by the folder); otherwise the frame stays detached and the result is false.
     bool Attach(data::DataSource* source, const QString& pictureFolder, const QString& nameField,
                 const QString& keyField);
-    // Puts the dataset's handlers back, forgets the folder and unbinds the name; the buttons and the timer
+    // Stops listening to the dataset, forgets the folder and unbinds the name; the buttons and the timer
     // do nothing until the next Attach. Load and clear are enabled again.
     void Detach();
     bool isAttached() const { return m_attached; }
@@ -104,6 +104,6 @@ private:
     QString m_folder;
     QString m_keyField;
     std::unique_ptr<data::PictureStore> m_store;
-    std::unique_ptr<data::HandlerScope> m_handlers;
+    std::vector<core::Subscription> m_subscriptions;
     qint64 m_removedKey = 0;
 };

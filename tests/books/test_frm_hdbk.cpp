@@ -458,9 +458,8 @@ void TestFrmHdBk::quickSearchOnCalculatedColumn() {
     types.addField("DvcTpID", FieldType::AutoInc).readOnly = true;
     types.addField("DvcTpNm", FieldType::Text);
     types.addField("clcNm", FieldType::Text, FieldKind::Calculated);
-    types.OnCalcFields = [](Dataset& d) {
-        d.field("clcNm").setValue(QStringLiteral("№") + d.field("DvcTpID").asString());
-    };
+    const core::Subscription calc = types.OnCalcFields.subscribe(
+        [](Dataset& d) { d.field("clcNm").setValue(QStringLiteral("№") + d.field("DvcTpID").asString()); });
     types.open();
     show(types, {"DvcTpNm", "clcNm"}, {"Наименование", "Номер"}, "DvcTpID", "", [&] {
         m_form->pmFind->actions()[1]->trigger();

@@ -83,6 +83,7 @@ private slots:
     void refusedDeleteKeepsTheRow();
     void readOnlyBook();
     void handlersAndFilterRestored();
+    void everyListenerRunsUnderTheRules();
     void refusedNamesChangeNothing();
     void columnCheckBoxesAndSorting();
     void quickSearch();
@@ -545,12 +546,12 @@ void TestFrmTreeHB::readOnlyBook() {
 void TestFrmTreeHB::handlersAndFilterRestored() {
     Dataset& tb = m_dm->tbTMC;
     int ownScrolls = 0, ownPosts = 0;
-    tb.AfterScroll = [&](Dataset&) { ++ownScrolls; };
-    tb.BeforePost = [&](Dataset&) { ++ownPosts; };
+    const core::Subscription scrolls = tb.AfterScroll.subscribe([&](Dataset&) { ++ownScrolls; });
+    const core::Subscription posts = tb.BeforePost.subscribe([&](Dataset&) { ++ownPosts; });
     tb.setFilterText("IsFld = 0");
     tb.setFiltered(false);
     showMaterials(-1, [&] {
-        // The window's rules run the dataset's own handlers too.
+        // The window's rules run the dataset's own listeners too.
         const int scrollsBefore = ownScrolls;
         m_form->tv->setCurrentItem(node(4));
         QVERIFY(ownScrolls > scrollsBefore);
@@ -560,19 +561,48 @@ void TestFrmTreeHB::handlersAndFilterRestored() {
     QCOMPARE(tb.filterText(), QStringLiteral("IsFld = 0"));
     QCOMPARE(tb.filtered(), false);
     QVERIFY(!tb.BeforeInsert && !tb.BeforeDelete && !tb.AfterInsert && !tb.BeforeEdit);
-    // The own handlers are back as they were, alone.
-    const int posts = ownPosts;
+    // The own listeners run as they did, without the rules.
+    const int postsBefore = ownPosts;
     QVERIFY(tb.locate("TMCID", 4));
     tb.edit();
     tb.field("TMCNm").setValue(QStringLiteral("Золото 999"));
     tb.post(); // no folder rule refuses it now
-    QCOMPARE(ownPosts, posts + 1);
+    QCOMPARE(ownPosts, postsBefore + 1);
     QCOMPARE(stored("SELECT TMCNm FROM TMC WHERE TMCID = 4").toString(), QStringLiteral("Золото 999"));
 
     tb.setFiltered(true);
     showMaterials(10, [] {});
     QCOMPARE(tb.filtered(), true);
     QCOMPARE(tb.recordCount(), 4);
+}
+
+void TestFrmTreeHB::everyListenerRunsUnderTheRules() {
+    Dataset& tb = m_dm->tbTMC;
+    QStringList log;
+    std::vector<core::Subscription> listening;
+    for (const QString& who : {QStringLiteral("first"), QStringLiteral("second")}) {
+        listening.push_back(tb.AfterInsert.subscribe([&log, who](Dataset&) { log << who + " insert"; }));
+        listening.push_back(tb.BeforePost.subscribe([&log, who](Dataset&) { log << who + " post"; }));
+        listening.push_back(tb.BeforeDelete.subscribe([&log, who](Dataset&) { log << who + " delete"; }));
+    }
+    showMaterials(-1, [&] {
+        m_form->tv->setCurrentItem(node(5));
+        m_form->btAdd->click();
+        tb.field("TMCNm").setValue(QStringLiteral("Серьги"));
+        m_form->tv->setCurrentItem(node(4));
+        QCOMPARE(stored("SELECT UpID FROM TMC WHERE TMCNm = 'Серьги'").toInt(), 5);
+        QCOMPARE(log, (QStringList{"first insert", "second insert", "first post", "second post"}));
+        log.clear();
+
+        // A delete the rules refuse reaches no listener; an allowed one reaches both, in order.
+        QVERIFY(tb.locate("TMCID", 11));
+        m_dialogs->answer(ui::Dialogs::No);
+        m_form->btDel->click();
+        QVERIFY(log.isEmpty());
+        m_dialogs->answer(ui::Dialogs::Yes);
+        m_form->btDel->click();
+        QCOMPARE(log, (QStringList{"first delete", "second delete"}));
+    });
 }
 
 void TestFrmTreeHB::refusedNamesChangeNothing() {

@@ -81,6 +81,7 @@ private:
     std::unique_ptr<QAbstractItemModelTester> m_tester;
     int m_keyChanges = 0;
     int m_selects = 0;
+    std::vector<core::Subscription> m_listening;
 };
 
 void TestLookupEdit::init() {
@@ -115,11 +116,12 @@ void TestLookupEdit::init() {
     m_other = new QLineEdit(m_window.get());
     layout->addWidget(m_other);
     m_keyChanges = m_selects = 0;
-    m_nm->OnChangedKeyValue = [this](TOrvelCustomDBLookupEdit* sender) {
+    m_listening.clear();
+    m_listening.push_back(m_nm->OnChangedKeyValue.subscribe([this](TOrvelCustomDBLookupEdit* sender) {
         QCOMPARE(sender, m_nm);
         ++m_keyChanges;
-    };
-    m_nm->OnSelect = [this](TOrvelCustomDBLookupEdit*) { ++m_selects; };
+    }));
+    m_listening.push_back(m_nm->OnSelect.subscribe([this](TOrvelCustomDBLookupEdit*) { ++m_selects; }));
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_nm->popUpForm()->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_window->show();
@@ -504,7 +506,8 @@ void TestLookupEdit::leavingOrMovingClosesTheList() {
 
 void TestLookupEdit::buttonAndReadOnlyStates() {
     int clicks = 0;
-    m_nm->OnButtonClick = [&clicks](TOrvelCustomDBLookupEdit*) { ++clicks; };
+    const core::Subscription clicked =
+        m_nm->OnButtonClick.subscribe([&clicks](TOrvelCustomDBLookupEdit*) { ++clicks; });
     QToolButton* button = m_nm->button();
     QCOMPARE(button->width(), 14);
     QVERIFY(button->isEnabled());
@@ -545,11 +548,12 @@ void TestLookupEdit::buttonAndReadOnlyStates() {
 
 void TestLookupEdit::typedCharactersGoThroughTheHandlerFirst() {
     QString seen;
-    m_nm->OnUTF8KeyPress = [&seen](TOrvelCustomDBLookupEdit*, QString& key) {
-        seen += key;
-        if (key == QStringLiteral("ё")) key = QStringLiteral("е");
-        if (key.at(0).isDigit()) key.clear();
-    };
+    const core::Subscription typed =
+        m_nm->OnUTF8KeyPress.subscribe([&seen](TOrvelCustomDBLookupEdit*, QString& key) {
+            seen += key;
+            if (key == QStringLiteral("ё")) key = QStringLiteral("е");
+            if (key.at(0).isDigit()) key.clear();
+        });
     focusName();
     typeText(m_nm->edit(), "ё1л");
     QCOMPARE(seen, QStringLiteral("ё1л"));
@@ -570,7 +574,8 @@ void TestLookupEdit::boundToAField() {
     sts->setDataSource(&ordersSource);
     sts->setDataField("LSts");
     int writes = 0;
-    sts->OnChangedDataField = [&writes](TOrvelCustomDBLookupEdit*) { ++writes; };
+    const core::Subscription wrote =
+        sts->OnChangedDataField.subscribe([&writes](TOrvelCustomDBLookupEdit*) { ++writes; });
     QCOMPARE(sts->text(), QStringLiteral("В работе"));
     QCOMPARE(sts->keyValue(), QVariant(QStringLiteral("2")));
     orders.next();

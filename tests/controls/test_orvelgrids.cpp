@@ -183,11 +183,11 @@ void TestOrvelGrids::enterPostsTheRow() {
 void TestOrvelGrids::editorSwitchedOffPerCell() {
     Fixture f(false);
     QList<QObject*> senders;
-    f.grid->OnEditorEnable = [&](QObject* sender, bool& enable) {
+    const core::Subscription asked = f.grid->OnEditorEnable.subscribe([&](QObject* sender, bool& enable) {
         senders << sender;
         QVERIFY(enable); // a new editor starts enabled
         enable = f.grid->selectedColumn() != 0;
-    };
+    });
     f.goTo(1, 0);
     QTest::keyClick(f.grid, Qt::Key_X);
     QCOMPARE(senders, QList<QObject*>{f.grid});

@@ -3,7 +3,6 @@
 #include "data/datasetmodel.h"
 #include "data/datasource.h"
 #include "data/datetimeformat.h"
-#include "data/handlerscope.h"
 #include "data/hzdatasets.h"
 #include "data/nz.h"
 #include "data/rowfilter.h"
@@ -45,7 +44,7 @@ private slots:
     void filtersKeepTheSortOrderAfterChanges();
     void badFilterTermsFollowOneRule_data();
     void badFilterTermsFollowOneRule();
-    void handlerScopeRestoresAfterAnError();
+    void overrideEndsAfterAnError();
 };
 
 void TestDataset::namedParameters() {
@@ -159,15 +158,16 @@ void TestDataset::eventsRunInOrder() {
     THZTable t(&db, "tbUnt", "Unt");
     QStringList log;
     auto rec = [&log](const char* n) { return [&log, n](Dataset&) { log << n; }; };
-    t.BeforeOpen = rec("BeforeOpen");
-    t.AfterOpen = rec("AfterOpen");
-    t.BeforeInsert = rec("BeforeInsert");
-    t.OnNewRecord = rec("OnNewRecord");
-    t.AfterInsert = rec("AfterInsert");
-    t.BeforePost = rec("BeforePost");
-    t.AfterPost = rec("AfterPost");
-    t.BeforeDelete = rec("BeforeDelete");
-    t.AfterDelete = rec("AfterDelete");
+    std::vector<core::Subscription> listening;
+    listening.push_back(t.BeforeOpen.subscribe(rec("BeforeOpen")));
+    listening.push_back(t.AfterOpen.subscribe(rec("AfterOpen")));
+    listening.push_back(t.BeforeInsert.subscribe(rec("BeforeInsert")));
+    listening.push_back(t.OnNewRecord.subscribe(rec("OnNewRecord")));
+    listening.push_back(t.AfterInsert.subscribe(rec("AfterInsert")));
+    listening.push_back(t.BeforePost.subscribe(rec("BeforePost")));
+    listening.push_back(t.AfterPost.subscribe(rec("AfterPost")));
+    listening.push_back(t.BeforeDelete.subscribe(rec("BeforeDelete")));
+    listening.push_back(t.AfterDelete.subscribe(rec("AfterDelete")));
     t.open();
     t.insert();
     t.field("UntNm").setValue("г");
@@ -176,7 +176,7 @@ void TestDataset::eventsRunInOrder() {
     QCOMPARE(log, (QStringList{"BeforeOpen", "AfterOpen", "BeforeInsert", "OnNewRecord", "AfterInsert",
                                "BeforePost", "AfterPost", "BeforeDelete", "AfterDelete"}));
     // A silent abort in a before-handler stops the operation and leaves the rows alone.
-    t.BeforeInsert = [](Dataset&) { throw AbortError(); };
+    listening.push_back(t.BeforeInsert.subscribe([](Dataset&) { throw AbortError(); }));
     QVERIFY_THROWS_EXCEPTION(AbortError, t.insert());
     QCOMPARE(t.state(), DatasetState::Browse);
     QCOMPARE(t.recordCount(), 0);
@@ -287,7 +287,7 @@ void TestDataset::requiredFieldRefusedKeepsStoredData() {
     t.open();
     const int before = t.recordCount();
     bool afterPostRan = false;
-    t.AfterPost = [&](Dataset&) { afterPostRan = true; };
+    const core::Subscription afterPost = t.AfterPost.subscribe([&](Dataset&) { afterPostRan = true; });
     t.append();
     t.field("TMCNm").setValue("Без папки");
     t.post(); // UpID and IsFld are required and empty
@@ -333,7 +333,7 @@ void TestDataset::refusedDeleteReopens() {
     tmp.open(db);
     THZTable t(&db, "tbBrnd", "Brnd");
     int opens = 0;
-    t.AfterOpen = [&](Dataset&) { ++opens; };
+    const core::Subscription afterOpen = t.AfterOpen.subscribe([&](Dataset&) { ++opens; });
     t.open();
     t.remove();
     QCOMPARE(dialogs.count(), 1);
@@ -433,10 +433,10 @@ void TestDataset::lookupAndCalculatedFields() {
     t.addLookupField("luUnt", FieldType::Text, "Unt", &units, "UntID", "UntNm");
     t.addField("clcTwice", FieldType::Text, FieldKind::Calculated);
     int calcRuns = 0;
-    t.OnCalcFields = [&](Dataset& d) {
+    const core::Subscription calc = t.OnCalcFields.subscribe([&](Dataset& d) {
         ++calcRuns;
         d.field("clcTwice").setValue(d.field("TMCNm").asString() + d.field("TMCNm").asString());
-    };
+    });
     t.open();
     QVERIFY(t.locate("TMCNm", QStringLiteral("Рубин")));
     QCOMPARE(t.field("luUnt").asString(), QStringLiteral("карат"));
@@ -473,7 +473,8 @@ void TestDataset::masterDetailFollowsMaster() {
     detail.setUpdateTable("DvcWrk", "DvcWrkID");
     // The caller's own new-row handler, set before the link, still runs, after the link field is filled.
     QVariant linkSeenByCaller;
-    detail.OnNewRecord = [&](Dataset& d) { linkSeenByCaller = d.field("Dvc").value(); };
+    const core::Subscription newRecord =
+        detail.OnNewRecord.subscribe([&](Dataset& d) { linkSeenByCaller = d.field("Dvc").value(); });
     detail.setMaster(&master, "DvcID", "Dvc");
     master.open();
     detail.open();
@@ -741,19 +742,19 @@ void TestDataset::badFilterTermsFollowOneRule() {
     QCOMPARE(grid, own);
 }
 
-void TestDataset::handlerScopeRestoresAfterAnError() {
+void TestDataset::overrideEndsAfterAnError() {
     TempDatabase tmp;
     Connection db;
     tmp.open(db);
     THZTable t(&db, "tbBrnd", "Brnd");
     t.open();
     int ownRuns = 0;
-    t.AfterPost = [&](Dataset&) { ++ownRuns; };
-    t.field("BrndNm").OnChange = [&](Field&) { ++ownRuns; };
+    const core::Subscription ownPost = t.AfterPost.subscribe([&](Dataset&) { ++ownRuns; });
+    const core::Subscription ownChange = t.field("BrndNm").OnChange.subscribe([&](Field&) { ++ownRuns; });
     try {
-        HandlerScope scope(t);
-        t.AfterPost = nullptr;
-        t.field("BrndNm").OnChange = [](Field&) { throw DbError("в середине"); };
+        const core::Subscription quiet = t.AfterPost.override([](Dataset&) {});
+        const core::Subscription failing =
+            t.field("BrndNm").OnChange.override([](Field&) { throw DbError("в середине"); });
         t.append();
         t.field("BrndNm").setValue("A");
         QFAIL("the handler should have thrown");
@@ -763,7 +764,7 @@ void TestDataset::handlerScopeRestoresAfterAnError() {
     t.append();
     t.field("BrndNm").setValue("B");
     t.post();
-    QCOMPARE(ownRuns, 2); // both own handlers are back
+    QCOMPARE(ownRuns, 2); // both own listeners run again
 }
 
 QTEST_GUILESS_MAIN(TestDataset)

@@ -77,7 +77,7 @@ void TestTreeUtils::leavesPositionAndFilterAlone() {
     m_tmc->setFiltered(true);
     QVERIFY(m_tmc->locate("TMCID", 21));
     int scrolls = 0;
-    m_tmc->AfterScroll = [&](Dataset&) { ++scrolls; };
+    const core::Subscription scrolled = m_tmc->AfterScroll.subscribe([&](Dataset&) { ++scrolls; });
     QCOMPARE(data::TreeFullName(12, *m_tmc, "TMCNm", "TMCID", "UpID"),
              QStringLiteral("ДМ->Золото->Лом->Проба 585"));
     QCOMPARE(data::TreeAncestorValue(12, *m_tmc, "ClsID", "TMCID", "UpID").toInt(), -3);

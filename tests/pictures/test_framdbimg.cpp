@@ -139,7 +139,7 @@ void TestFramDBImg::init() {
 
 void TestFramDBImg::cleanup() {
     TframDBImg::SetPaused(false);
-    m_panel.reset(); // the frame detaches and puts the dataset's handlers back
+    m_panel.reset(); // the frame detaches and stops listening
     m_source.reset();
     m_dm.reset();
     m_dialogs.reset();
@@ -428,7 +428,8 @@ void TestFramDBImg::pictureGoesWithDeletedRow() {
 
     // A delete refused before it reaches the database (the window's own rule) keeps it too.
     m_frame->Detach();
-    works().BeforeDelete = [](data::Dataset&) { throw core::AbortError(); };
+    const core::Subscription refuse =
+        works().BeforeDelete.subscribe([](data::Dataset&) { throw core::AbortError(); });
     QVERIFY(m_frame->Attach(m_source.get(), m_folder, QStringLiteral("WrkNm"), QStringLiteral("WrkID")));
     go(3);
     QVERIFY(!core::reportErrors([&] { works().remove(); }));
@@ -450,9 +451,9 @@ void TestFramDBImg::attachNeedsKeyFieldAndFolder() {
              m_tmp->isServer());
     m_frame->Detach();
 
-    // Detached, the dataset has its own handlers again and the frame does nothing.
+    // Detached, the dataset has its own listeners alone and the frame does nothing.
     int ownScrolls = 0;
-    works().AfterScroll = [&](data::Dataset&) { ++ownScrolls; };
+    const core::Subscription scrolls = works().AfterScroll.subscribe([&](data::Dataset&) { ++ownScrolls; });
     QVERIFY(m_frame->Attach(m_source.get(), m_folder, QStringLiteral("WrkNm"), QStringLiteral("WrkID")));
     QCOMPARE(m_frame->dbtNm->text(), works().field(QStringLiteral("WrkNm")).asString());
     go(3);

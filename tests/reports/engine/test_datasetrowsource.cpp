@@ -25,7 +25,8 @@ void TestDatasetRowSource::templateWalksTheDataset() {
     q.addField("DvcTpID", data::FieldType::AutoInc);
     q.addField("DvcTpNm", data::FieldType::Text);
     q.addField("clcLen", data::FieldType::Integer, data::FieldKind::Calculated);
-    q.OnCalcFields = [](data::Dataset& d) { d["clcLen"].setValue(d["DvcTpNm"].asString().size()); };
+    const core::Subscription calc = q.OnCalcFields.subscribe(
+        [](data::Dataset& d) { d["clcLen"].setValue(d["DvcTpNm"].asString().size()); });
     q.open();
     q.setFilter([](const data::Dataset& d, const data::Row& row) {
         return d.storedValue(row, d.field("DvcTpNm")).toString() != QStringLiteral("Цепь");

@@ -1,0 +1,185 @@
+#include "core/event.h"
+
+#include <QtTest>
+#include <optional>
+#include <stdexcept>
+
+using core::Event;
+using core::Subscription;
+
+namespace {
+
+using Log = QStringList;
+using LogEvent = Event<Log&>;
+
+// A listener that writes its name into the log.
+LogEvent::Listener says(const QString& name) {
+    return [name](Log& log) { log << name; };
+}
+
+struct Case {
+    const char* name;
+    std::function<Log()> run;
+    Log expected;
+};
+
+} // namespace
+
+class TestEvent : public QObject {
+    Q_OBJECT
+private slots:
+    void listenersRunAsDefined();
+    void subscriptionOutlivesTheEvent();
+};
+
+void TestEvent::listenersRunAsDefined() {
+    const std::vector<Case> cases{
+        {"subscribers run in the order they subscribed",
+         [] {
+             LogEvent e;
+             const Subscription a = e.subscribe(says("a")), b = e.subscribe(says("b")),
+                                c = e.subscribe(says("c"));
+             Log log;
+             e(log);
+             return log;
+         },
+         {"a", "b", "c"}},
+        {"a subscription that ends takes its listener out, the others keep their order",
+         [] {
+             LogEvent e;
+             const Subscription a = e.subscribe(says("a"));
+             Log log;
+             {
+                 const Subscription b = e.subscribe(says("b"));
+                 e(log);
+             }
+             Subscription c = e.subscribe(says("c"));
+             Subscription moved = std::move(c); // moving keeps the listener
+             e(log);
+             moved = e.subscribe(says("d")); // reassigning ends the one it held
+             e(log);
+             return log;
+         },
+         {"a", "b", "a", "c", "a", "d"}},
+        {"an override runs alone, the newest of several, and hands on with passOn",
+         [] {
+             LogEvent e;
+             const Subscription a = e.subscribe(says("a")), b = e.subscribe(says("b"));
+             Log log;
+             const Subscription outer = e.override([&e](Log& l) {
+                 l << "outer";
+                 e.passOn(l);
+             });
+             e(log);
+             {
+                 const Subscription inner = e.override([&e](Log& l) {
+                     l << "inner";
+                     e.passOn(l);
+                 });
+                 // A subscriber that comes while an override lives waits too.
+                 const Subscription late = e.subscribe(says("late"));
+                 e(log);
+             }
+             e.passOn(log); // outside an override: nothing
+             return log;
+         },
+         {"outer", "a", "b", "inner", "outer", "a", "b", "late"}},
+        {"an override that ends by an exception gives the listeners back",
+         [] {
+             LogEvent e;
+             const Subscription a = e.subscribe(says("a"));
+             Log log;
+             try {
+                 const Subscription quiet = e.override([](Log& l) {
+                     l << "override";
+                     throw std::runtime_error("in the middle");
+                 });
+                 e(log);
+             } catch (const std::runtime_error&) {
+                 log << "caught";
+             }
+             e(log);
+             return log;
+         },
+         {"override", "caught", "a"}},
+        {"an exception stops the listeners after it, not the next call",
+         [] {
+             LogEvent e;
+             bool fail = true;
+             const Subscription a = e.subscribe([&fail](Log& l) {
+                 l << "a";
+                 if (std::exchange(fail, false)) throw std::runtime_error("once");
+             });
+             const Subscription b = e.subscribe(says("b"));
+             Log log;
+             try {
+                 e(log);
+             } catch (const std::runtime_error&) {
+             }
+             e(log);
+             return log;
+         },
+         {"a", "a", "b"}},
+        {"a subscriber removed while the event runs does not run; one added runs next time",
+         [] {
+             LogEvent e;
+             std::optional<Subscription> b, added;
+             const Subscription a = e.subscribe([&](Log& l) {
+                 l << "a";
+                 b.reset();
+                 if (!added) added = e.subscribe(says("added"));
+             });
+             b = e.subscribe(says("b"));
+             const Subscription c = e.subscribe(says("c"));
+             Log log;
+             e(log);
+             e(log);
+             return log;
+         },
+         {"a", "c", "a", "c", "added"}},
+        {"a listener may end itself and the event it is raised from may run again inside it",
+         [] {
+             LogEvent e;
+             std::optional<Subscription> self;
+             int depth = 0;
+             self = e.subscribe([&](Log& l) {
+                 l << QStringLiteral("self%1").arg(depth);
+                 if (depth++ == 0) e(l); // re-entered: runs everyone again
+                 self.reset();           // its own function stays alive until it returns
+             });
+             const Subscription other = e.subscribe(says("other"));
+             Log log;
+             e(log);
+             e(log);
+             return log;
+         },
+         {"self0", "self1", "other", "other", "other"}},
+    };
+    for (const Case& c : cases)
+        QVERIFY2(c.run() == c.expected, c.name);
+}
+
+void TestEvent::subscriptionOutlivesTheEvent() {
+    Subscription kept;
+    int runs = 0;
+    {
+        auto event = std::make_unique<Event<>>();
+        kept = event->subscribe([&runs] { ++runs; });
+        QVERIFY(kept.connected());
+        QVERIFY(event->hasListeners());
+        (*event)();
+    }
+    QVERIFY(!kept.connected());
+    kept.disconnect(); // nothing left to leave
+    Subscription moved = std::move(kept);
+    QVERIFY(!moved.connected());
+    QCOMPARE(runs, 1);
+
+    Event<> event;
+    QVERIFY(!event.hasListeners());
+    QVERIFY(!event.subscribe(nullptr).connected());
+    QVERIFY(!event.hasListeners());
+}
+
+QTEST_GUILESS_MAIN(TestEvent)
+#include "test_event.moc"
