@@ -42,6 +42,7 @@ enum TOrvelDBValueVariant {
 // The edit can be bound to a field of a dataset, whose value is then the key.
 class TOrvelCustomDBLookupEdit : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int searchDelay READ searchDelay WRITE setSearchDelay)
 
 public:
     using NotifyHandler = std::function<void(TOrvelCustomDBLookupEdit* sender)>;
@@ -129,6 +130,9 @@ public:
     TPopUpForm* popUpForm() const { return m_popup; }
     bool popupVisible() const;
     QTimer* searchTimer() const { return m_searchTimer; }
+    // The pause after typing before the list is searched (SearchDelay unless changed), in milliseconds.
+    int searchDelay() const;
+    void setSearchDelay(int ms);
 
     NotifyHandler OnChangedText;      // the shown text changed
     NotifyHandler OnChangedKeyValue;  // the key changed
