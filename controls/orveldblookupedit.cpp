@@ -115,6 +115,14 @@ TOrvelCustomDBLookupEdit::~TOrvelCustomDBLookupEdit() {
     }
 }
 
+int TOrvelCustomDBLookupEdit::searchDelay() const {
+    return m_searchTimer->interval();
+}
+
+void TOrvelCustomDBLookupEdit::setSearchDelay(int ms) {
+    m_searchTimer->setInterval(ms);
+}
+
 QSize TOrvelCustomDBLookupEdit::sizeHint() const {
     return QSize(100, m_edit->sizeHint().height());
 }

@@ -43,6 +43,7 @@ enum TOrvelDBValueVariant {
 // The edit can be bound to a field of a dataset, whose value is then the key.
 class TOrvelCustomDBLookupEdit : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int searchDelay READ searchDelay WRITE setSearchDelay)
 
 public:
     // The edit's events take any number of listeners, in the order of data::Dataset's events.
@@ -130,6 +131,9 @@ public:
     TPopUpForm* popUpForm() const { return m_popup; }
     bool popupVisible() const;
     QTimer* searchTimer() const { return m_searchTimer; }
+    // The pause after typing before the list is searched (SearchDelay unless changed), in milliseconds.
+    int searchDelay() const;
+    void setSearchDelay(int ms);
 
     NotifyEvent OnChangedText;      // the shown text changed
     NotifyEvent OnChangedKeyValue;  // the key changed

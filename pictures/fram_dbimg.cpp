@@ -138,6 +138,14 @@ bool TframDBImg::isPaused() {
     return g_paused;
 }
 
+int TframDBImg::loadDelay() const {
+    return tmrFoto->interval();
+}
+
+void TframDBImg::setLoadDelay(int ms) {
+    tmrFoto->setInterval(ms);
+}
+
 bool TframDBImg::panelVisible() const {
     const QWidget* panel = parentWidget();
     return panel ? panel->isVisible() : isVisible();

@@ -38,6 +38,7 @@ class PictureStore;
 // deleted some other way is passed to RowDeleted once its delete has succeeded.
 class TframDBImg : public QFrame {
     Q_OBJECT
+    Q_PROPERTY(int loadDelay READ loadDelay WRITE setLoadDelay)
 
 public:
     // The shown states: the row's picture, or one of the frame's state pictures.
@@ -63,6 +64,10 @@ public:
 
     // Removes the picture of a row whose delete has succeeded. Does nothing while detached.
     void RowDeleted(qint64 key);
+
+    // The pause after the last scroll before the picture is read (300 ms unless changed), in milliseconds.
+    int loadDelay() const;
+    void setLoadDelay(int ms);
 
     // What the frame shows now.
     State shownState() const { return m_state; }

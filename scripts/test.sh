@@ -11,4 +11,5 @@ trap 'bash "$here/scripts/pg-server.sh" stop' EXIT
 GMV_TEST_PG="$(bash scripts/pg-server.sh start)"
 export GMV_TEST_PG
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"
+# Three at a time on two cores: the PostgreSQL test spends most of its time waiting for network time limits.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j3 "$@"

@@ -29,7 +29,10 @@ Q_DECLARE_METATYPE(TOrvelDBValueVariant)
 
 namespace {
 
-// The search half a second after the typing paused has run.
+// The pause after typing, short in these tests (the program's own is half a second).
+constexpr int ShortPause = 10;
+
+// The search after the typing paused has run.
 bool searched(const TOrvelCustomDBLookupEdit* e) {
     return QTest::qWaitFor([e] { return !e->searchTimer()->isActive(); }, 3000);
 }
@@ -108,6 +111,8 @@ void TestLookupEdit::init() {
         (*edit)->setLookupDisplay(display);
         (*edit)->setButtonWidth(14);
         (*edit)->setFixedWidth(260);
+        QCOMPARE((*edit)->searchDelay(), 500);
+        (*edit)->setSearchDelay(ShortPause);
         layout->addWidget(*edit);
     }
     m_nm->setObjectName("dbleClntNm");
@@ -247,7 +252,7 @@ void TestLookupEdit::typingSearchesAfterThePause() {
     // While the typing pauses the list is open and waits with the hourglass.
     QVERIFY(m_nm->popupVisible());
     QVERIFY(m_nm->popUpForm()->hourGlassShown());
-    QCOMPARE(m_nm->searchTimer()->interval(), 500);
+    QCOMPARE(m_nm->searchTimer()->interval(), ShortPause);
     QVERIFY(m_nm->searchTimer()->isActive());
     QVERIFY(searched(m_nm));
 

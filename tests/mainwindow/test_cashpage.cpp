@@ -8,8 +8,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"
 #include "mainwindow/moneygrid.h"
-#include "scripteddialogs.h"
-#include "tempdatabase.h"
+#include "mainwindowfixture.h"
 #include "typing.h"
 
 #include <QLineEdit>
@@ -41,51 +40,37 @@ private:
     int rowOf(int cshId) const;
     QString cellText(int row, int column) const;
     QImage cellImage(int row, int column) const;
-    TMoneyGrid* grid() const { return m_main->tsCsh->dbgCshAll; }
+    TMoneyGrid* grid() const { return m_fx->main()->tsCsh->dbgCshAll; }
     // Where typed keys go: the open cell editor, or else the grid.
     QWidget* keyTarget() const { return grid()->editor() ? grid()->editor() : grid(); }
 
-    std::unique_ptr<TempDatabase> m_tmp;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TfrmMain> m_main;
-    std::unique_ptr<TfrmWait> m_wait;
+    std::unique_ptr<MainWindowFixture> m_fx;
+    TfrmWait* m_wait = nullptr;
 };
 
 void TestCashPage::init() {
-    m_tmp = std::make_unique<TempDatabase>();
-    Connection& raw = m_tmp->raw();
+    m_fx = std::make_unique<MainWindowFixture>();
+    Connection& raw = m_fx->db().raw();
     raw.exec("INSERT INTO Dvc (DvcID, N, Dt, LSts) VALUES (1, '19-0001', '2019-09-13T00:00:00', 1)");
     // Amounts in ten-thousandths: -0.01, 0 and 0.01, an untied entry and one of the order.
     raw.exec("INSERT INTO Csh (CshID, Dvc, Dt, Amt, Nts) VALUES "
              "(1, 1, '2019-09-13T10:00:00', -100, 'минус'), (2, NULL, '2019-09-14T10:00:00', 0, 'ноль'), "
              "(3, 1, '2019-09-15T10:00:00', 100, 'плюс')");
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dm = std::make_unique<TDM>(m_tmp->path(), m_tmp->kind());
-    QVERIFY(m_dm->ConnectDB());
-    DM = m_dm.get();
-    m_main = std::make_unique<TfrmMain>();
-    m_wait = std::make_unique<TfrmWait>(m_main.get());
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QVERIFY(m_fx->open([this](TfrmMain* main) { m_wait = new TfrmWait(main); }));
 }
 
 void TestCashPage::cleanup() {
-    m_wait.reset();
-    m_main.reset();
-    DM = nullptr;
-    m_dm.reset();
-    m_dialogs.reset();
-    m_tmp.reset();
+    m_wait = nullptr;
+    m_fx.reset();
 }
 
 void TestCashPage::showCashBook() {
-    m_main->pcMain->setCurrentWidget(m_main->tsCsh);
+    m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsCsh);
     QCoreApplication::processEvents();
 }
 
 int TestCashPage::rowOf(int cshId) const {
-    return m_dm->qrCshAll.findRow("CshID", cshId);
+    return m_fx->dm().qrCshAll.findRow("CshID", cshId);
 }
 
 QString TestCashPage::cellText(int row, int column) const {
@@ -98,9 +83,9 @@ QImage TestCashPage::cellImage(int row, int column) const {
 }
 
 void TestCashPage::showsEveryEntryWhileShown() {
-    QVERIFY(!m_dm->qrCshAll.isActive());
+    QVERIFY(!m_fx->dm().qrCshAll.isActive());
     showCashBook();
-    QVERIFY(m_dm->qrCshAll.isActive());
+    QVERIFY(m_fx->dm().qrCshAll.isActive());
     QCOMPARE(m_wait->WaitCount(), 0);
     QVERIFY(!m_wait->isVisible());
     // Newest first, with what each entry is tied to.
@@ -111,10 +96,10 @@ void TestCashPage::showsEveryEntryWhileShown() {
     QCOMPARE(cellText(2, TMoneyGrid::NotesColumn), QStringLiteral("минус"));
 
     // Hidden, the book lets its entries go; shown again, it reads them afresh.
-    m_main->pcMain->setCurrentWidget(m_main->tsLst);
-    QVERIFY(!m_dm->qrCshAll.isActive());
-    QVERIFY(!m_dm->qrCshAll_Dvc.isActive());
-    m_tmp->raw().exec("INSERT INTO Csh (Dvc, Dt, Amt) VALUES (NULL, '2019-09-16T10:00:00', 50000)");
+    m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsLst);
+    QVERIFY(!m_fx->dm().qrCshAll.isActive());
+    QVERIFY(!m_fx->dm().qrCshAll_Dvc.isActive());
+    m_fx->db().raw().exec("INSERT INTO Csh (Dvc, Dt, Amt) VALUES (NULL, '2019-09-16T10:00:00', 50000)");
     showCashBook();
     QCOMPARE(grid()->model()->rowCount(), 4);
     QCOMPARE(cellText(0, TMoneyGrid::AmountColumn), QStringLiteral("5,00"));
@@ -138,7 +123,7 @@ void TestCashPage::gridLayout() {
         QCOMPARE(option.font.italic(), c == TMoneyGrid::LinkColumn);
     }
     // While a cell is edited the current row is drawn in the grid's own colour, not highlighted.
-    QTest::mouseClick(m_main->tsCsh->btEdtCshAll, Qt::LeftButton);
+    QTest::mouseClick(m_fx->main()->tsCsh->btEdtCshAll, Qt::LeftButton);
     QVERIFY(grid()->editorMode());
     QStyleOptionViewItem current;
     current.state |= QStyle::State_Selected;
@@ -151,10 +136,10 @@ void TestCashPage::gridLayout() {
 }
 
 void TestCashPage::signPictures() {
-    m_tmp->raw().exec("INSERT INTO Csh (CshID, Dt, Amt) VALUES (4, '2019-09-01T10:00:00', 0)");
+    m_fx->db().raw().exec("INSERT INTO Csh (CshID, Dt, Amt) VALUES (4, '2019-09-01T10:00:00', 0)");
     showCashBook();
     // The oldest entry is current, so no selection or editor is drawn over the three others.
-    m_dm->qrCshAll.last();
+    m_fx->dm().qrCshAll.last();
     QApplication::processEvents();
     QCOMPARE(rowOf(3), 0);
     const QImage plus = cellImage(0, TMoneyGrid::SignColumn);
@@ -174,8 +159,8 @@ void TestCashPage::signPictures() {
 
 void TestCashPage::newEntryIsUntiedAndSaved() {
     showCashBook();
-    QTest::mouseClick(m_main->tsCsh->btAddCshAll, Qt::LeftButton);
-    Dataset& all = m_dm->qrCshAll;
+    QTest::mouseClick(m_fx->main()->tsCsh->btAddCshAll, Qt::LeftButton);
+    Dataset& all = m_fx->dm().qrCshAll;
     QCOMPARE(all.state(), DatasetState::Insert);
     QVERIFY(qAbs(all.field("Dt").asDateTime().secsTo(nowDateTime())) < 5);
     // Ready for the amount: its cell is being edited.
@@ -186,7 +171,8 @@ void TestCashPage::newEntryIsUntiedAndSaved() {
     QTest::keyClicks(grid()->editor(), "-250,5");
     QTest::keyClick(grid()->editor(), Qt::Key_Return);
     QTRY_COMPARE(all.state(), DatasetState::Browse);
-    QCOMPARE(m_tmp->raw()
+    QCOMPARE(m_fx->db()
+                 .raw()
                  .scalar("SELECT count(*) FROM Csh WHERE Amt = -2505000 AND Dvc IS NULL AND "
                          "TMCMv IS NULL AND DvcWrk IS NULL")
                  .toInt(),
@@ -196,7 +182,7 @@ void TestCashPage::newEntryIsUntiedAndSaved() {
 
 void TestCashPage::ownInsertionFromTheKeyboard() {
     showCashBook();
-    Dataset& all = m_dm->qrCshAll;
+    Dataset& all = m_fx->dm().qrCshAll;
     all.last();
     QApplication::processEvents();
     QTest::keyClick(grid(), Qt::Key_Down);
@@ -207,7 +193,7 @@ void TestCashPage::ownInsertionFromTheKeyboard() {
     // Down again saves the new entry and adds the next one.
     QTest::keyClick(keyTarget(), Qt::Key_Down);
     QCOMPARE(all.recordCount(), 5);
-    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh").toInt(), 4);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Csh").toInt(), 4);
     // One without an amount is not followed by another.
     QTest::keyClick(keyTarget(), Qt::Key_Down);
     QCOMPARE(all.recordCount(), 5);
@@ -215,46 +201,46 @@ void TestCashPage::ownInsertionFromTheKeyboard() {
 
 void TestCashPage::deleteAsksFirst() {
     showCashBook();
-    Dataset& all = m_dm->qrCshAll;
+    Dataset& all = m_fx->dm().qrCshAll;
     all.moveTo(rowOf(2));
-    m_dialogs->answer(ui::Dialogs::No);
-    QTest::mouseClick(m_main->tsCsh->btDelCshAll, Qt::LeftButton);
-    QCOMPARE(m_dialogs->count(), 1);
-    QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("Удалить строку?"));
-    QCOMPARE(m_dialogs->messages()[0].kind, ui::Dialogs::Kind::Confirmation);
-    QCOMPARE(m_dialogs->messages()[0].buttons, ui::Dialogs::Yes | ui::Dialogs::No);
+    m_fx->dialogs().answer(ui::Dialogs::No);
+    QTest::mouseClick(m_fx->main()->tsCsh->btDelCshAll, Qt::LeftButton);
+    QCOMPARE(m_fx->dialogs().count(), 1);
+    QCOMPARE(m_fx->dialogs().messages()[0].text, QStringLiteral("Удалить строку?"));
+    QCOMPARE(m_fx->dialogs().messages()[0].kind, ui::Dialogs::Kind::Confirmation);
+    QCOMPARE(m_fx->dialogs().messages()[0].buttons, ui::Dialogs::Yes | ui::Dialogs::No);
     QCOMPARE(all.recordCount(), 3);
-    m_dialogs->answer(ui::Dialogs::Yes);
-    QTest::mouseClick(m_main->tsCsh->btDelCshAll, Qt::LeftButton);
+    m_fx->dialogs().answer(ui::Dialogs::Yes);
+    QTest::mouseClick(m_fx->main()->tsCsh->btDelCshAll, Qt::LeftButton);
     QCOMPARE(all.recordCount(), 2);
     QCOMPARE(rowOf(2), -1);
-    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh WHERE CshID = 2").toInt(), 0);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Csh WHERE CshID = 2").toInt(), 0);
     // Ctrl+Delete in the grid asks the same.
-    m_dialogs->answer(ui::Dialogs::Yes);
+    m_fx->dialogs().answer(ui::Dialogs::Yes);
     QTest::keyClick(keyTarget(), Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(m_dialogs->count(), 3);
-    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh").toInt(), 1);
+    QCOMPARE(m_fx->dialogs().count(), 3);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Csh").toInt(), 1);
 }
 
 void TestCashPage::commandsOnAnEmptyBook() {
-    m_tmp->raw().exec("DELETE FROM Csh");
+    m_fx->db().raw().exec("DELETE FROM Csh");
     showCashBook();
-    QTest::mouseClick(m_main->tsCsh->btEdtCshAll, Qt::LeftButton);
-    QTest::mouseClick(m_main->tsCsh->btDelCshAll, Qt::LeftButton);
-    QCOMPARE(m_dialogs->count(), 0);
-    QCOMPARE(m_dm->qrCshAll.state(), DatasetState::Browse);
+    QTest::mouseClick(m_fx->main()->tsCsh->btEdtCshAll, Qt::LeftButton);
+    QTest::mouseClick(m_fx->main()->tsCsh->btDelCshAll, Qt::LeftButton);
+    QCOMPARE(m_fx->dialogs().count(), 0);
+    QCOMPARE(m_fx->dm().qrCshAll.state(), DatasetState::Browse);
     // Leaving the page drops a new entry that was given no amount.
-    QTest::mouseClick(m_main->tsCsh->btAddCshAll, Qt::LeftButton);
-    QCOMPARE(m_dm->qrCshAll.state(), DatasetState::Insert);
-    m_main->pcMain->setCurrentWidget(m_main->tsLst);
-    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh").toInt(), 0);
+    QTest::mouseClick(m_fx->main()->tsCsh->btAddCshAll, Qt::LeftButton);
+    QCOMPARE(m_fx->dm().qrCshAll.state(), DatasetState::Insert);
+    m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsLst);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Csh").toInt(), 0);
     showCashBook();
     QCOMPARE(grid()->model()->rowCount(), 0);
     // One given an amount is kept, with the amount still in its open cell editor.
-    QTest::mouseClick(m_main->tsCsh->btAddCshAll, Qt::LeftButton);
+    QTest::mouseClick(m_fx->main()->tsCsh->btAddCshAll, Qt::LeftButton);
     QTest::keyClicks(grid()->editor(), "75");
-    m_main->pcMain->setCurrentWidget(m_main->tsLst);
-    QCOMPARE(m_tmp->raw().scalar("SELECT Amt FROM Csh").toLongLong(), 750000LL);
+    m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsLst);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT Amt FROM Csh").toLongLong(), 750000LL);
 }
 
 void TestCashPage::typingReachesTheEntry_data() {
@@ -272,10 +258,10 @@ void TestCashPage::typingReachesTheEntry_data() {
 void TestCashPage::typingReachesTheEntry() {
     QFETCH(QString, command);
     QFETCH(bool, kept);
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_fx->main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_fx->main()));
     showCashBook();
-    Dataset& all = m_dm->qrCshAll;
+    Dataset& all = m_fx->dm().qrCshAll;
     QVERIFY(all.locate("CshID", 1));
     QCOMPARE(all.recNo(), all.recordCount() - 1);
     grid()->EditAmount();
@@ -287,36 +273,36 @@ void TestCashPage::typingReachesTheEntry() {
     typeText(grid()->editor(), QStringLiteral("сдача"));
 
     if (command == "add button") {
-        QTest::mouseClick(m_main->tsCsh->btAddCshAll, Qt::LeftButton);
+        QTest::mouseClick(m_fx->main()->tsCsh->btAddCshAll, Qt::LeftButton);
     } else if (command == "Insert key") {
         QTest::keyClick(keyTarget(), Qt::Key_Insert);
     } else if (command == "Down past the last row") {
         QTest::keyClick(keyTarget(), Qt::Key_Down);
     } else if (command == "edit") {
-        QTest::mouseClick(m_main->tsCsh->btEdtCshAll, Qt::LeftButton);
+        QTest::mouseClick(m_fx->main()->tsCsh->btEdtCshAll, Qt::LeftButton);
     } else if (command.startsWith("delete")) {
-        m_dialogs->answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
-        QTest::mouseClick(m_main->tsCsh->btDelCshAll, Qt::LeftButton);
+        m_fx->dialogs().answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
+        QTest::mouseClick(m_fx->main()->tsCsh->btDelCshAll, Qt::LeftButton);
     } else if (command == "another row") {
         QTest::mouseClick(
             grid()->viewport(), Qt::LeftButton, {},
             grid()->visualRect(grid()->model()->index(rowOf(2), TMoneyGrid::NotesColumn)).center());
     } else if (command == "another page") {
-        m_main->pcMain->setCurrentWidget(m_main->tsLst);
+        m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsLst);
     }
     if (all.isActive() && all.state() == DatasetState::Edit) {
         QTest::keyClick(keyTarget(), Qt::Key_Return);
         QTRY_COMPARE(all.state(), DatasetState::Browse);
     }
 
-    Connection& raw = m_tmp->raw();
+    Connection& raw = m_fx->db().raw();
     QCOMPARE(raw.scalar("SELECT count(*) FROM Csh WHERE CshID = 1").toInt(), kept ? 1 : 0);
     if (kept) {
         QCOMPARE(raw.scalar("SELECT Amt FROM Csh WHERE CshID = 1").toLongLong(), 12505000LL);
         QCOMPARE(raw.scalar("SELECT Nts FROM Csh WHERE CshID = 1").toString(), QStringLiteral("сдача"));
     }
     QCOMPARE(raw.scalar("SELECT Nts FROM Csh WHERE CshID = 2").toString(), QStringLiteral("ноль"));
-    QCOMPARE(m_dialogs->count(), command.startsWith("delete") ? 1 : 0);
+    QCOMPARE(m_fx->dialogs().count(), command.startsWith("delete") ? 1 : 0);
     if (command == "another page") QCOMPARE(all.isActive(), false);
 }
 

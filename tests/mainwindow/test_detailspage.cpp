@@ -25,8 +25,7 @@
 #include "mainwindow/moneygrid.h"
 #include "mainwindow/moneytab.h"
 #include "mainwindow/sketchimage.h"
-#include "scripteddialogs.h"
-#include "tempdatabase.h"
+#include "mainwindowfixture.h"
 #include "typing.h"
 
 #include <QAbstractItemModelTester>
@@ -111,8 +110,8 @@ private slots:
     void moneyReadsAsMoney();
 
 private:
-    TDetailsPage* page() const { return m_main->tsDtls; }
-    QVariant stored(const QString& sql) { return m_tmp->raw().scalar(sql); }
+    TDetailsPage* page() const { return m_fx->main()->tsDtls; }
+    QVariant stored(const QString& sql) { return m_fx->db().raw().scalar(sql); }
     void activate();
     void editOrder(int key);
     void addOrder();
@@ -129,18 +128,15 @@ private:
     void typeThenRun(TLinesGrid* grid, int column, const QString& text, const QString& command,
                      const QString& table, int otherRow, QWidget* otherTab);
 
-    std::unique_ptr<TempDatabase> m_tmp;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<MainWindowFixture> m_fx;
     std::unique_ptr<QAbstractItemModelTester> m_materialsTester;
     std::unique_ptr<QAbstractItemModelTester> m_worksTester;
     QString m_savedWrkImgDir;
 };
 
 void TestDetailsPage::init() {
-    m_tmp = std::make_unique<TempDatabase>();
-    Connection& raw = m_tmp->raw();
+    m_fx = std::make_unique<MainWindowFixture>();
+    Connection& raw = m_fx->db().raw();
     raw.exec("INSERT INTO Unt (UntID, UntNm) VALUES (1, 'грамм'), (2, 'карат'), (3, 'шт')");
     // The root folders ДМ (1), ДК (2) and Изделия (3) come with a new database.
     raw.exec("INSERT INTO TMC (TMCID, TMCNm, UpID, IsFld, ClsID, Unt, Ratio) VALUES "
@@ -159,26 +155,21 @@ void TestDetailsPage::init() {
              "NULL)");
     // The sketches: files beside the database, or the server's picture table.
     m_savedWrkImgDir = WrkImgDir;
-    WrkImgDir = QDir(m_tmp->dir()).filePath(QStringLiteral("WrkImg"));
+    WrkImgDir = QDir(m_fx->db().dir()).filePath(QStringLiteral("WrkImg"));
     QDir().mkpath(WrkImgDir);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(redSketch().save(&buffer, "JPG"));
     PictureStore::open(raw, WrkImgDir)->write(2, jpeg);
-    m_tmp->closeRaw();
+    m_fx->db().closeRaw();
 
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dm = std::make_unique<TDM>(m_tmp->path(), m_tmp->kind());
-    QVERIFY(m_dm->ConnectDB());
-    DM = m_dm.get();
-    m_main = std::make_unique<TfrmMain>();
-    new TfrmWait(m_main.get());
-    new TfrmHdBk(m_main.get());
-    new TfrmTreeHB(m_main.get());
-    m_main->show();
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    const auto addWindows = [](TfrmMain* main) {
+        new TfrmWait(main);
+        new TfrmHdBk(main);
+        new TfrmTreeHB(main);
+    };
+    QVERIFY(m_fx->open(addWindows, true));
     const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
     m_materialsTester = std::make_unique<QAbstractItemModelTester>(page()->dbgTMC->model(), mode);
     m_worksTester = std::make_unique<QAbstractItemModelTester>(page()->dbgWrk->model(), mode);
@@ -187,33 +178,30 @@ void TestDetailsPage::init() {
 void TestDetailsPage::cleanup() {
     m_materialsTester.reset();
     m_worksTester.reset();
-    m_main.reset();
+    m_fx->closeWindow();
     QCOMPARE(frmTreeHB, nullptr);
-    DM = nullptr;
-    m_dm.reset();
-    m_dialogs.reset();
-    m_tmp.reset();
+    m_fx.reset();
     WrkImgDir = m_savedWrkImgDir;
 }
 
 // The main window active again after the progress window or a book window was shown.
 void TestDetailsPage::activate() {
     QTest::qWait(20); // the platform's pending activations first
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_fx->main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_fx->main()));
 }
 
 void TestDetailsPage::editOrder(int key) {
-    QVERIFY(m_dm->qrLst.locate("DvcID", key));
-    QTest::mouseClick(m_main->tsLst->tbLstEdt, Qt::LeftButton);
-    QCOMPARE(m_main->pcMain->currentWidget(), page());
+    QVERIFY(m_fx->dm().qrLst.locate("DvcID", key));
+    QTest::mouseClick(m_fx->main()->tsLst->tbLstEdt, Qt::LeftButton);
+    QCOMPARE(m_fx->main()->pcMain->currentWidget(), page());
     activate();
 }
 
 void TestDetailsPage::addOrder() {
-    QTest::mouseClick(m_main->tsLst->tbLstAdd, Qt::LeftButton);
-    QCOMPARE(m_main->pcMain->currentWidget(), page());
-    QCOMPARE(m_dm->qrLst.state(), DatasetState::Insert);
+    QTest::mouseClick(m_fx->main()->tsLst->tbLstAdd, Qt::LeftButton);
+    QCOMPARE(m_fx->main()->pcMain->currentWidget(), page());
+    QCOMPARE(m_fx->dm().qrLst.state(), DatasetState::Insert);
     activate();
 }
 
@@ -282,10 +270,10 @@ void TestDetailsPage::addMoney(const QString& item, const QString& amount) {
     QVERIFY2(chosen, qPrintable(item));
     QTest::mouseClick(tab->pmAddDtlsMny, Qt::LeftButton, {},
                       tab->pmAddDtlsMny->actionGeometry(chosen).center());
-    QTRY_COMPARE(m_dm->qrDvc_Csh.state(), DatasetState::Insert);
+    QTRY_COMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Insert);
     QTest::keyClicks(tab->dbgDtlsCsh->editor(), amount);
     QTest::keyClick(tab->dbgDtlsCsh->editor(), Qt::Key_Return);
-    QTRY_COMPARE(m_dm->qrDvc_Csh.state(), DatasetState::Browse);
+    QTRY_COMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Browse);
 }
 
 // ---------------------------------------------------------------- the whole road
@@ -329,12 +317,12 @@ void TestDetailsPage::receptionistTakesInAnOrder() {
     chooseInTree("Wrk", 2);
     QTest::mouseClick(p->btAddTMCWrk, Qt::LeftButton);
     QTest::keyClick(p->dbgWrk->editor(), Qt::Key_Return);
-    QTRY_COMPARE(m_dm->qrDvc_Wrk.state(), DatasetState::Browse);
+    QTRY_COMPARE(m_fx->dm().qrDvc_Wrk.state(), DatasetState::Browse);
     QVERIFY(p->imgSkth->picture().isNull());
     p->dbgWrk->setFocus();
-    p->dbgWrk->setCurrentIndex(p->dbgWrk->model()->index(m_dm->qrDvc_Wrk.recNo(), 5));
+    p->dbgWrk->setCurrentIndex(p->dbgWrk->model()->index(m_fx->dm().qrDvc_Wrk.recNo(), 5));
     QTest::keyClick(p->dbgWrk, Qt::Key_Space);
-    QVERIFY(m_dm->qrDvc_Wrk.field("Foto").asBoolean());
+    QVERIFY(m_fx->dm().qrDvc_Wrk.field("Foto").asBoolean());
     QCOMPARE(p->imgSkth->picture().pixelColor(20, 15).red() > 200, true);
 
     // Money received for the engraving and for the gold.
@@ -343,8 +331,8 @@ void TestDetailsPage::receptionistTakesInAnOrder() {
     addMoney(QStringLiteral("ДМ->Золото->Золото 585 ( +10,7грамм; -10,7грамм)"), QStringLiteral("200"));
 
     QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
-    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsLst);
-    QVERIFY(m_dialogs->texts().isEmpty());
+    QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsLst);
+    QVERIFY(m_fx->dialogs().texts().isEmpty());
 
     // What was stored.
     QCOMPARE(stored("SELECT count(*) FROM Dvc").toInt(), ordersBefore + 1);
@@ -396,8 +384,8 @@ void TestDetailsPage::receptionistTakesInAnOrder() {
              2000000LL);
 
     // The cash book names the order of both entries.
-    clickTab(m_main->pcMain, m_main->tsCsh);
-    QAbstractItemModel* book = m_main->tsCsh->dbgCshAll->model();
+    clickTab(m_fx->main()->pcMain, m_fx->main()->tsCsh);
+    QAbstractItemModel* book = m_fx->main()->tsCsh->dbgCshAll->model();
     QStringList links;
     for (int r = 0; r < book->rowCount(); ++r)
         links << book->index(r, TMoneyGrid::LinkColumn).data().toString();
@@ -407,17 +395,17 @@ void TestDetailsPage::receptionistTakesInAnOrder() {
     QCOMPARE(links, (QStringList{orderText + ", материалы", orderText + ", работы"}));
 
     // Reopened, the order shows as it was left.
-    clickTab(m_main->pcMain, m_main->tsLst);
+    clickTab(m_fx->main()->pcMain, m_fx->main()->tsLst);
     editOrder(order);
     QCOMPARE(p->dbleClntNm->text(), QStringLiteral("Иванов Пётр"));
     QCOMPARE(p->dbleClntTel->text(), QStringLiteral("+7 916 111-11-11"));
     QCOMPARE(p->lcbServ->currentText(), QStringLiteral("Ремонт"));
     QCOMPARE(p->dbeDocN->text(), number);
     QCOMPARE(p->dbgTMC->model()->rowCount(), 2);
-    QVERIFY(m_dm->qrDvc_TMCMv.locate("TMC", 10));
-    QCOMPARE(m_dm->qrDvc_TMCMv.field("clcLoss").asFloat(), 0.7);
-    QCOMPARE(m_dm->qrDvc_TMCMv.field("clcRmd").asFloat(), 0.0);
-    QCOMPARE(p->dbgTMC->model()->index(m_dm->qrDvc_TMCMv.recNo(), 0).data().toString(),
+    QVERIFY(m_fx->dm().qrDvc_TMCMv.locate("TMC", 10));
+    QCOMPARE(m_fx->dm().qrDvc_TMCMv.field("clcLoss").asFloat(), 0.7);
+    QCOMPARE(m_fx->dm().qrDvc_TMCMv.field("clcRmd").asFloat(), 0.0);
+    QCOMPARE(p->dbgTMC->model()->index(m_fx->dm().qrDvc_TMCMv.recNo(), 0).data().toString(),
              QStringLiteral("ДМ->Золото->Золото 585"));
     QCOMPARE(p->dbgWrk->model()->rowCount(), 2);
     QVERIFY(!p->imgSkth->picture().isNull());
@@ -429,9 +417,9 @@ void TestDetailsPage::receptionistTakesInAnOrder() {
     p->dbeDvcNm->setFocus();
     typeText(p->dbeDvcNm, QStringLiteral("Цепь"));
     QTest::mouseClick(p->btDtlsCancel, Qt::LeftButton);
-    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsLst);
-    QCOMPARE(m_dm->qrLst.state(), DatasetState::Browse);
-    QCOMPARE(m_dm->qrLst.recordCount(), ordersBefore + 1);
+    QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsLst);
+    QCOMPARE(m_fx->dm().qrLst.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().qrLst.recordCount(), ordersBefore + 1);
     QCOMPARE(stored("SELECT count(*) FROM Dvc").toInt(), ordersBefore + 1);
     QCOMPARE(stored("SELECT count(*) FROM Dvc WHERE DvcNm = 'Цепь' OR ClntNm = 'Петрова Анна'").toInt(), 1);
 }
@@ -449,7 +437,7 @@ void TestDetailsPage::lineDiscardedWhenNothingChosen() {
     editOrder(1);
     TDetailsPage* p = page();
     if (works) clickTab(p->pcDtls, p->tsWrkTMC);
-    Dataset& lines = works ? static_cast<Dataset&>(m_dm->qrDvc_Wrk) : m_dm->qrDvc_TMCMv;
+    Dataset& lines = works ? static_cast<Dataset&>(m_fx->dm().qrDvc_Wrk) : m_fx->dm().qrDvc_TMCMv;
     chooseInTree(works ? "Wrk" : "TMC", 0);
     QTest::mouseClick(works ? p->btAddTMCWrk : p->btAddTMC, Qt::LeftButton);
     QCOMPARE(lines.state(), DatasetState::Browse);
@@ -480,12 +468,12 @@ void TestDetailsPage::lossByMaterialClass() {
     QFETCH(QVariant, service);
     QFETCH(int, material);
     QFETCH(double, loss);
-    m_tmp->raw().exec("UPDATE Dvc SET ServTp = :s WHERE DvcID = 1", {{"s", service}});
-    m_dm->qrLst.refresh();
+    m_fx->db().raw().exec("UPDATE Dvc SET ServTp = :s WHERE DvcID = 1", {{"s", service}});
+    m_fx->dm().qrLst.refresh();
     editOrder(1);
     chooseInTree("TMC", material);
     QTest::mouseClick(page()->btAddTMC, Qt::LeftButton);
-    Dataset& mv = m_dm->qrDvc_TMCMv;
+    Dataset& mv = m_fx->dm().qrDvc_TMCMv;
     QCOMPARE(mv.state(), DatasetState::Insert);
     QCOMPARE(mv.field("TMC").asInteger(), material);
     QCOMPARE(mv.field("Loss").asFloat(), loss);
@@ -494,7 +482,7 @@ void TestDetailsPage::lossByMaterialClass() {
     // The received quantity is typed next, in the editor the window's focus is on.
     QCOMPARE(page()->dbgTMC->selectedColumn(), 2);
     QVERIFY(page()->dbgTMC->editorMode());
-    QCOMPARE(m_main->focusWidget(), page()->dbgTMC->editor());
+    QCOMPARE(m_fx->main()->focusWidget(), page()->dbgTMC->editor());
     QTest::mouseClick(page()->btDtlsOK, Qt::LeftButton);
     QCOMPARE(stored(QStringLiteral("SELECT Loss FROM TMCMv WHERE TMC = %1").arg(material)).toDouble(), loss);
 }
@@ -507,11 +495,11 @@ void TestDetailsPage::newOrderGetsItsDocumentWithTheFirstMaterialLine() {
     clickTab(p->pcDtls, p->tsWrkTMC);
     chooseInTree("Wrk", 2);
     QTest::mouseClick(p->btAddTMCWrk, Qt::LeftButton);
-    QCOMPARE(m_dm->qrLst.state(), DatasetState::Browse);
-    const int order = m_dm->qrLst.field("DvcID").asInteger();
-    const QString number = m_dm->qrLst.field("N").asString();
+    QCOMPARE(m_fx->dm().qrLst.state(), DatasetState::Browse);
+    const int order = m_fx->dm().qrLst.field("DvcID").asInteger();
+    const QString number = m_fx->dm().qrLst.field("N").asString();
     QVERIFY(order > 0 && !number.isEmpty());
-    Dataset& wrk = m_dm->qrDvc_Wrk;
+    Dataset& wrk = m_fx->dm().qrDvc_Wrk;
     QCOMPARE(wrk.state(), DatasetState::Insert);
     QCOMPARE(wrk.field("Dvc").asInteger(), order);
     QCOMPARE(wrk.field("Prc").asCurrency(), Currency::fromInt(1500));
@@ -525,7 +513,7 @@ void TestDetailsPage::newOrderGetsItsDocumentWithTheFirstMaterialLine() {
         QTest::mouseClick(p->btAddTMC, Qt::LeftButton);
         typeInLine(p->dbgTMC, QStringLiteral("1"));
     }
-    QCOMPARE(m_dm->qrDvc_TMCDoc.recordCount(), 1);
+    QCOMPARE(m_fx->dm().qrDvc_TMCDoc.recordCount(), 1);
     QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
     QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM TMCDoc WHERE Dvc = %1").arg(order)).toInt(), 1);
     QCOMPARE(stored(QStringLiteral("SELECT N FROM TMCDoc WHERE Dvc = %1").arg(order)).toString(),
@@ -543,14 +531,14 @@ void TestDetailsPage::newOrderGetsItsDocumentWithTheFirstMaterialLine() {
 // The "..." button of the current line chooses its material anew: the loss follows the class, the
 // quantities stay. Choosing nothing drops the line's pending changes.
 void TestDetailsPage::editButtonChoosesTheMaterialAgain() {
-    Connection& raw = m_tmp->raw();
+    Connection& raw = m_fx->db().raw();
     raw.exec("INSERT INTO TMCDoc (TMCDocID, Dvc, N) VALUES (1, 1, 'S-19-0001')");
     raw.exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt, IBQnt, Loss, Qnt, BQnt, InArt) VALUES "
              "(1, 1, 10, 10.7, 10.7, 7, 10.7, 10.7, 10)");
     TDetailsPage* p = page();
     editOrder(1);
     TLinesGrid* grid = p->dbgTMC;
-    Dataset& mv = m_dm->qrDvc_TMCMv;
+    Dataset& mv = m_fx->dm().qrDvc_TMCMv;
     QVERIFY(grid->editButtonRect(0).isValid());
     chooseInTree("TMC", 11);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->editButtonRect(0).center());
@@ -573,13 +561,13 @@ void TestDetailsPage::editButtonChoosesTheMaterialAgain() {
 // material document are left without an order.
 void TestDetailsPage::noLineForAnOrderThatCannotBeSaved() {
     addOrder();
-    m_dm->qrLst.field("LSts").clear(); // the status is required
+    m_fx->dm().qrLst.field("LSts").clear(); // the status is required
     chooseInTree("TMC", 10);
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_fx->dialogs().answer(ui::Dialogs::Ok);
     QTest::mouseClick(page()->btAddTMC, Qt::LeftButton);
-    QCOMPARE(m_dialogs->count(), 1);
-    QCOMPARE(m_dm->qrDvc_TMCMv.state(), DatasetState::Browse);
-    QCOMPARE(m_dm->qrDvc_TMCMv.recordCount(), 0);
+    QCOMPARE(m_fx->dialogs().count(), 1);
+    QCOMPARE(m_fx->dm().qrDvc_TMCMv.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().qrDvc_TMCMv.recordCount(), 0);
     QCOMPARE(stored("SELECT count(*) FROM TMCDoc").toInt(), 0);
     QCOMPARE(stored("SELECT count(*) FROM TMCMv").toInt(), 0);
 }
@@ -609,12 +597,12 @@ void TestDetailsPage::customerFromBook() {
     TDetailsPage* p = page();
     addOrder();
     if (!typed.isEmpty()) typeText(p->dbleClntNm->edit(), typed);
-    if (answer) m_dialogs->answer(ui::Dialogs::Button(answer));
+    if (answer) m_fx->dialogs().answer(ui::Dialogs::Button(answer));
     chooseCustomerInBook(chosen);
     QTest::mouseClick(p->btClntFromHB, Qt::LeftButton);
-    QCOMPARE(m_dialogs->count(), answer ? 1 : 0);
+    QCOMPARE(m_fx->dialogs().count(), answer ? 1 : 0);
     if (answer)
-        QCOMPARE(m_dialogs->texts().first(),
+        QCOMPARE(m_fx->dialogs().texts().first(),
                  QStringLiteral("Заменить уже введенные данные о клиенте данными из справочника ?"));
     QCOMPARE(p->dbleClntNm->text(), shown);
     const bool replaced = shown == QStringLiteral("Иванов Пётр");
@@ -638,20 +626,20 @@ void TestDetailsPage::customerToBook() {
     TDetailsPage* p = page();
     editOrder(2);
     typeText(p->dbleClntAdr->edit(), QStringLiteral("Кимры"));
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_fx->dialogs().answer(ui::Dialogs::Ok);
     QTest::mouseClick(p->btClntToHB, Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(), QStringList{"Добавлено в справочник."});
-    QCOMPARE(m_dialogs->messages().last().kind, ui::Dialogs::Kind::Information);
+    QCOMPARE(m_fx->dialogs().texts(), QStringList{"Добавлено в справочник."});
+    QCOMPARE(m_fx->dialogs().messages().last().kind, ui::Dialogs::Kind::Information);
     const QString added = " FROM Clnt WHERE Nm = 'Сидоров' AND Adr = 'Кимры' AND Tel IS NULL";
     QCOMPARE(stored("SELECT count(*)" + added).toInt(), 1);
     QCOMPARE(stored("SELECT slf" + added).toInt(), 0);
     QCOMPARE(stored("SELECT AddDate" + added).toDateTime().date(), QDate::currentDate());
 
-    m_dialogs->clear();
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_fx->dialogs().clear();
+    m_fx->dialogs().answer(ui::Dialogs::Ok);
     QTest::mouseClick(p->btClntToHB, Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(), QStringList{"Такая запись уже есть в справочнике."});
-    QCOMPARE(m_dialogs->messages().last().kind, ui::Dialogs::Kind::Warning);
+    QCOMPARE(m_fx->dialogs().texts(), QStringList{"Такая запись уже есть в справочнике."});
+    QCOMPARE(m_fx->dialogs().messages().last().kind, ui::Dialogs::Kind::Warning);
     QCOMPARE(stored("SELECT count(*)" + added).toInt(), 1);
 }
 
@@ -666,10 +654,10 @@ void TestDetailsPage::cancelRestoresTheStoredTexts() {
     p->dbeDvcNm->selectAll();
     typeText(p->dbeDvcNm, QStringLiteral("Серьги"));
     QTest::mouseClick(p->btDtlsCancel, Qt::LeftButton);
-    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsLst);
+    QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsLst);
     QCOMPARE(p->dbleClntNm->text(), QStringLiteral("Петрова Анна"));
     QCOMPARE(p->dbleClntTel->text(), QStringLiteral("+7 903 222-22-22"));
-    QCOMPARE(m_dm->qrLst.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().qrLst.state(), DatasetState::Browse);
     QCOMPARE(stored("SELECT ClntNm FROM Dvc WHERE DvcID = 1").toString(), QStringLiteral("Петрова Анна"));
     QCOMPARE(stored("SELECT DvcNm FROM Dvc WHERE DvcID = 1").toString(), QStringLiteral("Кольцо"));
     editOrder(1);
@@ -679,17 +667,17 @@ void TestDetailsPage::cancelRestoresTheStoredTexts() {
 // ---------------------------------------------------------------- the sketch
 
 void TestDetailsPage::sketchFollowsTheMarkedLine() {
-    m_tmp->raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES "
-                      "(1, 1, 1, 0, 1, 1500000), (2, 1, 2, 1, 1, 15000000)");
+    m_fx->db().raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES "
+                          "(1, 1, 1, 0, 1, 1500000), (2, 1, 2, 1, 1, 15000000)");
     TDetailsPage* p = page();
     editOrder(1);
     // The marked line's sketch shows as the page opens.
     QVERIFY(!p->imgSkth->picture().isNull());
     clickTab(p->pcDtls, p->tsWrkTMC);
     auto toggle = [&](int work) {
-        QVERIFY(m_dm->qrDvc_Wrk.locate("Wrk", work));
+        QVERIFY(m_fx->dm().qrDvc_Wrk.locate("Wrk", work));
         p->dbgWrk->setFocus();
-        p->dbgWrk->setCurrentIndex(p->dbgWrk->model()->index(m_dm->qrDvc_Wrk.recNo(), 5));
+        p->dbgWrk->setCurrentIndex(p->dbgWrk->model()->index(m_fx->dm().qrDvc_Wrk.recNo(), 5));
         QTest::keyClick(p->dbgWrk, Qt::Key_Space);
     };
     // Marking the soldering, which has no sketch, unmarks the engraving: the panel is empty.
@@ -704,14 +692,14 @@ void TestDetailsPage::sketchFollowsTheMarkedLine() {
     QVERIFY(p->imgSkth->picture().isNull());
     toggle(2);
     // Deleting the marked line shows the order's sketch anew: none is left.
-    m_dialogs->answer(ui::Dialogs::Yes);
+    m_fx->dialogs().answer(ui::Dialogs::Yes);
     QTest::mouseClick(p->btDelTMCWrk, Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(), QStringList{"Удалить строку?"});
+    QCOMPARE(m_fx->dialogs().texts(), QStringList{"Удалить строку?"});
     QCOMPARE(stored("SELECT count(*) FROM DvcWrk").toInt(), 1);
     QVERIFY(p->imgSkth->picture().isNull());
     // Leaving the page clears the panel.
-    m_tmp->raw().exec("UPDATE DvcWrk SET Foto = 1");
-    clickTab(m_main->pcMain, m_main->tsLst);
+    m_fx->db().raw().exec("UPDATE DvcWrk SET Foto = 1");
+    clickTab(m_fx->main()->pcMain, m_fx->main()->tsLst);
     editOrder(1);
     QVERIFY(p->imgSkth->picture().isNull()); // the soldering has no sketch
 }
@@ -725,24 +713,24 @@ void TestDetailsPage::leavingByAnotherPageKeepsTheTypedCustomer() {
     editOrder(1);
     p->dbleClntNm->edit()->selectAll();
     typeText(p->dbleClntNm->edit(), QStringLiteral("Смирнова"));
-    clickTab(m_main->pcMain, m_main->tsCsh);
+    clickTab(m_fx->main()->pcMain, m_fx->main()->tsCsh);
     QCOMPARE(stored("SELECT ClntNm FROM Dvc WHERE DvcID = 1").toString(), QStringLiteral("Смирнова"));
 
-    clickTab(m_main->pcMain, m_main->tsLst);
+    clickTab(m_fx->main()->pcMain, m_fx->main()->tsLst);
     editOrder(1);
     p->dbleClntTel->edit()->selectAll();
     typeText(p->dbleClntTel->edit(), QStringLiteral("112"));
-    QTest::mouseClick(m_main->btPrn, Qt::LeftButton);
-    QCOMPARE(m_main->pcMain->currentWidget(), page());
+    QTest::mouseClick(m_fx->main()->btPrn, Qt::LeftButton);
+    QCOMPARE(m_fx->main()->pcMain->currentWidget(), page());
     QCOMPARE(stored("SELECT ClntTel FROM Dvc WHERE DvcID = 1").toString(), QStringLiteral("112"));
 
     // Back on the list, on the other order, with other texts left in the edits.
     QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
     p->dbleClntNm->setText(QStringLiteral("Чужой"));
-    QVERIFY(m_dm->qrLst.locate("DvcID", 2));
-    QTest::mouseClick(m_main->btPrn, Qt::LeftButton);
+    QVERIFY(m_fx->dm().qrLst.locate("DvcID", 2));
+    QTest::mouseClick(m_fx->main()->btPrn, Qt::LeftButton);
     QCOMPARE(stored("SELECT ClntNm FROM Dvc WHERE DvcID = 2").toString(), QStringLiteral("Сидоров"));
-    QCOMPARE(m_dm->qrLst.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().qrLst.state(), DatasetState::Browse);
 }
 
 void TestDetailsPage::issueDateCanBeEntered() {
@@ -790,7 +778,7 @@ void TestDetailsPage::typeThenRun(TLinesGrid* grid, int column, const QString& t
     } else if (command == "edit") {
         QTest::mouseClick(works ? p->btEdtTMCWrk : p->btEdtTMC, Qt::LeftButton);
     } else if (command.startsWith("delete")) {
-        m_dialogs->answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
+        m_fx->dialogs().answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
         QTest::mouseClick(works ? p->btDelTMCWrk : p->btDelTMC, Qt::LeftButton);
     } else if (command == "OK") {
         QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
@@ -799,14 +787,14 @@ void TestDetailsPage::typeThenRun(TLinesGrid* grid, int column, const QString& t
     } else if (command == "money tab") {
         clickTab(p->pcDtls, p->tsDtlsMny);
     } else if (command == "another page") {
-        clickTab(m_main->pcMain, m_main->tsCsh);
+        clickTab(m_fx->main()->pcMain, m_fx->main()->tsCsh);
     } else if (command == "another row") {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(otherRow, 1)).center());
     } else if (command == "closing the window") {
-        m_main->close();
+        m_fx->main()->close();
     }
-    if (m_main->isVisible() && m_main->pcMain->currentWidget() == p)
+    if (m_fx->main()->isVisible() && m_fx->main()->pcMain->currentWidget() == p)
         QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
 }
 
@@ -818,16 +806,16 @@ void TestDetailsPage::materialTypingReachesTheLine_data() {
 void TestDetailsPage::materialTypingReachesTheLine() {
     QFETCH(QString, command);
     QFETCH(bool, kept);
-    Connection& raw = m_tmp->raw();
+    Connection& raw = m_fx->db().raw();
     raw.exec("INSERT INTO TMCDoc (TMCDocID, Dvc, N) VALUES (1, 1, 'S-19-0001')");
     raw.exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, Loss) VALUES (1, 1, 10, 7)");
     raw.exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt, IBQnt, Loss, Qnt, BQnt, InArt) VALUES "
              "(2, 1, 11, 3, 0.6, 0, 3, 0.6, 0.6)");
     editOrder(1);
-    QVERIFY(m_dm->qrDvc_TMCMv.locate("TMCMvID", 1));
-    const int other = m_dm->qrDvc_TMCMv.findRow("TMCMvID", 2);
+    QVERIFY(m_fx->dm().qrDvc_TMCMv.locate("TMCMvID", 1));
+    const int other = m_fx->dm().qrDvc_TMCMv.findRow("TMCMvID", 2);
     typeThenRun(page()->dbgTMC, 2, QStringLiteral("10,7"), command, "TMC", other, page()->tsWrkTMC);
-    QVERIFY(m_dialogs->count() == (command.startsWith("delete") ? 1 : 0));
+    QVERIFY(m_fx->dialogs().count() == (command.startsWith("delete") ? 1 : 0));
     if (!kept) {
         QCOMPARE(stored("SELECT count(*) FROM TMCMv WHERE TMCMvID = 1").toInt(), 0);
         QCOMPARE(stored("SELECT IQnt FROM TMCMv WHERE TMCMvID = 2").toDouble(), 3.0);
@@ -850,14 +838,14 @@ void TestDetailsPage::workTypingReachesTheLine_data() {
 void TestDetailsPage::workTypingReachesTheLine() {
     QFETCH(QString, command);
     QFETCH(bool, kept);
-    m_tmp->raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES "
-                      "(1, 1, 1, 0, 1, 1500000), (2, 1, 2, 0, 1, 15000000)");
+    m_fx->db().raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES "
+                          "(1, 1, 1, 0, 1, 1500000), (2, 1, 2, 0, 1, 15000000)");
     editOrder(1);
     clickTab(page()->pcDtls, page()->tsWrkTMC);
-    QVERIFY(m_dm->qrDvc_Wrk.locate("DvcWrkID", 1));
-    const int other = m_dm->qrDvc_Wrk.findRow("DvcWrkID", 2);
+    QVERIFY(m_fx->dm().qrDvc_Wrk.locate("DvcWrkID", 1));
+    const int other = m_fx->dm().qrDvc_Wrk.findRow("DvcWrkID", 2);
     typeThenRun(page()->dbgWrk, 2, QStringLiteral("3"), command, "Wrk", other, page()->tsDtlsTMC);
-    QVERIFY(m_dialogs->count() == (command.startsWith("delete") ? 1 : 0));
+    QVERIFY(m_fx->dialogs().count() == (command.startsWith("delete") ? 1 : 0));
     if (!kept) {
         QCOMPARE(stored("SELECT count(*) FROM DvcWrk WHERE DvcWrkID = 1").toInt(), 0);
         return;
@@ -879,9 +867,9 @@ void TestDetailsPage::openingAndConfirmingKeepsLongTexts_data() {
 void TestDetailsPage::openingAndConfirmingKeepsLongTexts() {
     QFETCH(QString, column);
     const QString longText = QString(100000, QChar(0x0416)) + QStringLiteral("конец");
-    m_tmp->raw().exec(QStringLiteral("UPDATE Dvc SET %1 = :t WHERE DvcID = 2").arg(column),
-                      {{"t", longText}});
-    m_dm->qrLst.refresh();
+    m_fx->db().raw().exec(QStringLiteral("UPDATE Dvc SET %1 = :t WHERE DvcID = 2").arg(column),
+                          {{"t", longText}});
+    m_fx->dm().qrLst.refresh();
     const QString read = QStringLiteral("SELECT %1 FROM Dvc WHERE DvcID = 2").arg(column);
     TDetailsPage* p = page();
     editOrder(2);
@@ -895,21 +883,21 @@ void TestDetailsPage::openingAndConfirmingKeepsLongTexts() {
     typeText(other, QStringLiteral("Кулон"));
     QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
     QCOMPARE(stored(read).toString(), longText);
-    QCOMPARE(m_dialogs->count(), 0);
+    QCOMPARE(m_fx->dialogs().count(), 0);
 }
 
 // Money reads alike in the works grid, the add menu and the link texts of the money tab.
 void TestDetailsPage::moneyReadsAsMoney() {
-    m_tmp->raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES "
-                      "(1, 1, 1, 0, 2, 30000000), (2, 1, 2, 0, 1, 12505000)");
-    m_tmp->raw().exec("INSERT INTO Csh (CshID, Dvc, DvcWrk, Dt, Amt) VALUES "
-                      "(1, NULL, 1, '2019-09-13T10:00:00', -30000000)");
+    m_fx->db().raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES "
+                          "(1, 1, 1, 0, 2, 30000000), (2, 1, 2, 0, 1, 12505000)");
+    m_fx->db().raw().exec("INSERT INTO Csh (CshID, Dvc, DvcWrk, Dt, Amt) VALUES "
+                          "(1, NULL, 1, '2019-09-13T10:00:00', -30000000)");
     TDetailsPage* p = page();
     editOrder(1);
     clickTab(p->pcDtls, p->tsWrkTMC);
     QAbstractItemModel* works = p->dbgWrk->model();
-    const int soldering = m_dm->qrDvc_Wrk.findRow("DvcWrkID", 1);
-    const int engraving = m_dm->qrDvc_Wrk.findRow("DvcWrkID", 2);
+    const int soldering = m_fx->dm().qrDvc_Wrk.findRow("DvcWrkID", 1);
+    const int engraving = m_fx->dm().qrDvc_Wrk.findRow("DvcWrkID", 2);
     QCOMPARE(works->index(soldering, 3).data().toString(), QStringLiteral("3 000,00"));
     QCOMPARE(works->index(soldering, 4).data().toString(), QStringLiteral("6 000,00"));
     QCOMPARE(works->index(engraving, 3).data().toString(), QStringLiteral("1 250,50"));
@@ -931,7 +919,7 @@ void TestDetailsPage::moneyReadsAsMoney() {
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("1250,5"));
     QTest::keyClick(p->tsDtlsMny->dbgDtlsCsh->editor(), Qt::Key_Return);
-    QTRY_COMPARE(m_dm->qrDvc_Csh.state(), DatasetState::Browse);
+    QTRY_COMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Browse);
     QCOMPARE(stored("SELECT Amt FROM Csh WHERE CshID = 1").toLongLong(), 12505000LL);
     QCOMPARE(money->index(0, TMoneyGrid::AmountColumn).data().toString(), QStringLiteral("1 250,50"));
 }

@@ -7,9 +7,8 @@
 #include "mainwindow/detailspage.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"
-#include "scripteddialogs.h"
+#include "mainwindowfixture.h"
 #include "settings/frm_cfg.h"
-#include "tempdatabase.h"
 #include "typing.h"
 
 #include <QAction>
@@ -42,43 +41,29 @@ private slots:
 
 private:
     QStringList shownNumbers() const;
-    std::unique_ptr<TempDatabase> m_tmp;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TfrmMain> m_main;
-    std::unique_ptr<TfrmWait> m_wait;
+    std::unique_ptr<MainWindowFixture> m_fx;
+    TfrmWait* m_wait = nullptr;
 };
 
 void TestListPage::init() {
-    m_tmp = std::make_unique<TempDatabase>();
-    m_tmp->raw().exec("INSERT INTO ServTp (ServTpID, Nm) VALUES (1, 'Ремонт'), (2, 'Изготовление')");
-    m_tmp->raw().exec("INSERT INTO Dvc (N, Dt, ClntNm, ClntTel, ServTp, LSts) VALUES "
-                      "('19-0001', '2019-09-01T00:00:00', 'Иванов Пётр', '+7 916 000', 1, 1), "
-                      "('19-0002', '2019-09-10T00:00:00', 'Сидорова', '+7 905 111', 1, 1), "
-                      "('19-0003', '2019-09-20T00:00:00', 'ИВАНОВА АННА', NULL, NULL, 1), "
-                      "('19-0004', '2019-09-21T00:00:00', NULL, NULL, 2, 1)");
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dm = std::make_unique<TDM>(m_tmp->path());
-    QVERIFY(m_dm->ConnectDB());
-    DM = m_dm.get();
-    m_main = std::make_unique<TfrmMain>();
-    m_wait = std::make_unique<TfrmWait>(m_main.get());
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_fx = std::make_unique<MainWindowFixture>();
+    m_fx->db().raw().exec("INSERT INTO ServTp (ServTpID, Nm) VALUES (1, 'Ремонт'), (2, 'Изготовление')");
+    m_fx->db().raw().exec("INSERT INTO Dvc (N, Dt, ClntNm, ClntTel, ServTp, LSts) VALUES "
+                          "('19-0001', '2019-09-01T00:00:00', 'Иванов Пётр', '+7 916 000', 1, 1), "
+                          "('19-0002', '2019-09-10T00:00:00', 'Сидорова', '+7 905 111', 1, 1), "
+                          "('19-0003', '2019-09-20T00:00:00', 'ИВАНОВА АННА', NULL, NULL, 1), "
+                          "('19-0004', '2019-09-21T00:00:00', NULL, NULL, 2, 1)");
+    QVERIFY(m_fx->open([this](TfrmMain* main) { m_wait = new TfrmWait(main); }));
 }
 
 void TestListPage::cleanup() {
-    m_wait.reset();
-    m_main.reset();
-    DM = nullptr;
-    m_dm.reset();
-    m_dialogs.reset();
-    m_tmp.reset();
+    m_wait = nullptr;
+    m_fx.reset();
 }
 
 QStringList TestListPage::shownNumbers() const {
     QStringList out;
-    QAbstractItemModel* m = m_main->tsLst->dbgLst->model();
+    QAbstractItemModel* m = m_fx->main()->tsLst->dbgLst->model();
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, 2).data().toString();
     return out;
@@ -86,12 +71,12 @@ QStringList TestListPage::shownNumbers() const {
 
 void TestListPage::startsUnfilteredWithDefaults() {
     QCOMPARE(shownNumbers(), (QStringList{"19-0004", "19-0003", "19-0002", "19-0001"}));
-    QVERIFY(!m_main->tsLst->cbLstFltr->isChecked() && !m_main->tsLst->cbLstFltrPrd->isChecked() &&
-            !m_main->tsLst->cbLstFltrServ->isChecked());
-    QCOMPARE(m_main->tsLst->lbLstFltr->text(), QStringLiteral("Фильтр по <Клиент>"));
-    QCOMPARE(m_main->tsLst->deLstFltrPrdLDt->date(), QDate::currentDate());
-    QCOMPARE(m_main->tsLst->deLstFltrPrdFDt->date(), QDate::currentDate().addMonths(-1));
-    QCOMPARE(m_main->tsLst->lcbLstFltrServ->currentText(), QStringLiteral("Ремонт"));
+    QVERIFY(!m_fx->main()->tsLst->cbLstFltr->isChecked() && !m_fx->main()->tsLst->cbLstFltrPrd->isChecked() &&
+            !m_fx->main()->tsLst->cbLstFltrServ->isChecked());
+    QCOMPARE(m_fx->main()->tsLst->lbLstFltr->text(), QStringLiteral("Фильтр по <Клиент>"));
+    QCOMPARE(m_fx->main()->tsLst->deLstFltrPrdLDt->date(), QDate::currentDate());
+    QCOMPARE(m_fx->main()->tsLst->deLstFltrPrdFDt->date(), QDate::currentDate().addMonths(-1));
+    QCOMPARE(m_fx->main()->tsLst->lcbLstFltrServ->currentText(), QStringLiteral("Ремонт"));
 }
 
 void TestListPage::textFilterWithEnterAndEsc_data() {
@@ -112,120 +97,121 @@ void TestListPage::textFilterWithEnterAndEsc() {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QStringList, numbers);
-    if (!field.isEmpty()) m_main->tsLst->pmLstFltr->findChild<QAction*>(field)->trigger();
-    typeText(m_main->tsLst->edLstFltr, text);
-    QTest::keyClick(m_main->tsLst->edLstFltr, Qt::Key_Return);
-    QVERIFY(m_main->tsLst->cbLstFltr->isChecked());
+    if (!field.isEmpty()) m_fx->main()->tsLst->pmLstFltr->findChild<QAction*>(field)->trigger();
+    typeText(m_fx->main()->tsLst->edLstFltr, text);
+    QTest::keyClick(m_fx->main()->tsLst->edLstFltr, Qt::Key_Return);
+    QVERIFY(m_fx->main()->tsLst->cbLstFltr->isChecked());
     QCOMPARE(shownNumbers(), numbers);
-    QVERIFY(m_main->tsLst->edLstFltr->isReadOnly());
-    QVERIFY(m_main->tsLst->edLstFltr->font().bold());
-    QVERIFY(!m_main->tsLst->lbLstFltr->isEnabled());
+    QVERIFY(m_fx->main()->tsLst->edLstFltr->isReadOnly());
+    QVERIFY(m_fx->main()->tsLst->edLstFltr->font().bold());
+    QVERIFY(!m_fx->main()->tsLst->lbLstFltr->isEnabled());
     QCOMPARE(m_wait->WaitCount(), 0);
     QVERIFY(!m_wait->isVisible());
-    QTest::keyClick(m_main->tsLst->edLstFltr, Qt::Key_Escape);
-    QVERIFY(!m_main->tsLst->cbLstFltr->isChecked());
+    QTest::keyClick(m_fx->main()->tsLst->edLstFltr, Qt::Key_Escape);
+    QVERIFY(!m_fx->main()->tsLst->cbLstFltr->isChecked());
     QCOMPARE(shownNumbers().size(), 4);
-    QVERIFY(!m_main->tsLst->edLstFltr->isReadOnly());
-    QVERIFY(m_main->tsLst->lbLstFltr->isEnabled());
+    QVERIFY(!m_fx->main()->tsLst->edLstFltr->isReadOnly());
+    QVERIFY(m_fx->main()->tsLst->lbLstFltr->isEnabled());
 }
 
 void TestListPage::fieldMenuChangesLabelOnly() {
-    typeText(m_main->tsLst->edLstFltr, "иван");
-    QTest::keyClick(m_main->tsLst->edLstFltr, Qt::Key_Enter);
+    typeText(m_fx->main()->tsLst->edLstFltr, "иван");
+    QTest::keyClick(m_fx->main()->tsLst->edLstFltr, Qt::Key_Enter);
     QCOMPARE(shownNumbers().size(), 2);
-    m_main->tsLst->miLstFltrTel->trigger();
-    QCOMPARE(m_main->tsLst->lbLstFltr->text(), QStringLiteral("Фильтр по <Телефон>"));
-    QCOMPARE(m_main->tsLst->lbLstFltrTag(), 2);
+    m_fx->main()->tsLst->miLstFltrTel->trigger();
+    QCOMPARE(m_fx->main()->tsLst->lbLstFltr->text(), QStringLiteral("Фильтр по <Телефон>"));
+    QCOMPARE(m_fx->main()->tsLst->lbLstFltrTag(), 2);
     QCOMPARE(shownNumbers().size(), 2); // not refiltered until the filter is applied again
-    m_main->tsLst->ApplyListFilter();
+    m_fx->main()->tsLst->ApplyListFilter();
     QCOMPARE(shownNumbers().size(), 0); // no phone contains "иван"
 }
 
 void TestListPage::serviceFilter() {
-    m_main->tsLst->setLcbLstFltrServKeyValue(QVariant());
-    m_main->tsLst->cbLstFltrServ->setChecked(true);
+    m_fx->main()->tsLst->setLcbLstFltrServKeyValue(QVariant());
+    m_fx->main()->tsLst->cbLstFltrServ->setChecked(true);
     QCOMPARE(shownNumbers(), QStringList{}); // on without a service: nothing
-    QVERIFY(!m_main->tsLst->lcbLstFltrServ->isEnabled());
-    QVERIFY(m_main->tsLst->lcbLstFltrServ->font().bold());
-    m_main->tsLst->cbLstFltrServ->setChecked(false);
-    m_main->tsLst->lcbLstFltrServ->setCurrentIndex(m_main->tsLst->lcbLstFltrServ->findText("Ремонт"));
-    m_main->tsLst->cbLstFltrServ->setChecked(true);
+    QVERIFY(!m_fx->main()->tsLst->lcbLstFltrServ->isEnabled());
+    QVERIFY(m_fx->main()->tsLst->lcbLstFltrServ->font().bold());
+    m_fx->main()->tsLst->cbLstFltrServ->setChecked(false);
+    m_fx->main()->tsLst->lcbLstFltrServ->setCurrentIndex(
+        m_fx->main()->tsLst->lcbLstFltrServ->findText("Ремонт"));
+    m_fx->main()->tsLst->cbLstFltrServ->setChecked(true);
     QCOMPARE(shownNumbers(), (QStringList{"19-0002", "19-0001"}));
 }
 
 void TestListPage::periodFilterIsInclusive() {
-    m_main->tsLst->deLstFltrPrdFDt->setDate(QDate(2019, 9, 10));
-    m_main->tsLst->deLstFltrPrdLDt->setDate(QDate(2019, 9, 20));
-    m_main->tsLst->cbLstFltrPrd->setChecked(true);
+    m_fx->main()->tsLst->deLstFltrPrdFDt->setDate(QDate(2019, 9, 10));
+    m_fx->main()->tsLst->deLstFltrPrdLDt->setDate(QDate(2019, 9, 20));
+    m_fx->main()->tsLst->cbLstFltrPrd->setChecked(true);
     QCOMPARE(shownNumbers(), (QStringList{"19-0003", "19-0002"}));
-    QVERIFY(m_main->tsLst->deLstFltrPrdFDt->isReadOnly());
-    m_main->tsLst->cbLstFltrPrd->setChecked(false);
+    QVERIFY(m_fx->main()->tsLst->deLstFltrPrdFDt->isReadOnly());
+    m_fx->main()->tsLst->cbLstFltrPrd->setChecked(false);
     QCOMPARE(shownNumbers().size(), 4);
-    QVERIFY(!m_main->tsLst->deLstFltrPrdFDt->isReadOnly());
+    QVERIFY(!m_fx->main()->tsLst->deLstFltrPrdFDt->isReadOnly());
 }
 
 void TestListPage::addEditDelete() {
-    Dataset& lst = m_dm->qrLst;
-    QTest::mouseClick(m_main->tsLst->tbLstEdt, Qt::LeftButton);
-    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsDtls);
-    m_main->pcMain->setCurrentWidget(m_main->tsLst);
+    Dataset& lst = m_fx->dm().qrLst;
+    QTest::mouseClick(m_fx->main()->tsLst->tbLstEdt, Qt::LeftButton);
+    QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsDtls);
+    m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsLst);
     // Delete: No keeps the row, Yes removes it.
     lst.moveTo(1);
-    QTest::mouseClick(m_main->tsLst->tbLstDel, Qt::LeftButton);
-    QCOMPARE(m_dialogs->count(), 1);
+    QTest::mouseClick(m_fx->main()->tsLst->tbLstDel, Qt::LeftButton);
+    QCOMPARE(m_fx->dialogs().count(), 1);
     // The question says that the order's lines and money go with it.
-    QVERIFY(m_dialogs->texts()[0].startsWith(QStringLiteral("Удалить строку?\n")));
-    QVERIFY(m_dialogs->texts()[0].contains(QStringLiteral("денежные записи")));
-    QCOMPARE(m_dialogs->messages()[0].kind, ui::Dialogs::Kind::Confirmation);
+    QVERIFY(m_fx->dialogs().texts()[0].startsWith(QStringLiteral("Удалить строку?\n")));
+    QVERIFY(m_fx->dialogs().texts()[0].contains(QStringLiteral("денежные записи")));
+    QCOMPARE(m_fx->dialogs().messages()[0].kind, ui::Dialogs::Kind::Confirmation);
     QCOMPARE(lst.recordCount(), 4);
-    m_dialogs->answer(ui::Dialogs::Yes);
-    QTest::mouseClick(m_main->tsLst->tbLstDel, Qt::LeftButton);
+    m_fx->dialogs().answer(ui::Dialogs::Yes);
+    QTest::mouseClick(m_fx->main()->tsLst->tbLstDel, Qt::LeftButton);
     QCOMPARE(shownNumbers(), (QStringList{"19-0004", "19-0002", "19-0001"}));
-    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Dvc").toInt(), 3);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Dvc").toInt(), 3);
     // Add: a new row with today's date and status 1, on the details page.
-    QTest::mouseClick(m_main->tsLst->tbLstAdd, Qt::LeftButton);
+    QTest::mouseClick(m_fx->main()->tsLst->tbLstAdd, Qt::LeftButton);
     QCOMPARE(lst.state(), DatasetState::Insert);
     QCOMPARE(lst.field("Dt").asDateTime(), todayDateTime());
     QCOMPARE(lst.field("LSts").asInteger(), 1);
-    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsDtls);
+    QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsDtls);
     // Printing saves the pending order first and stays where it is.
-    m_main->pcMain->setCurrentWidget(m_main->tsLst);
-    QTest::mouseClick(m_main->btPrn, Qt::LeftButton);
+    m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsLst);
+    QTest::mouseClick(m_fx->main()->btPrn, Qt::LeftButton);
     QCOMPARE(lst.state(), DatasetState::Browse);
     QVERIFY(!lst.field("N").asString().isEmpty());
-    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsLst);
+    QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsLst);
 }
 
 void TestListPage::addOnEmptyListAndCommandsOnEmpty() {
-    m_tmp->raw().exec("DELETE FROM Dvc");
-    m_main->tsLst->ApplyListFilter();
+    m_fx->db().raw().exec("DELETE FROM Dvc");
+    m_fx->main()->tsLst->ApplyListFilter();
     QCOMPARE(shownNumbers().size(), 0);
-    QTest::mouseClick(m_main->tsLst->tbLstEdt, Qt::LeftButton);
-    QTest::mouseClick(m_main->tsLst->tbLstDel, Qt::LeftButton);
-    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsLst);
-    QCOMPARE(m_dialogs->count(), 0);
-    QTest::mouseClick(m_main->tsLst->tbLstAdd, Qt::LeftButton);
-    QCOMPARE(m_main->pcMain->currentWidget(), m_main->tsDtls);
-    QCOMPARE(m_main->tsLst->dbgLst->model()->rowCount(), 1);
+    QTest::mouseClick(m_fx->main()->tsLst->tbLstEdt, Qt::LeftButton);
+    QTest::mouseClick(m_fx->main()->tsLst->tbLstDel, Qt::LeftButton);
+    QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsLst);
+    QCOMPARE(m_fx->dialogs().count(), 0);
+    QTest::mouseClick(m_fx->main()->tsLst->tbLstAdd, Qt::LeftButton);
+    QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsDtls);
+    QCOMPARE(m_fx->main()->tsLst->dbgLst->model()->rowCount(), 1);
 }
 
 void TestListPage::failedReopenEndsTheWait() {
-    m_tmp->raw().exec("ALTER TABLE Dvc RENAME TO DvcGone");
-    QVERIFY_THROWS_EXCEPTION(DbError, m_main->tsLst->ApplyListFilter());
+    m_fx->db().raw().exec("ALTER TABLE Dvc RENAME TO DvcGone");
+    QVERIFY_THROWS_EXCEPTION(DbError, m_fx->main()->tsLst->ApplyListFilter());
     QCOMPARE(m_wait->WaitCount(), 0);
     QVERIFY(!m_wait->isVisible());
 }
 
 void TestListPage::settingsButtonOpensTheSettings() {
-    TfrmCfg cfg(m_main.get());
+    TfrmCfg cfg(m_fx->main());
     bool shown = false;
     QTimer::singleShot(0, &cfg, [&] {
         shown = cfg.isVisible() && cfg.isModal();
         cfg.close();
     });
-    QTest::mouseClick(m_main->btCfg, Qt::LeftButton);
+    QTest::mouseClick(m_fx->main()->btCfg, Qt::LeftButton);
     QVERIFY(shown);
-    QCOMPARE(m_tmp->raw().scalar("SELECT Data FROM Cfg").toString(),
+    QCOMPARE(m_fx->db().raw().scalar("SELECT Data FROM Cfg").toString(),
              QStringLiteral("[AutoNum]\r\nFmt=[YY]-[N]\r\nNumCharCnt=4\r\n"));
 }
 

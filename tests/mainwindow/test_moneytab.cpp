@@ -10,8 +10,7 @@
 #include "mainwindow/listpage.h"
 #include "mainwindow/moneygrid.h"
 #include "mainwindow/moneytab.h"
-#include "scripteddialogs.h"
-#include "tempdatabase.h"
+#include "mainwindowfixture.h"
 #include "typing.h"
 
 #include <QAction>
@@ -50,11 +49,8 @@ private:
     QAction* menuItem(const QString& caption) const;
     TMoneyGrid* grid() const { return m_tab->dbgDtlsCsh; }
 
-    std::unique_ptr<TempDatabase> m_tmp;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TfrmMain> m_main;
-    std::unique_ptr<TfrmWait> m_wait;
+    std::unique_ptr<MainWindowFixture> m_fx;
+    TfrmWait* m_wait = nullptr;
     QTabWidget* m_pcDtls = nullptr;
     QWidget* m_materialsTab = nullptr;
     TMoneyTab* m_tab = nullptr;
@@ -67,34 +63,24 @@ const QString Soldering = QStringLiteral("Пайка (2x150,00)");
 const QString Engraving = QStringLiteral("Гравировка (1x1 500,00)");
 
 void TestMoneyTab::init() {
-    m_tmp = std::make_unique<TempDatabase>();
-    m_tmp->raw().exec("INSERT INTO Dvc (DvcID, N, Dt, LSts) VALUES (1, '19-0001', '2019-09-13T00:00:00', 1)");
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dm = std::make_unique<TDM>(m_tmp->path(), m_tmp->kind());
-    QVERIFY(m_dm->ConnectDB());
-    DM = m_dm.get();
-    m_main = std::make_unique<TfrmMain>();
-    m_wait = std::make_unique<TfrmWait>(m_main.get());
+    m_fx = std::make_unique<MainWindowFixture>();
+    m_fx->db().raw().exec(
+        "INSERT INTO Dvc (DvcID, N, Dt, LSts) VALUES (1, '19-0001', '2019-09-13T00:00:00', 1)");
+    QVERIFY(m_fx->open([this](TfrmMain* main) { m_wait = new TfrmWait(main); }));
     // The details page's tabs: the materials tab first, as it is when the page opens.
-    m_pcDtls = m_main->tsDtls->pcDtls;
-    m_materialsTab = m_main->tsDtls->tsDtlsTMC;
-    m_tab = m_main->tsDtls->tsDtlsMny;
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_pcDtls = m_fx->main()->tsDtls->pcDtls;
+    m_materialsTab = m_fx->main()->tsDtls->tsDtlsTMC;
+    m_tab = m_fx->main()->tsDtls->tsDtlsMny;
 }
 
 void TestMoneyTab::cleanup() {
-    m_wait.reset();
-    m_main.reset();
-    DM = nullptr;
-    m_dm.reset();
-    m_dialogs.reset();
-    m_tmp.reset();
+    m_wait = nullptr;
+    m_fx.reset();
 }
 
 // Two material lines and two work lines of order 1, as asked.
 void TestMoneyTab::seedLines(bool materials, bool works) {
-    Connection& raw = m_tmp->raw();
+    Connection& raw = m_fx->db().raw();
     if (materials) {
         const QVariant metals = raw.scalar("SELECT TMCID FROM TMC WHERE ClsID = -3");
         raw.exec("INSERT INTO Unt (UntID, UntNm) VALUES (1, 'грамм')");
@@ -111,17 +97,17 @@ void TestMoneyTab::seedLines(bool materials, bool works) {
         raw.exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES (1, 1, 1, 0, 2, 1500000), "
                  "(2, 1, 2, 0, 1, 15000000)");
     }
-    m_dm->tbTMC.refresh();
-    m_dm->tbUnt.refresh();
-    m_dm->tbWrk.refresh();
+    m_fx->dm().tbTMC.refresh();
+    m_fx->dm().tbUnt.refresh();
+    m_fx->dm().tbWrk.refresh();
 }
 
 // As the details page does: the order's lines are open, then the money tab is chosen.
 void TestMoneyTab::showMoneyTab() {
-    for (Dataset* ds :
-         std::initializer_list<Dataset*>{&m_dm->qrDvc_TMCDoc, &m_dm->qrDvc_TMCMv, &m_dm->qrDvc_Wrk})
+    for (Dataset* ds : std::initializer_list<Dataset*>{&m_fx->dm().qrDvc_TMCDoc, &m_fx->dm().qrDvc_TMCMv,
+                                                       &m_fx->dm().qrDvc_Wrk})
         ds->open();
-    m_main->pcMain->setCurrentWidget(m_main->tsDtls);
+    m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsDtls);
     m_pcDtls->setCurrentWidget(m_tab);
     QCoreApplication::processEvents();
 }
@@ -157,7 +143,7 @@ void TestMoneyTab::addMenuMirrorsTheLines() {
     QFETCH(QStringList, captions);
     seedLines(materials, works);
     showMoneyTab();
-    QVERIFY(m_dm->qrDvc_Csh.isActive());
+    QVERIFY(m_fx->dm().qrDvc_Csh.isActive());
     QCOMPARE(menuCaptions(), captions);
     // Separators carry -2; each other item the index of its link, with the picture of its kind.
     const QList<QAction*> items = m_tab->pmAddDtlsMny->actions();
@@ -207,7 +193,7 @@ void TestMoneyTab::itemTiesTheNewEntry() {
     seedLines(true, true);
     showMoneyTab();
     menuItem(item)->trigger();
-    Dataset& csh = m_dm->qrDvc_Csh;
+    Dataset& csh = m_fx->dm().qrDvc_Csh;
     QCOMPARE(csh.state(), DatasetState::Insert);
     QVERIFY(qAbs(csh.field("Dt").asDateTime().secsTo(nowDateTime())) < 5);
     // The amount is typed at once.
@@ -216,8 +202,9 @@ void TestMoneyTab::itemTiesTheNewEntry() {
     QTest::keyClicks(grid()->editor(), "1000");
     QTest::keyClick(grid()->editor(), Qt::Key_Return);
     QTRY_COMPARE(csh.state(), DatasetState::Browse);
-    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh").toInt(), 1);
-    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh WHERE Amt = 10000000 AND " + stored).toInt(), 1);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Csh").toInt(), 1);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Csh WHERE Amt = 10000000 AND " + stored).toInt(),
+             1);
     QCOMPARE(grid()->model()->index(csh.recNo(), TMoneyGrid::LinkColumn).data().toString(), text);
 }
 
@@ -231,8 +218,8 @@ void TestMoneyTab::itemsWithoutALinkDoNothing() {
     QVERIFY(separator->isSeparator());
     for (QObject* sender : std::initializer_list<QObject*>{separator, &foreign, &negative, m_tab, nullptr})
         m_tab->miAddDtlsMnyClick(sender);
-    QCOMPARE(m_dm->qrDvc_Csh.state(), DatasetState::Browse);
-    QCOMPARE(m_dm->qrDvc_Csh.recordCount(), 0);
+    QCOMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().qrDvc_Csh.recordCount(), 0);
 }
 
 void TestMoneyTab::pendingOrderAndLinesAreSavedFirst() {
@@ -240,15 +227,15 @@ void TestMoneyTab::pendingOrderAndLinesAreSavedFirst() {
     showMoneyTab();
     // A changed material line is saved before the menu offers it.
     m_pcDtls->setCurrentWidget(m_materialsTab);
-    m_dm->qrDvc_TMCMv.edit();
-    m_dm->qrDvc_TMCMv.field("Nts").setValue(QStringLiteral("проба"));
+    m_fx->dm().qrDvc_TMCMv.edit();
+    m_fx->dm().qrDvc_TMCMv.field("Nts").setValue(QStringLiteral("проба"));
     m_pcDtls->setCurrentWidget(m_tab);
-    QCOMPARE(m_dm->qrDvc_TMCMv.state(), DatasetState::Browse);
-    QCOMPARE(m_tmp->raw().scalar("SELECT Nts FROM TMCMv WHERE TMCMvID = 1").toString(),
+    QCOMPARE(m_fx->dm().qrDvc_TMCMv.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT Nts FROM TMCMv WHERE TMCMvID = 1").toString(),
              QStringLiteral("проба"));
     // A new order is saved and numbered, so its entries are tied to its key.
     m_pcDtls->setCurrentWidget(m_materialsTab);
-    Dataset& lst = m_dm->qrLst;
+    Dataset& lst = m_fx->dm().qrLst;
     lst.insert();
     lst.field("Dt").setValue(todayDateTime());
     lst.field("LSts").setValue(1);
@@ -257,7 +244,7 @@ void TestMoneyTab::pendingOrderAndLinesAreSavedFirst() {
     QVERIFY(!lst.field("N").asString().isEmpty());
     const qint64 key = lst.field("DvcID").asLargeInt();
     QVERIFY(key != 1);
-    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Dvc").toInt(), 2);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Dvc").toInt(), 2);
     QCOMPARE(m_tab->MoneyLinks[0].Id, key);
     QCOMPARE(menuCaptions(), (QStringList{OrderItem, "-"})); // the new order has no lines yet
 }
@@ -269,10 +256,10 @@ void TestMoneyTab::menuIsRebuiltAtEveryShowing() {
     m_pcDtls->setCurrentWidget(m_materialsTab);
     QVERIFY(m_tab->pmAddDtlsMny->actions().isEmpty());
     QVERIFY(m_tab->MoneyLinks.empty());
-    QVERIFY(!m_dm->qrDvc_Csh.isActive());
-    m_tmp->raw().exec(
+    QVERIFY(!m_fx->dm().qrDvc_Csh.isActive());
+    m_fx->db().raw().exec(
         "INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES (3, 1, 1, 0, 3, 10000)");
-    m_dm->qrDvc_Wrk.refresh();
+    m_fx->dm().qrDvc_Wrk.refresh();
     m_pcDtls->setCurrentWidget(m_tab);
     QCOMPARE(menuCaptions(), (QStringList{OrderItem, "-", Soldering, Engraving, "Пайка (3x1,00)"}));
     QCOMPARE(m_tab->MoneyLinks.size(), size_t(4));
@@ -280,16 +267,16 @@ void TestMoneyTab::menuIsRebuiltAtEveryShowing() {
 
 void TestMoneyTab::cashBookShowsEntriesMadeHere() {
     showMoneyTab();
-    m_main->pcMain->setCurrentWidget(m_main->tsCsh);
-    QCOMPARE(m_main->tsCsh->dbgCshAll->model()->rowCount(), 0);
-    m_main->pcMain->setCurrentWidget(m_main->tsDtls);
+    m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsCsh);
+    QCOMPARE(m_fx->main()->tsCsh->dbgCshAll->model()->rowCount(), 0);
+    m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsDtls);
     m_pcDtls->setCurrentWidget(m_tab); // the page opens on its materials
     menuItem(OrderItem)->trigger();
     QTest::keyClicks(grid()->editor(), "300");
     QTest::keyClick(grid()->editor(), Qt::Key_Return);
-    QTRY_COMPARE(m_dm->qrDvc_Csh.state(), DatasetState::Browse);
-    m_main->pcMain->setCurrentWidget(m_main->tsCsh);
-    QAbstractItemModel* book = m_main->tsCsh->dbgCshAll->model();
+    QTRY_COMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Browse);
+    m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsCsh);
+    QAbstractItemModel* book = m_fx->main()->tsCsh->dbgCshAll->model();
     QCOMPARE(book->rowCount(), 1);
     QCOMPARE(book->index(0, TMoneyGrid::AmountColumn).data().toString(), QStringLiteral("300,00"));
     QCOMPARE(book->index(0, TMoneyGrid::LinkColumn).data().toString(),
@@ -298,20 +285,20 @@ void TestMoneyTab::cashBookShowsEntriesMadeHere() {
 
 void TestMoneyTab::entryBeingTypedOnLeavingTheTab() {
     showMoneyTab();
-    Dataset& csh = m_dm->qrDvc_Csh;
+    Dataset& csh = m_fx->dm().qrDvc_Csh;
     // Another tab of the order: the entry is saved.
     menuItem(OrderItem)->trigger();
     csh.field("Amt").setAsString("500");
     m_pcDtls->setCurrentWidget(m_materialsTab);
     QVERIFY(!csh.isActive());
-    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh WHERE Amt = 5000000 AND Dvc = 1").toInt(), 1);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Csh WHERE Amt = 5000000 AND Dvc = 1").toInt(), 1);
     // The order's page left for another page: the page saves the order with everything typed on it.
     m_pcDtls->setCurrentWidget(m_tab);
     menuItem(OrderItem)->trigger();
     csh.field("Amt").setAsString("700");
-    m_main->pcMain->setCurrentWidget(m_main->tsLst);
+    m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsLst);
     QVERIFY(!csh.isActive());
-    QCOMPARE(m_tmp->raw().scalar("SELECT count(*) FROM Csh WHERE Amt = 7000000 AND Dvc = 1").toInt(), 1);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Csh WHERE Amt = 7000000 AND Dvc = 1").toInt(), 1);
 }
 
 void TestMoneyTab::noInsertionThroughTheGrid() {
@@ -322,10 +309,10 @@ void TestMoneyTab::noInsertionThroughTheGrid() {
     QTest::keyClicks(grid(), "5");
     QTest::mouseClick(m_tab->btEdtDtlsMny, Qt::LeftButton);
     QTest::mouseClick(m_tab->btDelDtlsMny, Qt::LeftButton);
-    QCOMPARE(m_dm->qrDvc_Csh.state(), DatasetState::Browse);
-    QCOMPARE(m_dm->qrDvc_Csh.recordCount(), 0);
+    QCOMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().qrDvc_Csh.recordCount(), 0);
     QVERIFY(!grid()->editorMode());
-    QCOMPARE(m_dialogs->count(), 0);
+    QCOMPARE(m_fx->dialogs().count(), 0);
 }
 
 void TestMoneyTab::typingReachesTheEntry_data() {
@@ -342,13 +329,13 @@ void TestMoneyTab::typingReachesTheEntry_data() {
 void TestMoneyTab::typingReachesTheEntry() {
     QFETCH(QString, command);
     QFETCH(bool, kept);
-    m_tmp->raw().exec("INSERT INTO Csh (CshID, Dvc, Dt, Amt, Nts) VALUES "
-                      "(1, 1, '2019-09-13T10:00:00', 1000000, 'первая'), "
-                      "(2, 1, '2019-09-14T10:00:00', 2000000, 'вторая')");
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_fx->db().raw().exec("INSERT INTO Csh (CshID, Dvc, Dt, Amt, Nts) VALUES "
+                          "(1, 1, '2019-09-13T10:00:00', 1000000, 'первая'), "
+                          "(2, 1, '2019-09-14T10:00:00', 2000000, 'вторая')");
+    m_fx->main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_fx->main()));
     showMoneyTab();
-    Dataset& csh = m_dm->qrDvc_Csh;
+    Dataset& csh = m_fx->dm().qrDvc_Csh;
     QVERIFY(csh.locate("CshID", 1));
     grid()->EditAmount();
     QVERIFY(grid()->editorMode());
@@ -360,37 +347,37 @@ void TestMoneyTab::typingReachesTheEntry() {
     static_cast<QLineEdit*>(grid()->editor())->selectAll();
     typeText(grid()->editor(), QStringLiteral("задаток"));
 
-    TDetailsPage* page = m_main->tsDtls;
+    TDetailsPage* page = m_fx->main()->tsDtls;
     if (command == "add menu") {
         menuItem(OrderItem)->trigger();
     } else if (command == "edit") {
         QTest::mouseClick(m_tab->btEdtDtlsMny, Qt::LeftButton);
     } else if (command.startsWith("delete")) {
-        m_dialogs->answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
+        m_fx->dialogs().answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
         QTest::mouseClick(m_tab->btDelDtlsMny, Qt::LeftButton);
     } else if (command == "OK") {
         QTest::mouseClick(page->btDtlsOK, Qt::LeftButton);
     } else if (command == "another tab") {
         m_pcDtls->setCurrentWidget(m_materialsTab);
     } else if (command == "another page") {
-        m_main->pcMain->setCurrentWidget(m_main->tsLst);
+        m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsLst);
     } else if (command == "another row") {
         const QModelIndex other = grid()->model()->index(csh.findRow("CshID", 2), TMoneyGrid::NotesColumn);
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(other).center());
     } else if (command == "closing the window") {
-        m_main->close();
+        m_fx->main()->close();
     }
-    if (m_main->isVisible() && m_main->pcMain->currentWidget() == page)
+    if (m_fx->main()->isVisible() && m_fx->main()->pcMain->currentWidget() == page)
         QTest::mouseClick(page->btDtlsOK, Qt::LeftButton);
 
-    Connection& raw = m_tmp->raw();
+    Connection& raw = m_fx->db().raw();
     QCOMPARE(raw.scalar("SELECT count(*) FROM Csh WHERE CshID = 1").toInt(), kept ? 1 : 0);
     if (kept) {
         QCOMPARE(raw.scalar("SELECT Amt FROM Csh WHERE CshID = 1").toLongLong(), 12505000LL);
         QCOMPARE(raw.scalar("SELECT Nts FROM Csh WHERE CshID = 1").toString(), QStringLiteral("задаток"));
     }
     QCOMPARE(raw.scalar("SELECT Nts FROM Csh WHERE CshID = 2").toString(), QStringLiteral("вторая"));
-    QCOMPARE(m_dialogs->count(), command.startsWith("delete") ? 1 : 0);
+    QCOMPARE(m_fx->dialogs().count(), command.startsWith("delete") ? 1 : 0);
 }
 
 QTEST_MAIN(TestMoneyTab)

@@ -5,8 +5,7 @@
 #include "data/dm.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/referencebooks.h"
-#include "scripteddialogs.h"
-#include "tempdatabase.h"
+#include "mainwindowfixture.h"
 
 #include <QAction>
 #include <QMenu>
@@ -27,36 +26,23 @@ private slots:
     void flatBookOpensInBrowsingMode();
 
 private:
-    std::unique_ptr<TempDatabase> m_tmp;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<MainWindowFixture> m_fx;
 };
 
 void TestReferenceBooks::init() {
-    m_tmp = std::make_unique<TempDatabase>();
-    m_tmp->raw().exec("INSERT INTO Clnt (Nm, slf, AddDate) VALUES ('Иванов', 0, '2019-09-01T00:00:00')");
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dm = std::make_unique<TDM>(m_tmp->path(), m_tmp->kind());
-    QVERIFY(m_dm->ConnectDB());
-    DM = m_dm.get();
-    m_main = std::make_unique<TfrmMain>();
-    new TfrmHdBk(m_main.get());
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_fx = std::make_unique<MainWindowFixture>();
+    m_fx->db().raw().exec("INSERT INTO Clnt (Nm, slf, AddDate) VALUES ('Иванов', 0, '2019-09-01T00:00:00')");
+    QVERIFY(m_fx->open([](TfrmMain* main) { new TfrmHdBk(main); }));
 }
 
 void TestReferenceBooks::cleanup() {
-    m_main.reset();
+    m_fx->closeWindow();
     QCOMPARE(frmHdBk, nullptr);
-    DM = nullptr;
-    m_dm.reset();
-    m_dialogs.reset();
-    m_tmp.reset();
+    m_fx.reset();
 }
 
 void TestReferenceBooks::menuOfTheToolButton() {
-    QMenu* menu = m_main->findChild<QMenu*>("pmHB");
+    QMenu* menu = m_fx->main()->findChild<QMenu*>("pmHB");
     QVERIFY(menu);
     QStringList items;
     for (QAction* a : menu->actions()) {
@@ -66,7 +52,7 @@ void TestReferenceBooks::menuOfTheToolButton() {
     QCOMPARE(items, (QStringList{"miSelf=Свои реквизиты...", "miClnt=Клиенты...", "miSpr1=-",
                                  "miDvcTp=Типы изделий...", "miBrnd=Изготовитель...", "miSrvTp=Услуги...",
                                  "miSpr2=-", "miUnt=Ед. изм. ...", "miMat=Материалы...", "miWrk=Работы..."}));
-    QTest::mouseClick(m_main->tbHB, Qt::LeftButton);
+    QTest::mouseClick(m_fx->main()->tbHB, Qt::LeftButton);
     QTRY_VERIFY(menu->isVisible());
     menu->hide();
 }
@@ -129,7 +115,7 @@ void TestReferenceBooks::flatBookOpensInBrowsingMode() {
         }
         form->reject();
     });
-    m_main->findChild<QAction*>(item)->trigger();
+    m_fx->main()->findChild<QAction*>(item)->trigger();
     QVERIFY(seen);
     QVERIFY(!frmHdBk->isVisible());
     QCOMPARE(frmHdBk->DtSourc->dataSet(), nullptr);

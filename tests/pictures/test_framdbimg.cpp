@@ -24,6 +24,9 @@ using data::PictureStore;
 
 namespace {
 
+// The pause before a picture is read, short in these tests (the program's own is 300 ms).
+constexpr int ShortPause = 10;
+
 // A small picture of one colour; with `transparentLeft` its left half is fully transparent.
 QImage picture(QColor colour, bool transparentLeft = false) {
     QImage image(40, 30, QImage::Format_ARGB32);
@@ -128,6 +131,8 @@ void TestFramDBImg::init() {
     auto* layout = new QVBoxLayout(m_panel.get());
     m_frame = new TframDBImg(m_panel.get());
     m_frame->setObjectName(QStringLiteral("framImg"));
+    QCOMPARE(m_frame->loadDelay(), 300);
+    m_frame->setLoadDelay(ShortPause);
     layout->addWidget(m_frame);
     m_panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
@@ -343,7 +348,7 @@ void TestFramDBImg::loadWaitsForScrollingToPause() {
         go(key);
         QCOMPARE(m_frame->shownState(), TframDBImg::Waiting);
         QVERIFY(m_frame->tmrFoto->isActive());
-        QCOMPARE(m_frame->tmrFoto->interval(), 300);
+        QCOMPARE(m_frame->tmrFoto->interval(), ShortPause);
     }
     settle();
     QCOMPARE(loads.count(), 1);

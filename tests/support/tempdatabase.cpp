@@ -3,22 +3,44 @@
 #include "data/schema.h"
 #include "pgdatabase.h"
 
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+// A database file made by the program's creation code once per test program; every test's file is a
+// copy of it, which is much quicker than creating each anew.
+QString templateFile() {
+    static QTemporaryDir dir;
+    static QString made;
+    if (made.isEmpty()) {
+        const QString path = dir.filePath(QStringLiteral("template.db"));
+        data::Connection db;
+        db.create(path);
+        data::schema::createDatabase(db);
+        db.close();
+        made = path;
+    }
+    return made;
+}
+
+} // namespace
+
 bool TempDatabase::onServer() {
     return qEnvironmentVariable("GMV_TEST_ENGINE") == QLatin1String("pg");
 }
 
 TempDatabase::TempDatabase() {
     if (onServer()) {
-        m_pg = std::make_unique<PgDatabase>();
+        m_pg = PgDatabase::withSchema();
         m_path = m_pg->connection();
-        if (m_pg->ok()) m_pg->createSchema();
         return;
     }
     m_path = m_dir.filePath(QStringLiteral("gmv.db"));
-    data::Connection db;
-    db.create(m_path);
-    data::schema::createDatabase(db);
-    db.close();
+    if (!QFile::copy(templateFile(), m_path))
+        QTest::qFail("the test database could not be copied from its template", __FILE__, __LINE__);
+    // The copy keeps the template's permissions: make sure it can be written.
+    QFile::setPermissions(m_path, QFile::permissions(m_path) | QFile::WriteOwner);
 }
 
 TempDatabase::~TempDatabase() {
