@@ -4,9 +4,9 @@
 # databases on the PostgreSQL test server (GMV_TEST_ENGINE=pg).
 function(gmv_add_test name)
     cmake_parse_arguments(T "BOTH_ENGINES" "" "LIBS" ${ARGN})
-    add_executable(${name} ${T_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/unexpectedmessages.cpp)
+    add_executable(${name} ${T_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/tests/support/unexpectedmessages.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Test gmv_testsupport ${T_LIBS})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 300)
     if(T_BOTH_ENGINES)
