@@ -20,7 +20,7 @@ struct PreparedItem {
     QRectF rect;
     QLineF line;       // lines: from one end to the other
     QStringList lines; // texts: their final lines
-    FontSpec font;
+    FontStyle font;
     Qt::Alignment align;
     double padding = 0;
     QColor color;

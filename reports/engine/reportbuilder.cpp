@@ -307,7 +307,7 @@ private:
         }
     }
 
-    double lineHeightOf(const FontSpec& f) {
+    double lineHeightOf(const FontStyle& f) {
         const QString key = QStringLiteral("%1/%2/%3%4").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic);
         auto it = m_lineHeights.constFind(key);
         if (it == m_lineHeights.cend()) it = m_lineHeights.insert(key, lineHeight(f));

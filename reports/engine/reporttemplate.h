@@ -33,13 +33,13 @@ QString bandKindName(BandKind kind);
 enum class ObjectKind { Text, Line, Rect, Picture };
 QString objectKindName(ObjectKind kind);
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("Liberation Sans");
     double size = 8; // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 // Frame lines of a text object, each side on its own; width in points.
@@ -60,7 +60,7 @@ struct ReportObject {
     QRectF rect;
 
     // text
-    FontSpec font;
+    FontStyle font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wrap = true;
     bool grow = false; // grows to fit its text and pushes what is below it down

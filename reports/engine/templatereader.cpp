@@ -14,7 +14,7 @@ namespace reports::engine {
 namespace {
 
 struct Defaults {
-    FontSpec font;
+    FontStyle font;
 };
 
 // The fonts of a Windows form and the metric-compatible fonts installed here.
@@ -124,7 +124,7 @@ private:
         return c;
     }
 
-    void readFont(FontSpec& f) const {
+    void readFont(FontStyle& f) const {
         if (has("font")) f.family = fontFamily(text("font").trimmed());
         f.size = number("size", f.size);
         if (f.size <= 0) fail(QStringLiteral("размер шрифта должен быть больше нуля"));

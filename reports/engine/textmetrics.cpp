@@ -6,28 +6,28 @@
 
 namespace reports::engine {
 
-QFont makeFont(const FontSpec& spec) {
-    QFont f(spec.family);
-    f.setPixelSize(std::max(1, int(std::lround(spec.size * 25.4 / 72.0 * UnitsPerMm))));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+QFont makeFont(const FontStyle& style) {
+    QFont f(style.family);
+    f.setPixelSize(std::max(1, int(std::lround(style.size * 25.4 / 72.0 * UnitsPerMm))));
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::ForceOutline);
     f.setKerning(false);
     return f;
 }
 
-double lineHeight(const FontSpec& spec) {
-    return QFontMetricsF(makeFont(spec)).lineSpacing() / UnitsPerMm;
+double lineHeight(const FontStyle& style) {
+    return QFontMetricsF(makeFont(style)).lineSpacing() / UnitsPerMm;
 }
 
-QStringList breakLines(const QString& text, const FontSpec& spec, double width, bool wrap) {
+QStringList breakLines(const QString& text, const FontStyle& style, double width, bool wrap) {
     QStringList lines;
     const QStringList paragraphs =
         QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     if (!wrap) return paragraphs;
-    const QFont font = makeFont(spec);
+    const QFont font = makeFont(style);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (const QString& paragraph : paragraphs) {

@@ -11,11 +11,13 @@ namespace reports::engine {
 // sized in it, so the lines broken while preparing are the lines painted on any device.
 constexpr double UnitsPerMm = 100.0;
 
-QFont makeFont(const FontSpec& spec);
+// The font of a text object, sized in the coordinate system above (points → hundredths of a millimetre),
+// with hinting and kerning off so widths do not depend on the device.
+QFont makeFont(const FontStyle& style);
 // Height of one line of the font, in millimetres.
-double lineHeight(const FontSpec& spec);
+double lineHeight(const FontStyle& style);
 // The lines of a text in a box of that width (millimetres): paragraphs at line feeds, broken between
 // words when wrapping (a word longer than the width is broken inside).
-QStringList breakLines(const QString& text, const FontSpec& spec, double width, bool wrap);
+QStringList breakLines(const QString& text, const FontStyle& style, double width, bool wrap);
 
 } // namespace reports::engine
