@@ -888,10 +888,9 @@ void Dataset::notify(DataEvent event, Field* f, int row) {
 }
 
 void PostIfEditing(Dataset& ds) {
-    if (!ds.isActive()) return;
-    // Typing still in a control counts as a pending edit.
-    ds.updateRecord();
-    if (ds.isEditing()) ds.post();
+    // post() first takes the typing still in a control, which counts as a pending edit, and does nothing
+    // when there is none.
+    if (ds.isActive()) ds.post();
 }
 
 void CancelIfEditing(Dataset& ds) {

@@ -180,40 +180,30 @@ void TDM::defineFields() {
 }
 
 void TDM::wireHandlers() {
-    m_subscriptions.push_back(tbSelf.BeforeInsert.subscribe([this](Dataset& d) { tbSelfBeforeDelete(d); }));
-    m_subscriptions.push_back(tbSelf.BeforeDelete.subscribe([this](Dataset& d) { tbSelfBeforeDelete(d); }));
-    m_subscriptions.push_back(tbClnt.AfterInsert.subscribe([this](Dataset& d) { tbClntAfterInsert(d); }));
-    m_subscriptions.push_back(qrLst.InsertStep.subscribe([this](Dataset& d) { qrLstInsertStep(d); }));
-    m_subscriptions.push_back(qrLst.AfterPost.subscribe([this](Dataset& d) { qrLstAfterPost(d); }));
+    auto keep = [this](core::Subscription s) { m_subscriptions.push_back(std::move(s)); };
+    keep(tbSelf.BeforeInsert.subscribe([this](Dataset& d) { tbSelfBeforeDelete(d); }));
+    keep(tbSelf.BeforeDelete.subscribe([this](Dataset& d) { tbSelfBeforeDelete(d); }));
+    keep(tbClnt.AfterInsert.subscribe([this](Dataset& d) { tbClntAfterInsert(d); }));
+    keep(qrLst.InsertStep.subscribe([this](Dataset& d) { qrLstInsertStep(d); }));
+    keep(qrLst.AfterPost.subscribe([this](Dataset& d) { qrLstAfterPost(d); }));
 
-    m_subscriptions.push_back(
-        qrDvc_TMCMv.field("IQnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvIQntChange(f); }));
-    m_subscriptions.push_back(
-        qrDvc_TMCMv.field("Qnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvQntChange(f); }));
-    m_subscriptions.push_back(
-        qrDvc_TMCMv.field("BQnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvBQntChange(f); }));
-    m_subscriptions.push_back(
-        qrDvc_TMCMv.field("IBQnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvIBQntChange(f); }));
-    m_subscriptions.push_back(
-        qrDvc_TMCMv.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_TMCMvCalcFields(d); }));
+    keep(qrDvc_TMCMv.field("IQnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvIQntChange(f); }));
+    keep(qrDvc_TMCMv.field("Qnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvQntChange(f); }));
+    keep(qrDvc_TMCMv.field("BQnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvBQntChange(f); }));
+    keep(qrDvc_TMCMv.field("IBQnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvIBQntChange(f); }));
+    keep(qrDvc_TMCMv.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_TMCMvCalcFields(d); }));
 
-    m_subscriptions.push_back(
-        qrDvc_Wrk.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_WrkCalcFields(d); }));
-    m_subscriptions.push_back(
-        qrDvc_Wrk.field("Foto").OnChange.subscribe([this](Field& f) { qrDvc_WrkFotoChange(f); }));
-    m_subscriptions.push_back(
-        qrDvc_Wrk.field("Wrk").OnChange.subscribe([this](Field& f) { qrDvc_WrkWrkChange(f); }));
-    m_subscriptions.push_back(
-        qrDvc_Wrk.AfterDelete.subscribe([this](Dataset& d) { qrDvc_WrkAfterDelete(d); }));
+    keep(qrDvc_Wrk.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_WrkCalcFields(d); }));
+    keep(qrDvc_Wrk.field("Foto").OnChange.subscribe([this](Field& f) { qrDvc_WrkFotoChange(f); }));
+    keep(qrDvc_Wrk.field("Wrk").OnChange.subscribe([this](Field& f) { qrDvc_WrkWrkChange(f); }));
+    keep(qrDvc_Wrk.AfterDelete.subscribe([this](Dataset& d) { qrDvc_WrkAfterDelete(d); }));
 
-    m_subscriptions.push_back(
-        qrDvc_Csh.AfterInsert.subscribe([this](Dataset& d) { qrDvc_CshAfterInsert(d); }));
-    m_subscriptions.push_back(
-        qrDvc_Csh.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_CshCalcFields(d); }));
-    m_subscriptions.push_back(qrCshAll.AfterInsert.subscribe([this](Dataset& d) { qrCshAllAfterInsert(d); }));
-    m_subscriptions.push_back(qrCshAll.OnCalcFields.subscribe([this](Dataset& d) { qrCshAllCalcFields(d); }));
-    m_subscriptions.push_back(qrCshAll.BeforeOpen.subscribe([this](Dataset& d) { qrCshAllBeforeOpen(d); }));
-    m_subscriptions.push_back(qrCshAll.AfterClose.subscribe([this](Dataset& d) { qrCshAllAfterClose(d); }));
+    keep(qrDvc_Csh.AfterInsert.subscribe([this](Dataset& d) { qrDvc_CshAfterInsert(d); }));
+    keep(qrDvc_Csh.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_CshCalcFields(d); }));
+    keep(qrCshAll.AfterInsert.subscribe([this](Dataset& d) { qrCshAllAfterInsert(d); }));
+    keep(qrCshAll.OnCalcFields.subscribe([this](Dataset& d) { qrCshAllCalcFields(d); }));
+    keep(qrCshAll.BeforeOpen.subscribe([this](Dataset& d) { qrCshAllBeforeOpen(d); }));
+    keep(qrCshAll.AfterClose.subscribe([this](Dataset& d) { qrCshAllAfterClose(d); }));
 }
 
 void TDM::DataModuleCreate() {
