@@ -8,7 +8,7 @@
 #include "benchsupport.h"
 #include "clienttiming.h"
 #include "data/dm.h"
-#include "data/schema.h"
+#include "db/schema.h"
 #include "mainwindow/cashpage.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"

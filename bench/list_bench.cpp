@@ -5,7 +5,7 @@
 #include "controls/dbgrid.h"
 #include "controls/orveldateedit.h"
 #include "data/dm.h"
-#include "data/schema.h"
+#include "db/schema.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"
 #include "tools/demodata.h"

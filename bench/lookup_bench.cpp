@@ -11,7 +11,7 @@
 #include "controls/popupform.h"
 #include "controls/popupgrid.h"
 #include "data/dm.h"
-#include "data/schema.h"
+#include "db/schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "books/treefolderview.h"
 #include "books/treehbgrid.h"
 #include "data/dm.h"
-#include "data/schema.h"
+#include "db/schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 
 #include "core/imagelist.h"
 #include "core/reporterrors.h"
-#include "data/dberror.h"
+#include "db/dberror.h"
 #include "pictures/fram_dbimg.h"
 
 #include <QBoxLayout>

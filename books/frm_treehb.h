@@ -2,7 +2,7 @@
 
 #include "treebook.h"
 
-#include "data/datasource.h"
+#include "db/datasource.h"
 
 #include <QDialog>
 #include <QHash>

@@ -9,7 +9,7 @@
 #include "core/dialogs.h"
 #include "core/imagelist.h"
 #include "core/reporterrors.h"
-#include "data/dberror.h"
+#include "db/dberror.h"
 
 #include <QCheckBox>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "quicksearchcombo.h"
 
 #include "core/reporterrors.h"
-#include "data/datasource.h"
+#include "db/datasource.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>

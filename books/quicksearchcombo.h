@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/datasource.h"
+#include "db/datasource.h"
 
 #include <QComboBox>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "treefindcombo.h"
 
-#include "data/datasource.h"
+#include "db/datasource.h"
 
 #include <QAbstractListModel>
 #include <QListView>

@@ -1,7 +1,7 @@
 #include "treefolderstatements.h"
 
-#include "data/connection.h"
-#include "data/dberror.h"
+#include "db/connection.h"
+#include "db/dberror.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

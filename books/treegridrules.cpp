@@ -1,8 +1,8 @@
 #include "treegridrules.h"
 
 #include "core/dialogs.h"
-#include "data/dberror.h"
-#include "data/treeutils.h"
+#include "db/dberror.h"
+#include "db/treeutils.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 
 #include "treebook.h"
 
-#include "data/dataset.h"
+#include "db/dataset.h"
 
 #include <functional>
 #include <vector>

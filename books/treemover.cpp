@@ -3,7 +3,7 @@
 #include "treefolderstatements.h"
 #include "treegridrules.h"
 
-#include "data/dataset.h"
+#include "db/dataset.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "datasourcelink.h"
 
-#include "data/datasource.h"
+#include "db/datasource.h"
 
 void TDataSourceLink::setDataSource(data::DataSource* source) {
     if (m_source == source) return;

@@ -1,6 +1,6 @@
 #include "dbedit.h"
 
-#include "data/datasource.h"
+#include "db/datasource.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

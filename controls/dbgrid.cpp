@@ -2,7 +2,7 @@
 
 #include "core/reporterrors.h"
 
-#include "data/dberror.h"
+#include "db/dberror.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

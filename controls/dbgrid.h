@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/datasetmodel.h"
+#include "db/datasetmodel.h"
 
 #include <QTableView>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "dblookupcombobox.h"
 
 #include "core/reporterrors.h"
-#include "data/datasource.h"
+#include "db/datasource.h"
 
 TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);

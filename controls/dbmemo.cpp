@@ -1,7 +1,7 @@
 #include "dbmemo.h"
 
 #include "core/reporterrors.h"
-#include "data/datasource.h"
+#include "db/datasource.h"
 #include "fielddatalink.h"
 
 #include <QFocusEvent>

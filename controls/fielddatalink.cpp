@@ -1,8 +1,8 @@
 #include "fielddatalink.h"
 
 #include "core/reporterrors.h"
-#include "data/datasource.h"
-#include "data/dberror.h"
+#include "db/datasource.h"
+#include "db/dberror.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

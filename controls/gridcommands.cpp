@@ -1,8 +1,8 @@
 #include "gridcommands.h"
 
 #include "core/dialogs.h"
-#include "data/currency.h"
-#include "data/dberror.h"
+#include "rules/currency.h"
+#include "db/dberror.h"
 
 #include <QCheckBox>
 #include <QComboBox>

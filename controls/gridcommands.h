@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/dataset.h"
-#include "data/rowfilter.h"
+#include "db/dataset.h"
+#include "db/rowfilter.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "lookupsearch.h"
 
-#include "data/rowfilter.h"
+#include "db/rowfilter.h"
 
 namespace lookupsearch {
 

@@ -1,7 +1,7 @@
 #include "orvelcustomgrid.h"
 
 #include "core/reporterrors.h"
-#include "data/dberror.h"
+#include "db/dberror.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "orveldbdateedit.h"
 
-#include "data/datasource.h"
-#include "data/datetimeformat.h"
+#include "db/datasource.h"
+#include "rules/datetimeformat.h"
 
 #include <QKeyEvent>
 

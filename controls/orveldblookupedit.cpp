@@ -5,8 +5,8 @@
 #include "popupgrid.h"
 
 #include "core/reporterrors.h"
-#include "data/datasource.h"
-#include "data/dberror.h"
+#include "db/datasource.h"
+#include "db/dberror.h"
 
 #include <QKeyEvent>
 #include <QPainter>

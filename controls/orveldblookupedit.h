@@ -4,7 +4,7 @@
 #include "popupformoptions.h"
 
 #include "core/event.h"
-#include "data/dataset.h"
+#include "db/dataset.h"
 
 #include <QIcon>
 #include <QStringList>

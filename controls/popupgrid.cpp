@@ -1,6 +1,6 @@
 #include "popupgrid.h"
 
-#include "data/field.h"
+#include "db/field.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

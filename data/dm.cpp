@@ -1,10 +1,10 @@
-#include "dm.h"
+#include "data/dm.h"
 
 #include "core/dialogs.h"
 #include "core/reporterrors.h"
 #include "core/settingsstore.h"
-#include "datetimeformat.h"
-#include "schema.h"
+#include "rules/datetimeformat.h"
+#include "db/schema.h"
 
 #include <QSet>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "connection.h"
-#include "datasource.h"
-#include "hzdatasets.h"
-#include "linkedorders.h"
-#include "materialcache.h"
+#include "db/connection.h"
+#include "db/datasource.h"
+#include "db/hzdatasets.h"
+#include "data/linkedorders.h"
+#include "data/materialcache.h"
 
 #include <QString>
 #include <QStringList>

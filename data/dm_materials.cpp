@@ -1,7 +1,7 @@
-#include "dm.h"
+#include "data/dm.h"
 
 #include "core/dialogs.h"
-#include "grams.h"
+#include "rules/grams.h"
 
 #include <stdexcept>
 

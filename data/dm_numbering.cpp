@@ -1,7 +1,7 @@
-#include "dm.h"
+#include "data/dm.h"
 
 #include "core/settingsstore.h"
-#include "receiptnumber.h"
+#include "rules/receiptnumber.h"
 
 #include <QDate>
 #include <QScopedValueRollback>

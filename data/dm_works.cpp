@@ -1,9 +1,9 @@
-#include "dm.h"
+#include "data/dm.h"
 
-#include "datetimeformat.h"
-#include "grams.h"
-#include "links.h"
-#include "moneytext.h"
+#include "rules/datetimeformat.h"
+#include "rules/grams.h"
+#include "rules/links.h"
+#include "rules/moneytext.h"
 
 #include <QScopedValueRollback>
 

@@ -1,8 +1,8 @@
-#include "linkedorders.h"
+#include "data/linkedorders.h"
 
-#include "connection.h"
-#include "fieldtype.h"
-#include "query.h"
+#include "db/connection.h"
+#include "db/fieldtype.h"
+#include "db/query.h"
 
 namespace data {
 

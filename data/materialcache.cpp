@@ -1,7 +1,7 @@
-#include "materialcache.h"
+#include "data/materialcache.h"
 
-#include "data/treeutils.h"
-#include "dataset.h"
+#include "db/treeutils.h"
+#include "db/dataset.h"
 
 #include <cstdlib>
 

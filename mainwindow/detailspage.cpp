@@ -10,8 +10,8 @@
 #include "core/paths.h"
 #include "core/reporterrors.h"
 #include "core/waitservice.h"
-#include "data/nz.h"
-#include "data/picturestore.h"
+#include "db/nz.h"
+#include "db/picturestore.h"
 
 #include <QHideEvent>
 #include <QShowEvent>

@@ -6,7 +6,7 @@
 #include "controls/orveldblookupedit.h"
 #include "core/dialogs.h"
 #include "core/reporterrors.h"
-#include "data/nz.h"
+#include "db/nz.h"
 
 #include <QGroupBox>
 #include <QScopedValueRollback>

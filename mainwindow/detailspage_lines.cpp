@@ -6,9 +6,9 @@
 #include "referencebooks.h"
 
 #include "core/dialogs.h"
-#include "data/datetimeformat.h"
-#include "data/nz.h"
-#include "data/treeutils.h"
+#include "rules/datetimeformat.h"
+#include "db/nz.h"
+#include "db/treeutils.h"
 
 #include <algorithm>
 #include <cstdlib>

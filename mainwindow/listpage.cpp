@@ -7,7 +7,7 @@
 #include "controls/orveldateedit.h"
 #include "core/dialogs.h"
 #include "core/waitservice.h"
-#include "data/datetimeformat.h"
+#include "rules/datetimeformat.h"
 #include "data/dm.h"
 
 #include <QAction>

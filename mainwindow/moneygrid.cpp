@@ -3,8 +3,8 @@
 #include "core/dialogs.h"
 #include "core/imagelist.h"
 #include "core/reporterrors.h"
-#include "data/datasource.h"
-#include "data/nz.h"
+#include "db/datasource.h"
+#include "db/nz.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

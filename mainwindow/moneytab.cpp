@@ -6,7 +6,7 @@
 #include "core/imagelist.h"
 #include "core/reporterrors.h"
 #include "data/dm.h"
-#include "data/links.h"
+#include "rules/links.h"
 
 #include <QAction>
 #include <QCursor>

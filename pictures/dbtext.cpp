@@ -1,6 +1,6 @@
 #include "dbtext.h"
 
-#include "data/datasource.h"
+#include "db/datasource.h"
 
 TDBText::TDBText(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);

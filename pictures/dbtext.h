@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "data/datasource.h"
+#include "db/datasource.h"
 
 // A read-only text bound to one field of a data source: shows the field's display text of the current
 // row and follows the dataset's row, data, state and opening and closing. Empty without a row.

@@ -8,8 +8,8 @@
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/reporterrors.h"
-#include "data/datasource.h"
-#include "data/picturestore.h"
+#include "db/datasource.h"
+#include "db/picturestore.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -13,7 +13,7 @@ class QToolButton;
 class TDBText;
 class TImageView;
 
-#include "data/datasource.h"
+#include "db/datasource.h"
 
 namespace data {
 class PictureStore;

@@ -5,7 +5,7 @@
 #include "core/reporterrors.h"
 #include "core/settingsstore.h"
 #include "data/dm.h"
-#include "data/receiptnumber.h"
+#include "rules/receiptnumber.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "demodata.h"
 
-#include "data/connection.h"
-#include "data/currency.h"
-#include "data/datetimeformat.h"
-#include "data/dberror.h"
-#include "data/schema.h"
+#include "db/connection.h"
+#include "rules/currency.h"
+#include "rules/datetimeformat.h"
+#include "db/dberror.h"
+#include "db/schema.h"
 
 #include <QDate>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 #include "updstore.h"
 
-#include "data/dataset.h"
-#include "data/field.h"
+#include "db/dataset.h"
+#include "db/field.h"
 #include "paddedanswer.h"
 #include "updreply.h"
 

@@ -3,9 +3,9 @@
 #include "core/dialogs.h"
 #include "core/programlock.h"
 #include "core/versionblock.h"
-#include "data/connection.h"
-#include "data/connectionfile.h"
-#include "data/schema.h"
+#include "db/connection.h"
+#include "db/connectionfile.h"
+#include "db/schema.h"
 #include "fileinstall.h"
 #include "update/versionnumber.h"
 

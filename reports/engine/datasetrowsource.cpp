@@ -1,6 +1,6 @@
 #include "datasetrowsource.h"
 
-#include "data/dataset.h"
+#include "db/dataset.h"
 
 namespace reports::engine {
 

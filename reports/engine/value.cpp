@@ -1,6 +1,6 @@
 #include "value.h"
 
-#include "data/currency.h"
+#include "rules/currency.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -7,7 +7,7 @@
 #include "controls/dbgrid.h"
 #include "core/paths.h"
 #include "core/programlock.h"
-#include "data/backup.h"
+#include "db/backup.h"
 #include "data/dm.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"

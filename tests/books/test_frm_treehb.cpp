@@ -4,7 +4,7 @@
 #include "books/treefolderview.h"
 #include "books/treehbgrid.h"
 #include "data/dm.h"
-#include "data/treeutils.h"
+#include "db/treeutils.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 #include "typing.h"

@@ -1,9 +1,9 @@
 #include "controls/dbedit.h"
 #include "controls/orveldbdateedit.h"
-#include "data/connection.h"
-#include "data/datasource.h"
-#include "data/datetimeformat.h"
-#include "data/query.h"
+#include "db/connection.h"
+#include "db/datasource.h"
+#include "rules/datetimeformat.h"
+#include "db/query.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 

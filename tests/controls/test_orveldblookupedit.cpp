@@ -7,7 +7,7 @@
 #include "controls/popupform.h"
 #include "controls/popupgrid.h"
 #include "data/dm.h"
-#include "data/query.h"
+#include "db/query.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 #include "typing.h"

@@ -2,7 +2,7 @@
 // inserting, and the extended grid's key commands, dialogs, quick filter, row selection and titles.
 #include "controls/orveldbgrid.h"
 #include "controls/orvelrxdbgrid.h"
-#include "data/hzdatasets.h"
+#include "db/hzdatasets.h"
 #include "scripteddialogs.h"
 #include "seedrows.h"
 #include "tempdatabase.h"

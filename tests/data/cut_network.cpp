@@ -5,7 +5,7 @@
 // one came up and the seconds the whole save took (after the message the program tries the server once
 // more, to re-read the list, which waits at most the connection's time limit).
 #include "core/dialogs.h"
-#include "data/datetimeformat.h"
+#include "rules/datetimeformat.h"
 #include "data/dm.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Takes orders into a database file for as long as it runs: each one posted with its customer, then
 // numbered, and its key and number printed once its saves have returned. The crash-safety test kills it
 // at random moments. The database is a file, or "--pg" and a connection string.
-#include "data/datetimeformat.h"
+#include "rules/datetimeformat.h"
 #include "data/dm.h"
 
 #include <QCoreApplication>

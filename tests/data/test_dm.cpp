@@ -1,10 +1,10 @@
 // The data module on a real database file: connecting, the list filters, numbering, material
 // arithmetic, works and money entries.
 #include "core/settingsstore.h"
-#include "data/backup.h"
-#include "data/datetimeformat.h"
+#include "db/backup.h"
+#include "rules/datetimeformat.h"
 #include "data/dm.h"
-#include "data/schema.h"
+#include "db/schema.h"
 #include "scripteddialogs.h"
 #include "seedrows.h"
 #include "tempdatabase.h"

@@ -1,10 +1,10 @@
 // The data layer and the data module on a PostgreSQL server: the same tables, values, rules and
 // messages as on an SQLite file. The server is the throwaway one scripts/test.sh starts.
-#include "data/datasetmodel.h"
-#include "data/datetimeformat.h"
+#include "db/datasetmodel.h"
+#include "rules/datetimeformat.h"
 #include "data/dm.h"
-#include "data/hzdatasets.h"
-#include "data/schema.h"
+#include "db/hzdatasets.h"
+#include "db/schema.h"
 #include "pgdatabase.h"
 #include "scripteddialogs.h"
 #include "seedrows.h"

@@ -16,7 +16,7 @@
 #include "controls/popupgrid.h"
 #include "core/paths.h"
 #include "data/dm.h"
-#include "data/picturestore.h"
+#include "db/picturestore.h"
 #include "mainwindow/cashpage.h"
 #include "mainwindow/detailspage.h"
 #include "mainwindow/frm_main.h"

@@ -2,7 +2,7 @@
 #include "app/frm_wait.h"
 #include "controls/dbgrid.h"
 #include "controls/orveldateedit.h"
-#include "data/datetimeformat.h"
+#include "rules/datetimeformat.h"
 #include "data/dm.h"
 #include "mainwindow/detailspage.h"
 #include "mainwindow/frm_main.h"

@@ -2,7 +2,7 @@
 // real database.
 #include "app/frm_wait.h"
 #include "core/imagelist.h"
-#include "data/datetimeformat.h"
+#include "rules/datetimeformat.h"
 #include "data/dm.h"
 #include "mainwindow/cashpage.h"
 #include "mainwindow/detailspage.h"

@@ -1,7 +1,7 @@
 #include "pgdatabase.h"
 
-#include "data/connection.h"
-#include "data/schema.h"
+#include "db/connection.h"
+#include "db/schema.h"
 
 #include <QCoreApplication>
 #include <QMap>

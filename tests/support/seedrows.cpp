@@ -1,7 +1,7 @@
 #include "seedrows.h"
 
-#include "data/connection.h"
-#include "data/schema.h"
+#include "db/connection.h"
+#include "db/schema.h"
 
 void seedServices(data::Connection& db) {
     db.exec("INSERT INTO ServTp (ServTpID, Nm, Code, Loss) VALUES (1, 'Ремонт', 'Р', 0), "

@@ -1,6 +1,6 @@
 #include "tempdatabase.h"
 
-#include "data/schema.h"
+#include "db/schema.h"
 #include "pgdatabase.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/connection.h"
+#include "db/connection.h"
 #include "data/dm.h"
 
 #include <QString>

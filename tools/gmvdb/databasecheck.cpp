@@ -2,10 +2,10 @@
 
 #include "databasetarget.h"
 
-#include "data/connection.h"
-#include "data/dberror.h"
-#include "data/picturestore.h"
-#include "data/schema.h"
+#include "db/connection.h"
+#include "db/dberror.h"
+#include "db/picturestore.h"
+#include "db/schema.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -2,12 +2,12 @@
 
 #include "picturecopy.h"
 
-#include "data/connection.h"
-#include "data/currency.h"
-#include "data/datetimeformat.h"
-#include "data/dberror.h"
-#include "data/query.h"
-#include "data/schema.h"
+#include "db/connection.h"
+#include "rules/currency.h"
+#include "rules/datetimeformat.h"
+#include "db/dberror.h"
+#include "db/query.h"
+#include "db/schema.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "databasetarget.h"
 
-#include "data/connection.h"
-#include "data/dberror.h"
+#include "db/connection.h"
+#include "db/dberror.h"
 
 QString DatabaseTarget::displayName() const {
     return isServer() ? QStringLiteral("PostgreSQL: %1").arg(server) : file;

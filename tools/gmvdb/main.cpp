@@ -5,10 +5,10 @@
 #include "databasetarget.h"
 #include "tools/demodata.h"
 
-#include "data/backup.h"
-#include "data/connection.h"
-#include "data/dberror.h"
-#include "data/schema.h"
+#include "db/backup.h"
+#include "db/connection.h"
+#include "db/dberror.h"
+#include "db/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

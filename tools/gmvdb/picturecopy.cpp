@@ -1,8 +1,8 @@
 #include "picturecopy.h"
 
-#include "data/connection.h"
-#include "data/dberror.h"
-#include "data/picturestore.h"
+#include "db/connection.h"
+#include "db/dberror.h"
+#include "db/picturestore.h"
 
 #include <QCryptographicHash>
 #include <QDir>

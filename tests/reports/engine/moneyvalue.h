@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/currency.h"
+#include "rules/currency.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 // A template over a dataset of the program, on a real database: the visible rows in their order, data
 // and calculated fields by name.
-#include "data/query.h"
+#include "db/query.h"
 #include "reports/engine/datasetrowsource.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reporterror.h"

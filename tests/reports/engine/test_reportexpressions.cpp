@@ -1,5 +1,5 @@
 // Template expressions and value formats: what a text object prints for a given expression.
-#include "data/currency.h"
+#include "rules/currency.h"
 #include "moneyvalue.h"
 #include "reports/engine/expression.h"
 #include "reports/engine/value.h"

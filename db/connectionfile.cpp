@@ -1,0 +1,21 @@
+#include "db/connectionfile.h"
+
+#include "db/dberror.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace data {
+
+QString ReadConnectionFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw DbError(QStringLiteral("Не удаётся прочитать файл \"%1\".").arg(path));
+    QStringList parts;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1Char('#')))
+            parts << line.trimmed();
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace data

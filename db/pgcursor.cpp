@@ -1,0 +1,167 @@
+#include "db/pgcursor.h"
+
+#include "db/dberror.h"
+
+#include <charconv>
+#include <libpq-fe.h>
+
+namespace data {
+
+namespace {
+
+// The server's type numbers of the columns the program reads (fixed in every PostgreSQL version).
+enum TypeOid : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    NumericOid = 1700,
+};
+
+// Rows come in batches through a server-side cursor, so that a big list never sits in memory twice
+// (once as the server's answer, once as the program's rows). Outside a transaction the cursor opens one
+// of its own, which ends with the cursor.
+class PgCursor : public Cursor {
+public:
+    PgCursor(PGconn* conn, const QString& sql) : m_conn(conn) {
+        // A result another statement left unread would make the connection refuse this one.
+        while (PGresult* pending = PQgetResult(conn))
+            PQclear(pending);
+        m_ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
+        if (m_ownTransaction) run("BEGIN");
+        try {
+            static int counter = 0;
+            m_name = "gmv_rows_" + QByteArray::number(++counter);
+            run("DECLARE " + m_name + " NO SCROLL CURSOR FOR " + sql.toUtf8());
+            fetch();
+        } catch (...) {
+            finish();
+            throw;
+        }
+    }
+    ~PgCursor() override { finish(); }
+
+    bool next() override {
+        if (++m_row < m_rows) return true;
+        if (m_rows < BatchRows) return false;
+        fetch();
+        return ++m_row < m_rows;
+    }
+    int columnCount() const override { return PQnfields(m_res); }
+    QString columnName(int i) const override { return QString::fromUtf8(PQfname(m_res, i)); }
+    bool isNull(int i) const override { return PQgetisnull(m_res, m_row, i) == 1; }
+    char declaredKind(int i) const override {
+        switch (PQftype(m_res, i)) {
+        case BoolOid:
+        case Int2Oid:
+        case Int4Oid:
+        case Int8Oid:
+        case OidOid:
+            return 'i';
+        case Float4Oid:
+        case Float8Oid:
+        case NumericOid:
+            return 'r';
+        case ByteaOid:
+            return 'b';
+        default:
+            return 't';
+        }
+    }
+    qint64 toInt64(int i) const override {
+        const QByteArrayView s = rawText(i);
+        if (PQftype(m_res, i) == BoolOid) return !s.isEmpty() && s[0] == 't';
+        qint64 v = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec == std::errc() && end == s.data() + s.size()) return v;
+        return qint64(toDouble(i)); // a real or numeric column read as a whole number
+    }
+    double toDouble(int i) const override {
+        const QByteArrayView s = rawText(i);
+        if (PQftype(m_res, i) == BoolOid) return !s.isEmpty() && s[0] == 't' ? 1 : 0;
+        double v = 0;
+        std::from_chars(s.data(), s.data() + s.size(), v);
+        return v;
+    }
+    QString toText(int i) const override {
+        const QByteArrayView s = rawText(i);
+        return QString::fromUtf8(s.data(), s.size());
+    }
+    QByteArray toBlob(int i) const override {
+        if (PQftype(m_res, i) != ByteaOid) return rawText(i).toByteArray();
+        size_t length = 0;
+        unsigned char* bytes =
+            PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(m_res, m_row, i)), &length);
+        if (!bytes) throw DbError(QStringLiteral("Не хватает памяти для чтения данных."));
+        QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return out;
+    }
+    QVariant toVariant(int i) const override {
+        if (isNull(i)) return QVariant();
+        switch (declaredKind(i)) {
+        case 'i':
+            return QVariant::fromValue<qlonglong>(toInt64(i));
+        case 'r':
+            return toDouble(i);
+        case 'b':
+            return toBlob(i);
+        default:
+            return toText(i);
+        }
+    }
+    QByteArrayView rawText(int i) const override {
+        return QByteArrayView(PQgetvalue(m_res, m_row, i), PQgetlength(m_res, m_row, i));
+    }
+
+private:
+    static constexpr int BatchRows = 2000;
+
+    // Runs one statement; throws DbError with the server's message.
+    PGresult* exec(const QByteArray& sql) {
+        PGresult* res = PQexec(m_conn, sql.constData());
+        const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return res;
+        const QString text =
+            QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed();
+        PQclear(res);
+        throw DbError(text.isEmpty() ? QStringLiteral("Нет соединения с базой данных.") : text);
+    }
+    void run(const QByteArray& sql) { PQclear(exec(sql)); }
+    void fetch() {
+        PGresult* res = exec("FETCH FORWARD " + QByteArray::number(BatchRows) + " FROM " + m_name);
+        PQclear(m_res);
+        m_res = res;
+        m_rows = PQntuples(m_res);
+        m_row = -1;
+    }
+    // Closes the cursor, and the transaction it opened for itself. A failed statement has already ended
+    // the server's transaction for good: it is rolled back.
+    void finish() {
+        if (!m_conn) return;
+        PGconn* conn = m_conn;
+        m_conn = nullptr;
+        const bool failed = PQtransactionStatus(conn) == PQTRANS_INERROR;
+        if (!failed && !m_name.isEmpty()) PQclear(PQexec(conn, ("CLOSE " + m_name).constData()));
+        if (m_ownTransaction) PQclear(PQexec(conn, failed ? "ROLLBACK" : "COMMIT"));
+    }
+
+    PGconn* m_conn;
+    QByteArray m_name;
+    bool m_ownTransaction = false;
+    PGresult* m_res = nullptr;
+    int m_rows = 0;
+    int m_row = -1;
+};
+
+} // namespace
+
+std::unique_ptr<Cursor> openPgCursor(void* pgconn, const QString& sql) {
+    return std::make_unique<PgCursor>(static_cast<PGconn*>(pgconn), sql);
+}
+
+} // namespace data

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "db/fieldtype.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace data {
+
+class Connection;
+
+struct ColumnDef {
+    QString name;
+    FieldType type;
+    bool required = false;
+};
+
+struct TableDef {
+    QString name;
+    QString key; // empty for tables without a key column
+    std::vector<ColumnDef> columns;
+
+    const ColumnDef* column(const QString& name) const;
+};
+
+// A reference from a column to the key of another table. An order's own rows (its material document and
+// lines, work lines and money entries) go with it; a reference-book row that is still referred to cannot
+// be deleted.
+struct ForeignKey {
+    QString table;
+    QString column;
+    QString refTable;
+    QString refColumn;
+    bool cascade = false; // deleting the referred row deletes the referring rows
+};
+
+// The structure of the workshop database: every table and column the program knows.
+namespace schema {
+
+inline constexpr const char* Version = "20180427";
+// The version mark of the databases this program brings up to date.
+inline constexpr const char* PreviousVersion = "20180318";
+
+// Whether a database of this version mark can be brought up to date (it is older and known, or current).
+bool isUpgradable(const QString& versionMark);
+// Brings a database of an accepted older version mark up to date: the current version mark, and the
+// server's picture table. Runs in one transaction; throws DbError on failure.
+void upgradeDatabase(Connection& db);
+
+const std::vector<TableDef>& tables();
+const std::vector<ForeignKey>& foreignKeys();
+const TableDef* table(const QString& name);
+
+// Creates every table and index of a new, empty database and inserts the rows that come with it:
+// the statuses, the workshop's own details, the settings row and the version mark. Runs in one
+// transaction; throws DbError on failure.
+void createDatabase(Connection& db);
+
+// The server's table of pictures (Foto: book, row key, JPEG data; see PictureStore), made when the
+// database has none. A database file keeps its pictures as files beside it and gets no such table.
+void ensurePictureTable(Connection& db);
+
+// The columns of the program's tables that the database lacks, as "table.column" in the order of
+// tables(); a table the database lacks altogether is left out (opening it is refused on its own), and so
+// is every table of a database without the version table DBInfo (no database of the program). Reads the
+// database's catalog only. Throws DbError.
+QStringList missingColumns(Connection& db);
+// The message that refuses a database lacking those columns, naming each table and column; `database`
+// is how it names the database.
+QString missingColumnsMessage(const QStringList& missing,
+                              const QString& database = QStringLiteral("Эта база данных"));
+
+// Name of the root material folder of a class (-3 metals, -2 stones, -1 articles); empty for others.
+QString rootMaterialFolderName(int classId);
+
+// Names of the statuses a new database comes with, in StsID order from 1.
+const QStringList& defaultStatuses();
+
+} // namespace schema
+} // namespace data

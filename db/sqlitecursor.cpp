@@ -1,0 +1,114 @@
+#include "db/sqlitecursor.h"
+
+#include "db/dberror.h"
+#include "db/sqldialect.h"
+
+#include <sqlite3.h>
+
+namespace data {
+
+namespace {
+
+class SqliteCursor : public Cursor {
+public:
+    SqliteCursor(sqlite3* db, const SqlDialect& dialect, const QString& sql, const Params& params)
+        : m_db(db) {
+        const PreparedSql prepared = prepareNamedParameters(sql);
+        const QByteArray text = prepared.sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) fail();
+        for (int i = 0; i < prepared.names.size(); ++i)
+            bind(i + 1, dialect.toStorage(paramValue(params, prepared.names[i])));
+    }
+    ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
+
+    bool next() override {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) fail();
+        return false;
+    }
+    int columnCount() const override { return sqlite3_column_count(m_stmt); }
+    QString columnName(int i) const override { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
+    bool isNull(int i) const override { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
+    char declaredKind(int i) const override {
+        const char* d = sqlite3_column_decltype(m_stmt, i);
+        const QByteArray t = QByteArray(d ? d : "").toUpper();
+        if (t.contains("INT")) return 'i';
+        if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB")) return 'r';
+        if (t.contains("BLOB")) return 'b';
+        return 't';
+    }
+    qint64 toInt64(int i) const override { return sqlite3_column_int64(m_stmt, i); }
+    double toDouble(int i) const override { return sqlite3_column_double(m_stmt, i); }
+    QString toText(int i) const override {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i));
+    }
+    QByteArray toBlob(int i) const override {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
+        return QByteArray(p, sqlite3_column_bytes(m_stmt, i));
+    }
+    QVariant toVariant(int i) const override {
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_INTEGER:
+            return QVariant::fromValue<qlonglong>(toInt64(i));
+        case SQLITE_FLOAT:
+            return toDouble(i);
+        case SQLITE_TEXT:
+            return toText(i);
+        case SQLITE_BLOB:
+            return toBlob(i);
+        default:
+            return QVariant();
+        }
+    }
+    QByteArrayView rawText(int i) const override {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        return QByteArrayView(p, sqlite3_column_bytes(m_stmt, i));
+    }
+
+private:
+    [[noreturn]] void fail() { throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
+    void bind(int index, const QVariant& v) {
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(m_stmt, index);
+        } else {
+            switch (v.metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK) fail();
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<Cursor> openSqliteCursor(void* sqliteHandle, const SqlDialect& dialect, const QString& sql,
+                                         const Params& params) {
+    return std::make_unique<SqliteCursor>(static_cast<sqlite3*>(sqliteHandle), dialect, sql, params);
+}
+
+} // namespace data
