@@ -3,6 +3,7 @@
 #include "databasecheck.h"
 #include "databasecopy.h"
 #include "databasetarget.h"
+#include "exportcommand.h"
 #include "tools/demodata.h"
 
 #include "db/backup.h"
@@ -34,6 +35,11 @@ const char* const Usage =
     "                                              базу (например, с файла на сервер PostgreSQL)\n"
     "  gmv-db backup ФАЙЛ КОПИЯ                    целостная копия файла базы данных, в том\n"
     "                                              числе во время работы программы\n"
+    "  gmv-db export БАЗА orders|money --from ДАТА --to ДАТА [--out ФАЙЛ]\n"
+    "                                              выгрузка в CSV: квитанции периода (orders)\n"
+    "                                              или суммы по работам и материалам (money);\n"
+    "                                              без --out файл ложится в папку Out рядом\n"
+    "                                              с gmv-db; ДАТА — ДД.ММ.ГГГГ или ГГГГ-ММ-ДД\n"
     "БАЗА — файл SQLite или --pg \"СТРОКА_ПОДКЛЮЧЕНИЯ\" (host=... port=... dbname=... user=...,\n"
     "без пароля). Новый файл не должен существовать; новая база PostgreSQL должна быть пустой.\n";
 
@@ -224,6 +230,14 @@ int run(const QStringList& args) {
         data::BackupDatabase(db, rest[1]);
         out() << QStringLiteral("Создана резервная копия \"%1\".\n").arg(rest[1]);
         return 0;
+    }
+    if (command == QLatin1String("export")) {
+        QString report, error;
+        const std::optional<int> code = exportCommand(rest, &report, &error);
+        if (!code) return usage();
+        out() << report;
+        if (!error.isEmpty()) err() << error << '\n';
+        return *code;
     }
     return usage();
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "rules/csvexportnames.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace data {
+class Query;
+}
+
+namespace reports {
+
+using data::CsvExportKind;
+
+// The export's query: the orders received in a period with their works total and money (orders), or
+// the money entries of a period linked to exactly one work line or material line (money); oldest first.
+// Parameters: :pFDt, the first day, and :pLDt, the day after the last (so the last day counts whole).
+QString CsvExportSql(CsvExportKind kind);
+
+// Gives a query the export's statement and the fields it writes, typed as the file shows them; the
+// query is read-only.
+void DefineCsvExportQuery(data::Query& query, CsvExportKind kind);
+
+// Opens the query on the days first..last, reads every row into a line of the file after the header
+// line, and closes the query again (also when reading fails).
+QStringList CsvExportLines(data::Query& query, CsvExportKind kind, const QDate& first, const QDate& last);
+
+// Writes the lines as the export's file (see CsvFileContent), replacing a file of that name. The text
+// goes into a temporary file beside it that is renamed only when complete, so a failed write leaves
+// no cut-off file; it then throws an error whose message names the file.
+void WriteCsvFile(const QString& path, const QStringList& lines);
+
+// The clock that dates the files' names: the computer's local time unless a test sets its own.
+using CsvExportClock = std::function<QDateTime()>;
+// Installs a clock (an empty one: the computer's) and returns the previous one.
+CsvExportClock SetCsvExportClock(CsvExportClock clock);
+QDateTime CsvExportTime();
+
+} // namespace reports

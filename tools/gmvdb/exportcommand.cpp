@@ -1,0 +1,98 @@
+#include "exportcommand.h"
+
+#include "databasetarget.h"
+
+#include "db/connection.h"
+#include "db/dberror.h"
+#include "db/query.h"
+#include "reports/csvexport.h"
+#include "rules/dayargument.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+struct ExportArgs {
+    DatabaseTarget target;
+    reports::CsvExportKind kind = reports::CsvExportKind::Orders;
+    QString from, to, out;
+};
+
+std::optional<ExportArgs> readArgs(const QStringList& args) {
+    ExportArgs a;
+    int i = 0;
+    const auto target = takeTarget(args, i);
+    if (!target || i >= args.size()) return std::nullopt;
+    a.target = *target;
+    const QString& kind = args[i++];
+    if (kind == QLatin1String("orders"))
+        a.kind = reports::CsvExportKind::Orders;
+    else if (kind == QLatin1String("money"))
+        a.kind = reports::CsvExportKind::Money;
+    else
+        return std::nullopt;
+    bool haveFrom = false, haveTo = false, haveOut = false;
+    while (i < args.size()) {
+        const QString& option = args[i];
+        if (i + 1 >= args.size()) return std::nullopt;
+        const QString& value = args[i + 1];
+        if (option == QLatin1String("--from") && !haveFrom) {
+            a.from = value;
+            haveFrom = true;
+        } else if (option == QLatin1String("--to") && !haveTo) {
+            a.to = value;
+            haveTo = true;
+        } else if (option == QLatin1String("--out") && !haveOut && !value.isEmpty()) {
+            a.out = value;
+            haveOut = true;
+        } else {
+            return std::nullopt;
+        }
+        i += 2;
+    }
+    if (!haveFrom || !haveTo) return std::nullopt;
+    return a;
+}
+
+} // namespace
+
+std::optional<int> exportCommand(const QStringList& args, QString* report, QString* error) {
+    const auto a = readArgs(args);
+    if (!a) return std::nullopt;
+    const auto from = data::ParseDayArgument(a->from);
+    const auto to = data::ParseDayArgument(a->to);
+    for (const auto& [text, day] : {std::pair{a->from, from}, std::pair{a->to, to}})
+        if (!day) {
+            *error =
+                QStringLiteral("Неверная дата \"%1\": нужна дата вида ДД.ММ.ГГГГ или ГГГГ-ММ-ДД.").arg(text);
+            return 2;
+        }
+    if (*from > *to) {
+        *error = QStringLiteral("Период задан наоборот: первый день %1 позже последнего %2.")
+                     .arg(from->toString(QStringLiteral("dd.MM.yyyy")),
+                          to->toString(QStringLiteral("dd.MM.yyyy")));
+        return 2;
+    }
+
+    QString path = a->out;
+    if (path.isEmpty()) {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Out");
+        if (!QDir().mkpath(folder))
+            throw data::DbError(QStringLiteral("Не удалось создать папку \"%1\".").arg(folder));
+        path = folder + QLatin1Char('/') + data::CsvExportFileName(a->kind, reports::CsvExportTime());
+    }
+
+    data::Connection db;
+    openTarget(db, a->target);
+    data::Query query(&db, a->kind == reports::CsvExportKind::Orders ? QStringLiteral("qrRpt6")
+                                                                     : QStringLiteral("qrRpt7"));
+    reports::DefineCsvExportQuery(query, a->kind);
+    const QStringList lines = reports::CsvExportLines(query, a->kind, *from, *to);
+    reports::WriteCsvFile(path, lines);
+    *report = QStringLiteral("Данные выгружены в файл \"%1\": строк данных %2.\n")
+                  .arg(QFileInfo(path).absoluteFilePath())
+                  .arg(lines.size() - 1);
+    return 0;
+}
