@@ -1,12 +1,12 @@
 #include "reports/csvexport.h"
 
+#include "db/dberror.h"
 #include "db/query.h"
 #include "rules/csvformat.h"
 #include "rules/datetimeformat.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
-#include <stdexcept>
 
 namespace reports {
 
@@ -155,7 +155,7 @@ void WriteCsvFile(const QString& path, const QStringList& lines) {
         const QString message = QStringLiteral("Не удалось записать файл \"%1\": %2")
                                     .arg(QFileInfo(path).absoluteFilePath(), file.errorString());
         file.cancelWriting();
-        throw std::runtime_error(message.toStdString());
+        throw data::DbError(message);
     }
 }
 

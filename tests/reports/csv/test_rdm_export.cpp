@@ -1,0 +1,184 @@
+#include "csvfixture.h"
+#include "scripteddialogs.h"
+#include "tempdatabase.h"
+#include "urlrecorder.h"
+
+#include "core/reporterrors.h"
+#include "core/waitservice.h"
+#include "data/dm.h"
+#include "reports/csvexport.h"
+#include "reports/rdm.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using data::TDM;
+using reports::TRDM;
+
+namespace {
+
+const QDateTime ExportTime(QDate(2019, 9, 30), QTime(12, 0, 5));
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Records the waits the exports begin and end.
+struct WaitRecorder {
+    QStringList begun;
+    int ended = 0;
+    core::WaitService saved = core::WaitService::instance();
+    WaitRecorder() {
+        auto& w = core::WaitService::instance();
+        w.beginWait = [this](const QString& text) { begun << text; };
+        w.showWaitNow = [] {};
+        w.endWait = [this](bool nested) {
+            if (!nested) ++ended;
+        };
+    }
+    ~WaitRecorder() { core::WaitService::instance() = saved; }
+};
+
+} // namespace
+
+// The print dialog's two exports: the wait, the folder "Out" beside the program, the file and the
+// question whether to open it.
+class TestRdmExport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void answeredNo();
+    void answeredYes();
+    void sameSecondReplaces();
+    void noOutFolder();
+    void failedWrite();
+
+private:
+    QString outFile(reports::CsvExportKind kind) const {
+        return m_program->path() + QStringLiteral("/Out/") + data::CsvExportFileName(kind, ExportTime);
+    }
+    QString question(const QString& path) const {
+        return QStringLiteral("Данные выгружены в файл %1.\nОткрыть файл сейчас?").arg(path);
+    }
+
+    std::unique_ptr<TempDatabase> m_db;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<TRDM> m_rdm;
+    std::unique_ptr<QTemporaryDir> m_program;
+    UrlRecorder m_urls;
+    reports::CsvExportClock m_savedClock;
+};
+
+void TestRdmExport::init() {
+    m_db = std::make_unique<TempDatabase>();
+    {
+        data::Connection db;
+        m_db->open(db);
+        seedCsvFixture(db);
+    }
+    m_dm = std::make_unique<TDM>(m_db->path(), m_db->kind());
+    QVERIFY(m_dm->ConnectDB());
+    m_program = std::make_unique<QTemporaryDir>();
+    m_rdm = std::make_unique<TRDM>(*m_dm, m_program->path());
+    m_rdm->setConditionsProvider([] {
+        reports::ReportConditions c;
+        c.firstDay = FixtureFirstDay;
+        c.lastDay = FixtureLastDay;
+        return c;
+    });
+    m_savedClock = reports::SetCsvExportClock([] { return ExportTime; });
+    m_urls.opened.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "openUrl");
+}
+
+void TestRdmExport::cleanup() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    reports::SetCsvExportClock(m_savedClock);
+    m_rdm.reset();
+    m_dm.reset();
+    m_db.reset();
+    m_program.reset();
+}
+
+void TestRdmExport::answeredNo() {
+    WaitRecorder waits;
+    ScriptedDialogs dialogs;
+    dialogs.answer(ui::Dialogs::No);
+    m_rdm->ExportRpt6();
+    const QString path = outFile(reports::CsvExportKind::Orders);
+    QCOMPARE(readFile(path), expectedOrdersFile());
+    QCOMPARE(dialogs.count(), 1);
+    const ui::Dialogs::Message& m = dialogs.messages().first();
+    QCOMPARE(m.kind, ui::Dialogs::Kind::Confirmation);
+    QCOMPARE(m.buttons, ui::Dialogs::Yes | ui::Dialogs::No);
+    QCOMPARE(m.text, question(path));
+    QVERIFY(m_urls.opened.isEmpty());
+    QCOMPARE(waits.begun, QStringList{QStringLiteral("Обработка....")});
+    QCOMPARE(waits.ended, 1);
+    QVERIFY(!m_rdm->qrRpt6.isActive());
+}
+
+void TestRdmExport::answeredYes() {
+    ScriptedDialogs dialogs;
+    dialogs.answer(ui::Dialogs::Yes);
+    m_rdm->ExportRpt7();
+    const QString path = outFile(reports::CsvExportKind::Money);
+    QCOMPARE(readFile(path), expectedMoneyFile());
+    QCOMPARE(dialogs.texts(), QStringList{question(path)});
+    QCOMPARE(m_urls.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QVERIFY(!m_rdm->qrRpt7.isActive());
+}
+
+void TestRdmExport::sameSecondReplaces() {
+    ScriptedDialogs dialogs;
+    dialogs.answer(ui::Dialogs::No);
+    m_rdm->ExportRpt6();
+    m_dm->DB.exec(QStringLiteral("DELETE FROM Dvc WHERE DvcID = 3"));
+    dialogs.answer(ui::Dialogs::No);
+    m_rdm->ExportRpt6();
+    QCOMPARE(dialogs.count(), 2);
+    const QByteArray file = expectedOrdersFile();
+    QCOMPARE(readFile(outFile(reports::CsvExportKind::Orders)), file.left(file.indexOf("30.09.2019 18:45")));
+    QCOMPARE(QDir(m_program->path() + QStringLiteral("/Out")).entryList(QDir::Files | QDir::Hidden).size(),
+             1);
+}
+
+void TestRdmExport::noOutFolder() {
+    // A file named "Out" stands where the folder belongs: nothing is written and nobody is asked.
+    QFile blocker(m_program->path() + QStringLiteral("/Out"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    WaitRecorder waits;
+    ScriptedDialogs dialogs;
+    m_rdm->ExportRpt6();
+    m_rdm->ExportRpt7();
+    QCOMPARE(dialogs.count(), 0);
+    QCOMPARE(readFile(blocker.fileName()), QByteArray());
+    QCOMPARE(waits.ended, 2);
+}
+
+void TestRdmExport::failedWrite() {
+    // The file cannot be written (a folder has its name): one error message naming it, no question, and
+    // nothing else left in "Out".
+    const QString path = outFile(reports::CsvExportKind::Money);
+    QVERIFY(QDir().mkpath(path));
+    WaitRecorder waits;
+    ScriptedDialogs dialogs;
+    QVERIFY(!core::reportErrors([&] { m_rdm->ExportRpt7(); }));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.messages().first().kind, ui::Dialogs::Kind::Error);
+    QVERIFY2(dialogs.texts().first().contains(path), qPrintable(dialogs.texts().first()));
+    QVERIFY(m_urls.opened.isEmpty());
+    QCOMPARE(waits.ended, 1);
+    QCOMPARE(QDir(m_program->path() + QStringLiteral("/Out"))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(path).fileName()});
+}
+
+QTEST_MAIN(TestRdmExport)
+#include "test_rdm_export.moc"
