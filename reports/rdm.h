@@ -2,6 +2,7 @@
 
 #include "db/memorydataset.h"
 #include "db/query.h"
+#include "reports/csvexport.h"
 #include "reports/engine/report.h"
 #include "reports/reportlink.h"
 #include "rules/currency.h"
@@ -83,6 +84,8 @@ public:
     data::Query qrRpt3;
     // Cash report.
     data::Query qrRpt4_1, qrRpt4_2, qrRpt4_3, qrRpt4_4, qrRpt4_5;
+    // CSV exports of the orders and of the money entries of the period.
+    data::Query qrRpt6, qrRpt7;
     data::MemoryDataset bdsRpt4_6{QStringLiteral("bdsRpt4_6")};
 
     // Kept between runs for the work order: its money total (vRpt5TtlMny) and whether its second part
@@ -120,6 +123,7 @@ private:
     void qrRpt4_4CalcFields(data::Dataset& dataset);
     void qrRpt3CalcFields(data::Dataset& dataset);
     void fillCashTotals();
+    void exportCsv(data::Query& query, CsvExportKind kind);
     void bindTemplateInterface();
 
     data::TDM& m_dm;

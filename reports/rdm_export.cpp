@@ -1,10 +1,40 @@
 // The CSV exports of the orders and of the money entries of a period.
 #include "reports/rdm.h"
 
+#include "core/dialogs.h"
+#include "core/waitservice.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
 namespace reports {
 
-void TRDM::ExportRpt6() {}
+void TRDM::ExportRpt6() {
+    exportCsv(qrRpt6, CsvExportKind::Orders);
+}
 
-void TRDM::ExportRpt7() {}
+void TRDM::ExportRpt7() {
+    exportCsv(qrRpt7, CsvExportKind::Money);
+}
+
+// Reads the period's rows behind the wait window, writes the file into the folder "Out" beside the
+// program and offers to open it. When that folder cannot be made there is no file and no message; a
+// file that cannot be written is an error naming it (and nothing of it remains).
+void TRDM::exportCsv(data::Query& query, CsvExportKind kind) {
+    const ReportConditions period = conditions();
+    QStringList lines;
+    {
+        const core::WaitScope wait(QStringLiteral("Обработка...."));
+        lines = CsvExportLines(query, kind, period.firstDay, period.lastDay);
+    }
+    const QString folder = m_programDir + QStringLiteral("Out");
+    if (!QDir().mkpath(folder)) return;
+    const QString path = folder + QLatin1Char('/') + data::CsvExportFileName(kind, CsvExportTime());
+    WriteCsvFile(path, lines);
+    if (ui::Dialogs::confirm(QStringLiteral("Данные выгружены в файл %1.\nОткрыть файл сейчас?")
+                                 .arg(QDir::toNativeSeparators(path))))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path)); // a shell that fails to open it is not reported
+}
 
 } // namespace reports
