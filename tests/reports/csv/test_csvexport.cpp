@@ -13,6 +13,8 @@
 
 using reports::CsvExportKind;
 
+Q_DECLARE_METATYPE(reports::CsvExportKind)
+
 namespace {
 
 QByteArray readFile(const QString& path) {
