@@ -39,7 +39,7 @@ void seedCsvFixture(data::Connection& db) {
     seedWork(db);
     // The money export trims the service's name, the orders export does not.
     db.exec(QStringLiteral("UPDATE ServTp SET Nm = '  Чистка ' WHERE ServTpID = 3"));
-    db.exec(QStringLiteral("INSERT INTO TMC (TMCID, TMCNm, UpID, IsFld) VALUES (1, 'Золото 585', 0, 0)"));
+    db.exec(QStringLiteral("INSERT INTO TMC (TMCID, TMCNm, UpID, IsFld) VALUES (101, 'Золото 585', 0, 0)"));
 
     const QVariant none;
     order(db, 1, at(2019, 8, 31), "19-0001", "Сидоров", none, "a\nb", 3);
@@ -52,7 +52,7 @@ void seedCsvFixture(data::Connection& db) {
                            "(1, 2, 1, 2, :p1, 0), (2, 2, 1, 1.5, :p2, 0), (3, 1, 1, 1, :p1, 0)"),
             {{"p1", money(1'500'000)}, {"p2", money(333'300)}});
     db.exec(QStringLiteral("INSERT INTO TMCDoc (TMCDocID, Dvc) VALUES (1, 2)"));
-    db.exec(QStringLiteral("INSERT INTO TMCMv (TMCMvID, TMC, TMCDoc, IQnt) VALUES (1, 1, 1, 3)"));
+    db.exec(QStringLiteral("INSERT INTO TMCMv (TMCMvID, TMC, TMCDoc, IQnt) VALUES (1, 101, 1, 3)"));
 
     entry(db, 1, at(2019, 9, 2, 10), money(3'000'000), none, none, 1);
     entry(db, 2, at(2019, 9, 3), money(-505'000), none, none, 1);
