@@ -112,12 +112,14 @@ void TestCsvExport::periods() {
     QFETCH(QDate, first);
     QFETCH(QDate, last);
     QFETCH(QStringList, firstColumns);
-    QStringList lines = QString::fromUtf8(exportOf(kind, first, last)).split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.takeLast(), QString()); // the last line ends with CR LF too
-    QCOMPARE(lines.takeFirst().toUtf8(), headerOnlyFile(kind == CsvExportKind::Orders).chopped(2));
+    QList<QByteArray> lines = exportOf(kind, first, last).split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray()); // the last line ends with CR LF too
+    QCOMPARE(lines.takeFirst() + '\n', headerOnlyFile(kind == CsvExportKind::Orders));
     QStringList got;
-    for (const QString& line : lines)
-        got << line.section(QLatin1Char(';'), 0, 0);
+    for (const QByteArray& line : lines) {
+        QVERIFY(line.endsWith('\r'));
+        got << QString::fromUtf8(line.left(line.indexOf(';')));
+    }
     QCOMPARE(got, firstColumns);
 }
 
