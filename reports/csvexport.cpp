@@ -12,23 +12,34 @@ namespace reports {
 
 namespace {
 
-// Orders received in the period with their service; the sums are counted per order on the indexes
-// of the work lines, material documents and lines and money entries. Money is kept in ten-thousandths
-// (whole numbers), so a works total is rounded to a whole count once summed.
+// Orders received in the period with their service and sums. The sums are counted for the period's
+// orders only, each kind in one grouped pass over the lines and entries of those orders (found through
+// the indexes on the order date and on the references, the period's orders first), rather than one
+// look-up per order and sum. Money is kept in ten-thousandths (whole numbers), so a works total is
+// rounded to a whole count once summed.
 const char* const OrdersSql =
     R"(SELECT Dvc.Dt AS Dt, Dvc.N AS N, Dvc.ClntNm AS ClntNm, Dvc.ClntTel AS ClntTel,
- ServTp.Nm AS Nm, Dvc.Nts AS Nts,
- (SELECT CAST(ROUND(SUM(COALESCE(DvcWrk.Qnt, 0) * COALESCE(DvcWrk.Prc, 0))) AS BIGINT)
-  FROM DvcWrk WHERE DvcWrk.Dvc = Dvc.DvcID) AS Wrk,
- (SELECT CAST(SUM(Csh.Amt) AS BIGINT) FROM DvcWrk INNER JOIN Csh ON DvcWrk.DvcWrkID = Csh.DvcWrk
-  WHERE DvcWrk.Dvc = Dvc.DvcID AND Csh.Amt > 0) AS WrkCshIn,
- (SELECT CAST(SUM(Csh.Amt) AS BIGINT) FROM DvcWrk INNER JOIN Csh ON DvcWrk.DvcWrkID = Csh.DvcWrk
-  WHERE DvcWrk.Dvc = Dvc.DvcID AND Csh.Amt < 0) AS WrkCshOut,
- (SELECT CAST(SUM(Csh.Amt) AS BIGINT) FROM TMCDoc INNER JOIN TMCMv ON TMCDoc.TMCDocID = TMCMv.TMCDoc
-  INNER JOIN Csh ON TMCMv.TMCMvID = Csh.TMCMv WHERE TMCDoc.Dvc = Dvc.DvcID AND Csh.Amt > 0) AS TMCCshIn,
- (SELECT CAST(SUM(Csh.Amt) AS BIGINT) FROM TMCDoc INNER JOIN TMCMv ON TMCDoc.TMCDocID = TMCMv.TMCDoc
-  INNER JOIN Csh ON TMCMv.TMCMvID = Csh.TMCMv WHERE TMCDoc.Dvc = Dvc.DvcID AND Csh.Amt < 0) AS TMCCshOut
-FROM Dvc LEFT JOIN ServTp ON ServTp.ServTpID = Dvc.ServTp
+ ServTp.Nm AS Nm, Dvc.Nts AS Nts, SumWrk.Amt AS Wrk, SumWrkCsh.CshIn AS WrkCshIn, SumWrkCsh.CshOut AS WrkCshOut,
+ SumTMCCsh.CshIn AS TMCCshIn, SumTMCCsh.CshOut AS TMCCshOut
+FROM Dvc
+ LEFT JOIN ServTp ON ServTp.ServTpID = Dvc.ServTp
+ LEFT JOIN (SELECT DvcWrk.Dvc AS Dvc,
+   CAST(ROUND(SUM(COALESCE(DvcWrk.Qnt, 0) * COALESCE(DvcWrk.Prc, 0))) AS BIGINT) AS Amt
+  FROM DvcWrk
+  WHERE DvcWrk.Dvc IN (SELECT PrdDvc.DvcID FROM Dvc PrdDvc WHERE PrdDvc.Dt >= :pFDt AND PrdDvc.Dt < :pLDt)
+  GROUP BY DvcWrk.Dvc) SumWrk ON SumWrk.Dvc = Dvc.DvcID
+ LEFT JOIN (SELECT DvcWrk.Dvc AS Dvc,
+   CAST(SUM(CASE WHEN Csh.Amt > 0 THEN Csh.Amt END) AS BIGINT) AS CshIn,
+   CAST(SUM(CASE WHEN Csh.Amt < 0 THEN Csh.Amt END) AS BIGINT) AS CshOut
+  FROM DvcWrk INNER JOIN Csh ON Csh.DvcWrk = DvcWrk.DvcWrkID
+  WHERE DvcWrk.Dvc IN (SELECT PrdDvc.DvcID FROM Dvc PrdDvc WHERE PrdDvc.Dt >= :pFDt AND PrdDvc.Dt < :pLDt)
+  GROUP BY DvcWrk.Dvc) SumWrkCsh ON SumWrkCsh.Dvc = Dvc.DvcID
+ LEFT JOIN (SELECT TMCDoc.Dvc AS Dvc,
+   CAST(SUM(CASE WHEN Csh.Amt > 0 THEN Csh.Amt END) AS BIGINT) AS CshIn,
+   CAST(SUM(CASE WHEN Csh.Amt < 0 THEN Csh.Amt END) AS BIGINT) AS CshOut
+  FROM TMCDoc INNER JOIN TMCMv ON TMCMv.TMCDoc = TMCDoc.TMCDocID INNER JOIN Csh ON Csh.TMCMv = TMCMv.TMCMvID
+  WHERE TMCDoc.Dvc IN (SELECT PrdDvc.DvcID FROM Dvc PrdDvc WHERE PrdDvc.Dt >= :pFDt AND PrdDvc.Dt < :pLDt)
+  GROUP BY TMCDoc.Dvc) SumTMCCsh ON SumTMCCsh.Dvc = Dvc.DvcID
 WHERE Dvc.Dt >= :pFDt AND Dvc.Dt < :pLDt
 ORDER BY Dvc.Dt, Dvc.DvcID)";
 

@@ -164,8 +164,10 @@ void TestCsvExport::servedByIndexes() {
         while (q.next())
             plan << q.value(3).toString();
         const QString text = plan.join(QLatin1Char('\n'));
+        // Only the sums grouped per order may be read whole: they hold the period's orders only.
         for (const QString& step : plan)
-            QVERIFY2(!step.startsWith(QStringLiteral("SCAN ")) || step.contains(QStringLiteral("INDEX")),
+            QVERIFY2(!step.startsWith(QStringLiteral("SCAN ")) || step.contains(QStringLiteral("INDEX")) ||
+                         step.startsWith(QStringLiteral("SCAN Sum")),
                      qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("SEARCH %1 USING").arg(table)), qPrintable(text));
     }
