@@ -8,10 +8,16 @@
 #include "data/dm.h"
 #include "reports/csvexport.h"
 #include "reports/rdm.h"
+#include "reports/ui/frm_prn.h"
 
+#include "controls/orveldateedit.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,6 +63,7 @@ private slots:
     void sameSecondReplaces();
     void noOutFolder();
     void failedWrite();
+    void fromThePrintDialog();
 
 private:
     QString outFile(reports::CsvExportKind kind) const {
@@ -178,6 +185,22 @@ void TestRdmExport::failedWrite() {
     QCOMPARE(QDir(m_program->path() + QStringLiteral("/Out"))
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QFileInfo(path).fileName()});
+}
+
+void TestRdmExport::fromThePrintDialog() {
+    // The dialog's last entry with its period, run by its button: the file of that period is written.
+    TfrmPrn prn(*m_rdm);
+    prn.show();
+    prn.rgRptItems->button(6)->click();
+    prn.deFDt->setDate(FixtureFirstDay);
+    prn.deLDt->setDate(FixtureLastDay);
+    ScriptedDialogs dialogs;
+    dialogs.answer(ui::Dialogs::Yes);
+    QTest::mouseClick(prn.btPreview, Qt::LeftButton);
+    const QString path = outFile(reports::CsvExportKind::Money);
+    QCOMPARE(dialogs.texts(), QStringList{question(path)});
+    QCOMPARE(readFile(path), expectedMoneyFile());
+    QCOMPARE(m_urls.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
 }
 
 QTEST_MAIN(TestRdmExport)
