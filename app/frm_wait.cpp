@@ -15,8 +15,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-TfrmWait* frmWait = nullptr;
-
 namespace {
 
 constexpr int kWidth = 242;
@@ -79,8 +77,9 @@ TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     tmr->setInterval(300);
     connect(tmr, &QTimer::timeout, this, &TfrmWait::tmrTimer);
 
-    frmWait = this;
+    // The progress window serves the waits of every layer; the newest one made serves them.
     auto& service = core::WaitService::instance();
+    service.owner = this;
     service.beginWait = [this](const QString& text) { BeginWait(text); };
     service.showWaitNow = [this] { ShowWaitNow(); };
     service.endWait = [this](bool nested) { EndWait(nested); };
@@ -88,8 +87,7 @@ TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
 }
 
 TfrmWait::~TfrmWait() {
-    if (frmWait == this) {
-        frmWait = nullptr;
+    if (core::WaitService::instance().owner == this) {
         core::WaitService::instance() = core::WaitService();
     }
 }

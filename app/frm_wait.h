@@ -79,6 +79,3 @@ private:
     QPointer<QWidget> m_prevActiveWindow;
     int m_spinIndex = 0;
 };
-
-// The one progress window of the program; null until it is created.
-extern TfrmWait* frmWait;

@@ -12,9 +12,9 @@
 #include "core/reporterrors.h"
 #include "core/settingsstore.h"
 #include "core/waitservice.h"
+#include "data/dm.h"
 #include "db/backup.h"
 #include "db/connectionfile.h"
-#include "data/dm.h"
 #include "db/networkshare.h"
 #include "mainwindow/frm_main.h"
 #include "reports/rdm.h"
@@ -27,6 +27,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+
+data::TDM* DM = nullptr;
+TfrmMain* frmMain = nullptr;
+TfrmHdBk* frmHdBk = nullptr;
+TfrmTreeHB* frmTreeHB = nullptr;
+TfrmWait* frmWait = nullptr;
+TfrmCfg* frmCfg = nullptr;
+TfrmAbout* frmAbout = nullptr;
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void initResources() {
@@ -68,7 +76,7 @@ void makeAutomaticBackup() {
     {
         core::WaitScope wait(QStringLiteral("Резервное копирование базы данных...."));
         try {
-            future = data::autobackup::run(data::DM->DB, BackupDir, QDate::currentDate()).future;
+            future = data::autobackup::run(DM->DB, BackupDir, QDate::currentDate()).future;
         } catch (const data::DbError& e) {
             failure = e.message();
         }
@@ -94,18 +102,18 @@ bool startProgram() {
         p.dm = std::make_unique<data::TDM>(data::ReadConnectionFile(ConnPath), data::DatabaseKind::Server);
     else
         p.dm = std::make_unique<data::TDM>(DBPath);
-    data::DM = p.dm.get();
+    DM = p.dm.get();
     // The splash stays up until the process goes when the database is refused.
     if (!p.dm->ConnectDB()) return false;
 
     // The about window loads the stored answer of the update check and starts its timer.
     p.dm->LoadSettings(false);
     p.about = std::make_unique<TfrmAbout>(
-        nullptr, p.dm->qrDBInfo, update::ReadUpdateCheckSettings(settings::settingsStore()),
+        nullptr, p.dm->qrDBInfo, update::ReadUpdateCheckSettings(p.dm->settingsStore),
         QCoreApplication::applicationFilePath(), [] { return QDateTime::currentDateTimeUtc(); });
     frmAbout = p.about.get();
 
-    p.main = std::make_unique<TfrmMain>();
+    p.main = std::make_unique<TfrmMain>(*p.dm);
     frmMain = p.main.get();
     TfrmAbout* about = p.about.get();
     TfrmMain* main = p.main.get();
@@ -113,14 +121,16 @@ bool startProgram() {
     QObject::connect(about, &TfrmAbout::updateIconChanged, main, &TfrmMain::setUpdateAvailable);
     QObject::connect(main, &TfrmMain::aboutRequested, about, [about, main] { about->showCentredOn(main); });
     QObject::connect(main, &TfrmMain::updatePageRequested, about, [about] { about->lbUpdClick(); });
-    new TfrmHdBk(p.main.get());   // sets frmHdBk, and clears it when the main window takes it along
-    new TfrmTreeHB(p.main.get()); // sets frmTreeHB, and clears it when the main window takes it along
+    // The reference-book and settings windows are the main window's own; the progress window is its
+    // child too, and goes with it.
+    frmHdBk = main->frmHdBk;
+    frmTreeHB = main->frmTreeHB;
     p.rdm = std::make_unique<reports::TRDM>(*p.dm, AppDir);
-    new TfrmWait(p.main.get()); // sets frmWait, and clears it when the main window takes it along
+    frmWait = new TfrmWait(main);
     main->setPrintDialog(new TfrmPrn(*p.rdm, main));
 
     HideSplash();
-    new TfrmCfg(p.main.get()); // likewise frmCfg
+    frmCfg = main->frmCfg;
     if (p.dm->kind == data::DatabaseKind::File) {
         warnAboutNetworkShare();
         makeAutomaticBackup();
@@ -146,12 +156,16 @@ bool StartProgram() {
 void StopProgram() {
     Program& p = program();
     frmMain = nullptr;
+    frmHdBk = nullptr;
+    frmTreeHB = nullptr;
+    frmWait = nullptr;
+    frmCfg = nullptr;
     p.main.reset();
     // A check still running is cancelled and waited for.
     frmAbout = nullptr;
     p.about.reset();
     p.rdm.reset();
-    data::DM = nullptr;
+    DM = nullptr;
     p.dm.reset();
     p.lock.release();
 }

@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     data::TDM dm(server.isEmpty() ? file : server,
                  server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
-    data::DM = &dm;
-    TfrmMain main;
+    TfrmMain main(dm);
     TfrmWait wait(&main);
     main.resize(1284, 712);
     main.show();

@@ -8,9 +8,8 @@
 // database that the run fills.
 #include "app/frm_wait.h"
 #include "benchsupport.h"
-#include "core/paths.h"
-#include "db/cursor.h"
 #include "data/dm.h"
+#include "db/cursor.h"
 #include "db/picturestore.h"
 #include "db/schema.h"
 #include "mainwindow/detailspage.h"
@@ -102,8 +101,7 @@ int main(int argc, char** argv) {
     const int orders = benchArgs.count;
     const QString server = benchArgs.server;
     QTemporaryDir dir;
-    InitPaths(dir.path());
-    QDir().mkpath(WrkImgDir);
+    QDir(dir.path()).mkpath(QStringLiteral("WrkImg"));
     const QString file = dir.filePath(QStringLiteral("gmv.db"));
     qint64 order = 0;
     try {
@@ -123,7 +121,7 @@ int main(int argc, char** argv) {
                           {{QStringLiteral("n"), orders / 2}})
                     .toLongLong();
         const qint64 marked = prepareOrder(db, order);
-        data::PictureStore::open(db, WrkImgDir)->write(marked, sketchJpeg());
+        data::PictureStore::ofBook(db, QStringLiteral("WrkImg"))->write(marked, sketchJpeg());
     } catch (const data::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
@@ -132,9 +130,8 @@ int main(int argc, char** argv) {
     data::TDM dm(server.isEmpty() ? file : server,
                  server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
-    data::DM = &dm;
     {
-        TfrmMain main;
+        TfrmMain main(dm);
         new TfrmWait(&main);
         main.resize(1284, 712);
         main.show();
@@ -163,6 +160,5 @@ int main(int argc, char** argv) {
         report("details page shown (edit command to drawn)", shows, "target <= 50 ms");
         report("details page left with OK (to the list drawn)", leaves, "no target");
     }
-    data::DM = nullptr;
     return 0;
 }

@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     }
     data::TDM dm(file);
     if (!dm.ConnectDB()) return 1;
-    data::DM = &dm;
-    TfrmMain main;
+    TfrmMain main(dm);
     TfrmWait wait(&main);
     main.resize(1284, 712);
     main.show();
@@ -116,6 +115,5 @@ int main(int argc, char** argv) {
     const double secs = t.nsecsElapsed() / 1e9;
     std::printf("\npage down through the list: %d pages in %.2f s = %.0f pages a second (target >= 60)\n",
                 pages, secs, pages / secs);
-    data::DM = nullptr;
     return 0;
 }

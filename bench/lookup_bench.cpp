@@ -182,7 +182,6 @@ int main(int argc, char** argv) {
     data::TDM dm(server.isEmpty() ? file : server,
                  server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
-    data::DM = &dm;
 
     // The three customer edits of the order details, looking up in the customer book.
     QWidget window;
@@ -254,6 +253,5 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
     std::printf("\nslowest median: %.2f ms (target <= 50 ms)\n", worst);
-    data::DM = nullptr;
     return 0;
 }

@@ -102,7 +102,6 @@ int main(int argc, char** argv) {
     data::TDM dm(server.isEmpty() ? file : server,
                  server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
-    data::DM = &dm;
 
     QWidget main;
     main.resize(1284, 712);
@@ -111,8 +110,18 @@ int main(int argc, char** argv) {
     std::printf("tree reference book on %s: %d folders, %d elements (one folder with %d)\n\n",
                 server.isEmpty() ? "SQLite" : "PostgreSQL", Folders, Elements, BigFolderElements);
 
-    const QStringList fields{"TMCArt", "TMCNm", "Dsc", "luUnt", "Ratio"};
-    const QStringList captions{"Артикул", "Наименование", "Примечания", "Ед. изм.", "Коэффициент"};
+    books::TreeBook book;
+    book.table = QStringLiteral("TMC");
+    book.keyField = QStringLiteral("TMCID");
+    book.parentField = QStringLiteral("UpID");
+    book.nameField = QStringLiteral("TMCNm");
+    book.folderField = QStringLiteral("IsFld");
+    book.classField = QStringLiteral("ClsID");
+    book.title = QStringLiteral("Справочник: <ТМЦ>");
+    book.fieldNames = {"TMCArt", "TMCNm", "Dsc", "luUnt", "Ratio"};
+    book.captions = {"Артикул", "Наименование", "Примечания", "Ед. изм.", "Коэффициент"};
+    book.editable = true;
+    book.pictureFolder = dir.path();
     std::vector<double> opens, switches;
     double toTop = 0, toBig = 0;
     for (int round = 0; round < 5; ++round) {
@@ -139,8 +148,7 @@ int main(int argc, char** argv) {
             form.reject();
         });
         t.start();
-        form.ShowTreeHB(dm.DB, "TMC", "TMCID", "UpID", "TMCNm", "IsFld", dm.tbTMC, fields, captions,
-                        1001 + round, "Справочник: <ТМЦ>", 1, dir.path(), "ClsID");
+        form.ShowTreeHB(dm.tbTMC, book, 1001 + round);
     }
     std::sort(opens.begin(), opens.end());
     std::sort(switches.begin(), switches.end());
@@ -154,6 +162,5 @@ int main(int argc, char** argv) {
     line(QString(), switches.back(), QStringLiteral("(slowest of %1)").arg(switches.size()));
     line("folder switch to \"Все\" (4 rows)", toTop, QString());
     line("folder switch to the folder of 5000 rows", toBig, QString());
-    data::DM = nullptr;
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "frm_hdbk.h"
 
+#include "controls/formhelpers.h"
 #include "controls/orveldbgrid.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
@@ -22,8 +23,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmHdBk* frmHdBk = nullptr;
-
 namespace {
 
 constexpr int kWidth = 691;
@@ -31,8 +30,6 @@ constexpr int kHeight = 537;
 constexpr int kFindPanelWidth = 526;
 constexpr int kFindComboWidth = 250;
 constexpr int kButtonPanelHeight = 42;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 30;
 
 const QString FindPrefix = QStringLiteral("Быстрый поиск по");
 
@@ -45,14 +42,6 @@ int defaultColumnWidth(const QFontMetrics& metrics, const data::Field* field, co
     const bool text =
         field && (field->type() == data::FieldType::Text || field->type() == data::FieldType::Memo);
     return std::max(metrics.horizontalAdvance(title) + 16, text ? 150 : 80);
-}
-
-QPushButton* dialogButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFixedSize(kButtonWidth, kButtonHeight);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -95,13 +84,9 @@ TfrmHdBk::TfrmHdBk(QWidget* parent)
     pmFind->setObjectName(QStringLiteral("pmFind"));
     connect(pmFind, &QMenu::triggered, this,
             [this](QAction* item) { core::reportErrors([this, item] { pmFindClick(item); }); });
-
-    frmHdBk = this;
 }
 
-TfrmHdBk::~TfrmHdBk() {
-    if (frmHdBk == this) frmHdBk = nullptr;
-}
+TfrmHdBk::~TfrmHdBk() = default;
 
 void TfrmHdBk::buildToolBar() {
     ToolBar1 = new QToolBar(this);
@@ -109,22 +94,17 @@ void TfrmHdBk::buildToolBar() {
     ToolBar1->setIconSize(QSize(16, 16));
 
     auto button = [this](const char* name, int image, const QString& caption) {
-        auto* b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(ImgLstIcon(image));
+        QToolButton* b = addToolButton(ToolBar1, name, image, caption);
         b->setText(caption);
-        b->setToolTip(caption);
-        b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        ToolBar1->addWidget(b);
         return b;
     };
     btAdd = button("btAdd", 2, QStringLiteral("Добавить запись"));
     ToolBar1->addSeparator();
     btDel = button("btDel", 4, QStringLiteral("Удалить запись"));
     ToolBar1->addSeparator();
-    connect(btAdd, &QToolButton::clicked, this, [this] { core::reportErrors([this] { btAddClick(); }); });
-    connect(btDel, &QToolButton::clicked, this, [this] { core::reportErrors([this] { btDelClick(); }); });
+    onClick(btAdd, [this] { btAddClick(); });
+    onClick(btDel, [this] { btDelClick(); });
 
     pnlFind = new QWidget(ToolBar1);
     pnlFind->setObjectName(QStringLiteral("pnlFind"));
@@ -164,8 +144,8 @@ void TfrmHdBk::buildButtonPanel() {
     auto* row = new QHBoxLayout(pnlBtn);
     row->setContentsMargins(8, 6, 8, 6);
     row->addStretch(1);
-    btOk = dialogButton(pnlBtn, "btOk", QStringLiteral("OK"));
-    btCancel = dialogButton(pnlBtn, "btCancel", QStringLiteral("Отмена"));
+    btOk = addDialogButton(pnlBtn, "btOk", QStringLiteral("OK"));
+    btCancel = addDialogButton(pnlBtn, "btCancel", QStringLiteral("Отмена"));
     row->addWidget(btOk);
     row->addWidget(btCancel);
     connect(btOk, &QPushButton::clicked, this, [this] { core::reportErrors([this] { btOkClick(); }); });

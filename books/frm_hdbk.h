@@ -92,6 +92,3 @@ private:
     bool m_accepted = false;
     int m_findColumn = -1;
 };
-
-// The flat reference-book window of the running program (set when it is created).
-extern TfrmHdBk* frmHdBk;

@@ -8,6 +8,7 @@
 #include "treegridrules.h"
 #include "treehbgrid.h"
 
+#include "controls/formhelpers.h"
 #include "core/imagelist.h"
 #include "core/reporterrors.h"
 #include "db/dberror.h"
@@ -27,29 +28,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
-TfrmTreeHB* frmTreeHB = nullptr;
-
 namespace {
 
 constexpr int TreeWidth = 150;
 constexpr int FotoWidth = 200;
 constexpr int SplitterWidth = 5;
 constexpr int ButtonPanelHeight = 42;
-
-// A handler run behind the error boundary.
-template <class F> auto guarded(F work) {
-    return [work] { core::reportErrors(work); };
-}
-
-QToolButton* toolButton(QToolBar* bar, const char* name, const QIcon& icon, const QString& hint) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setIcon(icon);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    bar->addWidget(b);
-    return b;
-}
 
 } // namespace
 
@@ -64,12 +48,9 @@ TfrmTreeHB::TfrmTreeHB(QWidget* parent)
     ds_lcb = new data::DataSource(nullptr, this);
     ds_lcb->setObjectName(QStringLiteral("ds_lcb"));
     buildForm();
-    frmTreeHB = this;
 }
 
-TfrmTreeHB::~TfrmTreeHB() {
-    if (frmTreeHB == this) frmTreeHB = nullptr;
-}
+TfrmTreeHB::~TfrmTreeHB() = default;
 
 QString TfrmTreeHB::dragFormat() {
     return QStringLiteral("application/x-gmv-treehb-row");
@@ -93,14 +74,15 @@ void TfrmTreeHB::buildForm() {
 void TfrmTreeHB::buildToolBars() {
     tb = new QToolBar(this);
     tb->setObjectName(QStringLiteral("tb"));
-    btAdd = toolButton(tb, "btAdd", ImgLstIcon(2), QStringLiteral("Добавить элемент в текущую папку"));
-    btDel = toolButton(tb, "btDel", ImgLstIcon(4), QStringLiteral("Удалить текущий элемент справочника..."));
+    btAdd = addToolButton(tb, "btAdd", ImgLstIcon(2), QStringLiteral("Добавить элемент в текущую папку"));
+    btDel =
+        addToolButton(tb, "btDel", ImgLstIcon(4), QStringLiteral("Удалить текущий элемент справочника..."));
     tb->addSeparator();
-    btShowTV = toolButton(tb, "btShowTV", TreeImgIcon(5), QStringLiteral("Показать/скрыть дерево папок"));
+    btShowTV = addToolButton(tb, "btShowTV", TreeImgIcon(5), QStringLiteral("Показать/скрыть дерево папок"));
     btShowTV->setCheckable(true);
     btShowTV->setChecked(true);
     tb->addSeparator();
-    btUp = toolButton(tb, "btUp", style()->standardIcon(QStyle::SP_FileDialogToParent), QString());
+    btUp = addToolButton(tb, "btUp", style()->standardIcon(QStyle::SP_FileDialogToParent), QString());
     tb->addSeparator();
 
     pnlFind = new QWidget(tb);
@@ -126,8 +108,8 @@ void TfrmTreeHB::buildToolBars() {
     find->addWidget(lcbFind);
     tb->addWidget(pnlFind);
 
-    btShowFoto = toolButton(tb, "btShowFoto", style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                            QStringLiteral("Показать/скрыть фото"));
+    btShowFoto = addToolButton(tb, "btShowFoto", style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                               QStringLiteral("Показать/скрыть фото"));
     btShowFoto->setCheckable(true);
     btShowFoto->setChecked(true);
 
@@ -151,7 +133,8 @@ void TfrmTreeHB::buildToolBars() {
     connect(lcbFind, &TTreeFindCombo::keyChosen, this, [this](const QVariant& key) {
         core::reportErrors([&] {
             if (!m_showing) return;
-            data::Field* f = m_searchTag > 0 ? m_ds->findField(m_fieldNames.value(m_searchTag - 1)) : nullptr;
+            data::Field* f =
+                m_searchTag > 0 ? m_ds->findField(m_book.fieldNames.value(m_searchTag - 1)) : nullptr;
             if (!f) return;
             // A lookup column lists the other table: the grid goes to its first row with the chosen key.
             if (f->kind() == data::FieldKind::Lookup)
@@ -242,15 +225,10 @@ void TfrmTreeHB::buildPanels() {
     auto* buttons = new QHBoxLayout(pnlBtn);
     buttons->setContentsMargins(6, 6, 6, 6);
     buttons->addStretch(1);
-    btOk = new QPushButton(QStringLiteral("OK"), pnlBtn);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btCancel = new QPushButton(QStringLiteral("Отмена"), pnlBtn);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    for (QPushButton* b : {btOk, btCancel}) {
-        b->setFixedSize(75, 30);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    btOk = addDialogButton(pnlBtn, "btOk", QStringLiteral("OK"));
+    btCancel = addDialogButton(pnlBtn, "btCancel", QStringLiteral("Отмена"));
+    buttons->addWidget(btOk);
+    buttons->addWidget(btCancel);
     connect(btOk, &QPushButton::clicked, this, guarded([this] { btOkClick(); }));
     connect(btCancel, &QPushButton::clicked, this, guarded([this] { btCancelClick(); }));
 }
@@ -298,37 +276,32 @@ void TfrmTreeHB::FormWindowStateChange() {
 
 // ---------------------------------------------------------------- one showing
 
-int TfrmTreeHB::ShowTreeHB(data::Connection& Connection, const QString& TableName, const QString& KeyField,
-                           const QString& ParentField, const QString& NameField, const QString& FolderField,
-                           data::Dataset& DataSet, const QStringList& FieldNames, const QStringList& Captions,
-                           int Preselect, const QString& Title, int Editable, const QString& PictureFolder,
-                           const QString& ClassField) {
-    if (!Title.isEmpty()) setWindowTitle(Title);
+int TfrmTreeHB::ShowTreeHB(data::Dataset& DataSet, const books::TreeBook& Book, int Preselect) {
+    if (!Book.title.isEmpty()) setWindowTitle(Book.title);
     m_selecting = Preselect >= 0;
     m_result = m_selecting ? 0 : -1;
-    m_book = {TableName, KeyField, ParentField, NameField, FolderField, ClassField};
-    const bool opened = core::reportErrors(
-        [&] { openBook(Connection, DataSet, FieldNames, Captions, Preselect, Editable, PictureFolder); });
+    m_book = Book;
+    const bool opened = core::reportErrors([&] { openBook(DataSet, Preselect); });
     if (opened) exec();
     core::reportErrors([this] { closeBook(); });
     return m_result;
 }
 
-void TfrmTreeHB::openBook(data::Connection& connection, data::Dataset& dataSet, const QStringList& fieldNames,
-                          const QStringList& captions, int preselect, int editable,
-                          const QString& pictureFolder) {
+void TfrmTreeHB::openBook(data::Dataset& dataSet, int preselect) {
+    if (!dataSet.connection())
+        throw data::DbError(
+            QStringLiteral("Набор данных \"%1\" не связан с базой данных.").arg(dataSet.name()));
     lbFind->hide();
     lbFind1->hide();
     lcbFind->hide();
     lbFind->setText(QStringLiteral("Быстрый поиск по"));
-    m_fieldNames = fieldNames;
     m_searchTag = 0;
     pmFind->clear();
-    m_editable = editable == 1;
+    m_editable = m_book.editable;
     m_folderKey = 0;
 
     // Names are checked before anything of the dataset is touched.
-    m_statements = std::make_unique<books::TreeFolderStatements>(connection, m_book);
+    m_statements = std::make_unique<books::TreeFolderStatements>(*dataSet.connection(), m_book);
     QStringList roles{m_book.keyField, m_book.parentField, m_book.nameField, m_book.folderField};
     if (m_book.hasClass()) roles << m_book.classField;
     for (const QString& name : roles)
@@ -343,7 +316,7 @@ void TfrmTreeHB::openBook(data::Connection& connection, data::Dataset& dataSet, 
 
     buildTree();
     dsrc->setDataSet(m_ds);
-    if (fieldNames.size() == captions.size()) buildColumns(fieldNames, captions);
+    if (m_book.fieldNames.size() == m_book.captions.size()) buildColumns(m_book.fieldNames, m_book.captions);
     positionOn(preselect);
     buildColumnCheckBoxes();
     colourSortedColumn();
@@ -364,9 +337,9 @@ void TfrmTreeHB::openBook(data::Connection& connection, data::Dataset& dataSet, 
         dbg->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     pictureSetEditable(m_editable);
 
-    btShowFoto->setEnabled(!pictureFolder.isEmpty());
-    btShowFoto->setChecked(!pictureFolder.isEmpty());
-    if (!pictureFolder.isEmpty()) pictureAttach(pictureFolder);
+    btShowFoto->setEnabled(!m_book.pictureFolder.isEmpty());
+    btShowFoto->setChecked(!m_book.pictureFolder.isEmpty());
+    if (!m_book.pictureFolder.isEmpty()) pictureAttach(m_book.pictureFolder);
     applyShowStates();
     dbg->setFocus();
 }
@@ -440,7 +413,7 @@ void TfrmTreeHB::pictureSetEditable(bool on) {
 }
 
 void TfrmTreeHB::pictureSetPaused(bool on) {
-    TframDBImg::SetPaused(on);
+    framImg->SetPaused(on);
 }
 
 // The frame follows deletes through the dataset itself; a row removed by the window's own statements

@@ -46,16 +46,11 @@ public:
     explicit TfrmTreeHB(QWidget* parent = nullptr);
     ~TfrmTreeHB() override;
 
-    // Shows the book modally and returns -1 in browse mode (preselect below 0); in selection mode the
-    // key of the element chosen with OK or a double-click (the dataset stays on it), else 0. Editable 1
-    // allows changes; an empty picture folder switches the picture panel off; an empty class field means
-    // no special folders and no class inheritance. The dataset's handlers, filter text and filter state
-    // are as before when it returns.
-    int ShowTreeHB(data::Connection& Connection, const QString& TableName, const QString& KeyField,
-                   const QString& ParentField, const QString& NameField, const QString& FolderField,
-                   data::Dataset& DataSet, const QStringList& FieldNames, const QStringList& Captions,
-                   int Preselect, const QString& Title, int Editable, const QString& PictureFolder,
-                   const QString& ClassField);
+    // Shows the book (its rows are those of DataSet, its statements run on the dataset's connection)
+    // modally and returns -1 in browse mode (Preselect below 0); in selection mode the key of the element
+    // chosen with OK or a double-click (the dataset stays on it), else 0. The dataset's handlers, filter
+    // text and filter state are as before when it returns.
+    int ShowTreeHB(data::Dataset& DataSet, const books::TreeBook& Book, int Preselect);
 
     // The key a tree node stands for (0: "Все", the top level).
     static int nodeKey(const QTreeWidgetItem* node);
@@ -136,8 +131,7 @@ private:
     void buildMenus();
 
     // One showing.
-    void openBook(data::Connection& connection, data::Dataset& dataSet, const QStringList& fieldNames,
-                  const QStringList& captions, int preselect, int editable, const QString& pictureFolder);
+    void openBook(data::Dataset& dataSet, int preselect);
     void closeBook();
     void installRules();
     void buildColumns(const QStringList& fieldNames, const QStringList& captions);
@@ -172,7 +166,6 @@ private:
     // State of one showing.
     data::Dataset* m_ds = nullptr;
     books::TreeBook m_book;
-    QStringList m_fieldNames;
     bool m_selecting = false;
     bool m_editable = false;
     int m_result = -1;
@@ -188,6 +181,3 @@ private:
     int m_searchTag = 0;
     QList<QCheckBox*> m_colBoxes;
 };
-
-// The program's tree reference-book window (set at start-up).
-extern TfrmTreeHB* frmTreeHB;

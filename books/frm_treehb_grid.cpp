@@ -166,7 +166,7 @@ void TfrmTreeHB::lbFindClick() {
 }
 
 void TfrmTreeHB::pmFindItemClick(int tag) {
-    if (!m_showing || tag < 1 || tag > m_fieldNames.size()) return;
+    if (!m_showing || tag < 1 || tag > m_book.fieldNames.size()) return;
     QString caption;
     for (QAction* a : pmFind->actions())
         if (a->data().toInt() == tag) caption = a->text();
@@ -176,7 +176,7 @@ void TfrmTreeHB::pmFindItemClick(int tag) {
     lcbFind->setKeyValue(0);
     m_searchTag = tag;
     lcbFind->setFocus();
-    const data::Field* f = m_ds->findField(m_fieldNames[tag - 1]);
+    const data::Field* f = m_ds->findField(m_book.fieldNames[tag - 1]);
     if (!f) {
         lcbFind->setListField(QString());
         lcbFind->setKeyField(QString());

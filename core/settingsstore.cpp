@@ -108,9 +108,4 @@ void SettingsStore::loadIniText(const QString& text) {
     }
 }
 
-SettingsStore& settingsStore() {
-    static SettingsStore store;
-    return store;
-}
-
 } // namespace settings

@@ -48,7 +48,4 @@ private:
     QHash<QString, qsizetype> m_sectionIndex; // case-folded name → position in m_sections
 };
 
-// The program's one store, created empty on first use.
-SettingsStore& settingsStore();
-
 } // namespace settings

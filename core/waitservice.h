@@ -12,6 +12,8 @@ struct WaitService {
     std::function<void()> showWaitNow;
     std::function<void(bool nested)> endWait;
     std::function<void(const QString&)> setWaitText;
+    // Who installed the operations; it takes them out again when it goes.
+    const void* owner = nullptr;
 
     static WaitService& instance();
 };

@@ -3,14 +3,13 @@
 #include "core/dialogs.h"
 #include "core/reporterrors.h"
 #include "core/settingsstore.h"
-#include "rules/datetimeformat.h"
 #include "db/schema.h"
+#include "rules/datetimeformat.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 namespace data {
-
-TDM* DM = nullptr;
 
 namespace {
 
@@ -38,10 +37,18 @@ const char* const CshModify = "UPDATE Csh SET Dvc = :Dvc, Dt = :Dt, Amt = :Amt, 
                               "_Usr = :_Usr, TMCMv = :TMCMv, DvcWrk = :DvcWrk WHERE Csh.CshID = :OLD_CshID";
 const char* const CshDelete = "DELETE FROM Csh WHERE Csh.CshID = :OLD_CshID";
 
+QString pictureFolder(const QString& dbPath, DatabaseKind kind, const char* book) {
+    const QString name = QString::fromLatin1(book);
+    if (kind == DatabaseKind::Server) return name;
+    return QFileInfo(dbPath).absolutePath() + QLatin1Char('/') + name;
+}
+
 } // namespace
 
 TDM::TDM(const QString& path, DatabaseKind databaseKind)
-    : dbPath(path), kind(databaseKind), tbSelf(&DB, QStringLiteral("tbSelf"), QStringLiteral("Clnt")),
+    : dbPath(path), kind(databaseKind), WrkImgDir(pictureFolder(path, databaseKind, "WrkImg")),
+      MatImgDir(pictureFolder(path, databaseKind, "MatImg")),
+      tbSelf(&DB, QStringLiteral("tbSelf"), QStringLiteral("Clnt")),
       tbClnt(&DB, QStringLiteral("tbClnt"), QStringLiteral("Clnt")),
       tbDvcTp(&DB, QStringLiteral("tbDvcTp"), QStringLiteral("DvcTp")),
       tbBrnd(&DB, QStringLiteral("tbBrnd"), QStringLiteral("Brnd")),
@@ -88,9 +95,7 @@ TDM::TDM(const QString& path, DatabaseKind databaseKind)
     DataModuleCreate();
 }
 
-TDM::~TDM() {
-    if (DM == this) DM = nullptr;
-}
+TDM::~TDM() = default;
 
 void TDM::defineFields() {
     const QStringList clnt = {"ClntID", "Nm", "INN", "OGRN", "Adr", "Tel", "Eml", "slf", "WWW"};
@@ -307,13 +312,13 @@ void TDM::LoadSettings(bool reopen) {
         tbCfg.close();
         tbCfg.open();
     }
-    settings::settingsStore().loadIniText(
-        tbCfg.isActive() && !tbCfg.isEmpty() ? tbCfg.field("Data").asString() : QString());
+    settingsStore.loadIniText(tbCfg.isActive() && !tbCfg.isEmpty() ? tbCfg.field("Data").asString()
+                                                                   : QString());
 }
 
 void TDM::SaveSettings() {
     if (!DB.isOpen()) return;
-    const QString text = settings::settingsStore().toIniText();
+    const QString text = settingsStore.toIniText();
     tbCfg.edit();
     tbCfg.field("Data").setValue(text);
     tbCfg.post();

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/settingsstore.h"
+#include "data/linkedorders.h"
+#include "data/materialcache.h"
 #include "db/connection.h"
 #include "db/datasource.h"
 #include "db/hzdatasets.h"
-#include "data/linkedorders.h"
-#include "data/materialcache.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,15 +14,6 @@
 #include <vector>
 
 namespace data {
-
-// The window that shows an order's sketch; the data module asks it to redraw when the works change.
-class SketchView {
-public:
-    virtual ~SketchView() = default;
-    // currentLineOnly: show the sketch of the current work line if it is flagged, else none;
-    // otherwise: show the sketch of the order's first flagged line.
-    virtual void RefreshSketch(bool currentLineOnly) = 0;
-};
 
 // Outputs of ConvertToGrams; each is filled only when asked for.
 struct GramsConversion {
@@ -35,7 +27,12 @@ struct GramsConversion {
 // string.
 enum class DatabaseKind { File, Server };
 
-// The data module: the connection and every dataset the windows edit or show, with their handlers.
+// The data module: the connection and every dataset the windows edit or show, with their handlers, and
+// the rules of an order's lines. It calls no window: what a window shows of it is announced by events.
+//
+// Names: the module's established operations, datasets and handlers keep their names (ConnectDB,
+// NextDocNumber, qrDvc_TMCMv, qrLstAfterPost: dataset + event); its own helpers are written in
+// lowerCamelCase, like the rest of the program.
 class TDM {
 public:
     explicit TDM(const QString& dbPath, DatabaseKind kind = DatabaseKind::File);
@@ -47,8 +44,12 @@ public:
     void DisconnectDB();
     bool isConnected() const { return DB.isOpen(); }
 
+    // The settings text of the Cfg row, read into settingsStore (reopen: the row is read afresh first),
+    // and written back from it.
     void LoadSettings(bool reopen);
     void SaveSettings();
+    // The program's settings as last loaded from the database; empty until then.
+    settings::SettingsStore settingsStore;
 
     // The next automatic receipt number, or nothing when none can be drawn (the user has been told).
     std::optional<QString> NextDocNumber();
@@ -58,13 +59,39 @@ public:
                               Field* gramsText, Field* grams, Field* baseUnitName);
     // Class 1..3 of a material from its folders (0: none).
     int MaterialClass(const QVariant& materialKey);
-    QString MaterialFullName(const QVariant& materialKey);
+    QString materialFullName(const QVariant& materialKey);
 
-    void setSketchView(SketchView* view) { m_sketchView = view; }
+    // --- the lines of the current order (the current row of qrLst)
+    // Saves the current order before its lines refer to it: a new order gets its key and its receipt
+    // number. A line being added that the saving re-read away is started again. False, with the line's
+    // pending changes dropped, when the order could not be saved (the user has been told).
+    bool saveOrderForLines(Dataset& lines);
+    // Gives the current material line (new or edited) the material: saves the order first, makes the
+    // order's material document ("S-" and the receipt number) when it has none yet, and sets the line's
+    // default loss (by the material's class and the order's service), material and document. The line
+    // stays in edit state. False as saveOrderForLines.
+    bool setLineMaterial(int material);
+    // Gives the current work line (new or edited) the work with its price from the works book and the
+    // quantity 1; a new line starts without the sketch flag, set without the flag's reaction. The line
+    // stays in edit state. False as saveOrderForLines.
+    bool setLineWork(int work);
+    // The work whose sketch the order shows (null: none). currentLineOnly: the current line's work when
+    // the line carries the sketch flag; otherwise the work of the first line of the order that carries
+    // it, among every line of the order whatever a grid's filter shows. Nothing while the works are
+    // closed, or while the current line has no flag or no work yet.
+    QVariant sketchWork(bool currentLineOnly) const;
+
+    // Announced when the order's sketch may have changed: a line's sketch flag or work changed
+    // (currentLineOnly true) or a work line was deleted (false). The page that shows the sketch listens.
+    core::Event<bool> sketchChanged;
 
     Connection DB;
     QString dbPath; // the file, or the connection string of the server
     DatabaseKind kind;
+    // The picture folders of the works' sketches and the materials' photos: "WrkImg" and "MatImg" beside
+    // the database file; on a server, the names of the two books of its picture table.
+    QString WrkImgDir;
+    QString MatImgDir;
 
     THZTable tbSelf, tbClnt, tbDvcTp, tbBrnd, tbUnt, tbTMC, tbWrk, tbSts, tbServTp, tbCfg;
     THZQuery qrLst, qrDvc_TMCDoc, qrDvc_TMCMv, qrDvc_Wrk, qrDvc_Csh, qrCshAll;
@@ -102,14 +129,12 @@ private:
     void wireHandlers();
     void EnsureMaterialClasses();
     void checkIsProgramDatabase();
-    void refreshSketch(bool currentLineOnly);
     std::optional<qint64> drawCounter();
     // NextDocNumber, with an error of the database passed on.
     std::optional<QString> drawDocNumber();
     void refuseNumber(const QString& text);
 
     MaterialCache m_materials;
-    SketchView* m_sketchView = nullptr;
     // While a new order is stored, the reasons no number could be drawn wait for the end of the save.
     bool m_deferNumberMessages = false;
     QStringList m_numberMessages;
@@ -121,8 +146,5 @@ private:
     // The data module's own listeners on its datasets.
     std::vector<core::Subscription> m_subscriptions;
 };
-
-// The one data module of the running program (set at start-up).
-extern TDM* DM;
 
 } // namespace data

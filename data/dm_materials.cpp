@@ -27,7 +27,7 @@ int TDM::MaterialClass(const QVariant& key) {
     return m_materials.materialClass(keyOf(key));
 }
 
-QString TDM::MaterialFullName(const QVariant& key) {
+QString TDM::materialFullName(const QVariant& key) {
     return m_materials.fullName(keyOf(key));
 }
 
@@ -97,7 +97,7 @@ void TDM::qrDvc_TMCMvCalcFields(Dataset& ds) {
     const QVariant qnt = ds.field("Qnt").value();
     ds.field("clcAmnt").setValue(QVariant::fromValue(AmountOf(qnt, ds.field("PrcOut").value())));
     const QVariant tmc = ds.field("TMC").value();
-    ds.field("clcFullTMCNm").setValue(MaterialFullName(tmc));
+    ds.field("clcFullTMCNm").setValue(materialFullName(tmc));
     FillConversionFields(tmc, qnt, &ds.field("clcUntNm"), nullptr, nullptr, &ds.field("clcBUntNm"));
     const QVariant inArt = ds.field("InArt").value();
     const double loss = LossGrams(inArt, ds.field("Loss").value());

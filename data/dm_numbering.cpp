@@ -57,7 +57,7 @@ std::optional<qint64> TDM::drawCounter() {
 
 std::optional<QString> TDM::drawDocNumber() {
     LoadSettings(true);
-    const settings::SettingsStore& store = settings::settingsStore();
+    const settings::SettingsStore& store = settingsStore;
     const QString format = store.readString(NumberingSection, NumberFormatKey, DefaultNumberFormat);
     const int digits = store.readInteger(NumberingSection, NumberDigitsKey, DefaultNumberDigits);
     // A number too long for the order is refused before a counter value is spent on it.

@@ -19,10 +19,6 @@ QString plainValue(const QVariant& v) {
 }
 } // namespace
 
-void TDM::refreshSketch(bool currentLineOnly) {
-    if (m_sketchView) m_sketchView->RefreshSketch(currentLineOnly);
-}
-
 void TDM::qrDvc_WrkCalcFields(Dataset& ds) {
     ds.field("clcAmnt").setValue(
         QVariant::fromValue(AmountOf(ds.field("Prc").value(), ds.field("Qnt").value())));
@@ -41,7 +37,9 @@ void TDM::qrDvc_WrkFotoChange(Field& foto) {
     if (ds.field("Dvc").isNull() || ds.field("Wrk").isNull() || foto.isNull()) foto.setValue(false);
     ds.post();
     if (foto.asBoolean()) {
-        // Only one line of the order carries the sketch: clear the others.
+        // Only one line of the order carries the sketch: clear the others, also those a grid's filter
+        // hides at the moment.
+        const ControlFilterLifted everyLine(ds);
         const Bookmark here = ds.bookmark();
         const int n = ds.recNo();
         ds.first();
@@ -56,16 +54,16 @@ void TDM::qrDvc_WrkFotoChange(Field& foto) {
         }
         if (ds.bookmarkValid(here)) ds.gotoBookmark(here);
     }
-    refreshSketch(true);
+    sketchChanged(true);
 }
 
 void TDM::qrDvc_WrkWrkChange(Field& f) {
     Dataset& ds = *f.dataset();
-    if (ds.state() != DatasetState::Insert && ds.field("Foto").asBoolean()) refreshSketch(true);
+    if (ds.state() != DatasetState::Insert && ds.field("Foto").asBoolean()) sketchChanged(true);
 }
 
 void TDM::qrDvc_WrkAfterDelete(Dataset&) {
-    refreshSketch(false);
+    sketchChanged(false);
 }
 
 void TDM::qrDvc_CshAfterInsert(Dataset& ds) {

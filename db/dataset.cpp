@@ -761,16 +761,19 @@ const Row* Dataset::rowAt(int position) const {
 
 QVariant Dataset::valueAt(int position, const Field& f) const {
     const Row* row = rowAt(position);
-    if (!row) return QVariant();
-    if (f.isData()) return row->values[f.index()];
-    if (f.kind() == FieldKind::Lookup) return lookupValue(f, row);
+    return row ? valueOf(*row, f) : QVariant();
+}
+
+QVariant Dataset::valueOf(const Row& row, const Field& f) const {
+    if (f.isData()) return row.values[f.index()];
+    if (f.kind() == FieldKind::Lookup) return lookupValue(f, &row);
     if (m_inCalc) // a calculation handler reading another row's calculated value: not available
         return QVariant();
     const Row* savedCtx = m_ctxRow;
-    m_ctxRow = row;
+    m_ctxRow = &row;
     QVariant v;
     try {
-        calculate(row);
+        calculate(&row);
         v = m_calcValues[f.index()];
     } catch (...) {
         m_ctxRow = savedCtx;
@@ -782,6 +785,24 @@ QVariant Dataset::valueAt(int position, const Field& f) const {
 
 QString Dataset::displayTextAt(int position, const Field& f) const {
     return f.formatValue(valueAt(position, f));
+}
+
+QString Dataset::displayTextOf(const Row& row, const Field& f) const {
+    return f.formatValue(valueOf(row, f));
+}
+
+std::vector<const Row*> Dataset::rowsWithoutControlFilter() const {
+    std::vector<const Row*> rows;
+    if (!m_controlFilter) {
+        rows.assign(m_view.begin(), m_view.end());
+        return rows;
+    }
+    // The view is the stored rows in their order, passed through both filters.
+    const bool own = m_filtered && m_filter;
+    rows.reserve(m_store.size());
+    for (const auto& r : m_store)
+        if (!own || m_filter(*this, *r)) rows.push_back(r.get());
+    return rows;
 }
 
 const QVariant& Dataset::storedValue(const Row& row, const Field& f) const {

@@ -193,6 +193,13 @@ public:
     QString displayTextAt(int position, const Field& field) const;
     // The stored value of a data field in a row of this dataset (null for calculated and lookup fields).
     const QVariant& storedValue(const Row& row, const Field& field) const;
+    // The rows the dataset's own filter lets through, whatever a control's filter hides, in the order
+    // they are shown: for rules that concern every row (all the lines of an order), not those a grid
+    // shows at the moment.
+    std::vector<const Row*> rowsWithoutControlFilter() const;
+    // A field's value (of any kind) and display text in one of the dataset's rows.
+    QVariant valueOf(const Row& row, const Field& field) const;
+    QString displayTextOf(const Row& row, const Field& field) const;
 
     // Raised when a stored value of any row changed (post, delete, refresh); lookup caches listen.
     quint64 generation() const { return m_generation; }
@@ -326,6 +333,24 @@ public:
 
 private:
     Dataset& m_dataset;
+};
+
+// Takes a control's filter off the dataset for the scope's life, so that every row can be visited, and
+// puts it back at its end (the current row stays current where the filter lets it through).
+class ControlFilterLifted {
+public:
+    explicit ControlFilterLifted(Dataset& dataset) : m_dataset(dataset), m_filter(dataset.controlFilter()) {
+        if (m_filter) m_dataset.setControlFilter(nullptr);
+    }
+    ~ControlFilterLifted() {
+        if (m_filter) m_dataset.setControlFilter(std::move(m_filter));
+    }
+    ControlFilterLifted(const ControlFilterLifted&) = delete;
+    ControlFilterLifted& operator=(const ControlFilterLifted&) = delete;
+
+private:
+    Dataset& m_dataset;
+    Dataset::FilterFn m_filter;
 };
 
 } // namespace data

@@ -1,7 +1,7 @@
 #include "cashpage.h"
 
+#include "controls/formhelpers.h"
 #include "moneygrid.h"
-#include "toolbuttons.h"
 
 #include "core/reporterrors.h"
 #include "core/waitservice.h"
@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TCashPage::TCashPage(QWidget* parent) : QWidget(parent) {
+TCashPage::TCashPage(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm) {
     setObjectName(QStringLiteral("tsCsh"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,7 +29,7 @@ TCashPage::TCashPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(tlbCshAll);
 
     // The cash book keeps the grid's own insertion: an entry can be added from the keyboard too.
-    dbgCshAll = new TMoneyGrid(&data::DM->dsCshAll, true, this);
+    dbgCshAll = new TMoneyGrid(&m_dm.dsCshAll, true, this);
     dbgCshAll->setObjectName(QStringLiteral("dbgCshAll"));
     layout->addWidget(dbgCshAll);
 }
@@ -47,13 +47,13 @@ void TCashPage::hideEvent(QHideEvent* event) {
 
 void TCashPage::tsCshShow() {
     core::WaitScope wait(QStringLiteral("Обработка...."));
-    data::DM->qrCshAll.open();
+    m_dm.qrCshAll.open();
 }
 
 void TCashPage::tsCshHide() {
     // An entry being typed is saved when the user leaves the book, as going to another row saves it; a new
     // entry nobody gave an amount is dropped (every new entry carries a date, so it is never empty).
-    data::Dataset& all = data::DM->qrCshAll;
+    data::Dataset& all = m_dm.qrCshAll;
     if (all.isActive()) {
         all.updateRecord();
         if (all.state() == data::DatasetState::Insert && all.field(QStringLiteral("Amt")).isNull())
@@ -66,7 +66,7 @@ void TCashPage::tsCshHide() {
 
 void TCashPage::btAddCshAllClick() {
     // The new entry is dated now and tied to nothing (the dataset's own defaults).
-    data::DM->qrCshAll.insert();
+    m_dm.qrCshAll.insert();
     btEdtCshAllClick();
 }
 

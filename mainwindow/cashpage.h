@@ -5,6 +5,9 @@
 class QToolBar;
 class QToolButton;
 class TMoneyGrid;
+namespace data {
+class TDM;
+}
 
 // The cash-book page of the main window ("Касса"): every money entry of every order, and the entries
 // tied to nothing, newest first. The entries are read afresh each time the page is shown and let go
@@ -13,7 +16,7 @@ class TMoneyGrid;
 class TCashPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TCashPage(QWidget* parent = nullptr);
+    explicit TCashPage(data::TDM& dm, QWidget* parent = nullptr);
 
     QToolBar* tlbCshAll;
     QToolButton* btAddCshAll;
@@ -30,4 +33,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+
+private:
+    data::TDM& m_dm;
 };

@@ -7,7 +7,6 @@
 #include "controls/dbmemo.h"
 #include "controls/orveldbdateedit.h"
 #include "controls/orveldblookupedit.h"
-#include "core/paths.h"
 #include "core/reporterrors.h"
 #include "core/waitservice.h"
 #include "db/nz.h"
@@ -18,7 +17,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TDetailsPage::TDetailsPage(QTabWidget* pcMain, QWidget* parent) : QWidget(parent), m_pcMain(pcMain) {
+TDetailsPage::TDetailsPage(QTabWidget* pcMain, data::TDM& dm, TReferenceBooks& books, QWidget* parent)
+    : QWidget(parent), m_pcMain(pcMain), m_dm(dm), m_books(books) {
     setObjectName(QStringLiteral("tsDtls"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,12 +29,12 @@ TDetailsPage::TDetailsPage(QTabWidget* pcMain, QWidget* parent) : QWidget(parent
     layout->addWidget(pnlDtlsInfo);
     layout->addWidget(pnlDtlsPC, 1);
     layout->addWidget(pnlDtlsBtns);
-    data::DM->setSketchView(this);
+    // The data module tells when the works' changes may have changed the sketch.
+    m_subscriptions.push_back(
+        m_dm.sketchChanged.subscribe([this](bool currentLineOnly) { ShowSketch(currentLineOnly); }));
 }
 
-TDetailsPage::~TDetailsPage() {
-    if (data::DM) data::DM->setSketchView(nullptr);
-}
+TDetailsPage::~TDetailsPage() = default;
 
 std::array<TDetailsPage::ClientEdit, 3> TDetailsPage::clientEdits() const {
     return {{{dbleClntNm, "ClntNm"}, {dbleClntAdr, "ClntAdr"}, {dbleClntTel, "ClntTel"}}};
@@ -47,22 +47,30 @@ void TDetailsPage::FormCreate() {
 // Only showing and hiding by the program count: a minimised and restored window keeps its order.
 void TDetailsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && data::DM) core::reportErrors([this] { tsDtlsShow(); });
+    if (!event->spontaneous()) core::reportErrors([this] { tsDtlsShow(); });
 }
 
 void TDetailsPage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous() && data::DM) core::reportErrors([this] { tsDtlsHide(); });
+    if (!event->spontaneous()) core::reportErrors([this] { tsDtlsHide(); });
 }
 
 void TDetailsPage::tsDtlsShow() {
     core::WaitScope wait(QStringLiteral("Обработка...."));
     SaveDetailsOnHide = true;
-    data::TDM& dm = *data::DM;
+    data::TDM& dm = m_dm;
     // The lines follow the current order through their master links.
     dm.qrDvc_TMCDoc.open();
     dm.qrDvc_TMCMv.open();
     dm.qrDvc_Wrk.open();
+    // A filter set on a grid of lines belongs to the order it was set on: another order, or a new one,
+    // shows all its lines.
+    const QVariant order = dm.qrLst.isEmpty() ? QVariant() : dm.qrLst.field(QStringLiteral("DvcID")).value();
+    if (order.isNull() || order != m_linesFilterOrder) {
+        dbgTMC->clearGridFilters();
+        dbgWrk->clearGridFilters();
+    }
+    m_linesFilterOrder = order;
     pcDtls->setCurrentWidget(tsDtlsTMC);
     ShowSketch(false);
     SetClientEditEvents(false);
@@ -74,8 +82,7 @@ void TDetailsPage::showClientTexts() {
     const std::array<ClientEdit, 3> edits = clientEdits();
     for (size_t i = 0; i < edits.size(); ++i) {
         edits[i].edit->setKeyValue(QVariant());
-        const QString stored =
-            data::NzStr(data::DM->qrLst.field(QString::fromLatin1(edits[i].field)).value());
+        const QString stored = data::NzStr(m_dm.qrLst.field(QString::fromLatin1(edits[i].field)).value());
         edits[i].edit->setText(stored);
         m_clientTexts[i] = {stored, edits[i].edit->text()};
     }
@@ -94,7 +101,7 @@ void TDetailsPage::tsDtlsHide() {
         core::reportErrors([this] { btDtlsOKClick(nullptr); });
         m_leaving = false;
     }
-    data::TDM& dm = *data::DM;
+    data::TDM& dm = m_dm;
     for (data::Dataset* ds : std::initializer_list<data::Dataset*>{&dm.qrDvc_Csh, &dm.qrDvc_TMCMv,
                                                                    &dm.qrDvc_Wrk, &dm.qrDvc_TMCDoc})
         ds->close();
@@ -140,7 +147,7 @@ void TDetailsPage::dropHeaderEdits() {
 }
 
 void TDetailsPage::SaveDetails() {
-    data::TDM& dm = *data::DM;
+    data::TDM& dm = m_dm;
     // Only the texts of the order the page shows: the print command saves from other pages too, where
     // the edits still hold an earlier order's customer.
     if (clientTextsCurrent() && !dm.qrLst.isEmpty()) {
@@ -163,7 +170,7 @@ void TDetailsPage::SaveDetails() {
 }
 
 void TDetailsPage::CancelDetails() {
-    data::TDM& dm = *data::DM;
+    data::TDM& dm = m_dm;
     SetClientEditEvents(false);
     const std::array<ClientEdit, 3> edits = clientEdits();
     for (size_t i = 0; i < edits.size(); ++i) {
@@ -186,18 +193,7 @@ void TDetailsPage::CancelDetails() {
 
 void TDetailsPage::ShowSketch(bool CurrentOnly) {
     imgSkth->clear();
-    const data::Dataset& wrk = data::DM->qrDvc_Wrk;
-    if (!wrk.isActive()) return;
-    const data::Field& foto = wrk.field(QStringLiteral("Foto"));
-    const data::Field& work = wrk.field(QStringLiteral("Wrk"));
-    if (foto.isNull() || work.isNull()) return;
-    if (CurrentOnly) {
-        if (foto.asBoolean()) loadSketch(work.value());
-        return;
-    }
-    // The first marked line, found without moving (a line being edited stays so).
-    const int row = wrk.findRow(QStringLiteral("Foto"), true);
-    if (row >= 0) loadSketch(wrk.valueAt(row, work));
+    loadSketch(m_dm.sketchWork(CurrentOnly));
 }
 
 // A sketch that is missing or cannot be read leaves the panel empty, without a word.
@@ -205,7 +201,7 @@ void TDetailsPage::loadSketch(const QVariant& work) {
     if (work.isNull()) return;
     try {
         const std::optional<QByteArray> jpeg =
-            data::PictureStore::open(data::DM->DB, WrkImgDir)->read(work.toLongLong());
+            data::PictureStore::open(m_dm.DB, m_dm.WrkImgDir)->read(work.toLongLong());
         QImage picture;
         if (jpeg && picture.loadFromData(*jpeg)) imgSkth->setPicture(picture);
     } catch (const std::exception&) {

@@ -22,6 +22,7 @@ class TMoneyTab;
 class TOrvelCustomDBLookupEdit;
 class TOrvelDBDateEdit;
 class TOrvelDBLookupEdit;
+class TReferenceBooks;
 class TSketchImage;
 
 // The order details page of the main window ("Подробно"): the current order of the data module's list
@@ -33,11 +34,12 @@ class TSketchImage;
 //
 // The customer texts are held by the three lookup edits while the page is shown and reach the order when
 // it is saved.
-class TDetailsPage : public QWidget, public data::SketchView {
+class TDetailsPage : public QWidget {
     Q_OBJECT
 public:
-    // The page of the main window's page control.
-    explicit TDetailsPage(QTabWidget* pcMain, QWidget* parent = nullptr);
+    // The page of the main window's page control, on the data module's current order; materials, works
+    // and customers are chosen in the books opened through `books`.
+    TDetailsPage(QTabWidget* pcMain, data::TDM& dm, TReferenceBooks& books, QWidget* parent = nullptr);
     ~TDetailsPage() override;
 
     // --- the header
@@ -125,7 +127,6 @@ public:
     // Shows a work's sketch: with currentOnly, the current work line's when it is marked; otherwise the
     // first marked line's.
     void ShowSketch(bool CurrentOnly);
-    void RefreshSketch(bool currentLineOnly) override { ShowSketch(currentLineOnly); }
 
 signals:
     // The page asks to be left for the order list (OK, Cancel).
@@ -160,15 +161,15 @@ private:
     void dropHeaderEdits();
     // Whether the customer texts belong to the order being saved: the page is shown, or being left.
     bool clientTextsCurrent() const;
-    // Saves the order (it gets its key and number) before lines refer to it; a line being added that the
-    // saving re-read away is started again. False, with the line's changes dropped, when the order could
-    // not be saved.
-    bool saveOrderFirst(data::Dataset& lines);
     void deleteLine(data::Dataset& lines);
     void loadSketch(const QVariant& work);
 
     QTabWidget* m_pcMain;
+    data::TDM& m_dm;
+    TReferenceBooks& m_books;
     bool m_leaving = false;
+    // The order the page was last shown for: the grids' filters on its lines stay while it is shown again.
+    QVariant m_linesFilterOrder;
     // The order's customer texts as the page put them into the edits, and as the edits show them. A text
     // the user leaves as shown is not written back while the order still holds that text: an edit may
     // hold a stored text only in part (a line edit takes 32 767 characters), and opening and confirming

@@ -7,6 +7,7 @@
 #include "core/dialogs.h"
 #include "core/reporterrors.h"
 #include "db/nz.h"
+#include "referencebooks.h"
 
 #include <QGroupBox>
 #include <QScopedValueRollback>
@@ -35,12 +36,11 @@ void TDetailsPage::dbleClntChange(QObject* sender) {
 }
 
 void TDetailsPage::btClntFromHBClick() {
-    if (!frmHdBk) return;
-    data::TDM& dm = *data::DM;
-    const QVariant chosen = frmHdBk->ShowHdBk(&dm.tbClnt, {"Nm", "Tel", "Eml", "Adr", "INN", "OGRN"},
-                                              {"Наим./ФИО", "Тел.", "EMail", "Адрес", "ИНН", "ОГРН"},
-                                              QStringLiteral("Справочник: <Клиенты>"),
-                                              QStringLiteral("ClntID"), QStringLiteral("ClntID"));
+    data::TDM& dm = m_dm;
+    const QVariant chosen = m_books.flatWindow().ShowHdBk(
+        &dm.tbClnt, {"Nm", "Tel", "Eml", "Adr", "INN", "OGRN"},
+        {"Наим./ФИО", "Тел.", "EMail", "Адрес", "ИНН", "ОГРН"}, QStringLiteral("Справочник: <Клиенты>"),
+        QStringLiteral("ClntID"), QStringLiteral("ClntID"));
     const qint32 key = data::NzInt(chosen);
     if (key == 0) return;
     const bool typed =
@@ -60,7 +60,7 @@ void TDetailsPage::btClntFromHBClick() {
 }
 
 void TDetailsPage::btClntToHBClick() {
-    data::Dataset& clnt = data::DM->tbClnt;
+    data::Dataset& clnt = m_dm.tbClnt;
     const QString name = dbleClntNm->text(), address = dbleClntAdr->text(), phone = dbleClntTel->text();
     // An empty field of the book counts as the empty text.
     const data::Field& nm = clnt.field(QStringLiteral("Nm"));

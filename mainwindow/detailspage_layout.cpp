@@ -2,10 +2,10 @@
 // sketch panel and the buttons.
 #include "detailspage.h"
 
+#include "controls/formhelpers.h"
 #include "linesgrid.h"
 #include "moneytab.h"
 #include "sketchimage.h"
-#include "toolbuttons.h"
 
 #include "controls/dbedit.h"
 #include "controls/dblookupcombobox.h"
@@ -60,38 +60,40 @@ QGridLayout* fieldGrid(QGroupBox* gb) {
     return grid;
 }
 
-TDBLookupComboBox* lookupCombo(QWidget* parent, const char* name, data::DataSource* list, const char* field,
-                               const char* key, const char* shown) {
+TDBLookupComboBox* lookupCombo(QWidget* parent, const char* name, data::DataSource* order,
+                               data::DataSource* list, const char* field, const char* key,
+                               const char* shown) {
     auto* lcb = new TDBLookupComboBox(parent);
     lcb->setObjectName(QString::fromLatin1(name));
     lcb->setListSource(list);
     lcb->setKeyField(QString::fromLatin1(key));
     lcb->setListField(QString::fromLatin1(shown));
-    lcb->setDataSource(&data::DM->dsLst);
+    lcb->setDataSource(order);
     lcb->setDataField(QString::fromLatin1(field));
     return lcb;
 }
 
-TDBEdit* dbEdit(QWidget* parent, const char* name, const char* field) {
+TDBEdit* dbEdit(QWidget* parent, const char* name, data::DataSource* order, const char* field) {
     auto* e = new TDBEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setDataSource(&data::DM->dsLst);
+    e->setDataSource(order);
     e->setDataField(QString::fromLatin1(field));
     return e;
 }
 
-TOrvelDBDateEdit* dbDateEdit(QWidget* parent, const char* name, const char* field) {
+TOrvelDBDateEdit* dbDateEdit(QWidget* parent, const char* name, data::DataSource* order, const char* field) {
     auto* e = new TOrvelDBDateEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setDataSource(&data::DM->dsLst);
+    e->setDataSource(order);
     e->setDataField(QString::fromLatin1(field));
     return e;
 }
 
-TOrvelDBLookupEdit* clientEdit(QWidget* parent, const char* name, const char* shown) {
+TOrvelDBLookupEdit* clientEdit(QWidget* parent, const char* name, data::DataSource* customers,
+                               const char* shown) {
     auto* e = new TOrvelDBLookupEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setLookupSource(&data::DM->dsClnt);
+    e->setLookupSource(customers);
     e->setLookupField(QStringLiteral("ClntID"));
     e->setLookupDisplay(QString::fromLatin1(shown));
     e->setButtonWidth(14);
@@ -141,16 +143,16 @@ QGroupBox* TDetailsPage::buildDocGroup() {
     gbDocDtls = groupBox(pnlDtlsInfo, "gbDocDtls", QStringLiteral("Реквизиты"), 290);
     QGridLayout* grid = fieldGrid(gbDocDtls);
     lbDocDt = label(gbDocDtls, "lbDocDt", QStringLiteral("Дата приема заказа\n(оприходования материалов)"));
-    dbeDocDt = dbDateEdit(gbDocDtls, "dbeDocDt", "Dt");
+    dbeDocDt = dbDateEdit(gbDocDtls, "dbeDocDt", &m_dm.dsLst, "Dt");
     // The receipt date is the day the order was added.
     dbeDocDt->setEnabled(false);
     lbDocN = label(gbDocDtls, "lbDocN", QStringLiteral("Номер квитанции"));
-    dbeDocN = dbEdit(gbDocDtls, "dbeDocN", "N");
+    dbeDocN = dbEdit(gbDocDtls, "dbeDocN", &m_dm.dsLst, "N");
     lbDocDt1 = label(gbDocDtls, "lbDocDt1", QStringLiteral("Дата выдачи заказа\n(списания материалов)"));
     // The issue date is entered here: the material journal counts the materials handed back by it.
-    dbeOutDt = dbDateEdit(gbDocDtls, "dbeOutDt", "ODt");
+    dbeOutDt = dbDateEdit(gbDocDtls, "dbeOutDt", &m_dm.dsLst, "ODt");
     lbServ = label(gbDocDtls, "lbServ", QStringLiteral("Услуга:"));
-    lcbServ = lookupCombo(gbDocDtls, "lcbServ", &data::DM->dsServTp, "ServTp", "ServTpID", "Nm");
+    lcbServ = lookupCombo(gbDocDtls, "lcbServ", &m_dm.dsLst, &m_dm.dsServTp, "ServTp", "ServTpID", "Nm");
     QWidget* rows[][2] = {{lbDocDt, dbeDocDt}, {lbDocN, dbeDocN}, {lbDocDt1, dbeOutDt}, {lbServ, lcbServ}};
     // The two-line labels take what they need; the fields share the narrow rest.
     for (int r = 0; r < 4; ++r) {
@@ -193,9 +195,9 @@ QGroupBox* TDetailsPage::buildClientGroup() {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
-    dbleClntNm = clientEdit(gbClnt, "dbleClntNm", "Nm");
-    dbleClntAdr = clientEdit(gbClnt, "dbleClntAdr", "Adr");
-    dbleClntTel = clientEdit(gbClnt, "dbleClntTel", "Tel");
+    dbleClntNm = clientEdit(gbClnt, "dbleClntNm", &m_dm.dsClnt, "Nm");
+    dbleClntAdr = clientEdit(gbClnt, "dbleClntAdr", &m_dm.dsClnt, "Adr");
+    dbleClntTel = clientEdit(gbClnt, "dbleClntTel", &m_dm.dsClnt, "Tel");
     const std::pair<const char*, TOrvelDBLookupEdit*> fields[] = {
         {"ФИО:", dbleClntNm}, {"Адрес:", dbleClntAdr}, {"Тел.:", dbleClntTel}};
     int r = 0;
@@ -211,10 +213,10 @@ QGroupBox* TDetailsPage::buildClientGroup() {
 QGroupBox* TDetailsPage::buildInfoGroup() {
     gbInfo = groupBox(pnlDtlsInfo, "gbInfo", QStringLiteral("Сведения"), 317);
     QGridLayout* grid = fieldGrid(gbInfo);
-    lcbDocSts = lookupCombo(gbInfo, "lcbDocSts", &data::DM->dsSts, "LSts", "StsID", "StsNm");
-    lcbBrnd = lookupCombo(gbInfo, "lcbBrnd", &data::DM->dsBrnd, "Brnd", "BrndID", "BrndNm");
-    lcbTp = lookupCombo(gbInfo, "lcbTp", &data::DM->dsDvcTp, "DvcTp", "DvcTpID", "DvcTpNm");
-    dbeDvcNm = dbEdit(gbInfo, "dbeDvcNm", "DvcNm");
+    lcbDocSts = lookupCombo(gbInfo, "lcbDocSts", &m_dm.dsLst, &m_dm.dsSts, "LSts", "StsID", "StsNm");
+    lcbBrnd = lookupCombo(gbInfo, "lcbBrnd", &m_dm.dsLst, &m_dm.dsBrnd, "Brnd", "BrndID", "BrndNm");
+    lcbTp = lookupCombo(gbInfo, "lcbTp", &m_dm.dsLst, &m_dm.dsDvcTp, "DvcTp", "DvcTpID", "DvcTpNm");
+    dbeDvcNm = dbEdit(gbInfo, "dbeDvcNm", &m_dm.dsLst, "DvcNm");
     const std::pair<const char*, QWidget*> fields[] = {
         {"Статус:", lcbDocSts}, {"Изготовитель:", lcbBrnd}, {"Тип:", lcbTp}, {"Наименование:", dbeDvcNm}};
     int r = 0;
@@ -236,7 +238,7 @@ QGroupBox* TDetailsPage::buildNotesGroup() {
     dbmNts->setLineWrapMode(QPlainTextEdit::NoWrap);
     dbmNts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dbmNts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    dbmNts->setDataSource(&data::DM->dsLst);
+    dbmNts->setDataSource(&m_dm.dsLst);
     dbmNts->setDataField(QStringLiteral("Nts"));
     box->addWidget(dbmNts);
     return gbNts;
@@ -256,7 +258,7 @@ void TDetailsPage::buildTabs() {
     pcDtls->setObjectName(QStringLiteral("pcDtls"));
     tsDtlsTMC = buildMaterialsTab();
     tsWrkTMC = buildWorksTab();
-    tsDtlsMny = new TMoneyTab(pcDtls);
+    tsDtlsMny = new TMoneyTab(m_dm, pcDtls);
     pcDtls->addTab(tsDtlsTMC, ImgLstIcon(8), QStringLiteral("Материалы"));
     pcDtls->addTab(tsWrkTMC, ImgLstIcon(9), QStringLiteral("Работы"));
     pcDtls->addTab(tsDtlsMny, ImgLstIcon(TMoneyTab::Image), TMoneyTab::caption());
@@ -285,7 +287,7 @@ QWidget* TDetailsPage::buildMaterialsTab() {
     onClick(btDelTMC, [this] { btDelTMCClick(); });
     box->addWidget(tlbTMC);
 
-    dbgTMC = linesGrid(tsDtlsTMC, "dbgTMC", &data::DM->dsDvc_TMCMv);
+    dbgTMC = linesGrid(tsDtlsTMC, "dbgTMC", &m_dm.dsDvc_TMCMv);
     // Titles wider than their columns are broken into lines, so that they can be read whole.
     const QString in = QStringLiteral("Оприходовано (получено)|");
     const QString out = QStringLiteral("Списано (выдано)|");
@@ -331,7 +333,7 @@ QWidget* TDetailsPage::buildWorksTab() {
     onClick(btDelTMCWrk, [this] { btDelTMCWrkClick(); });
     box->addWidget(tlbWrk);
 
-    dbgWrk = linesGrid(tsWrkTMC, "dbgWrk", &data::DM->dsDvc_Wrk);
+    dbgWrk = linesGrid(tsWrkTMC, "dbgWrk", &m_dm.dsDvc_Wrk);
     dbgWrk->setColumns({
         {QStringLiteral("luWrk"), QStringLiteral("Наименование"), 400},
         {QStringLiteral("Cntnt"), QStringLiteral("Проба"), 80},

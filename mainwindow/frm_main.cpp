@@ -1,13 +1,15 @@
 #include "frm_main.h"
 
+#include "books/frm_hdbk.h"
+#include "books/frm_treehb.h"
 #include "cashpage.h"
+#include "controls/formhelpers.h"
 #include "core/imagelist.h"
 #include "data/dm.h"
 #include "detailspage.h"
 #include "listpage.h"
 #include "referencebooks.h"
 #include "settings/frm_cfg.h"
-#include "toolbuttons.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -19,22 +21,23 @@
 #include <QToolBar>
 #include <QToolButton>
 
-TfrmMain* frmMain = nullptr;
-
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+TfrmMain::TfrmMain(data::TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Gemvora"));
     resize(1284, 712);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    frmHdBk = new TfrmHdBk(this);
+    frmTreeHB = new TfrmTreeHB(this);
+    frmCfg = new TfrmCfg(m_dm, this);
     buildMainToolBar();
 
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
-    tsLst = new TListPage(pcMain);
-    tsDtls = new TDetailsPage(pcMain);
-    tsCsh = new TCashPage(pcMain);
+    tsLst = new TListPage(m_dm, pcMain);
+    tsDtls = new TDetailsPage(pcMain, m_dm, *referenceBooks);
+    tsCsh = new TCashPage(m_dm, pcMain);
     pcMain->addTab(tsLst, ImgLstIcon(6), QStringLiteral("Список"));
     pcMain->addTab(tsDtls, ImgLstIcon(7), QStringLiteral("Подробно"));
     pcMain->addTab(tsCsh, ImgLstIcon(15), QStringLiteral("Касса"));
@@ -58,7 +61,7 @@ void TfrmMain::buildMainToolBar() {
     tlbMain->setIconSize(QSize(16, 16));
     addToolBar(Qt::TopToolBarArea, tlbMain);
     tbHB = addToolButton(tlbMain, "tbHB", 0, QStringLiteral("Справочники..."));
-    referenceBooks = new TReferenceBooks(this);
+    referenceBooks = new TReferenceBooks(this, m_dm, *frmHdBk, *frmTreeHB);
     onClick(tbHB, [this] { referenceBooks->tbHBClick(); });
     tlbMain->addSeparator();
     btPrn = addToolButton(tlbMain, "btPrn", 5, QStringLiteral("Печать..."));
@@ -106,7 +109,7 @@ void TfrmMain::btPrnClick() {
 }
 
 void TfrmMain::btCfgClick() {
-    if (frmCfg) frmCfg->exec();
+    frmCfg->exec();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

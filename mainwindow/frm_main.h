@@ -11,15 +11,28 @@ class QToolButton;
 class QWidget;
 class TCashPage;
 class TDetailsPage;
+class TfrmCfg;
+class TfrmHdBk;
+class TfrmTreeHB;
 class TListPage;
 class TReferenceBooks;
+namespace data {
+class TDM;
+}
 
 // The main window: the main tool bar and the three pages (order list, order details, cash book). Each
-// page is a class of its own, owned by the page control.
+// page is a class of its own, owned by the page control. It owns the windows it opens (the two
+// reference-book windows and the settings window) and hands every page and window the data module and
+// what else it needs when it makes them.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    explicit TfrmMain(data::TDM& dm, QWidget* parent = nullptr);
+
+    // The windows it opens, its children.
+    TfrmHdBk* frmHdBk;
+    TfrmTreeHB* frmTreeHB;
+    TfrmCfg* frmCfg;
 
     // Main tool bar.
     QToolBar* tlbMain;
@@ -60,7 +73,6 @@ protected:
 private:
     void buildMainToolBar();
     QDialog* m_printDialog = nullptr;
-};
 
-// The one main window of the running program.
-extern TfrmMain* frmMain;
+    data::TDM& m_dm;
+};

@@ -1,14 +1,14 @@
 #include "listpage.h"
 
+#include "controls/formhelpers.h"
 #include "core/reporterrors.h"
-#include "toolbuttons.h"
 
 #include "controls/dbgrid.h"
 #include "controls/orveldateedit.h"
 #include "core/dialogs.h"
 #include "core/waitservice.h"
-#include "rules/datetimeformat.h"
 #include "data/dm.h"
+#include "rules/datetimeformat.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,7 +58,7 @@ void showSwitchedOn(QWidget* w, bool on, bool colours) {
 
 } // namespace
 
-TListPage::TListPage(QWidget* parent) : QWidget(parent) {
+TListPage::TListPage(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm) {
     setObjectName(QStringLiteral("tsLst"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +81,7 @@ TListPage::TListPage(QWidget* parent) : QWidget(parent) {
     dbgLst = new TDBGrid(this);
     dbgLst->setObjectName(QStringLiteral("dbgLst"));
     dbgLst->setReadOnly(true);
-    dbgLst->setDataSource(&data::DM->dsLst);
+    dbgLst->setDataSource(&m_dm.dsLst);
     dbgLst->setColumns({
         {QStringLiteral("Dt"), QStringLiteral("Принят"), 70},
         {QStringLiteral("ODt"), QStringLiteral("Выдан"), 70},
@@ -172,7 +172,7 @@ void TListPage::buildListFilterBar() {
 void TListPage::fillServiceList() {
     const QVariant current = lcbLstFltrServKeyValue();
     lcbLstFltrServ->clear();
-    data::Dataset& serv = data::DM->tbServTp;
+    data::Dataset& serv = m_dm.tbServTp;
     if (!serv.isActive()) return;
     const data::Field& key = serv.field(QStringLiteral("ServTpID"));
     const data::Field& name = serv.field(QStringLiteral("Nm"));
@@ -193,7 +193,7 @@ void TListPage::FormCreate() {
     const QDate today = QDate::currentDate();
     deLstFltrPrdLDt->setDate(today);
     deLstFltrPrdFDt->setDate(today.addMonths(-1)); // a day missing in that month becomes its last day
-    data::Dataset& serv = data::DM->tbServTp;
+    data::Dataset& serv = m_dm.tbServTp;
     setLcbLstFltrServKeyValue(
         serv.isActive() && !serv.isEmpty() ? serv.field(QStringLiteral("ServTpID")).value() : QVariant());
 }
@@ -202,7 +202,7 @@ void TListPage::ApplyListFilter() {
     // The wait ends with the operation, also when it fails.
     core::WaitScope wait(QStringLiteral("Обработка...."));
     {
-        data::Query& lst = data::DM->qrLst;
+        data::Query& lst = m_dm.qrLst;
         lst.close();
         QString name = AnyText, tel = AnyText, number = AnyText;
         if (cbLstFltr->isChecked() && m_lbLstFltrTag >= 1 && m_lbLstFltrTag <= 3) {
@@ -271,7 +271,7 @@ bool TListPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TListPage::tbLstAddClick() {
-    data::Dataset& lst = data::DM->qrLst;
+    data::Dataset& lst = m_dm.qrLst;
     lst.insert();
     lst.field(QStringLiteral("Dt")).setValue(data::todayDateTime());
     lst.field(QStringLiteral("LSts")).setValue(1);
@@ -279,11 +279,11 @@ void TListPage::tbLstAddClick() {
 }
 
 void TListPage::tbLstEdtClick() {
-    if (!data::DM->qrLst.isEmpty()) emit editRequested();
+    if (!m_dm.qrLst.isEmpty()) emit editRequested();
 }
 
 void TListPage::tbLstDelClick() {
-    data::Dataset& lst = data::DM->qrLst;
+    data::Dataset& lst = m_dm.qrLst;
     if (lst.isEmpty()) return;
     // The order's material document and lines, work lines and money entries go with it.
     if (ui::Dialogs::confirm(

@@ -13,13 +13,16 @@ class QToolBar;
 class QToolButton;
 class TDBGrid;
 class TOrvelDateEdit;
+namespace data {
+class TDM;
+}
 
 // The order list page of the main window ("Список"): its tool bar, the filter bar and the grid of
 // orders over the data module's list.
 class TListPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TListPage(QWidget* parent = nullptr);
+    explicit TListPage(data::TDM& dm, QWidget* parent = nullptr);
 
     QToolBar* tlbLst;
     QToolButton* tbLstAdd;
@@ -74,4 +77,5 @@ private:
     void edLstFltrKeyPress(int key);
 
     int m_lbLstFltrTag = 1;
+    data::TDM& m_dm;
 };

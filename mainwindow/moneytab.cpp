@@ -1,7 +1,7 @@
 #include "moneytab.h"
 
+#include "controls/formhelpers.h"
 #include "moneygrid.h"
-#include "toolbuttons.h"
 
 #include "core/imagelist.h"
 #include "core/reporterrors.h"
@@ -23,13 +23,13 @@ constexpr int OrderImage = 7;
 constexpr int MaterialsImage = 8;
 constexpr int WorksImage = 9;
 
-QString textAt(const data::Dataset& ds, int row, const char* field) {
-    return ds.displayTextAt(row, ds.field(QString::fromLatin1(field)));
+QString textOf(const data::Dataset& ds, const data::Row& row, const char* field) {
+    return ds.displayTextOf(row, ds.field(QString::fromLatin1(field)));
 }
 
 } // namespace
 
-TMoneyTab::TMoneyTab(QWidget* parent) : QWidget(parent) {
+TMoneyTab::TMoneyTab(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm) {
     setObjectName(QStringLiteral("tsDtlsMny"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +46,7 @@ TMoneyTab::TMoneyTab(QWidget* parent) : QWidget(parent) {
     layout->addWidget(tlbDtlsMny);
 
     // An order's entries are made only through the add menu, which ties each one.
-    dbgDtlsCsh = new TMoneyGrid(&data::DM->dsDvc_Csh, false, this);
+    dbgDtlsCsh = new TMoneyGrid(&m_dm.dsDvc_Csh, false, this);
     dbgDtlsCsh->setObjectName(QStringLiteral("dbgDtlsCsh"));
     layout->addWidget(dbgDtlsCsh);
 
@@ -66,7 +66,7 @@ void TMoneyTab::hideEvent(QHideEvent* event) {
     core::reportErrors([this] {
         // Going over to another tab of the order keeps the entry being typed, as saving the order would.
         if (parentWidget() && parentWidget()->isVisible()) {
-            data::PostIfEditing(data::DM->qrDvc_Csh);
+            data::PostIfEditing(m_dm.qrDvc_Csh);
             tsDtlsMnyHide();
             return;
         }
@@ -79,7 +79,7 @@ void TMoneyTab::hideEvent(QHideEvent* event) {
 
 void TMoneyTab::tsDtlsMnyShow() {
     clearAddMenu();
-    data::TDM& dm = *data::DM;
+    data::TDM& dm = m_dm;
     // A new order is saved (and numbered) first, and so are the lines offered below.
     data::PostIfEditing(dm.qrLst);
     data::PostIfEditing(dm.qrDvc_TMCMv);
@@ -93,28 +93,31 @@ void TMoneyTab::tsDtlsMnyShow() {
 }
 
 void TMoneyTab::addMaterialItems() {
-    const data::Dataset& mv = data::DM->qrDvc_TMCMv;
-    if (!mv.isActive() || mv.isEmpty()) return;
+    const data::Dataset& mv = m_dm.qrDvc_TMCMv;
+    if (!mv.isActive()) return;
+    // Every line of the order, whatever the materials grid's filter shows.
+    const std::vector<const data::Row*> lines = mv.rowsWithoutControlFilter();
+    if (lines.empty()) return;
     const data::Field& key = mv.field(QStringLiteral("TMCMvID"));
-    for (int i = 0; i < mv.recordCount(); ++i) {
+    for (const data::Row* row : lines) {
         const QString caption =
-            data::MaterialLineDescription(textAt(mv, i, "clcFullTMCNm"), textAt(mv, i, "IQnt"),
-                                          textAt(mv, i, "clcUntNm"), textAt(mv, i, "Qnt"));
-        addLinkItem(caption, MaterialsImage, MoneyLink::MaterialLine, mv.valueAt(i, key).toLongLong());
+            data::MaterialLineDescription(textOf(mv, *row, "clcFullTMCNm"), textOf(mv, *row, "IQnt"),
+                                          textOf(mv, *row, "clcUntNm"), textOf(mv, *row, "Qnt"));
+        addLinkItem(caption, MaterialsImage, MoneyLink::MaterialLine, mv.valueOf(*row, key).toLongLong());
     }
     addSeparator();
 }
 
 void TMoneyTab::addWorkItems() {
-    const data::Dataset& wrk = data::DM->qrDvc_Wrk;
+    const data::Dataset& wrk = m_dm.qrDvc_Wrk;
     if (!wrk.isActive()) return;
     const data::Field& key = wrk.field(QStringLiteral("DvcWrkID"));
     const data::Field& price = wrk.field(QStringLiteral("Prc"));
-    for (int i = 0; i < wrk.recordCount(); ++i) {
+    for (const data::Row* row : wrk.rowsWithoutControlFilter()) {
         // The price as money reads: two decimals, thousands apart.
-        const QString caption = data::WorkLineDescription(textAt(wrk, i, "luWrk"), textAt(wrk, i, "Qnt"),
-                                                          wrk.displayTextAt(i, price));
-        addLinkItem(caption, WorksImage, MoneyLink::WorkLine, wrk.valueAt(i, key).toLongLong());
+        const QString caption = data::WorkLineDescription(
+            textOf(wrk, *row, "luWrk"), textOf(wrk, *row, "Qnt"), wrk.displayTextOf(*row, price));
+        addLinkItem(caption, WorksImage, MoneyLink::WorkLine, wrk.valueOf(*row, key).toLongLong());
     }
 }
 
@@ -137,7 +140,7 @@ void TMoneyTab::clearAddMenu() {
 
 void TMoneyTab::tsDtlsMnyHide() {
     clearAddMenu();
-    data::DM->qrDvc_Csh.close();
+    m_dm.qrDvc_Csh.close();
 }
 
 void TMoneyTab::btAddDtlsMnyClick() {
@@ -151,7 +154,7 @@ void TMoneyTab::miAddDtlsMnyClick(QObject* sender) {
     const int tag = item->data().toInt(&isTag);
     if (!isTag || tag < 0 || tag >= int(MoneyLinks.size())) return;
     const MoneyLink link = MoneyLinks[size_t(tag)];
-    data::Dataset& csh = data::DM->qrDvc_Csh;
+    data::Dataset& csh = m_dm.qrDvc_Csh;
     // The new entry is dated now and tied to nothing (the dataset's own defaults); then to the link.
     csh.insert();
     const QVariant id = QVariant::fromValue(link.Id);

@@ -7,6 +7,9 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class TMoneyGrid;
+namespace data {
+class TDM;
+}
 
 // What an item of the add menu ties a new money entry to.
 struct MoneyLink {
@@ -27,7 +30,7 @@ struct MoneyLink {
 class TMoneyTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TMoneyTab(QWidget* parent = nullptr);
+    explicit TMoneyTab(data::TDM& dm, QWidget* parent = nullptr);
 
     static constexpr int Image = 12;
     static QString caption() { return QStringLiteral("Деньги"); }
@@ -63,4 +66,5 @@ private:
     void addSeparator();
     void addMaterialItems();
     void addWorkItems();
+    data::TDM& m_dm;
 };

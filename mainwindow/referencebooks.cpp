@@ -3,7 +3,6 @@
 #include "books/frm_hdbk.h"
 #include "books/frm_treehb.h"
 #include "core/imagelist.h"
-#include "core/paths.h"
 #include "core/reporterrors.h"
 
 #include <QAction>
@@ -14,60 +13,45 @@
 
 namespace {
 
-const FlatBook& flatBook(const char* item) {
-    const auto& books = flatBooks();
-    return *std::find_if(books.begin(), books.end(),
-                         [item](const FlatBook& b) { return qstrcmp(b.item, item) == 0; });
-}
-
-const TreeBook& treeBook(const char* item) {
-    const auto& books = treeBooks();
-    return *std::find_if(books.begin(), books.end(),
-                         [item](const TreeBook& b) { return qstrcmp(b.item, item) == 0; });
-}
-
-// Opens a flat book in browsing mode; its result means nothing there.
-void showFlatBook(const char* item) {
-    if (!frmHdBk || !data::DM) return;
-    const FlatBook& book = flatBook(item);
-    frmHdBk->ShowHdBk(&(data::DM->*book.table), book.fieldNames, book.captions, book.title, book.keyField);
+template <class Book> const Book& bookOf(const std::vector<Book>& books, BookId id) {
+    return *std::find_if(books.begin(), books.end(), [id](const Book& b) { return b.id == id; });
 }
 
 } // namespace
 
 const std::vector<FlatBook>& flatBooks() {
     static const std::vector<FlatBook> books = {
-        {"miSelf",
+        {BookId::Self,
          &data::TDM::tbSelf,
          QStringLiteral("Справочник: <Свои реквизиты>"),
          {"Nm", "Tel", "Eml", "WWW", "Adr", "INN", "OGRN"},
          {"Наим./ФИО", "Тел.", "EMail", "WWW", "Адрес", "ИНН", "ОГРН"},
          QStringLiteral("ClntID")},
-        {"miClnt",
+        {BookId::Clients,
          &data::TDM::tbClnt,
          QStringLiteral("Справочник: <Клиенты>"),
          {"Nm", "Tel", "Eml", "Adr", "AddDate", "INN", "OGRN"},
          {"Наим./ФИО", "Тел.", "EMail", "Адрес", "Дата добавления", "ИНН", "ОГРН"},
          QStringLiteral("ClntID")},
-        {"miDvcTp",
+        {BookId::ItemTypes,
          &data::TDM::tbDvcTp,
          QStringLiteral("Справочник: <Тип изделия>"),
          {"DvcTpNm"},
          {"Наименование"},
          QStringLiteral("DvcTpID")},
-        {"miBrnd",
+        {BookId::Makers,
          &data::TDM::tbBrnd,
          QStringLiteral("Справочник: <Изготовитель>"),
          {"BrndNm"},
          {"Наименование"},
          QStringLiteral("BrndID")},
-        {"miSrvTp",
+        {BookId::Services,
          &data::TDM::tbServTp,
          QStringLiteral("Справочник: <Услуги>"),
          {"Nm", "Code", "Loss"},
          {"Услуга", "Код", "Потери"},
          QStringLiteral("ServTpID")},
-        {"miUnt",
+        {BookId::Units,
          &data::TDM::tbUnt,
          QStringLiteral("Справочник: <Ед. изм.>"),
          {"UntNm"},
@@ -77,47 +61,54 @@ const std::vector<FlatBook>& flatBooks() {
     return books;
 }
 
-const std::vector<TreeBook>& treeBooks() {
-    static const std::vector<TreeBook> books = {
-        {"miMat",
-         QStringLiteral("TMC"),
-         &data::TDM::tbTMC,
-         QStringLiteral("Справочник: <ТМЦ>"),
-         {"TMCArt", "TMCNm", "Dsc", "luUnt", "Ratio"},
-         {"Артикул", "Наименование", "Примечания", "Ед. изм.", "Коэффициент"},
-         QStringLiteral("TMCID"),
-         QStringLiteral("UpID"),
-         QStringLiteral("TMCNm"),
-         QStringLiteral("IsFld"),
-         QStringLiteral("ClsID"),
-         &MatImgDir,
-         1},
-        {"miWrk",
-         QStringLiteral("Wrk"),
-         &data::TDM::tbWrk,
-         QStringLiteral("Справочник: <Работы>"),
-         {"WrkArt", "WrkNm", "WrkPrc"},
-         {"Артикул", "Наименование", "Цена"},
-         QStringLiteral("WrkID"),
-         QStringLiteral("UpID"),
-         QStringLiteral("WrkNm"),
-         QStringLiteral("IsFld"),
-         QString(),
-         &WrkImgDir,
-         1},
-    };
-    return books;
+const std::vector<TreeBookEntry>& treeBooks() {
+    static const std::vector<TreeBookEntry> entries = [] {
+        books::TreeBook materials;
+        materials.table = QStringLiteral("TMC");
+        materials.keyField = QStringLiteral("TMCID");
+        materials.parentField = QStringLiteral("UpID");
+        materials.nameField = QStringLiteral("TMCNm");
+        materials.folderField = QStringLiteral("IsFld");
+        materials.classField = QStringLiteral("ClsID");
+        materials.title = QStringLiteral("Справочник: <ТМЦ>");
+        materials.fieldNames = {"TMCArt", "TMCNm", "Dsc", "luUnt", "Ratio"};
+        materials.captions = {"Артикул", "Наименование", "Примечания", "Ед. изм.", "Коэффициент"};
+        materials.editable = true;
+
+        books::TreeBook works;
+        works.table = QStringLiteral("Wrk");
+        works.keyField = QStringLiteral("WrkID");
+        works.parentField = QStringLiteral("UpID");
+        works.nameField = QStringLiteral("WrkNm");
+        works.folderField = QStringLiteral("IsFld");
+        works.title = QStringLiteral("Справочник: <Работы>");
+        works.fieldNames = {"WrkArt", "WrkNm", "WrkPrc"};
+        works.captions = {"Артикул", "Наименование", "Цена"};
+        works.editable = true;
+
+        return std::vector<TreeBookEntry>{
+            {BookId::Materials, &data::TDM::tbTMC, materials, &data::TDM::MatImgDir},
+            {BookId::Works, &data::TDM::tbWrk, works, &data::TDM::WrkImgDir},
+        };
+    }();
+    return entries;
 }
 
-int showTreeBook(const TreeBook& book, int preselect) {
-    if (!frmTreeHB || !data::DM) return preselect < 0 ? -1 : 0;
-    return frmTreeHB->ShowTreeHB(data::DM->DB, book.tableName, book.keyField, book.parentField,
-                                 book.nameField, book.folderField, data::DM->*book.dataSet, book.fieldNames,
-                                 book.captions, preselect, book.title, book.editable, *book.pictureFolder,
-                                 book.classField);
+void TReferenceBooks::showFlatBook(BookId id) {
+    const FlatBook& book = bookOf(flatBooks(), id);
+    m_flatWindow.ShowHdBk(&(m_dm.*book.table), book.fieldNames, book.captions, book.title, book.keyField);
 }
 
-TReferenceBooks::TReferenceBooks(QWidget* mainWindow) : QObject(mainWindow) {
+int TReferenceBooks::showTreeBook(BookId id, int preselect) {
+    const TreeBookEntry& entry = bookOf(treeBooks(), id);
+    books::TreeBook book = entry.book;
+    book.pictureFolder = m_dm.*entry.pictureFolder;
+    return m_treeWindow.ShowTreeHB(m_dm.*entry.dataSet, book, preselect);
+}
+
+TReferenceBooks::TReferenceBooks(QWidget* mainWindow, data::TDM& dm, TfrmHdBk& flatWindow,
+                                 TfrmTreeHB& treeWindow)
+    : QObject(mainWindow), m_dm(dm), m_flatWindow(flatWindow), m_treeWindow(treeWindow) {
     setObjectName(QStringLiteral("referenceBooks"));
     pmHB = new QMenu(mainWindow);
     pmHB->setObjectName(QStringLiteral("pmHB"));
@@ -153,33 +144,33 @@ void TReferenceBooks::tbHBClick() {
 }
 
 void TReferenceBooks::miSelfClick() {
-    showFlatBook("miSelf");
+    showFlatBook(BookId::Self);
 }
 
 void TReferenceBooks::miClntClick() {
-    showFlatBook("miClnt");
+    showFlatBook(BookId::Clients);
 }
 
 void TReferenceBooks::miDvcTpClick() {
-    showFlatBook("miDvcTp");
+    showFlatBook(BookId::ItemTypes);
 }
 
 void TReferenceBooks::miBrndClick() {
-    showFlatBook("miBrnd");
+    showFlatBook(BookId::Makers);
 }
 
 void TReferenceBooks::miSrvTpClick() {
-    showFlatBook("miSrvTp");
+    showFlatBook(BookId::Services);
 }
 
 void TReferenceBooks::miUntClick() {
-    showFlatBook("miUnt");
+    showFlatBook(BookId::Units);
 }
 
 void TReferenceBooks::miMatClick() {
-    showTreeBook(treeBook("miMat"), -1);
+    showTreeBook(BookId::Materials, -1);
 }
 
 void TReferenceBooks::miWrkClick() {
-    showTreeBook(treeBook("miWrk"), -1);
+    showTreeBook(BookId::Works, -1);
 }

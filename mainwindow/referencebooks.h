@@ -1,5 +1,6 @@
 #pragma once
 
+#include "books/treebook.h"
 #include "data/dm.h"
 
 #include <QObject>
@@ -10,10 +11,15 @@
 class QAction;
 class QMenu;
 class QWidget;
+class TfrmHdBk;
+class TfrmTreeHB;
+
+// The reference books of the program.
+enum class BookId { Self, Clients, ItemTypes, Makers, Services, Units, Materials, Works };
 
 // A book shown in the flat reference-book window: its table of the data module, title, columns and key.
 struct FlatBook {
-    const char* item; // the menu item that opens it
+    BookId id;
     data::THZTable data::TDM::*table;
     QString title;
     QStringList fieldNames;
@@ -21,38 +27,37 @@ struct FlatBook {
     QString keyField;
 };
 
-// A book shown in the tree reference-book window, with everything its open operation takes.
-struct TreeBook {
-    const char* item;
-    QString tableName;
+// A book shown in the tree reference-book window: its table of the data module and its description,
+// whose picture folder is the data module's folder named here.
+struct TreeBookEntry {
+    BookId id;
     data::THZTable data::TDM::*dataSet;
-    QString title;
-    QStringList fieldNames;
-    QStringList captions;
-    QString keyField;
-    QString parentField;
-    QString nameField;
-    QString folderField;
-    QString classField;
-    const QString* pictureFolder; // one of the program's picture folders, known once the paths are set
-    int editable;
+    books::TreeBook book;
+    QString data::TDM::*pictureFolder;
 };
 
 // The books of the main window's reference-book menu.
 const std::vector<FlatBook>& flatBooks();
-const std::vector<TreeBook>& treeBooks();
-
-// Opens a tree book in the tree reference-book window; preselect -1 is browsing mode, 0 or a key is
-// selection mode with that entry preselected. Returns the window's result (-1 in browsing mode).
-int showTreeBook(const TreeBook& book, int preselect);
+const std::vector<TreeBookEntry>& treeBooks();
 
 // The reference-book menu of the main window: the tool button's popup menu, one item per book, each
-// opening its book in browsing mode.
+// opening its book in browsing mode; and the opening of a book for the other pages.
 class TReferenceBooks : public QObject {
     Q_OBJECT
 public:
-    // The menu is made as a child of the main window.
-    explicit TReferenceBooks(QWidget* mainWindow);
+    // The menu is made as a child of the main window; the books are the data module's tables, shown in
+    // the two reference-book windows.
+    TReferenceBooks(QWidget* mainWindow, data::TDM& dm, TfrmHdBk& flatWindow, TfrmTreeHB& treeWindow);
+
+    data::TDM& dm() const { return m_dm; }
+    TfrmHdBk& flatWindow() const { return m_flatWindow; }
+    TfrmTreeHB& treeWindow() const { return m_treeWindow; }
+
+    // Opens a flat book in browsing mode.
+    void showFlatBook(BookId id);
+    // Opens a tree book in the tree reference-book window; preselect -1 is browsing mode, 0 or a key is
+    // selection mode with that entry preselected. Returns the window's result (-1 in browsing mode).
+    int showTreeBook(BookId id, int preselect);
 
     QMenu* pmHB;
     QAction* miSelf;
@@ -79,4 +84,8 @@ public:
 private:
     QAction* addItem(const char* name, const QString& caption, void (TReferenceBooks::*handler)());
     QAction* addSeparator(const char* name);
+
+    data::TDM& m_dm;
+    TfrmHdBk& m_flatWindow;
+    TfrmTreeHB& m_treeWindow;
 };

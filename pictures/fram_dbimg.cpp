@@ -20,9 +20,6 @@
 
 namespace {
 
-// Process-wide: set by the tree window while its quick-search list is open.
-bool g_paused = false;
-
 const int LoadDelayMs = 300;
 const int StateIconSize = 48;
 
@@ -131,11 +128,7 @@ void TframDBImg::Detach() {
 }
 
 void TframDBImg::SetPaused(bool paused) {
-    g_paused = paused;
-}
-
-bool TframDBImg::isPaused() {
-    return g_paused;
+    m_paused = paused;
 }
 
 int TframDBImg::loadDelay() const {
@@ -186,7 +179,7 @@ void TframDBImg::runAfterScroll() {
 
 void TframDBImg::afterScroll(data::Dataset&) {
     if (!panelVisible()) return;
-    showState(g_paused ? Paused : Waiting);
+    showState(m_paused ? Paused : Waiting);
     tmrFoto->stop();
     tmrFoto->start();
 }
@@ -194,7 +187,7 @@ void TframDBImg::afterScroll(data::Dataset&) {
 void TframDBImg::beforeScroll(data::Dataset& ds) {
     if (!panelVisible()) return;
     tmrFoto->stop();
-    showState(g_paused ? Paused : Waiting);
+    showState(m_paused ? Paused : Waiting);
     if (ds.bof() || ds.eof()) runAfterScroll();
 }
 
@@ -224,7 +217,7 @@ void TframDBImg::removePicture(qint64 key) {
 void TframDBImg::tmrFotoTimer() {
     tmrFoto->stop();
     if (!m_attached || !panelVisible()) return;
-    if (g_paused) {
+    if (m_paused) {
         showState(Paused);
         return;
     }

@@ -58,9 +58,9 @@ public:
     void Detach();
     bool isAttached() const { return m_attached; }
 
-    // While paused (a process-wide switch), no picture is loaded and the paused state is shown.
-    static void SetPaused(bool paused);
-    static bool isPaused();
+    // While paused, no picture is loaded and the paused state is shown.
+    void SetPaused(bool paused);
+    bool isPaused() const { return m_paused; }
 
     // Removes the picture of a row whose delete has succeeded. Does nothing while detached.
     void RowDeleted(qint64 key);
@@ -103,6 +103,7 @@ private:
     void removePicture(qint64 key);
 
     bool m_attached = false;
+    bool m_paused = false;
     State m_state = NoPicture;
     QPointer<data::DataSource> m_source;
     data::Dataset* m_dataset = nullptr;

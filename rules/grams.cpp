@@ -66,4 +66,9 @@ Currency AmountOf(const QVariant& qnt, const QVariant& price) {
     return toCurrency(qnt) * toCurrency(price);
 }
 
+double DefaultLossPercent(int materialClass, const QVariant& serviceLoss) {
+    if (materialClass != MetalClass) return 0.0;
+    return serviceLoss.isNull() ? DefaultMetalLoss : serviceLoss.toDouble();
+}
+
 } // namespace data

@@ -13,6 +13,11 @@ namespace data {
 // Material classes found on the root folders of the material tree.
 enum MaterialClassId { ArticleClass = 1, StoneClass = 2, MetalClass = 3 };
 
+// The loss percent a new material line starts with: for a metal the loss of the order's service, or
+// DefaultMetalLoss when the order has no service or its service names no loss; 0 for every other class.
+constexpr double DefaultMetalLoss = 7.0;
+double DefaultLossPercent(int materialClass, const QVariant& serviceLoss);
+
 // Grams of a quantity of a material: metals (class 3) are counted in grams already, stones (class 2)
 // are converted by their ratio; both need a ratio above 0. Returns -1 when the quantity cannot be
 // converted (articles, no class, no usable ratio).

@@ -11,8 +11,6 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
-TfrmCfg* frmCfg = nullptr;
-
 namespace {
 
 constexpr int kClientWidth = 296;
@@ -24,9 +22,10 @@ constexpr int kEditHeight = 23;
 
 } // namespace
 
-TfrmCfg::TfrmCfg(QWidget* parent)
+TfrmCfg::TfrmCfg(data::TDM& dm, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      m_dm(dm) {
     setObjectName(QStringLiteral("frmCfg"));
     setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -61,13 +60,7 @@ TfrmCfg::TfrmCfg(QWidget* parent)
     place(lbDocNCharCnt, edDocNCharCnt, 76);
 
     edNextDocN->setDataField(QStringLiteral("DocCntr"));
-    if (data::DM) edNextDocN->setDataSource(&data::DM->dsCfg);
-
-    frmCfg = this;
-}
-
-TfrmCfg::~TfrmCfg() {
-    if (frmCfg == this) frmCfg = nullptr;
+    edNextDocN->setDataSource(&m_dm.dsCfg);
 }
 
 void TfrmCfg::showEvent(QShowEvent* event) {
@@ -77,11 +70,9 @@ void TfrmCfg::showEvent(QShowEvent* event) {
 }
 
 void TfrmCfg::FormShow() {
-    if (!data::DM) return;
-    edNextDocN->setDataSource(&data::DM->dsCfg);
     // Read afresh, so the counter and the formats are the database's current ones.
-    data::DM->LoadSettings(true);
-    const settings::SettingsStore& store = settings::settingsStore();
+    m_dm.LoadSettings(true);
+    const settings::SettingsStore& store = m_dm.settingsStore;
     edDocNFmt->setText(
         store.readString(data::NumberingSection, data::NumberFormatKey, data::DefaultNumberFormat));
     edDocNCharCnt->setText(QString::number(
@@ -91,15 +82,15 @@ void TfrmCfg::FormShow() {
 void TfrmCfg::FormClose() {
     // A counter still being typed belongs to the row that is saved below.
     edNextDocN->updateRecord();
-    settings::SettingsStore& store = settings::settingsStore();
+    settings::SettingsStore& store = m_dm.settingsStore;
     bool ok = false;
     int digits = edDocNCharCnt->text().trimmed().toInt(&ok);
     // Anything but a whole number keeps the stored number of digits, without a word to the user.
     if (!ok)
         digits = store.readInteger(data::NumberingSection, data::NumberDigitsKey, data::DefaultNumberDigits);
     // A format and digit count whose numbers could not be stored are refused; the stored ones stay.
-    const QVariant counter = data::DM && data::DM->tbCfg.isActive() && !data::DM->tbCfg.isEmpty()
-                                 ? data::DM->tbCfg.field(QStringLiteral("DocCntr")).value()
+    const QVariant counter = m_dm.tbCfg.isActive() && !m_dm.tbCfg.isEmpty()
+                                 ? m_dm.tbCfg.field(QStringLiteral("DocCntr")).value()
                                  : QVariant();
     const QString problem =
         data::ReceiptNumberFitProblem(edDocNFmt->text(), digits, counter.isNull() ? 1 : counter.toLongLong());
@@ -109,10 +100,9 @@ void TfrmCfg::FormClose() {
     } else {
         ui::Dialogs::warning(problem + QStringLiteral(" Формат и количество цифр номера не изменены."));
     }
-    if (!data::DM) return;
-    data::DM->SaveSettings();
+    m_dm.SaveSettings();
     // Without a connection nothing was written above; a changed counter is still posted.
-    data::PostIfEditing(data::DM->tbCfg);
+    data::PostIfEditing(m_dm.tbCfg);
 }
 
 void TfrmCfg::done(int result) {

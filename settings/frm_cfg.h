@@ -5,6 +5,9 @@
 class QLabel;
 class QLineEdit;
 class TDBEdit;
+namespace data {
+class TDM;
+}
 
 // The settings window: the next receipt number (the counter of the Cfg row, edited in place), the
 // format of a new receipt number and the number of digits its counter is padded to. It has no OK or
@@ -13,8 +16,8 @@ class TfrmCfg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmCfg(QWidget* parent = nullptr);
-    ~TfrmCfg() override;
+    // Edits the settings and the receipt counter of the data module.
+    explicit TfrmCfg(data::TDM& dm, QWidget* parent = nullptr);
 
     // Reads the Cfg row afresh and fills the edits.
     void FormShow();
@@ -32,7 +35,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-};
 
-// The program's settings window (set at start-up).
-extern TfrmCfg* frmCfg;
+private:
+    data::TDM& m_dm;
+};

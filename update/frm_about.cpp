@@ -16,8 +16,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TfrmAbout* frmAbout = nullptr;
-
 void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)

@@ -78,6 +78,3 @@ private:
     update::TUpdateCheck* m_check;
     QMetaObject::Connection m_timerConnection;
 };
-
-// The one about window of the running program (set by start-up).
-extern TfrmAbout* frmAbout;

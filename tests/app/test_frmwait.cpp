@@ -60,8 +60,6 @@ void TestFrmWait::cleanup() {
 }
 
 void TestFrmWait::armedWindowAppearsByTimerOrAtOnce() {
-    QCOMPARE(frmWait, m_wait);
-
     m_wait->BeginWait(QStringLiteral("Обработка...."));
     QVERIFY(!m_wait->isVisible());
     QVERIFY(m_wait->tmr->isActive());
@@ -244,7 +242,6 @@ void TestFrmWait::serviceEntryPointsFollowTheWindow() {
 
     delete m_wait;
     m_wait = nullptr;
-    QCOMPARE(frmWait, nullptr);
     // Without the window every entry point does nothing.
     core::BeginWait(QStringLiteral("x"));
     core::ShowWaitNow();

@@ -7,8 +7,8 @@
 #include "controls/dbgrid.h"
 #include "core/paths.h"
 #include "core/programlock.h"
-#include "db/backup.h"
 #include "data/dm.h"
+#include "db/backup.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"
 #include "scripteddialogs.h"
@@ -93,7 +93,7 @@ void TestStartup::failuresEndWithOneMessage() {
     QVERIFY2(dialogs.texts()[0].contains(text), qPrintable(dialogs.texts()[0]));
     QVERIFY(splashUp);
     QVERIFY(frmMain == nullptr);
-    QVERIFY(data::DM == nullptr);
+    QVERIFY(DM == nullptr);
     HideSplash();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -108,7 +108,7 @@ void TestStartup::startsWithTheMainWindow() {
     QVERIFY(StartProgram());
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(frmSplh == nullptr);
-    QVERIFY(frmMain && frmWait && frmCfg && frmHdBk && frmTreeHB && data::DM);
+    QVERIFY(frmMain && frmWait && frmCfg && frmHdBk && frmTreeHB && DM);
     QCOMPARE(frmCfg->parentWidget(), frmMain);
     QCOMPARE(frmHdBk->parentWidget(), frmMain);
     QCOMPARE(frmTreeHB->parentWidget(), frmMain);
@@ -133,7 +133,7 @@ void TestStartup::startsWithTheMainWindow() {
     QVERIFY(QDir(BackupDir).entryList(QDir::Files)[0].startsWith("gmv-"));
     StopProgram();
     QVERIFY(frmMain == nullptr && frmWait == nullptr && frmCfg == nullptr && frmHdBk == nullptr &&
-            frmTreeHB == nullptr && data::DM == nullptr);
+            frmTreeHB == nullptr && DM == nullptr);
 }
 
 // A copy that cannot be made is told once; the program starts all the same.

@@ -84,7 +84,6 @@ void TestFrmHdBk::init() {
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_dm = std::make_unique<TDM>(m_tmp->path(), m_tmp->kind());
     QVERIFY(m_dm->ConnectDB());
-    DM = m_dm.get();
     m_owner = std::make_unique<QWidget>();
     m_owner->setGeometry(100, 100, 900, 700);
     m_owner->show();
@@ -94,9 +93,7 @@ void TestFrmHdBk::init() {
 
 void TestFrmHdBk::cleanup() {
     m_owner.reset(); // takes the window along
-    QCOMPARE(frmHdBk, nullptr);
     m_form = nullptr;
-    DM = nullptr;
     m_dm.reset();
     m_dialogs.reset();
     m_tmp.reset();
@@ -152,7 +149,6 @@ void TestFrmHdBk::chooseInList(const QString& text) {
 }
 
 void TestFrmHdBk::windowAsCreated() {
-    QCOMPARE(frmHdBk, m_form);
     QCOMPARE(m_form->objectName(), QStringLiteral("frmHdBk"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Справочник"));
     QCOMPARE(m_form->size(), QSize(691, 537));

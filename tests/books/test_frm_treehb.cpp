@@ -129,20 +129,16 @@ void TestFrmTreeHB::init() {
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_dm = std::make_unique<data::TDM>(m_tmp->path(), m_tmp->kind());
     QVERIFY(m_dm->ConnectDB());
-    data::DM = m_dm.get();
     m_main = std::make_unique<QWidget>();
     m_main->setGeometry(50, 50, 1200, 700);
     m_main->show();
     m_form = new TfrmTreeHB(m_main.get());
-    QCOMPARE(frmTreeHB, m_form);
 }
 
 void TestFrmTreeHB::cleanup() {
     delete m_form;
     m_form = nullptr;
-    QCOMPARE(frmTreeHB, nullptr);
     m_main.reset();
-    data::DM = nullptr;
     m_dm.reset();
     m_dialogs.reset();
     m_tmp.reset();
@@ -161,9 +157,19 @@ int TestFrmTreeHB::showMaterials(int preselect, const std::function<void()>& ins
                                  const QString& tableName) {
     return show(
         [&] {
-            return m_form->ShowTreeHB(m_dm->DB, tableName, "TMCID", "UpID", "TMCNm", "IsFld", m_dm->tbTMC,
-                                      MaterialFields, MaterialCaptions, preselect, "Справочник: <ТМЦ>",
-                                      editable, m_tmp->dir(), "ClsID");
+            books::TreeBook book;
+            book.table = tableName;
+            book.keyField = "TMCID";
+            book.parentField = "UpID";
+            book.nameField = "TMCNm";
+            book.folderField = "IsFld";
+            book.classField = "ClsID";
+            book.title = "Справочник: <ТМЦ>";
+            book.fieldNames = MaterialFields;
+            book.captions = MaterialCaptions;
+            book.editable = editable == 1;
+            book.pictureFolder = m_tmp->dir();
+            return m_form->ShowTreeHB(m_dm->tbTMC, book, preselect);
         },
         inside);
 }
@@ -258,9 +264,17 @@ void TestFrmTreeHB::bookWithoutFolders() {
     m_dm->tbWrk.refresh();
     const int result = show(
         [&] {
-            return m_form->ShowTreeHB(m_dm->DB, "Wrk", "WrkID", "UpID", "WrkNm", "IsFld", m_dm->tbWrk,
-                                      {"WrkArt", "WrkNm", "WrkPrc"}, {"Артикул", "Наименование", "Цена"}, -1,
-                                      "Справочник: <Работы>", 1, QString(), QString());
+            books::TreeBook book;
+            book.table = "Wrk";
+            book.keyField = "WrkID";
+            book.parentField = "UpID";
+            book.nameField = "WrkNm";
+            book.folderField = "IsFld";
+            book.title = "Справочник: <Работы>";
+            book.fieldNames = {"WrkArt", "WrkNm", "WrkPrc"};
+            book.captions = {"Артикул", "Наименование", "Цена"};
+            book.editable = true;
+            return m_form->ShowTreeHB(m_dm->tbWrk, book, -1);
         },
         [this] {
             QCOMPARE(m_form->tv->topLevelItemCount(), 1);

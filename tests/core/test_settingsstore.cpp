@@ -21,7 +21,6 @@ private slots:
     void loadReplacesContentAndRoundTrips();
     void loadToleratesUntidyText();
     void loadRepeatedNames();
-    void processWideStore();
     void manySectionsLoad();
 };
 
@@ -139,14 +138,6 @@ void TestSettingsStore::loadRepeatedNames() {
     SettingsStore store;
     store.loadIniText(QStringLiteral("[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n[a]\r\nX=4\r\nw=5\r\n"));
     QCOMPARE(store.toIniText(), QStringLiteral("[A]\r\nx=4\r\ny=2\r\nw=5\r\n\r\n[B]\r\nz=3\r\n"));
-}
-
-void TestSettingsStore::processWideStore() {
-    settings::settingsStore().clear();
-    settings::settingsStore().writeInteger("AutoNum", "NumCharCnt", 5);
-    QCOMPARE(&settings::settingsStore(), &settings::settingsStore());
-    QCOMPARE(settings::settingsStore().readInteger("AutoNum", "NumCharCnt", 4), 5);
-    settings::settingsStore().clear();
 }
 
 // A text of tens of thousands of sections (a damaged or inflated memo) is read in one pass.

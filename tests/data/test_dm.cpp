@@ -1,10 +1,10 @@
 // The data module on a real database file: connecting, the list filters, numbering, material
 // arithmetic, works and money entries.
 #include "core/settingsstore.h"
-#include "db/backup.h"
-#include "rules/datetimeformat.h"
 #include "data/dm.h"
+#include "db/backup.h"
 #include "db/schema.h"
+#include "rules/datetimeformat.h"
 #include "scripteddialogs.h"
 #include "seedrows.h"
 #include "tempdatabase.h"
@@ -21,11 +21,6 @@
 using namespace data;
 
 namespace {
-
-struct SketchSpy : SketchView {
-    QList<bool> calls;
-    void RefreshSketch(bool currentLineOnly) override { calls << currentLineOnly; }
-};
 
 QString yy() {
     return QString::number(QDate::currentDate().year() % 100).rightJustified(2, '0');
@@ -54,6 +49,12 @@ private slots:
     void typedInArtAndLossOfMinus100();
     void materialNamesAndClasses();
     void sketchFlagIsSingle();
+    void addingMaterialLines_data();
+    void addingMaterialLines();
+    void addingWorkLines_data();
+    void addingWorkLines();
+    void sketchRulesSeeEveryLine_data();
+    void sketchRulesSeeEveryLine();
     void moneyLinkTexts();
     void refusedFilesStayUntouched_data();
     void refusedFilesStayUntouched();
@@ -427,13 +428,13 @@ void TestDM::settingsRoundTrip() {
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.LoadSettings(true);
-    QCOMPARE(settings::settingsStore().readString("autonum", "FMT", ""), QStringLiteral("A-[N]"));
-    settings::settingsStore().writeInteger("AutoNum", "NumCharCnt", 6);
+    QCOMPARE(dm.settingsStore.readString("autonum", "FMT", ""), QStringLiteral("A-[N]"));
+    dm.settingsStore.writeInteger("AutoNum", "NumCharCnt", 6);
     dm.SaveSettings();
     QCOMPARE(tmp.raw().scalar("SELECT Data FROM Cfg").toString(),
              QStringLiteral("[Other]\r\nx=1\r\n\r\n[AutoNum]\r\nFmt=A-[N]\r\nNumCharCnt=6\r\n"));
     dm.DisconnectDB();
-    settings::settingsStore().writeInteger("AutoNum", "NumCharCnt", 2);
+    dm.settingsStore.writeInteger("AutoNum", "NumCharCnt", 2);
     dm.SaveSettings(); // closed connection: nothing written
     QVERIFY(tmp.raw().scalar("SELECT Data FROM Cfg").toString().contains("NumCharCnt=6"));
 }
@@ -545,8 +546,8 @@ void TestDM::materialNamesAndClasses() {
     const auto keys = seedMaterials(tmp.raw());
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    QCOMPARE(dm.MaterialFullName(keys["gold"]), QStringLiteral("ДМ->Золото->Золото 585"));
-    QCOMPARE(dm.MaterialFullName(999), QStringLiteral("?"));
+    QCOMPARE(dm.materialFullName(keys["gold"]), QStringLiteral("ДМ->Золото->Золото 585"));
+    QCOMPARE(dm.materialFullName(999), QStringLiteral("?"));
     QCOMPARE(dm.MaterialClass(keys["gold"]), 3);
     QCOMPARE(dm.MaterialClass(keys["unclassed"]), 0);
     auto c = dm.ConvertToGrams(keys["stone"], 3);
@@ -561,7 +562,7 @@ void TestDM::materialNamesAndClasses() {
     dm.tbTMC.edit();
     dm.tbTMC.field("TMCNm").setValue("Au");
     dm.tbTMC.post();
-    QCOMPARE(dm.MaterialFullName(keys["gold"]), QStringLiteral("ДМ->Au->Золото 585"));
+    QCOMPARE(dm.materialFullName(keys["gold"]), QStringLiteral("ДМ->Au->Золото 585"));
     // Grid rows show unit names and the full name.
     dm.qrDvc_TMCMv.open();
     dm.qrDvc_TMCMv.append();
@@ -581,9 +582,10 @@ void TestDM::sketchFlagIsSingle() {
     tmp.raw().exec(
         "INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt) VALUES (1, 1, 1, 0, 1), (2, 1, 1, 1, 1), "
         "(3, 1, 1, 0, 1)");
-    SketchSpy spy;
     TDM dm(tmp.path(), tmp.kind());
-    dm.setSketchView(&spy);
+    QList<bool> announced;
+    const core::Subscription listening =
+        dm.sketchChanged.subscribe([&announced](bool currentLineOnly) { announced << currentLineOnly; });
     QVERIFY(dm.ConnectDB());
     Query& w = dm.qrDvc_Wrk;
     w.open();
@@ -594,7 +596,7 @@ void TestDM::sketchFlagIsSingle() {
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM DvcWrk WHERE Foto = 1").toInt(), 1);
     QCOMPARE(tmp.raw().scalar("SELECT min(DvcWrkID) FROM DvcWrk WHERE Foto = 1").toInt(), 3);
     QCOMPARE(w.field("DvcWrkID").asInteger(), 3);
-    QCOMPARE(spy.calls, QList<bool>{true});
+    QCOMPARE(announced, QList<bool>{true});
     w.edit();
     w.field("Foto").setValue(false);
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM DvcWrk WHERE Foto = 1").toInt(), 0);
@@ -604,7 +606,7 @@ void TestDM::sketchFlagIsSingle() {
     QCOMPARE(w.state(), DatasetState::Browse);
     QCOMPARE(w.recordCount(), 3);
     w.remove();
-    QCOMPARE(spy.calls.last(), false);
+    QCOMPARE(announced.last(), false);
     // Amounts are exact.
     w.first();
     w.edit();
@@ -612,6 +614,173 @@ void TestDM::sketchFlagIsSingle() {
     w.field("Qnt").setValue(3);
     QCOMPARE(w.field("clcAmnt").asCurrency(), Currency::fromRaw(3000));
     w.cancel();
+}
+
+// Choosing the material of a line: the order is saved (a new one gets its number) before the line refers
+// to it, the order's material document "S-" + number is made once, and the loss starts from the
+// material's class and the order's service.
+void TestDM::addingMaterialLines_data() {
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<QVariant>("service"); // the order's service: 1 loss 0, 2 loss 7.5, 5 no loss
+    QTest::addColumn<bool>("newOrder");
+    QTest::addColumn<double>("loss");
+    const QVariant none;
+    QTest::newRow("metal, no service") << "gold" << none << false << 7.0;
+    QTest::newRow("metal, service without loss") << "gold" << QVariant(5) << false << 7.0;
+    QTest::newRow("metal, service loss 7.5") << "gold" << QVariant(2) << false << 7.5;
+    QTest::newRow("metal, service loss 0") << "gold" << QVariant(1) << false << 0.0;
+    QTest::newRow("metal, new order") << "gold" << QVariant(2) << true << 7.5;
+    QTest::newRow("metal in the root folder") << "noratio" << none << false << 7.0;
+    QTest::newRow("stone") << "stone" << QVariant(2) << false << 0.0;
+    QTest::newRow("article, new order") << "article" << none << true << 0.0;
+    QTest::newRow("no class") << "unclassed" << QVariant(2) << false << 0.0;
+}
+
+void TestDM::addingMaterialLines() {
+    QFETCH(QString, material);
+    QFETCH(QVariant, service);
+    QFETCH(bool, newOrder);
+    QFETCH(double, loss);
+    TempDatabase tmp;
+    const auto keys = seedMaterials(tmp.raw());
+    seedServices(tmp.raw());
+    tmp.raw().exec("INSERT INTO ServTp (ServTpID, Nm, Code, Loss) VALUES (5, 'Оценка', 'О', NULL)");
+    tmp.raw().exec("DELETE FROM TMCDoc");
+    tmp.raw().exec("UPDATE Dvc SET ServTp = :s", {{"s", service}});
+    ScriptedDialogs dialogs;
+    TDM dm(tmp.path(), tmp.kind());
+    QVERIFY(dm.ConnectDB());
+    if (newOrder) {
+        dm.qrLst.insert();
+        dm.qrLst.field("Dt").setValue(todayDateTime());
+        dm.qrLst.field("LSts").setValue(1);
+        dm.qrLst.field("ServTp").setValue(service);
+    } else {
+        QVERIFY(dm.qrLst.locate("DvcID", 1));
+    }
+    dm.qrDvc_TMCDoc.open();
+    Query& mv = dm.qrDvc_TMCMv;
+    mv.open();
+    for (int line = 0; line < 2; ++line) {
+        mv.insert();
+        QVERIFY(dm.setLineMaterial(keys[material]));
+        QCOMPARE(mv.state(), DatasetState::Insert);
+        QCOMPARE(mv.field("Loss").asFloat(), loss);
+        QCOMPARE(mv.field("TMC").asInteger(), keys[material]);
+        mv.post();
+    }
+    QCOMPARE(dialogs.count(), 0);
+    const qint64 order = dm.qrLst.field("DvcID").asLargeInt();
+    const QString number = tmp.raw().scalar("SELECT N FROM Dvc WHERE DvcID = :d", {{"d", order}}).toString();
+    QVERIFY(!number.isEmpty());
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM TMCDoc WHERE Dvc = :d", {{"d", order}}).toInt(), 1);
+    QCOMPARE(tmp.raw().scalar("SELECT N FROM TMCDoc WHERE Dvc = :d", {{"d", order}}).toString(),
+             "S-" + number);
+    QCOMPARE(tmp.raw()
+                 .scalar("SELECT count(*) FROM TMCMv INNER JOIN TMCDoc ON TMCDoc.TMCDocID = TMCMv.TMCDoc "
+                         "WHERE TMCDoc.Dvc = :d AND TMCMv.TMC = :m",
+                         {{"d", order}, {"m", keys[material]}})
+                 .toInt(),
+             2);
+}
+
+// Choosing the work of a line: its price from the works book and the quantity 1; a new line starts
+// without the sketch flag and without the flag's reaction, an edited line keeps its flag and announces
+// its sketch.
+void TestDM::addingWorkLines_data() {
+    QTest::addColumn<bool>("newLine");
+    QTest::addColumn<bool>("flagged");
+    QTest::addColumn<QList<bool>>("announced");
+    QTest::newRow("new line") << true << false << QList<bool>{};
+    QTest::newRow("unflagged line") << false << false << QList<bool>{};
+    QTest::newRow("flagged line") << false << true << QList<bool>{true};
+}
+
+void TestDM::addingWorkLines() {
+    QFETCH(bool, newLine);
+    QFETCH(bool, flagged);
+    QFETCH(QList<bool>, announced);
+    TempDatabase tmp;
+    seedOrder(tmp.raw());
+    seedWork(tmp.raw());
+    tmp.raw().exec(
+        "INSERT INTO Wrk (WrkID, WrkNm, WrkPrc, UpID, IsFld) VALUES (2, 'Гравировка', 1500.5, 0, 0)");
+    tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES (1, 1, 1, :f, 3, 150)",
+                   {{"f", flagged ? 1 : 0}});
+    ScriptedDialogs dialogs;
+    TDM dm(tmp.path(), tmp.kind());
+    QList<bool> told;
+    const core::Subscription listening =
+        dm.sketchChanged.subscribe([&told](bool currentLineOnly) { told << currentLineOnly; });
+    QVERIFY(dm.ConnectDB());
+    QVERIFY(dm.qrLst.locate("DvcID", 1));
+    Query& w = dm.qrDvc_Wrk;
+    w.open();
+    if (newLine) w.insert();
+    QVERIFY(dm.setLineWork(2));
+    QVERIFY(w.isEditing());
+    QCOMPARE(w.field("Wrk").asInteger(), 2);
+    QCOMPARE(w.field("Prc").asCurrency(), Currency::fromRaw(15005000));
+    QCOMPARE(w.field("Qnt").asFloat(), 1.0);
+    QVERIFY(!w.field("Foto").isNull());
+    QCOMPARE(w.field("Foto").asBoolean(), flagged);
+    QCOMPARE(told, announced);
+    w.post();
+    QCOMPARE(dialogs.count(), 0);
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM DvcWrk WHERE Wrk = 2 AND Qnt = 1").toInt(), 1);
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM DvcWrk").toInt(), newLine ? 2 : 1);
+}
+
+// Which work's sketch the order shows, and the one-flag rule, see every line of the order whatever a
+// grid's filter hides.
+void TestDM::sketchRulesSeeEveryLine_data() {
+    QTest::addColumn<int>("current");         // the work line made current before the filter
+    QTest::addColumn<QString>("hidden");      // what the grid's filter hides
+    QTest::addColumn<QVariant>("wholeOrder"); // sketchWork(false)
+    QTest::addColumn<QVariant>("lineOnly");   // sketchWork(true)
+    const QVariant none;
+    QTest::newRow("unflagged line") << 1 << "" << QVariant(2) << none;
+    QTest::newRow("flagged line") << 2 << "" << QVariant(2) << QVariant(2);
+    QTest::newRow("flagged line hidden") << 1 << "flagged" << QVariant(2) << none;
+    QTest::newRow("every line hidden") << 1 << "all" << QVariant(2) << none;
+}
+
+void TestDM::sketchRulesSeeEveryLine() {
+    QFETCH(int, current);
+    QFETCH(QString, hidden);
+    QFETCH(QVariant, wholeOrder);
+    QFETCH(QVariant, lineOnly);
+    TempDatabase tmp;
+    seedOrder(tmp.raw());
+    seedWork(tmp.raw());
+    tmp.raw().exec(
+        "INSERT INTO Wrk (WrkID, WrkNm, WrkPrc, UpID, IsFld) VALUES (2, 'Гравировка', 1500, 0, 0)");
+    tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt) VALUES (1, 1, 1, 0, 1), "
+                   "(2, 1, 2, 1, 1), (3, 1, 1, 0, 1)");
+    TDM dm(tmp.path(), tmp.kind());
+    QVERIFY(dm.ConnectDB());
+    QVERIFY(dm.qrLst.locate("DvcID", 1));
+    Query& w = dm.qrDvc_Wrk;
+    QCOMPARE(dm.sketchWork(false), QVariant()); // the works are closed
+    w.open();
+    QVERIFY(w.locate("DvcWrkID", current));
+    if (hidden == "flagged")
+        w.setControlFilter(
+            [](const Dataset& d, const Row& r) { return !d.valueOf(r, d.field("Foto")).toBool(); });
+    else if (hidden == "all")
+        w.setControlFilter([](const Dataset&, const Row&) { return false; });
+    QCOMPARE(dm.sketchWork(false), wholeOrder);
+    QCOMPARE(dm.sketchWork(true), lineOnly);
+    if (w.isEmpty()) return;
+    // Flagging a shown line clears the hidden one's flag too.
+    QVERIFY(w.locate("DvcWrkID", 3));
+    w.edit();
+    w.field("Foto").setValue(true);
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM DvcWrk WHERE Foto = 1").toInt(), 1);
+    QCOMPARE(tmp.raw().scalar("SELECT DvcWrkID FROM DvcWrk WHERE Foto = 1").toInt(), 3);
+    QCOMPARE(w.hasControlFilter(), !hidden.isEmpty());
+    if (hidden.isEmpty()) QCOMPARE(w.field("DvcWrkID").asInteger(), 3);
+    QCOMPARE(dm.sketchWork(false), QVariant(1));
 }
 
 void TestDM::moneyLinkTexts() {

@@ -14,7 +14,6 @@
 #include "controls/orveldblookupedit.h"
 #include "controls/popupform.h"
 #include "controls/popupgrid.h"
-#include "core/paths.h"
 #include "data/dm.h"
 #include "db/picturestore.h"
 #include "mainwindow/cashpage.h"
@@ -99,6 +98,7 @@ private slots:
     void customerToBook();
     void cancelRestoresTheStoredTexts();
     void sketchFollowsTheMarkedLine();
+    void gridFilterStaysWithItsOrder();
     void leavingByAnotherPageKeepsTheTypedCustomer();
     void issueDateCanBeEntered();
     void materialTypingReachesTheLine_data();
@@ -131,7 +131,6 @@ private:
     std::unique_ptr<MainWindowFixture> m_fx;
     std::unique_ptr<QAbstractItemModelTester> m_materialsTester;
     std::unique_ptr<QAbstractItemModelTester> m_worksTester;
-    QString m_savedWrkImgDir;
 };
 
 void TestDetailsPage::init() {
@@ -154,22 +153,15 @@ void TestDetailsPage::init() {
              "'+7 903 222-22-22', 'Кольцо'), (2, '19-0002', '2019-09-14T00:00:00', 1, 'Сидоров', NULL, NULL, "
              "NULL)");
     // The sketches: files beside the database, or the server's picture table.
-    m_savedWrkImgDir = WrkImgDir;
-    WrkImgDir = QDir(m_fx->db().dir()).filePath(QStringLiteral("WrkImg"));
-    QDir().mkpath(WrkImgDir);
+    if (!m_fx->db().isServer()) QDir(m_fx->db().dir()).mkpath(QStringLiteral("WrkImg"));
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(redSketch().save(&buffer, "JPG"));
-    PictureStore::open(raw, WrkImgDir)->write(2, jpeg);
+    PictureStore::ofBook(raw, QStringLiteral("WrkImg"))->write(2, jpeg);
     m_fx->db().closeRaw();
 
-    const auto addWindows = [](TfrmMain* main) {
-        new TfrmWait(main);
-        new TfrmHdBk(main);
-        new TfrmTreeHB(main);
-    };
-    QVERIFY(m_fx->open(addWindows, true));
+    QVERIFY(m_fx->open([](TfrmMain* main) { new TfrmWait(main); }, true));
     const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
     m_materialsTester = std::make_unique<QAbstractItemModelTester>(page()->dbgTMC->model(), mode);
     m_worksTester = std::make_unique<QAbstractItemModelTester>(page()->dbgWrk->model(), mode);
@@ -179,9 +171,7 @@ void TestDetailsPage::cleanup() {
     m_materialsTester.reset();
     m_worksTester.reset();
     m_fx->closeWindow();
-    QCOMPARE(frmTreeHB, nullptr);
     m_fx.reset();
-    WrkImgDir = m_savedWrkImgDir;
 }
 
 // The main window active again after the progress window or a book window was shown.
@@ -206,7 +196,8 @@ void TestDetailsPage::addOrder() {
 }
 
 void TestDetailsPage::chooseInTree(const QString& table, int key) {
-    whenShown(frmTreeHB, [this, table, key] {
+    TfrmTreeHB* frmTreeHB = m_fx->main()->frmTreeHB;
+    whenShown(frmTreeHB, [this, frmTreeHB, table, key] {
         if (key == 0) {
             QTest::mouseClick(frmTreeHB->btCancel, Qt::LeftButton);
             return;
@@ -226,7 +217,8 @@ void TestDetailsPage::chooseInTree(const QString& table, int key) {
 }
 
 void TestDetailsPage::chooseCustomerInBook(const QString& name) {
-    whenShown(frmHdBk, [name] {
+    TfrmHdBk* frmHdBk = m_fx->main()->frmHdBk;
+    whenShown(frmHdBk, [frmHdBk, name] {
         QCOMPARE(frmHdBk->windowTitle(), QStringLiteral("Справочник: <Клиенты>"));
         if (name.isEmpty()) {
             QTest::mouseClick(frmHdBk->btCancel, Qt::LeftButton);
@@ -702,6 +694,32 @@ void TestDetailsPage::sketchFollowsTheMarkedLine() {
     clickTab(m_fx->main()->pcMain, m_fx->main()->tsLst);
     editOrder(1);
     QVERIFY(p->imgSkth->picture().isNull()); // the soldering has no sketch
+}
+
+// A filter on the works grid hides nothing from the sketch, stays while the same order is shown again,
+// and is gone when another order is shown.
+void TestDetailsPage::gridFilterStaysWithItsOrder() {
+    m_fx->db().raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES "
+                          "(1, 1, 1, 0, 1, 1500000), (2, 1, 2, 1, 1, 15000000), (3, 2, 1, 0, 1, 1500000), "
+                          "(4, 2, 2, 0, 1, 15000000)");
+    TDetailsPage* p = page();
+    editOrder(1);
+    clickTab(p->pcDtls, p->tsWrkTMC);
+    p->dbgWrk->showQuickFilter();
+    p->dbgWrk->setQuickFilterText(0, QStringLiteral("Пайка"));
+    QCOMPARE(m_fx->dm().qrDvc_Wrk.recordCount(), 1); // the marked engraving is hidden
+    // The same order again: the filter stays, and the hidden marked line's sketch shows.
+    clickTab(m_fx->main()->pcMain, m_fx->main()->tsLst);
+    editOrder(1);
+    QCOMPARE(p->dbgWrk->quickFilterText(0), QStringLiteral("Пайка"));
+    QCOMPARE(m_fx->dm().qrDvc_Wrk.recordCount(), 1);
+    QVERIFY(!p->imgSkth->picture().isNull());
+    // Another order shows all its lines.
+    clickTab(m_fx->main()->pcMain, m_fx->main()->tsLst);
+    editOrder(2);
+    QCOMPARE(p->dbgWrk->quickFilterText(0), QString());
+    QCOMPARE(m_fx->dm().qrDvc_Wrk.recordCount(), 2);
+    QVERIFY(!m_fx->dm().qrDvc_Wrk.hasControlFilter());
 }
 
 // ---------------------------------------------------------------- leaving

@@ -203,7 +203,7 @@ void TestListPage::failedReopenEndsTheWait() {
 }
 
 void TestListPage::settingsButtonOpensTheSettings() {
-    TfrmCfg cfg(m_fx->main());
+    TfrmCfg& cfg = *m_fx->main()->frmCfg;
     bool shown = false;
     QTimer::singleShot(0, &cfg, [&] {
         shown = cfg.isVisible() && cfg.isModal();

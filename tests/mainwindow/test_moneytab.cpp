@@ -2,15 +2,16 @@
 // real database.
 #include "app/frm_wait.h"
 #include "core/imagelist.h"
-#include "rules/datetimeformat.h"
 #include "data/dm.h"
 #include "mainwindow/cashpage.h"
 #include "mainwindow/detailspage.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/linesgrid.h"
 #include "mainwindow/listpage.h"
 #include "mainwindow/moneygrid.h"
 #include "mainwindow/moneytab.h"
 #include "mainwindowfixture.h"
+#include "rules/datetimeformat.h"
 #include "typing.h"
 
 #include <QAction>
@@ -129,20 +130,40 @@ QAction* TestMoneyTab::menuItem(const QString& caption) const {
 void TestMoneyTab::addMenuMirrorsTheLines_data() {
     QTest::addColumn<bool>("materials");
     QTest::addColumn<bool>("works");
+    QTest::addColumn<bool>("filtered"); // the grids' quick filters hide a line of each
     QTest::addColumn<QStringList>("captions");
-    QTest::newRow("no lines") << false << false << QStringList{OrderItem, "-"};
-    QTest::newRow("materials only") << true << false << QStringList{OrderItem, "-", Gold, Silver, "-"};
-    QTest::newRow("works only") << false << true << QStringList{OrderItem, "-", Soldering, Engraving};
-    QTest::newRow("both") << true << true
+    QTest::newRow("no lines") << false << false << false << QStringList{OrderItem, "-"};
+    QTest::newRow("materials only") << true << false << false
+                                    << QStringList{OrderItem, "-", Gold, Silver, "-"};
+    QTest::newRow("works only") << false << true << false
+                                << QStringList{OrderItem, "-", Soldering, Engraving};
+    QTest::newRow("both") << true << true << false
                           << QStringList{OrderItem, "-", Gold, Silver, "-", Soldering, Engraving};
+    QTest::newRow("both, grids filtered")
+        << true << true << true << QStringList{OrderItem, "-", Gold, Silver, "-", Soldering, Engraving};
 }
 
 void TestMoneyTab::addMenuMirrorsTheLines() {
     QFETCH(bool, materials);
     QFETCH(bool, works);
+    QFETCH(bool, filtered);
     QFETCH(QStringList, captions);
     seedLines(materials, works);
     showMoneyTab();
+    if (filtered) {
+        // Lines a grid's filter hides are offered all the same: the menu is made anew on the next showing.
+        m_pcDtls->setCurrentWidget(m_materialsTab);
+        TDetailsPage* page = m_fx->main()->tsDtls;
+        // The gold line by its quantity received, the soldering by its name.
+        page->dbgTMC->showQuickFilter();
+        page->dbgTMC->setQuickFilterText(2, QStringLiteral("10"));
+        page->dbgWrk->showQuickFilter();
+        page->dbgWrk->setQuickFilterText(0, QStringLiteral("Пайка"));
+        QCOMPARE(m_fx->dm().qrDvc_TMCMv.recordCount(), 1);
+        QCOMPARE(m_fx->dm().qrDvc_Wrk.recordCount(), 1);
+        m_pcDtls->setCurrentWidget(m_tab);
+        QCoreApplication::processEvents();
+    }
     QVERIFY(m_fx->dm().qrDvc_Csh.isActive());
     QCOMPARE(menuCaptions(), captions);
     // Separators carry -2; each other item the index of its link, with the picture of its kind.

@@ -32,12 +32,10 @@ private:
 void TestReferenceBooks::init() {
     m_fx = std::make_unique<MainWindowFixture>();
     m_fx->db().raw().exec("INSERT INTO Clnt (Nm, slf, AddDate) VALUES ('Иванов', 0, '2019-09-01T00:00:00')");
-    QVERIFY(m_fx->open([](TfrmMain* main) { new TfrmHdBk(main); }));
+    QVERIFY(m_fx->open());
 }
 
 void TestReferenceBooks::cleanup() {
-    m_fx->closeWindow();
-    QCOMPARE(frmHdBk, nullptr);
     m_fx.reset();
 }
 
@@ -98,8 +96,8 @@ void TestReferenceBooks::flatBookOpensInBrowsingMode() {
     QFETCH(QString, key);
     QFETCH(int, rows);
     bool seen = false;
-    QTimer::singleShot(0, frmHdBk, [&] {
-        TfrmHdBk* form = frmHdBk;
+    TfrmHdBk* form = m_fx->main()->frmHdBk;
+    QTimer::singleShot(0, form, [&] {
         if (QTest::qWaitForWindowExposed(form)) {
             seen = true;
             QCOMPARE(form->windowTitle(), title);
@@ -117,8 +115,8 @@ void TestReferenceBooks::flatBookOpensInBrowsingMode() {
     });
     m_fx->main()->findChild<QAction*>(item)->trigger();
     QVERIFY(seen);
-    QVERIFY(!frmHdBk->isVisible());
-    QCOMPARE(frmHdBk->DtSourc->dataSet(), nullptr);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->DtSourc->dataSet(), nullptr);
 }
 
 QTEST_MAIN(TestReferenceBooks)

@@ -143,7 +143,6 @@ void TestFramDBImg::init() {
 }
 
 void TestFramDBImg::cleanup() {
-    TframDBImg::SetPaused(false);
     m_panel.reset(); // the frame detaches and stops listening
     m_source.reset();
     m_dm.reset();
@@ -362,14 +361,14 @@ void TestFramDBImg::pausedOrHiddenLoadsNothing() {
     put(2, picture(Qt::green));
     show(1);
 
-    TframDBImg::SetPaused(true);
+    m_frame->SetPaused(true);
     go(2);
     QCOMPARE(m_frame->shownState(), TframDBImg::Paused);
     settle();
     QCOMPARE(m_frame->shownState(), TframDBImg::Paused);
     QVERIFY(near(m_frame->imgFoto->image().pixelColor(20, 15), Qt::red)); // row 2's not read
     // The list closes: the window runs the after-scroll handling, which loads the current row.
-    TframDBImg::SetPaused(false);
+    m_frame->SetPaused(false);
     works().AfterScroll(works());
     settle();
     QCOMPARE(m_frame->shownState(), TframDBImg::Picture);

@@ -51,21 +51,17 @@ void TestFrmCfg::init() {
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_dm = std::make_unique<data::TDM>(m_tmp->path());
     QVERIFY(m_dm->ConnectDB());
-    data::DM = m_dm.get();
     m_main = std::make_unique<QWidget>();
     m_main->setGeometry(100, 100, 800, 600);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    m_form = new TfrmCfg(m_main.get());
-    QCOMPARE(frmCfg, m_form);
+    m_form = new TfrmCfg(*m_dm, m_main.get());
 }
 
 void TestFrmCfg::cleanup() {
     delete m_form;
     m_form = nullptr;
-    QCOMPARE(frmCfg, nullptr);
     m_main.reset();
-    data::DM = nullptr;
     m_dm.reset();
     m_dialogs.reset();
     m_tmp.reset();

@@ -11,7 +11,6 @@ MainWindowFixture::MainWindowFixture() : m_tmp(std::make_unique<TempDatabase>())
 
 MainWindowFixture::~MainWindowFixture() {
     closeWindow();
-    data::DM = nullptr;
     m_dm.reset();
     m_dialogs.reset();
     m_tmp.reset();
@@ -24,8 +23,7 @@ bool MainWindowFixture::open(const std::function<void(TfrmMain*)>& addWindows, b
         qWarning("the data module could not open the test database");
         return false;
     }
-    data::DM = m_dm.get();
-    m_main = std::make_unique<TfrmMain>();
+    m_main = std::make_unique<TfrmMain>(*m_dm);
     if (addWindows) addWindows(m_main.get());
     for (auto* edit : m_main->findChildren<TOrvelCustomDBLookupEdit*>())
         edit->setSearchDelay(ShortPause);

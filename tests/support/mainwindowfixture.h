@@ -12,9 +12,9 @@ class TDM;
 }
 
 // The main window on a test database, as the tests of its pages start it: the database (the test writes
-// its rows through db().raw() before open), the scripted dialogs, the data module (the global DM) and the
-// shown window. The lookup edits' search pause and the picture frames' load pause are made short
-// (ShortPause), so that tests waiting for them wait little.
+// its rows through db().raw() before open), the scripted dialogs, the data module given to the window,
+// and the shown window with its own book and settings windows. The lookup edits' search pause and the picture
+// frames' load pause are made short (ShortPause), so that tests waiting for them wait little.
 class MainWindowFixture {
 public:
     static constexpr int ShortPause = 10;
