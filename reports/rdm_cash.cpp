@@ -101,7 +101,7 @@ void TRDM::defineCashQueries() {
 
 void TRDM::qrRpt4_4CalcFields(data::Dataset& ds) {
     const QVariant tmc = ds.field(QStringLiteral("TMC")).value();
-    ds.field(QStringLiteral("clcFullTMCNm")).setValue(m_dm.MaterialFullName(tmc));
+    ds.field(QStringLiteral("clcFullTMCNm")).setValue(m_dm.materialFullName(tmc));
     m_dm.FillConversionFields(tmc, ds.field(QStringLiteral("IQnt")).value(), &ds.field(QStringLiteral("clcUntNm")),
                               nullptr, nullptr, nullptr);
 }

@@ -111,7 +111,7 @@ void TRDM::defineJournalQueries() {
 }
 
 void TRDM::qrRpt2CalcFields(data::Dataset& ds) {
-    ds.field(QStringLiteral("clcFullTMCNm")).setValue(m_dm.MaterialFullName(ds.field(QStringLiteral("TMCID")).value()));
+    ds.field(QStringLiteral("clcFullTMCNm")).setValue(m_dm.materialFullName(ds.field(QStringLiteral("TMCID")).value()));
 }
 
 void TRDM::PrintRpt2() {
