@@ -17,6 +17,8 @@
 #include "data/dm.h"
 #include "db/networkshare.h"
 #include "mainwindow/frm_main.h"
+#include "reports/rdm.h"
+#include "reports/ui/frm_prn.h"
 #include "settings/frm_cfg.h"
 #include "update/frm_about.h"
 
@@ -40,6 +42,8 @@ struct Program {
     // Held while the program runs, so that the updater does not replace it meanwhile.
     core::ProgramLock lock;
     std::unique_ptr<data::TDM> dm;
+    // The report data module outlives the main window, whose child the print dialog is.
+    std::unique_ptr<reports::TRDM> rdm;
     std::unique_ptr<TfrmAbout> about;
     std::unique_ptr<TfrmMain> main;
 };
@@ -111,7 +115,9 @@ bool startProgram() {
     QObject::connect(main, &TfrmMain::updatePageRequested, about, [about] { about->lbUpdClick(); });
     new TfrmHdBk(p.main.get());   // sets frmHdBk, and clears it when the main window takes it along
     new TfrmTreeHB(p.main.get()); // sets frmTreeHB, and clears it when the main window takes it along
-    new TfrmWait(p.main.get());   // sets frmWait, and clears it when the main window takes it along
+    p.rdm = std::make_unique<reports::TRDM>(*p.dm, AppDir);
+    new TfrmWait(p.main.get()); // sets frmWait, and clears it when the main window takes it along
+    main->setPrintDialog(new TfrmPrn(*p.rdm, main));
 
     HideSplash();
     new TfrmCfg(p.main.get()); // likewise frmCfg
@@ -144,6 +150,7 @@ void StopProgram() {
     // A check still running is cancelled and waited for.
     frmAbout = nullptr;
     p.about.reset();
+    p.rdm.reset();
     data::DM = nullptr;
     p.dm.reset();
     p.lock.release();

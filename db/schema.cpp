@@ -168,6 +168,8 @@ const char* const IndexStatements[] = {
     // index entry itself, reading the order's row only when it passes.
     "CREATE INDEX ix_Dvc_List ON Dvc(Dt, N, ClntNm, ClntTel, ServTp)",
     "CREATE INDEX ix_Dvc_N ON Dvc(N)",
+    // The material journal finds the orders handed back in a period by their issue date.
+    "CREATE INDEX ix_Dvc_ODt ON Dvc(ODt)",
     "CREATE INDEX ix_Dvc_ServTp ON Dvc(ServTp)",
     "CREATE INDEX ix_Dvc_LSts ON Dvc(LSts)",
     "CREATE INDEX ix_Dvc_DvcTp ON Dvc(DvcTp)",

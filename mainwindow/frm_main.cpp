@@ -10,6 +10,7 @@
 #include "toolbuttons.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -99,9 +100,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmMain::btPrnClick() {
-    // Pending edits of the order and its lines are saved first, staying on the page; the print dialog
-    // comes with the reports.
+    // Pending edits of the order and its lines are saved first, staying on the page.
     tsDtls->btDtlsOKClick(nullptr);
+    if (m_printDialog) m_printDialog->exec();
 }
 
 void TfrmMain::btCfgClick() {

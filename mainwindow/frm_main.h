@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QTabWidget;
 class QToolBar;
@@ -38,6 +39,8 @@ public:
 
     void FormCreate();
     void btPrnClick();
+    // The print dialog the print command shows (set by start-up once both exist).
+    void setPrintDialog(QDialog* dialog) { m_printDialog = dialog; }
     void btCfgClick();
     // Shows or hides the tool bar's icon that announces an available update.
     void setUpdateAvailable(bool available);
@@ -56,6 +59,7 @@ protected:
 
 private:
     void buildMainToolBar();
+    QDialog* m_printDialog = nullptr;
 };
 
 // The one main window of the running program.

@@ -1,0 +1,190 @@
+#include "reports/rdm.h"
+
+#include "data/dm.h"
+#include "reports/amountinwords.h"
+#include "reports/engine/reporterror.h"
+#include "reports/engine/reportpreview.h"
+#include "rules/rounding.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace reports {
+
+using data::Currency;
+
+namespace {
+
+// A value of a template expression as money: money as it is, numbers converted (rounded to four
+// decimals), texts read as numbers; null and anything unreadable count as 0.
+Currency toCurrency(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>();
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return Currency::fromInt(v.toLongLong());
+    case QMetaType::Bool:
+        return Currency::fromInt(v.toBool() ? 1 : 0);
+    case QMetaType::QString: {
+        Currency c;
+        return Currency::parse(v.toString().trimmed(), &c) ? c : Currency();
+    }
+    default:
+        return Currency::fromDouble(v.toDouble());
+    }
+}
+
+int toInteger(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return 0;
+    if (v.metaType() == QMetaType::fromType<Currency>()) return int(v.value<Currency>().wholePart());
+    return int(v.toDouble());
+}
+
+} // namespace
+
+ReportConditions DefaultReportConditions(const QDate& today) {
+    ReportConditions c;
+    c.lastDay = today;
+    c.firstDay = today.addMonths(-1); // a day missing in that month becomes its last day
+    return c;
+}
+
+TRDM::TRDM(data::TDM& dm, const QString& programDir)
+    : qrRpt2_1(&dm.DB, QStringLiteral("qrRpt2_1")), qrRpt2_2(&dm.DB, QStringLiteral("qrRpt2_2")),
+      qrRpt2_3(&dm.DB, QStringLiteral("qrRpt2_3")), qrRpt2_4(&dm.DB, QStringLiteral("qrRpt2_4")),
+      qrRpt3(&dm.DB, QStringLiteral("qrRpt3")), qrRpt4_1(&dm.DB, QStringLiteral("qrRpt4_1")),
+      qrRpt4_2(&dm.DB, QStringLiteral("qrRpt4_2")), qrRpt4_3(&dm.DB, QStringLiteral("qrRpt4_3")),
+      qrRpt4_4(&dm.DB, QStringLiteral("qrRpt4_4")), qrRpt4_5(&dm.DB, QStringLiteral("qrRpt4_5")), m_dm(dm),
+      m_programDir(programDir) {
+    if (!m_programDir.isEmpty() && !m_programDir.endsWith(QLatin1Char('/'))) m_programDir += QLatin1Char('/');
+    DataModuleCreate();
+}
+
+TRDM::~TRDM() = default;
+
+void TRDM::DataModuleCreate() {
+    bdsRpt4_6.addField(QStringLiteral("Nm"), data::FieldType::Text);
+    bdsRpt4_6.addField(QStringLiteral("In"), data::FieldType::Currency);
+    bdsRpt4_6.addField(QStringLiteral("Out"), data::FieldType::Currency);
+    defineJournalQueries();
+    defineCustomerQuery();
+    defineCashQueries();
+    m_show = [](const engine::PreparedReport& pages) { engine::previewReport(pages, nullptr); };
+}
+
+ReportConditions TRDM::conditions() const {
+    return m_conditions ? m_conditions() : DefaultReportConditions(QDate::currentDate());
+}
+
+void TRDM::setShowHook(ShowHook hook) {
+    m_show = std::move(hook);
+}
+
+bool TRDM::lrpGetValue(const QString& name, QVariant& value) const {
+    if (name == QLatin1String("vTMCCls")) {
+        const int c = conditions().materialClass;
+        value = (c == 3 || c == 2) ? c : 0;
+    } else if (name == QLatin1String("vFDt"))
+        value = conditions().firstDay;
+    else if (name == QLatin1String("vLDt"))
+        value = conditions().lastDay;
+    else if (name == QLatin1String("vPDt"))
+        value = conditions().firstDay.addDays(-1);
+    else if (name == QLatin1String("vNDt"))
+        value = conditions().firstDay.addDays(1);
+    else if (name == QLatin1String("vRpt5TtlMny"))
+        value = QVariant::fromValue(rpt5TotalMoney);
+    else
+        return false;
+    return true;
+}
+
+bool TRDM::lrpUserFunction(const QString& name, const QVariantList& args, QVariant& result) const {
+    const QVariant first = args.value(0);
+    if (name.compare(QLatin1String("MoneyToStr"), Qt::CaseInsensitive) == 0) {
+        result = AmountInWords(toCurrency(first).abs(), false);
+        return true;
+    }
+    if (name.compare(QLatin1String("RoundTo"), Qt::CaseInsensitive) == 0) {
+        result = data::RoundCurrencyTo(toCurrency(first), toInteger(args.value(1))).toDouble();
+        return true;
+    }
+    return false;
+}
+
+void TRDM::lrpBeginBand(engine::BandEvent& band) const {
+    if (band.name == QLatin1String("Rpt5_2Hdr")) band.newPage = rpt5Overflow;
+}
+
+void TRDM::bindTemplateInterface() {
+    lrp.clearBindings();
+    m_namedSources.clear();
+    for (data::Dataset* ds : m_runDatasets) {
+        m_namedSources.push_back(std::make_unique<engine::DatasetRowSource>(*ds));
+        lrp.setDataSource(ds->name(), m_namedSources.back().get());
+    }
+    // A dataset bound to a link is walked through the link's source, under either name.
+    for (ReportLink* link : {&frDBDS, &frDBDS2, &frDBDS3, &frDBDS4})
+        if (link->isBound())
+            for (const QString& n : link->names())
+                lrp.setDataSource(n, link->source());
+    for (const char* name : {"vTMCCls", "vFDt", "vLDt", "vPDt", "vNDt", "vRpt5TtlMny"}) {
+        const QString n = QString::fromLatin1(name);
+        lrp.setVariable(n, [this, n] {
+            QVariant v;
+            lrpGetValue(n, v);
+            return v;
+        });
+    }
+    for (const char* name : {"MoneyToStr", "RoundTo"}) {
+        const QString n = QString::fromLatin1(name);
+        lrp.setFunction(n, [this, n](const QVariantList& args) {
+            QVariant r;
+            lrpUserFunction(n, args, r);
+            return r;
+        });
+    }
+    lrp.setBandEvent([this](engine::BandEvent& band) { lrpBeginBand(band); });
+}
+
+void TRDM::runReport(const QString& templateFile) {
+    // The template is read anew at every run, so that a changed file shows at the next preview.
+    lrp.loadFromFile(m_programDir + templateFile);
+    bindTemplateInterface();
+    struct Discard {
+        engine::Report& r;
+        std::vector<std::unique_ptr<engine::DatasetRowSource>>& sources;
+        ~Discard() {
+            r.clearPrepared();
+            r.clearBindings();
+            sources.clear();
+        }
+    } discard{lrp, m_namedSources};
+    const engine::PreparedReport& pages = lrp.prepare();
+    if (m_show) m_show(pages);
+}
+
+TRDM::RunScope::~RunScope() {
+    for (auto it = m_opened.rbegin(); it != m_opened.rend(); ++it) {
+        try {
+            (*it)->close();
+        } catch (...) {
+            // Closing reads nothing; a listener's failure must not hide the run's own error.
+        }
+    }
+    for (ReportLink* link : {&m_rdm.frDBDS, &m_rdm.frDBDS2, &m_rdm.frDBDS3, &m_rdm.frDBDS4})
+        link->unbind();
+    m_rdm.m_runDatasets.clear();
+}
+
+void TRDM::RunScope::open(data::Dataset& dataset) {
+    if (dataset.isActive()) dataset.close();
+    m_opened.push_back(&dataset);
+    m_rdm.m_runDatasets.push_back(&dataset);
+    dataset.open();
+}
+
+} // namespace reports

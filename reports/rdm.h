@@ -1,0 +1,135 @@
+#pragma once
+
+#include "db/memorydataset.h"
+#include "db/query.h"
+#include "reports/engine/report.h"
+#include "reports/reportlink.h"
+#include "rules/currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace data {
+class TDM;
+}
+
+namespace reports {
+
+// What the reports are asked for: the period, the material class of the material journal and the print
+// mode of the receipt. The print dialog supplies them; so can a command-line tool.
+struct ReportConditions {
+    QDate firstDay;
+    QDate lastDay;
+    int materialClass = 3; // 3 "Металлы", 2 "Камни", 1 "Изделия"
+    int printMode = 0;     // receipt: 0 on the blank form, 1 the blank only, 2 blank and content
+};
+
+// The period a report starts with: from the same day one month earlier (its last day when the earlier
+// month is shorter) to today.
+ReportConditions DefaultReportConditions(const QDate& today);
+
+// The report data module: the report engine `lrp`, the read-only queries and in-memory row sets that
+// feed the templates, the four dataset links, and the variables, functions and band event the
+// templates use. Reads its conditions from the provider it is given; shows each prepared report
+// through its show hook (the engine's modal preview unless replaced). Uses no window itself.
+class TRDM {
+public:
+    TRDM(data::TDM& dm, const QString& programDir);
+    ~TRDM();
+    TRDM(const TRDM&) = delete;
+    TRDM& operator=(const TRDM&) = delete;
+
+    using ConditionsProvider = std::function<ReportConditions()>;
+    // Without a provider the reports run with DefaultReportConditions of today.
+    void setConditionsProvider(ConditionsProvider provider) { m_conditions = std::move(provider); }
+    ReportConditions conditions() const;
+
+    // What a run does with its prepared pages before they are discarded.
+    using ShowHook = std::function<void(const engine::PreparedReport&)>;
+    void setShowHook(ShowHook hook);
+
+    // One operation per entry of the print dialog's list. Each throws ReportError or DbError; the
+    // datasets a run opened are closed either way.
+    void PrintRpt1(); // receipt
+    void PrintRpt2(); // material journal
+    void PrintRpt3(); // customers per month
+    void PrintRpt4(); // cash report
+    void PrintRpt5(); // work order
+    void ExportRpt6(); // orders as CSV
+    void ExportRpt7(); // money entries as CSV
+
+    // The template interface. Variables: answers only its own names (exact case) and returns whether
+    // it did. Functions: MoneyToStr and RoundTo, in any case, with arguments already evaluated; returns
+    // whether the name was one of them.
+    bool lrpGetValue(const QString& name, QVariant& value) const;
+    bool lrpUserFunction(const QString& name, const QVariantList& args, QVariant& result) const;
+    void lrpBeginBand(engine::BandEvent& band) const;
+
+    const QString& programDir() const { return m_programDir; }
+
+    engine::Report lrp;
+    ReportLink frDBDS{QStringLiteral("frDBDS")};
+    ReportLink frDBDS2{QStringLiteral("frDBDS2")};
+    ReportLink frDBDS3{QStringLiteral("frDBDS3")};
+    ReportLink frDBDS4{QStringLiteral("frDBDS4")};
+
+    // Material journal.
+    data::Query qrRpt2_1, qrRpt2_2, qrRpt2_3, qrRpt2_4;
+    // Customers per month.
+    data::Query qrRpt3;
+    // Cash report.
+    data::Query qrRpt4_1, qrRpt4_2, qrRpt4_3, qrRpt4_4, qrRpt4_5;
+    data::MemoryDataset bdsRpt4_6{QStringLiteral("bdsRpt4_6")};
+
+    // Kept between runs for the work order: its money total (vRpt5TtlMny) and whether its second part
+    // goes onto a new page (band Rpt5_2Hdr).
+    data::Currency rpt5TotalMoney;
+    bool rpt5Overflow = false;
+
+    // One report run: opens datasets, and at its end (also on an error) closes every dataset it opened,
+    // in reverse order, and unbinds the links.
+    class RunScope {
+    public:
+        explicit RunScope(TRDM& rdm) : m_rdm(rdm) {}
+        ~RunScope();
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+        void open(data::Dataset& dataset);
+
+    private:
+        TRDM& m_rdm;
+        std::vector<data::Dataset*> m_opened;
+    };
+
+    // The common part of every printed report: loads the template file from the program folder,
+    // prepares it over the bound links with the variables, functions and band event, shows it, then
+    // discards the prepared pages.
+    void runReport(const QString& templateFile);
+
+private:
+    void DataModuleCreate();
+    void defineJournalQueries();
+    void defineCustomerQuery();
+    void defineCashQueries();
+    void qrRpt2CalcFields(data::Dataset& dataset);
+    void qrRpt4_2CalcFields(data::Dataset& dataset);
+    void qrRpt4_4CalcFields(data::Dataset& dataset);
+    void qrRpt3CalcFields(data::Dataset& dataset);
+    void fillCashTotals();
+    void bindTemplateInterface();
+
+    data::TDM& m_dm;
+    QString m_programDir;
+    // The datasets the running report opened, reachable by the template under their own names.
+    std::vector<data::Dataset*> m_runDatasets;
+    std::vector<std::unique_ptr<engine::DatasetRowSource>> m_namedSources;
+    ConditionsProvider m_conditions;
+    ShowHook m_show;
+    std::vector<core::Subscription> m_subscriptions;
+};
+
+} // namespace reports

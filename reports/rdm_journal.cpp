@@ -1,0 +1,142 @@
+// The material journal: balances before and after the period, the movements of the period and their
+// totals per material, for one material class.
+#include "reports/rdm.h"
+
+#include "data/dm.h"
+#include "rules/datetimeformat.h"
+
+namespace reports {
+
+using data::FieldKind;
+using data::FieldType;
+
+namespace {
+
+// A material line with its order, material, the material's folder (which carries the class mark) and
+// unit. Only the folder right above the material is asked: a material in a sub-folder has no class.
+const char* const JournalFrom = "FROM TMCMv"
+                                " INNER JOIN TMCDoc ON TMCDoc.TMCDocID = TMCMv.TMCDoc"
+                                " INNER JOIN Dvc ON Dvc.DvcID = TMCDoc.Dvc"
+                                " INNER JOIN TMC ON TMC.TMCID = TMCMv.TMC"
+                                " INNER JOIN TMC AS tbCls ON tbCls.TMCID = TMC.UpID"
+                                " LEFT JOIN Unt ON Unt.UntID = TMC.Unt ";
+
+// What was received before the day minus what was handed back before it, in the material's unit and in
+// grams. Order dates carry a time of day, so "before the day" is "before its midnight".
+const char* const BalanceSql =
+    "SELECT TMC.TMCID, TMC.TMCNm, Unt.UntNm, TMC.Ratio,"
+    " SUM(CASE WHEN Dvc.Dt < :pDt THEN COALESCE(TMCMv.IQnt, 0) ELSE 0 END"
+    " - CASE WHEN Dvc.ODt < :pDt THEN COALESCE(TMCMv.Qnt, 0) ELSE 0 END) AS NRmd,"
+    " SUM(CASE WHEN Dvc.Dt < :pDt THEN COALESCE(TMCMv.IBQnt, 0) ELSE 0 END"
+    " - CASE WHEN Dvc.ODt < :pDt THEN COALESCE(TMCMv.BQnt, 0) ELSE 0 END) AS Rmd "
+    "%1"
+    "WHERE ABS(tbCls.ClsID) = :pCls AND (Dvc.Dt < :pDt OR Dvc.ODt < :pDt) "
+    "GROUP BY TMC.TMCID, TMC.TMCNm, Unt.UntNm, TMC.Ratio "
+    "HAVING SUM(CASE WHEN Dvc.Dt < :pDt THEN COALESCE(TMCMv.IQnt, 0) ELSE 0 END"
+    " - CASE WHEN Dvc.ODt < :pDt THEN COALESCE(TMCMv.Qnt, 0) ELSE 0 END) <> 0"
+    " OR SUM(CASE WHEN Dvc.Dt < :pDt THEN COALESCE(TMCMv.IBQnt, 0) ELSE 0 END"
+    " - CASE WHEN Dvc.ODt < :pDt THEN COALESCE(TMCMv.BQnt, 0) ELSE 0 END) <> 0 "
+    "ORDER BY TMC.TMCID";
+
+// The period runs from the first day :pFDt up to, not including, :pLDt, the day after its last day.
+const char* const ReceivedInPeriod = "(Dvc.Dt >= :pFDt AND Dvc.Dt < :pLDt)";
+const char* const IssuedInPeriod = "(Dvc.ODt >= :pFDt AND Dvc.ODt < :pLDt)";
+
+QString movementsSql() {
+    const QString in = QString::fromLatin1(ReceivedInPeriod);
+    const QString out = QString::fromLatin1(IssuedInPeriod);
+    return QStringLiteral("SELECT Dvc.Dt, Dvc.DvcID, Dvc.N, Dvc.ODt, TMC.TMCID, TMC.TMCNm, Unt.UntNm, TMC.Ratio,"
+                          " CASE WHEN %1 THEN TMCMv.IQnt ELSE 0 END AS InNQnt,"
+                          " CASE WHEN %2 THEN TMCMv.Qnt ELSE 0 END AS OutNQnt,"
+                          " CASE WHEN %1 THEN TMCMv.IBQnt ELSE 0 END AS InQnt,"
+                          " CASE WHEN %2 THEN TMCMv.BQnt ELSE 0 END AS OutQnt,"
+                          " Dvc.ClntNm "
+                          "%3"
+                          "WHERE ABS(tbCls.ClsID) = :pCls AND (%1 OR %2) "
+                          "ORDER BY Dvc.Dt, Dvc.DvcID, TMCMv.TMCMvID")
+        .arg(in, out, QString::fromLatin1(JournalFrom));
+}
+
+QString totalsSql() {
+    const QString in = QString::fromLatin1(ReceivedInPeriod);
+    const QString out = QString::fromLatin1(IssuedInPeriod);
+    return QStringLiteral("SELECT TMC.TMCID, TMC.TMCNm, Unt.UntNm, TMC.Ratio,"
+                          " SUM(CASE WHEN %1 THEN TMCMv.IQnt ELSE 0 END) AS InNQnt,"
+                          " SUM(CASE WHEN %2 THEN TMCMv.Qnt ELSE 0 END) AS OutNQnt,"
+                          " SUM(CASE WHEN %1 THEN TMCMv.IBQnt ELSE 0 END) AS InQnt,"
+                          " SUM(CASE WHEN %2 THEN TMCMv.BQnt ELSE 0 END) AS OutQnt "
+                          "%3"
+                          "WHERE ABS(tbCls.ClsID) = :pCls AND (%1 OR %2) "
+                          "GROUP BY TMC.TMCID, TMC.TMCNm, Unt.UntNm, TMC.Ratio "
+                          "ORDER BY TMC.TMCID")
+        .arg(in, out, QString::fromLatin1(JournalFrom));
+}
+
+void addMaterialFields(data::Dataset& q) {
+    q.addField(QStringLiteral("TMCID"), FieldType::Integer);
+    q.addField(QStringLiteral("TMCNm"), FieldType::Text);
+    q.addField(QStringLiteral("UntNm"), FieldType::Text);
+    q.addField(QStringLiteral("Ratio"), FieldType::Float);
+}
+
+void addFloatFields(data::Dataset& q, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        q.addField(QString::fromLatin1(n), FieldType::Float);
+}
+
+} // namespace
+
+void TRDM::defineJournalQueries() {
+    for (data::Query* q : {&qrRpt2_1, &qrRpt2_4}) {
+        q->setSql(QString::fromLatin1(BalanceSql).arg(QString::fromLatin1(JournalFrom)));
+        addMaterialFields(*q);
+        addFloatFields(*q, {"NRmd", "Rmd"});
+    }
+    qrRpt2_2.setSql(movementsSql());
+    qrRpt2_2.addField(QStringLiteral("Dt"), FieldType::DateTime);
+    qrRpt2_2.addField(QStringLiteral("DvcID"), FieldType::Integer);
+    qrRpt2_2.addField(QStringLiteral("N"), FieldType::Text);
+    qrRpt2_2.addField(QStringLiteral("ODt"), FieldType::DateTime);
+    addMaterialFields(qrRpt2_2);
+    addFloatFields(qrRpt2_2, {"InNQnt", "OutNQnt", "InQnt", "OutQnt"});
+    qrRpt2_2.addField(QStringLiteral("ClntNm"), FieldType::Text);
+    qrRpt2_3.setSql(totalsSql());
+    addMaterialFields(qrRpt2_3);
+    addFloatFields(qrRpt2_3, {"InNQnt", "OutNQnt", "InQnt", "OutQnt"});
+    for (data::Query* q : {&qrRpt2_1, &qrRpt2_2, &qrRpt2_3, &qrRpt2_4}) {
+        q->setReadOnly(true);
+        q->addField(QStringLiteral("clcFullTMCNm"), FieldType::Text, FieldKind::Calculated);
+        m_subscriptions.push_back(q->OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt2CalcFields(ds); }));
+    }
+}
+
+void TRDM::qrRpt2CalcFields(data::Dataset& ds) {
+    ds.field(QStringLiteral("clcFullTMCNm")).setValue(m_dm.MaterialFullName(ds.field(QStringLiteral("TMCID")).value()));
+}
+
+void TRDM::PrintRpt2() {
+    const ReportConditions c = conditions();
+    const QDateTime first = data::makeDateTime(c.firstDay);
+    const QDateTime afterLast = data::makeDateTime(c.lastDay.addDays(1));
+    const int cls = c.materialClass;
+    RunScope run(*this);
+    qrRpt2_1.setParam(QStringLiteral("pDt"), first);
+    qrRpt2_1.setParam(QStringLiteral("pCls"), cls);
+    run.open(qrRpt2_1);
+    for (data::Query* q : {&qrRpt2_2, &qrRpt2_3}) {
+        q->setParam(QStringLiteral("pFDt"), first);
+        q->setParam(QStringLiteral("pLDt"), afterLast);
+        q->setParam(QStringLiteral("pCls"), cls);
+        run.open(*q);
+    }
+    qrRpt2_4.setParam(QStringLiteral("pDt"), afterLast);
+    qrRpt2_4.setParam(QStringLiteral("pCls"), cls);
+    run.open(qrRpt2_4);
+    frDBDS.bind(qrRpt2_1);
+    frDBDS2.bind(qrRpt2_2);
+    frDBDS3.bind(qrRpt2_3);
+    frDBDS4.bind(qrRpt2_4);
+    runReport(QStringLiteral("mrp2.lrf"));
+}
+
+} // namespace reports

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "reports/rdm.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QWidget;
+class TOrvelDateEdit;
+
+// The print dialog "Печать": the list of reports and exports, the conditions of the chosen one and the
+// button that runs it through the report data module. Supplies the module's conditions from its
+// controls. Lives for the whole run; the period the user entered stays until the program ends.
+class TfrmPrn : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmPrn(reports::TRDM& rdm, QWidget* parent = nullptr);
+
+    // The report list; its index is what the dialog dispatches on (-1: nothing selected).
+    QGroupBox* rgRpt;
+    QButtonGroup* rgRptItems;
+    int rgRptItemIndex() const;
+    void setRgRptItemIndex(int index);
+
+    QGroupBox* gpCnd;
+    QGroupBox* gbPrd;
+    TOrvelDateEdit* deFDt;
+    QLabel* lbPrd;
+    TOrvelDateEdit* deLDt;
+    QStackedWidget* PageControl1;
+    QWidget* tsTMCJrn;
+    QWidget* tsOrd;
+    QRadioButton* rbRpt2_M;
+    QRadioButton* rbRpt2_S;
+    QRadioButton* rbRpt2_P;
+    QRadioButton* rbRpt1_OnBlank;
+    QRadioButton* rbRpt1_Blank;
+    QRadioButton* rbRpt1_All;
+    QPushButton* btPreview;
+
+    void FormCreate();
+    void rgRptClick();
+    void btPreviewClick();
+
+    // The conditions as the controls show them now.
+    reports::ReportConditions conditions() const;
+
+private:
+    void buildControls();
+
+    reports::TRDM& m_rdm;
+};
