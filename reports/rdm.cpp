@@ -57,8 +57,8 @@ TRDM::TRDM(data::TDM& dm, const QString& programDir)
       qrRpt2_3(&dm.DB, QStringLiteral("qrRpt2_3")), qrRpt2_4(&dm.DB, QStringLiteral("qrRpt2_4")),
       qrRpt3(&dm.DB, QStringLiteral("qrRpt3")), qrRpt4_1(&dm.DB, QStringLiteral("qrRpt4_1")),
       qrRpt4_2(&dm.DB, QStringLiteral("qrRpt4_2")), qrRpt4_3(&dm.DB, QStringLiteral("qrRpt4_3")),
-      qrRpt4_4(&dm.DB, QStringLiteral("qrRpt4_4")), qrRpt4_5(&dm.DB, QStringLiteral("qrRpt4_5")), m_dm(dm),
-      m_programDir(programDir) {
+      qrRpt4_4(&dm.DB, QStringLiteral("qrRpt4_4")), qrRpt4_5(&dm.DB, QStringLiteral("qrRpt4_5")), receipt(&dm.DB),
+      m_dm(dm), m_programDir(programDir) {
     if (!m_programDir.isEmpty() && !m_programDir.endsWith(QLatin1Char('/'))) m_programDir += QLatin1Char('/');
     DataModuleCreate();
 }
@@ -150,9 +150,11 @@ void TRDM::bindTemplateInterface() {
     lrp.setBandEvent([this](engine::BandEvent& band) { lrpBeginBand(band); });
 }
 
-void TRDM::runReport(const QString& templateFile) {
+void TRDM::runReport(const QString& templateFile,
+                     const std::function<void(engine::ReportTemplate&)>& adjust) {
     // The template is read anew at every run, so that a changed file shows at the next preview.
     lrp.loadFromFile(m_programDir + templateFile);
+    if (adjust) adjust(lrp.reportTemplate());
     bindTemplateInterface();
     struct Discard {
         engine::Report& r;

@@ -3,6 +3,7 @@
 #include "db/memorydataset.h"
 #include "db/query.h"
 #include "reports/engine/report.h"
+#include "reports/receiptdata.h"
 #include "reports/reportlink.h"
 #include "rules/currency.h"
 
@@ -84,6 +85,8 @@ public:
     // Cash report.
     data::Query qrRpt4_1, qrRpt4_2, qrRpt4_3, qrRpt4_4, qrRpt4_5;
     data::MemoryDataset bdsRpt4_6{QStringLiteral("bdsRpt4_6")};
+    // Receipt and work order: qrRpt1_1 ... qrRpt1_4, bdsRpt1_1, bdsRpt1_2.
+    ReceiptData receipt;
 
     // Kept between runs for the work order: its money total (vRpt5TtlMny) and whether its second part
     // goes onto a new page (band Rpt5_2Hdr).
@@ -105,10 +108,11 @@ public:
         std::vector<data::Dataset*> m_opened;
     };
 
-    // The common part of every printed report: loads the template file from the program folder,
-    // prepares it over the bound links with the variables, functions and band event, shows it, then
-    // discards the prepared pages.
-    void runReport(const QString& templateFile);
+    // The common part of every printed report: loads the template file from the program folder, lets
+    // `adjust` change its objects, prepares it over the bound links with the variables, functions and
+    // band event, shows it, then discards the prepared pages.
+    void runReport(const QString& templateFile,
+                   const std::function<void(engine::ReportTemplate&)>& adjust = {});
 
 private:
     void DataModuleCreate();
@@ -120,6 +124,7 @@ private:
     void qrRpt4_4CalcFields(data::Dataset& dataset);
     void qrRpt3CalcFields(data::Dataset& dataset);
     void fillCashTotals();
+    void printOrder(bool workOrder);
     void bindTemplateInterface();
 
     data::TDM& m_dm;

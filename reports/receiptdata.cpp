@@ -44,7 +44,8 @@ struct Column {
 
 void addColumns(data::Dataset& ds, std::initializer_list<Column> columns) {
     for (const Column& c : columns) {
-        const data::ColumnDef* def = data::schema::table(QLatin1String(c.table))->column(QLatin1String(c.column));
+        const data::ColumnDef* def =
+            data::schema::table(QLatin1String(c.table))->column(QLatin1String(c.column));
         ds.addField(QLatin1String(c.as ? c.as : c.column), def->type);
     }
 }
@@ -68,8 +69,7 @@ ReceiptData::ReceiptData(data::Connection* db)
     : qrRpt1_1(db, QStringLiteral("qrRpt1_1"), QStringLiteral("SELECT * FROM Clnt WHERE slf = 1")),
       qrRpt1_2(db, QStringLiteral("qrRpt1_2"), QLatin1String(MaterialLinesSql)),
       qrRpt1_3(db, QStringLiteral("qrRpt1_3"), QLatin1String(WorkLinesSql)),
-      qrRpt1_4(db, QStringLiteral("qrRpt1_4"), QLatin1String(OrderSql)),
-      bdsRpt1_1(ReceiptMaterialRow::fieldNames()), bdsRpt1_2(ReceiptWorkRow::fieldNames()), m_db(db) {
+      qrRpt1_4(db, QStringLiteral("qrRpt1_4"), QLatin1String(OrderSql)) {
     for (data::Query* q : {&qrRpt1_1, &qrRpt1_2, &qrRpt1_3, &qrRpt1_4})
         q->setReadOnly(true);
     addTable(qrRpt1_1, "Clnt");
@@ -97,19 +97,20 @@ ReceiptData::ReceiptData(data::Connection* db)
                           {"DvcWrk", "Nts"}});
     addTable(qrRpt1_4, "Dvc");
     addColumns(qrRpt1_4, {{"ServTp", "Code", "ServCode"}});
-}
 
-void ReceiptData::openLines(const QVariant& orderKey) {
-    qrRpt1_1.open();
-    qrRpt1_2.setParam(QStringLiteral("pDvcID"), orderKey);
-    qrRpt1_3.setParam(QStringLiteral("pDvcID"), orderKey);
-    qrRpt1_2.open();
-    qrRpt1_3.open();
-}
-
-void ReceiptData::openOrder(const QVariant& orderKey) {
-    qrRpt1_4.setParam(QStringLiteral("pDvcID"), orderKey);
-    qrRpt1_4.open();
+    const std::vector<FieldType> materialTypes{
+        FieldType::Text,  FieldType::Text,    FieldType::Float,   FieldType::Float, FieldType::Float,
+        FieldType::Float, FieldType::Float,   FieldType::Float,   FieldType::Float, FieldType::Float,
+        FieldType::Float, FieldType::Integer, FieldType::Currency};
+    const QStringList materialFields = ReceiptMaterialRow::fieldNames();
+    for (qsizetype i = 0; i < materialFields.size(); ++i)
+        bdsRpt1_1.addField(materialFields.at(i), materialTypes.at(size_t(i)));
+    const std::vector<FieldType> workTypes{FieldType::Text,     FieldType::Float, FieldType::Text,
+                                           FieldType::Currency, FieldType::Text,  FieldType::Currency,
+                                           FieldType::Text};
+    const QStringList workFields = ReceiptWorkRow::fieldNames();
+    for (qsizetype i = 0; i < workFields.size(); ++i)
+        bdsRpt1_2.addField(workFields.at(i), workTypes.at(size_t(i)));
 }
 
 std::vector<ReceiptMaterialLine> ReceiptData::materialLines(const MaterialInfo& info) {
@@ -149,21 +150,24 @@ std::vector<ReceiptWorkLine> ReceiptData::workLines() {
     return lines;
 }
 
-void ReceiptData::fillRowSets(const ReceiptRows& rows) {
-    QList<QVariantList> materials, works;
-    for (const ReceiptMaterialRow& r : rows.materials)
-        materials << r.values();
-    for (const ReceiptWorkRow& r : rows.works)
-        works << r.values();
-    bdsRpt1_1.setRows(materials);
-    bdsRpt1_2.setRows(works);
+namespace {
+
+void appendRow(data::Dataset& rows, const QVariantList& values) {
+    rows.append();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        rows.fields().at(size_t(i))->setValue(values.at(i));
+    rows.post();
 }
 
-void ReceiptData::close() {
-    for (data::Query* q : {&qrRpt1_4, &qrRpt1_3, &qrRpt1_2, &qrRpt1_1})
-        q->close();
-    bdsRpt1_1.setRows({});
-    bdsRpt1_2.setRows({});
+} // namespace
+
+void ReceiptData::fillRowSets(const ReceiptRows& rows) {
+    for (const ReceiptMaterialRow& r : rows.materials)
+        appendRow(bdsRpt1_1, r.values());
+    for (const ReceiptWorkRow& r : rows.works)
+        appendRow(bdsRpt1_2, r.values());
+    bdsRpt1_1.first();
+    bdsRpt1_2.first();
 }
 
 QImage LoadSketch(data::Connection& db, qint64 workKey) {

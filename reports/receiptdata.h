@@ -1,7 +1,7 @@
 #pragma once
 
+#include "db/memorydataset.h"
 #include "db/query.h"
-#include "reports/engine/memoryrowsource.h"
 #include "reports/receiptrows.h"
 
 #include <QImage>
@@ -21,8 +21,8 @@ struct MaterialInfo {
     std::function<int(int)> materialClass;
 };
 
-// The data of the receipt and the work order of one order: the four read-only source queries and the two
-// row sets the templates print. The queries take the order's key as :pDvcID.
+// The data of the receipt and the work order of one order: the four read-only source queries (the order's
+// key goes in as :pDvcID) and the two in-memory row sets the templates print.
 class ReceiptData {
 public:
     explicit ReceiptData(data::Connection* db);
@@ -31,23 +31,14 @@ public:
     data::Query qrRpt1_2; // the order's material lines with the money booked on each
     data::Query qrRpt1_3; // the order's work lines with the money booked on each
     data::Query qrRpt1_4; // the order with its service code
-    engine::MemoryRowSource bdsRpt1_1; // material rows
-    engine::MemoryRowSource bdsRpt1_2; // work rows
+    data::MemoryDataset bdsRpt1_1{QStringLiteral("bdsRpt1_1")}; // material rows
+    data::MemoryDataset bdsRpt1_2{QStringLiteral("bdsRpt1_2")}; // work rows
 
-    // Opens the workshop's details and the order's lines.
-    void openLines(const QVariant& orderKey);
-    // Opens the order itself.
-    void openOrder(const QVariant& orderKey);
     // The lines of the open line queries, in their order.
     std::vector<ReceiptMaterialLine> materialLines(const MaterialInfo& info);
     std::vector<ReceiptWorkLine> workLines();
-    // Fills the row sets anew.
+    // Appends the rows to the open row sets and goes back to their first rows.
     void fillRowSets(const ReceiptRows& rows);
-    // Closes the queries and empties the row sets.
-    void close();
-
-private:
-    data::Connection* m_db;
 };
 
 // The sketch of a work as an image, read through the picture store (the folder of sketches next to a

@@ -1,7 +1,7 @@
 #include "reports/receiptrows.h"
 
-#include "rules/currencyround.h"
 #include "rules/grams.h"
+#include "rules/rounding.h"
 
 namespace reports {
 
@@ -24,7 +24,7 @@ double number(const QVariant& v) {
 }
 
 Currency hundredths(Currency c) {
-    return data::RoundCurrency(c, -2);
+    return data::RoundCurrencyTo(c, -2);
 }
 
 QVariant asNumber(Currency c) {
@@ -36,13 +36,24 @@ const Currency Hundred = Currency::fromInt(100);
 } // namespace
 
 QStringList ReceiptMaterialRow::fieldNames() {
-    return {"FullTMCNm", "Nts",   "Cont",  "IBQnt", "SIBQnt", "SBQnt", "BQnt",
+    return {"FullTMCNm", "Nts",    "Cont",  "IBQnt", "SIBQnt", "SBQnt", "BQnt",
             "MRmd",      "MInArt", "MLoss", "MCont", "TMCCls", "Mny"};
 }
 
 QVariantList ReceiptMaterialRow::values() const {
-    return {fullName, notes, cont,  ibqnt, sibqnt,        sbqnt,
-            bqnt,     mrmd,  minart, mloss, mcont, materialClass, QVariant::fromValue(money)};
+    return {fullName,
+            notes,
+            cont,
+            ibqnt,
+            sibqnt,
+            sbqnt,
+            bqnt,
+            mrmd,
+            minart,
+            mloss,
+            mcont,
+            materialClass,
+            QVariant::fromValue(money)};
 }
 
 QStringList ReceiptWorkRow::fieldNames() {
@@ -50,8 +61,7 @@ QStringList ReceiptWorkRow::fieldNames() {
 }
 
 QVariantList ReceiptWorkRow::values() const {
-    return {name,     cont, position, QVariant::fromValue(amount), fineness, QVariant::fromValue(money),
-            notes};
+    return {name, cont, position, QVariant::fromValue(amount), fineness, QVariant::fromValue(money), notes};
 }
 
 ReceiptMaterialRow MaterialRowOf(const ReceiptMaterialLine& line) {
@@ -80,7 +90,7 @@ ReceiptMaterialRow MaterialRowOf(const ReceiptMaterialLine& line) {
     case data::MetalClass: {
         const Currency received = hundredths(money(line.ibqnt));
         const Currency inArticle = hundredths(money(line.inArt));
-        const Currency fineness = data::RoundCurrency(money(line.ratio), -3);
+        const Currency fineness = data::RoundCurrencyTo(money(line.ratio), -3);
         row.ibqnt = asNumber(received);
         row.bqnt = asNumber(inArticle);
         row.minart = asNumber(inArticle);

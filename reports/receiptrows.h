@@ -34,7 +34,7 @@ struct ReceiptWorkLine {
     QString name;
     QVariant price; // money
     QVariant quantity;
-    QVariant sketch; // the sketch flag
+    QVariant sketch;  // the sketch flag
     QString fineness; // the fineness the customer asked for
     QVariant money;   // money booked on the line
     QString notes;

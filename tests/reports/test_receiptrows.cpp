@@ -20,7 +20,8 @@ QVariantList numbers(const ReceiptMaterialRow& r) {
 
 QString show(const QVariantList& values) {
     QStringList parts;
-    for (const QVariant& v : values) parts << (v.isNull() ? QStringLiteral("·") : QString::number(v.toDouble()));
+    for (const QVariant& v : values)
+        parts << (v.isNull() ? QStringLiteral("·") : QString::number(v.toDouble()));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -112,9 +113,9 @@ void TestReceiptRows::materialRow_data() {
     QTest::newRow("loss fraction taken as money")
         << 1 << Empty << Empty << QVariant(12.0) << QVariant(10.0) << QVariant(12.3451)
         << QVariantList{Empty, Empty, Empty, Empty, Empty, 0.76, Empty, 1.24, Empty};
-    QTest::newRow("values carried as money") << 3 << QVariant(0.9999) << money("1.005") << money("2")
-                                             << money("1.015") << money("1")
-                                             << QVariantList{1.0, 1.0, Empty, Empty, 1.02, 0.98, 1.02, 0.01, 1.0};
+    QTest::newRow("values carried as money")
+        << 3 << QVariant(0.9999) << money("1.005") << money("2") << money("1.015") << money("1")
+        << QVariantList{1.0, 1.0, Empty, Empty, 1.02, 0.98, 1.02, 0.01, 1.0};
 }
 
 void TestReceiptRows::materialRow() {
@@ -168,8 +169,8 @@ void TestReceiptRows::workRow_data() {
     QTest::addColumn<bool>("printed");
     QTest::addColumn<QVariant>("amount");
     QTest::newRow("priced") << money("150.5") << QVariant(2.0) << true << money("301");
-    QTest::newRow("product rounded to four decimals") << money("33.3333") << QVariant(0.5) << true
-                                                      << money("16.6666"); // 16.66665, tie to even
+    QTest::newRow("product rounded to four decimals")
+        << money("33.3333") << QVariant(0.5) << true << money("16.6666"); // 16.66665, tie to even
     QTest::newRow("quantity empty") << money("150") << QVariant() << true << money("0");
     QTest::newRow("price as a number") << QVariant(99.99) << QVariant(3.0) << true << money("299.97");
     QTest::newRow("price 0") << money("0") << QVariant(1.0) << false << QVariant();
@@ -206,10 +207,10 @@ void TestReceiptRows::sketchKey_data() {
     QTest::addColumn<qint64>("key");
     QTest::newRow("none flagged") << QVariantList{false, false} << QVariantList{100, 200} << qint64(0);
     QTest::newRow("one flagged") << QVariantList{false, true} << QVariantList{100, 200} << qint64(2);
-    QTest::newRow("the last flagged wins") << QVariantList{true, false, true} << QVariantList{1, 1, 1}
-                                           << qint64(3);
-    QTest::newRow("unpriced line still counts") << QVariantList{true, false} << QVariantList{0, 100}
-                                                << qint64(1);
+    QTest::newRow("the last flagged wins")
+        << QVariantList{true, false, true} << QVariantList{1, 1, 1} << qint64(3);
+    QTest::newRow("unpriced line still counts")
+        << QVariantList{true, false} << QVariantList{0, 100} << qint64(1);
     QTest::newRow("empty flag") << QVariantList{QVariant(), QVariant()} << QVariantList{1, 1} << qint64(0);
     QTest::newRow("no lines") << QVariantList{} << QVariantList{} << qint64(0);
 }
@@ -220,7 +221,8 @@ void TestReceiptRows::sketchKey() {
     QFETCH(qint64, key);
     std::vector<ReceiptWorkLine> lines;
     for (int i = 0; i < flags.size(); ++i)
-        lines.push_back(work(i + 1, QVariant::fromValue(Currency::fromInt(prices.at(i).toInt())), flags.at(i)));
+        lines.push_back(
+            work(i + 1, QVariant::fromValue(Currency::fromInt(prices.at(i).toInt())), flags.at(i)));
     QCOMPARE(SketchWorkKey(lines), key);
     QCOMPARE(BuildReceiptRows({}, lines, false).sketchWorkKey, key);
 }
@@ -240,7 +242,8 @@ void TestReceiptRows::rowsOfAnOrder() {
     for (bool workOrder : {false, true}) {
         const ReceiptRows rows = BuildReceiptRows({}, works, workOrder);
         QCOMPARE(rows.materials.size(), size_t(5));
-        for (const ReceiptMaterialRow& r : rows.materials) QCOMPARE(r.fullName, QStringLiteral("-//-"));
+        for (const ReceiptMaterialRow& r : rows.materials)
+            QCOMPARE(r.fullName, QStringLiteral("-//-"));
         QCOMPARE(rows.works.size(), size_t(7));
         QCOMPARE(rows.works.at(0).name, QStringLiteral("Работа 1"));
         QCOMPARE(rows.works.at(1).name, QStringLiteral("Работа 3"));
@@ -265,18 +268,22 @@ void TestReceiptRows::rowsOfAnOrder() {
 void TestReceiptRows::fullFormHasNoFiller() {
     std::vector<ReceiptMaterialLine> materials(5, metal());
     std::vector<ReceiptWorkLine> works;
-    for (int i = 1; i <= 7; ++i) works.push_back(work(i, money("10")));
+    for (int i = 1; i <= 7; ++i)
+        works.push_back(work(i, money("10")));
     const ReceiptRows rows = BuildReceiptRows(materials, works, false);
     QCOMPARE(rows.materials.size(), size_t(5));
     QCOMPARE(rows.works.size(), size_t(7));
-    for (const ReceiptMaterialRow& r : rows.materials) QVERIFY(r.fullName != QStringLiteral("-//-"));
-    for (const ReceiptWorkRow& r : rows.works) QVERIFY(r.name != QStringLiteral("-//-"));
+    for (const ReceiptMaterialRow& r : rows.materials)
+        QVERIFY(r.fullName != QStringLiteral("-//-"));
+    for (const ReceiptWorkRow& r : rows.works)
+        QVERIFY(r.name != QStringLiteral("-//-"));
 }
 
 void TestReceiptRows::workOrderPrintsEveryLine() {
     std::vector<ReceiptMaterialLine> materials(6, metal("1"));
     std::vector<ReceiptWorkLine> works;
-    for (int i = 1; i <= 8; ++i) works.push_back(work(i, money("10")));
+    for (int i = 1; i <= 8; ++i)
+        works.push_back(work(i, money("10")));
     QVERIFY(ExceedsReceiptForm(int(materials.size()), int(works.size())));
     const ReceiptRows rows = BuildReceiptRows(materials, works, true);
     QCOMPARE(rows.materials.size(), size_t(6));
