@@ -11,10 +11,11 @@ using data::FieldType;
 
 namespace {
 
-// The order's material lines; a line without money booked on it gets an empty Mny.
+// The order's material lines; a line without money booked on it gets an empty Mny. The sums of money (a
+// count of ten-thousandths) are cast back to whole numbers, as a server sums big integers into decimals.
 const char* const MaterialLinesSql =
     "SELECT TMCMv.TMCMvID, TMC.TMCID, TMC.TMCNm, TMC.Ratio, TMCMv.IQnt, TMCMv.IBQnt, TMCMv.Qnt, "
-    "TMCMv.BQnt, TMCMv.InArt, TMCMv.Loss, TMCMv.Nts, SUM(Csh.Amt) AS Mny\n"
+    "TMCMv.BQnt, TMCMv.InArt, TMCMv.Loss, TMCMv.Nts, CAST(SUM(Csh.Amt) AS BIGINT) AS Mny\n"
     "FROM TMCMv INNER JOIN TMCDoc ON TMCDoc.TMCDocID = TMCMv.TMCDoc "
     "INNER JOIN TMC ON TMC.TMCID = TMCMv.TMC LEFT JOIN Csh ON Csh.TMCMv = TMCMv.TMCMvID\n"
     "WHERE TMCDoc.Dvc = :pDvcID\n"
@@ -24,7 +25,7 @@ const char* const MaterialLinesSql =
 
 const char* const WorkLinesSql =
     "SELECT DvcWrk.DvcWrkID, Wrk.WrkID, Wrk.WrkArt, Wrk.WrkNm, DvcWrk.Prc, DvcWrk.Qnt, DvcWrk.Foto, "
-    "DvcWrk.Cntnt, SUM(Csh.Amt) AS Mny, DvcWrk.Nts\n"
+    "DvcWrk.Cntnt, CAST(SUM(Csh.Amt) AS BIGINT) AS Mny, DvcWrk.Nts\n"
     "FROM DvcWrk INNER JOIN Wrk ON Wrk.WrkID = DvcWrk.Wrk LEFT JOIN Csh ON Csh.DvcWrk = DvcWrk.DvcWrkID\n"
     "WHERE DvcWrk.Dvc = :pDvcID\n"
     "GROUP BY DvcWrk.DvcWrkID, Wrk.WrkID, Wrk.WrkArt, Wrk.WrkNm, DvcWrk.Prc, DvcWrk.Qnt, DvcWrk.Foto, "

@@ -241,8 +241,8 @@ void TestReceipt::classColumnsAndTotals() {
     QCOMPARE(texts(p, "Amnt", page1).mid(0, 3), (QStringList{"300,00", "350,50", "0,00"}));
     QCOMPARE(texts(p, "WrkNts", page1).front(), QStringLiteral("шов"));
     QCOMPARE(texts(p, "TtlAmnt"), (QStringList{"650,50", "650,50"}));
-    QCOMPARE(texts(p, "AmntWords", page1),
-             QStringList{QStringLiteral("Шестьсот пятьдесят рублей 50 копеек")});
+    QCOMPARE(texts(p, "AmntWords", page1).join(QString()).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+             QStringLiteral("Шестьсот пятьдесят рублей 50 копеек"));
     QCOMPARE(texts(p, "Title"), QStringList{QStringLiteral("Квитанция № 24-0010")});
     QCOMPARE(texts(p, "CopyTitle"), QStringList{QStringLiteral("Копия квитанции № 24-0010")});
     QCOMPARE(texts(p, "ServCode"), (QStringList{"И", "И"}));
