@@ -17,8 +17,9 @@ const char* const MonthOfAddDate =
 
 void TRDM::defineCustomerQuery() {
     const QString month = QString::fromLatin1(MonthOfAddDate);
+    // Customers without a date come first on both engines (a server would sort the empty month last).
     qrRpt3.setSql(QStringLiteral("SELECT %1 AS Prd, COUNT(Clnt.ClntID) AS Cnt FROM Clnt WHERE Clnt.slf = 0 "
-                                 "GROUP BY %1 ORDER BY %1")
+                                 "GROUP BY %1 ORDER BY COALESCE(%1, '')")
                       .arg(month));
     qrRpt3.setReadOnly(true);
     qrRpt3.addField(QStringLiteral("Prd"), data::FieldType::Text);

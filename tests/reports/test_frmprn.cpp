@@ -6,7 +6,9 @@
 #include "reports/ui/frm_prn.h"
 #include "scripteddialogs.h"
 
+#include <QButtonGroup>
 #include <QFile>
+#include <QLabel>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +27,16 @@ private slots:
     void conditionsFromTheControls();
     void brokenTemplateKeepsTheDialogOpen();
 };
+
+namespace {
+
+// A click on an entry's button where its round mark is (a radio button reacts on its mark and text).
+void clickItem(TfrmPrn& dlg, int index) {
+    QAbstractButton* item = dlg.rgRptItems->button(index);
+    QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
+}
+
+} // namespace
 
 void TestFrmPrn::startsWithLastMonth() {
     ReportFixture fx;
@@ -68,8 +80,9 @@ void TestFrmPrn::conditionsShown() {
     ReportFixture fx;
     TfrmPrn dlg(fx.rdm());
     dlg.show();
-    QTest::mouseClick(dlg.rgRptItems->button(1), Qt::LeftButton);
-    QTest::mouseClick(dlg.rgRptItems->button(index), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    clickItem(dlg, 1);
+    clickItem(dlg, index);
     QCOMPARE(dlg.rgRptItemIndex(), index);
     QCOMPARE(dlg.gpCnd->isVisibleTo(&dlg), conditions);
     QCOMPARE(!dlg.gbPrd->isHidden(), period);
@@ -85,6 +98,7 @@ void TestFrmPrn::previewRunsTheSelectedEntry() {
         ++fx.shows;
     });
     dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     dlg.deFDt->setDate(QDate(2024, 2, 1));
     dlg.deLDt->setDate(QDate(2024, 2, 29));
     struct Case {
@@ -92,7 +106,7 @@ void TestFrmPrn::previewRunsTheSelectedEntry() {
         const char* title;
     };
     for (const Case& c : {Case{2, "Клиенты в справочнике"}, Case{3, "Касса"}, Case{1, "Журнал учета ТМЦ"}}) {
-        QTest::mouseClick(dlg.rgRptItems->button(c.index), Qt::LeftButton);
+        clickItem(dlg, c.index);
         const int before = fx.shows;
         QTest::mouseClick(dlg.btPreview, Qt::LeftButton);
         QCOMPARE(fx.shows, before + 1);
@@ -105,6 +119,7 @@ void TestFrmPrn::noSelectionDoesNothing() {
     ReportFixture fx;
     TfrmPrn dlg(fx.rdm());
     dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     dlg.setRgRptItemIndex(-1);
     QCOMPARE(dlg.rgRptItemIndex(), -1);
     QTest::mouseClick(dlg.btPreview, Qt::LeftButton);
@@ -116,6 +131,7 @@ void TestFrmPrn::periodKeptBetweenOpenings() {
     ReportFixture fx;
     TfrmPrn dlg(fx.rdm());
     dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     dlg.deFDt->setFocus();
     dlg.deFDt->selectAll();
     QTest::keyClicks(dlg.deFDt, "01.01.2020");
@@ -123,6 +139,7 @@ void TestFrmPrn::periodKeptBetweenOpenings() {
     QCOMPARE(dlg.deFDt->date(), QDate(2020, 1, 1));
     dlg.hide();
     dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.deFDt->date(), QDate(2020, 1, 1));
     QCOMPARE(dlg.deLDt->date(), QDate::currentDate());
 }
@@ -159,8 +176,9 @@ void TestFrmPrn::brokenTemplateKeepsTheDialogOpen() {
     TfrmPrn dlg(fx.rdm());
     fx.rdm().setShowHook([&](const reports::engine::PreparedReport&) { ++fx.shows; });
     dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QVERIFY(QFile::remove(fx.programDir() + "mrp4.lrf"));
-    QTest::mouseClick(dlg.rgRptItems->button(3), Qt::LeftButton);
+    clickItem(dlg, 3);
     ScriptedDialogs answers;
     answers.answer(ui::Dialogs::Ok);
     QTest::mouseClick(dlg.btPreview, Qt::LeftButton);

@@ -84,12 +84,12 @@ void TestRdm::journalCountsTheLastDayWhole() {
     fx.rdm().PrintRpt2();
     const auto& p = fx.shown;
     QCOMPARE(texts(p, "MvN"), (QStringList{"24-0001", "24-0002"}));
-    QCOMPARE(texts(p, "MvNm"), (QStringList{"Металлы->Золото 585", "Металлы->Серебро 925"}));
+    QCOMPARE(texts(p, "MvNm"), (QStringList{"ДМ->Золото 585", "ДМ->Серебро 925"}));
     QCOMPARE(texts(p, "MvInWt"), (QStringList{"-", "10,00"}));
     QCOMPARE(texts(p, "MvOutWt"), (QStringList{"4,50", "-"}));
-    QCOMPARE(texts(p, "OpNm"), QStringList{"Металлы->Золото 585"});
+    QCOMPARE(texts(p, "OpNm"), QStringList{"ДМ->Золото 585"});
     QCOMPARE(texts(p, "OpWt"), QStringList{"5,00"});
-    QCOMPARE(texts(p, "ClNm"), (QStringList{"Металлы->Золото 585", "Металлы->Серебро 925"}));
+    QCOMPARE(texts(p, "ClNm"), (QStringList{"ДМ->Золото 585", "ДМ->Серебро 925"}));
     QCOMPARE(texts(p, "ClWt"), (QStringList{"0,50", "10,00"}));
 
     // A period ending the day before leaves the order out of the movements.
@@ -103,8 +103,8 @@ void TestRdm::journalClasses_data() {
     QTest::addColumn<int>("cls");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("materials");
-    QTest::newRow("metals") << 3 << "Металлы" << QStringList{"Металлы->Золото 585", "Металлы->Серебро 925"};
-    QTest::newRow("stones") << 2 << "Камни" << QStringList{"Камни->Фианит"};
+    QTest::newRow("metals") << 3 << "Металлы" << QStringList{"ДМ->Золото 585", "ДМ->Серебро 925"};
+    QTest::newRow("stones") << 2 << "Камни" << QStringList{"ДК->Фианит"};
     QTest::newRow("products") << 1 << "Изделия" << QStringList{"Изделия->Кольцо"};
 }
 
@@ -142,9 +142,9 @@ void TestRdm::cashTotalsAndLinks() {
              (QStringList{"500,00", "0,00", "-200,00", "300,00", "50,00", "40,00", "70,00", "25,00"}));
     QCOMPARE(texts(p, "Lnk"), (QStringList{
                                   "Квитанция № 24-0001 от 10.01.2024 09:00:00",
-                                  "Квитанция № 24-0001 от 10.01.2024 09:00:00, \nМеталлы->Золото 585 ( +5г; -4,5г)",
-                                  "Квитанция № 24-0002 от 29.02.2024 10:15:00, \nПайка (2x150)",
-                                  "Квитанция № 24-0002 от 29.02.2024 10:15:00, \nПайка (2x150)",
+                                  "Квитанция № 24-0001 от 10.01.2024 09:00:00,\nДМ->Золото 585 ( +5г; -4,5г)",
+                                  "Квитанция № 24-0002 от 29.02.2024 10:15:00,\nПайка (2x150)",
+                                  "Квитанция № 24-0002 от 29.02.2024 10:15:00,\nПайка (2x150)",
                                   "",   // both a material and a work line
                                   "??", // the work line's work is missing
                                   "-",
@@ -167,7 +167,7 @@ void TestRdm::variablesAndFunctions_data() {
     QTest::newRow("hundredths, up") << "[RoundTo(2.355, -2)]" << "2,36";
     QTest::newRow("tens") << "[ROUNDTO(125, 1)]" << "120";
     QTest::newRow("negative") << "[RoundTo(-135, 1)]" << "-140";
-    QTest::newRow("empty counts as 0") << "[RoundTo(qrX.\"Empty\", qrX.\"Empty\")]" << "0";
+    QTest::newRow("empty counts as 0") << "[RoundTo(qrX.\"Prd\", qrX.\"Prd\")]" << "0";
 }
 
 // Through a template, as a report asks for them.
