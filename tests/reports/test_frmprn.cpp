@@ -130,6 +130,8 @@ void TestFrmPrn::noSelectionDoesNothing() {
 void TestFrmPrn::periodKeptBetweenOpenings() {
     ReportFixture fx;
     TfrmPrn dlg(fx.rdm());
+    // Return in a date edit presses the dialog's default button, which previews the receipt.
+    fx.rdm().setShowHook([&](const reports::engine::PreparedReport&) { ++fx.shows; });
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     dlg.deFDt->setFocus();
