@@ -69,6 +69,9 @@ void TestRdm::storedDumps() {
     run(fx.rdm(), report);
     QCOMPARE(fx.shows, 1);
     const QString dump = fx.shown.dump();
+    // For looking at the pages: GMV_REPORT_SAMPLES=FOLDER writes each report there as a PDF.
+    if (const QString samples = qEnvironmentVariable("GMV_REPORT_SAMPLES"); !samples.isEmpty())
+        reports::engine::Report::writePdf(fx.shown, samples + "/" + report + ".pdf");
     const QString path = QStringLiteral(GOLDEN_DIR "/%1.txt").arg(report);
     if (qEnvironmentVariableIsSet("GMV_UPDATE_GOLDEN")) {
         QFile out(path);
