@@ -19,7 +19,8 @@ namespace {
 // decimals), texts read as numbers; null and anything unreadable count as 0.
 Currency toCurrency(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
-    if (v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>();
+    if (v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:

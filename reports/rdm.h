@@ -55,11 +55,11 @@ public:
 
     // One operation per entry of the print dialog's list. Each throws ReportError or DbError; the
     // datasets a run opened are closed either way.
-    void PrintRpt1(); // receipt
-    void PrintRpt2(); // material journal
-    void PrintRpt3(); // customers per month
-    void PrintRpt4(); // cash report
-    void PrintRpt5(); // work order
+    void PrintRpt1();  // receipt
+    void PrintRpt2();  // material journal
+    void PrintRpt3();  // customers per month
+    void PrintRpt4();  // cash report
+    void PrintRpt5();  // work order
     void ExportRpt6(); // orders as CSV
     void ExportRpt7(); // money entries as CSV
 

@@ -25,7 +25,8 @@ void TRDM::defineCustomerQuery() {
     qrRpt3.addField(QStringLiteral("Prd"), data::FieldType::Text);
     qrRpt3.addField(QStringLiteral("Cnt"), data::FieldType::Integer);
     qrRpt3.addField(QStringLiteral("PrdNm"), data::FieldType::Text, data::FieldKind::Calculated);
-    m_subscriptions.push_back(qrRpt3.OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt3CalcFields(ds); }));
+    m_subscriptions.push_back(
+        qrRpt3.OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt3CalcFields(ds); }));
 }
 
 // "Январь 2024" from "202401"; empty for customers without a date.

@@ -83,11 +83,12 @@ void ReportFixture::seed() {
         {at(3, 1, 0, 0), 9990000, 2, {}, {}, "после периода"},
     };
     for (const Entry& e : entries)
-        db.exec("INSERT INTO Csh (Dt, Amt, Dvc, TMCMv, DvcWrk, Nts) VALUES (:dt, :amt, :dvc, :mv, :wrk, :nts)",
-                {{"dt", e.dt},
-                 {"amt", qlonglong(e.amount)},
-                 {"dvc", e.dvc},
-                 {"mv", e.tmcMv},
-                 {"wrk", e.dvcWrk},
-                 {"nts", QString::fromUtf8(e.note)}});
+        db.exec(
+            "INSERT INTO Csh (Dt, Amt, Dvc, TMCMv, DvcWrk, Nts) VALUES (:dt, :amt, :dvc, :mv, :wrk, :nts)",
+            {{"dt", e.dt},
+             {"amt", qlonglong(e.amount)},
+             {"dvc", e.dvc},
+             {"mv", e.tmcMv},
+             {"wrk", e.dvcWrk},
+             {"nts", QString::fromUtf8(e.note)}});
 }

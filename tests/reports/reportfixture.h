@@ -10,7 +10,8 @@
 
 // A small workshop on a test database with the report data module over it, in a program folder of its
 // own that holds the shipped templates. The period is February 2024; what each report shows:
-// - materials (root folders "ДМ", "ДК", "Изделия"): metals "Золото 585" (г) and "Серебро 925" (г), stones "Фианит" (шт, 0.2 g each),
+// - materials (root folders "ДМ", "ДК", "Изделия"): metals "Золото 585" (г) and "Серебро 925" (г), stones
+// "Фианит" (шт, 0.2 g each),
 //   articles "Кольцо" (шт), and "Золото лом" in the sub-folder "Лом" of the metals;
 // - order 24-0001 received 10.01.2024 09:00, handed back 05.02.2024 12:00: gold 5 g in, 4.5 g out;
 //   3 stones in and out; order 24-0002 received on the period's last day at 10:15: silver 10 g, scrap

@@ -8,8 +8,8 @@
 
 #include <QButtonGroup>
 #include <QFile>
-#include <QLabel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -158,8 +158,9 @@ void TestFrmPrn::conditionsFromTheControls() {
         QRadioButton* modeButton;
         int mode;
     };
-    for (const Case& c : {Case{dlg.rbRpt2_M, 3, dlg.rbRpt1_OnBlank, 0}, Case{dlg.rbRpt2_S, 2, dlg.rbRpt1_Blank, 1},
-                          Case{dlg.rbRpt2_P, 1, dlg.rbRpt1_All, 2}}) {
+    for (const Case& c :
+         {Case{dlg.rbRpt2_M, 3, dlg.rbRpt1_OnBlank, 0}, Case{dlg.rbRpt2_S, 2, dlg.rbRpt1_Blank, 1},
+          Case{dlg.rbRpt2_P, 1, dlg.rbRpt1_All, 2}}) {
         c.classButton->setChecked(true);
         c.modeButton->setChecked(true);
         const reports::ReportConditions got = fx.rdm().conditions();

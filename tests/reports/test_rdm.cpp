@@ -39,10 +39,14 @@ QStringList texts(const reports::engine::PreparedReport& p, const char* name) {
 }
 
 void run(TRDM& rdm, const QString& report) {
-    if (report == QLatin1String("journal")) rdm.PrintRpt2();
-    else if (report == QLatin1String("customers")) rdm.PrintRpt3();
-    else if (report == QLatin1String("cash")) rdm.PrintRpt4();
-    else QFAIL("unknown report");
+    if (report == QLatin1String("journal"))
+        rdm.PrintRpt2();
+    else if (report == QLatin1String("customers"))
+        rdm.PrintRpt3();
+    else if (report == QLatin1String("cash"))
+        rdm.PrintRpt4();
+    else
+        QFAIL("unknown report");
 }
 
 std::vector<data::Dataset*> allDatasets(TRDM& rdm) {
@@ -65,6 +69,9 @@ void TestRdm::storedDumps() {
     run(fx.rdm(), report);
     QCOMPARE(fx.shows, 1);
     const QString dump = fx.shown.dump();
+    // For looking at the pages: GMV_REPORT_SAMPLES=FOLDER writes each report there as a PDF.
+    if (const QString samples = qEnvironmentVariable("GMV_REPORT_SAMPLES"); !samples.isEmpty())
+        reports::engine::Report::writePdf(fx.shown, samples + "/" + report + ".pdf");
     const QString path = QStringLiteral(GOLDEN_DIR "/%1.txt").arg(report);
     if (qEnvironmentVariableIsSet("GMV_UPDATE_GOLDEN")) {
         QFile out(path);
@@ -156,18 +163,30 @@ void TestRdm::cashTotalsAndLinks() {
 void TestRdm::variablesAndFunctions_data() {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("first day") << "[vFDt]" << "01.02.2024";
-    QTest::newRow("last day") << "[vLDt]" << "29.02.2024";
-    QTest::newRow("day before") << "[vPDt]" << "31.01.2024";
-    QTest::newRow("day after the first") << "[vNDt]" << "02.02.2024";
-    QTest::newRow("work order total before any") << "[vRpt5TtlMny]" << "0";
-    QTest::newRow("words, absolute value") << "[MoneyToStr(-1234.5)]" << "Одна тысяча двести тридцать четыре рубля 50 копеек";
-    QTest::newRow("words, any case") << "[moneytostr(21)]" << "Двадцать один рубль 00 копеек";
-    QTest::newRow("hundredths, half to even") << "[RoundTo(2.345, -2)]" << "2,34";
-    QTest::newRow("hundredths, up") << "[RoundTo(2.355, -2)]" << "2,36";
-    QTest::newRow("tens") << "[ROUNDTO(125, 1)]" << "120";
-    QTest::newRow("negative") << "[RoundTo(-135, 1)]" << "-140";
-    QTest::newRow("empty counts as 0") << "[RoundTo(qrX.\"Prd\", qrX.\"Prd\")]" << "0";
+    QTest::newRow("first day") << "[vFDt]"
+                               << "01.02.2024";
+    QTest::newRow("last day") << "[vLDt]"
+                              << "29.02.2024";
+    QTest::newRow("day before") << "[vPDt]"
+                                << "31.01.2024";
+    QTest::newRow("day after the first") << "[vNDt]"
+                                         << "02.02.2024";
+    QTest::newRow("work order total before any") << "[vRpt5TtlMny]"
+                                                 << "0";
+    QTest::newRow("words, absolute value") << "[MoneyToStr(-1234.5)]"
+                                           << "Одна тысяча двести тридцать четыре рубля 50 копеек";
+    QTest::newRow("words, any case") << "[moneytostr(21)]"
+                                     << "Двадцать один рубль 00 копеек";
+    QTest::newRow("hundredths, half to even") << "[RoundTo(2.345, -2)]"
+                                              << "2,34";
+    QTest::newRow("hundredths, up") << "[RoundTo(2.355, -2)]"
+                                    << "2,36";
+    QTest::newRow("tens") << "[ROUNDTO(125, 1)]"
+                          << "120";
+    QTest::newRow("negative") << "[RoundTo(-135, 1)]"
+                              << "-140";
+    QTest::newRow("empty counts as 0") << "[RoundTo(qrX.\"Prd\", qrX.\"Prd\")]"
+                                       << "0";
 }
 
 // Through a template, as a report asks for them.
@@ -177,11 +196,12 @@ void TestRdm::variablesAndFunctions() {
     ReportFixture fx;
     QFile f(fx.programDir() + "mrp3.lrf");
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QStringLiteral("<report><page><band kind=\"title\" height=\"5\"><text name=\"V\" w=\"190\" h=\"5\">%1"
-                           "</text></band></page></report>")
-                .arg(expression.toHtmlEscaped())
-                .replace("qrX.", "qrRpt3.")
-                .toUtf8());
+    f.write(
+        QStringLiteral("<report><page><band kind=\"title\" height=\"5\"><text name=\"V\" w=\"190\" h=\"5\">%1"
+                       "</text></band></page></report>")
+            .arg(expression.toHtmlEscaped())
+            .replace("qrX.", "qrRpt3.")
+            .toUtf8());
     f.close();
     if (expression.contains("qrX")) fx.db().raw().exec("DELETE FROM Clnt WHERE slf = 0");
     fx.rdm().PrintRpt3();
@@ -229,15 +249,21 @@ void TestRdm::failedRunClosesItsDatasets_data() {
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content"); // empty: the file is missing
-    QTest::newRow("journal, missing") << "journal" << "mrp2.lrf" << QByteArray();
-    QTest::newRow("cash, not XML") << "cash" << "mrp4.lrf" << QByteArray("<report><page>");
+    QTest::newRow("journal, missing") << "journal"
+                                      << "mrp2.lrf" << QByteArray();
+    QTest::newRow("cash, not XML") << "cash"
+                                   << "mrp4.lrf" << QByteArray("<report><page>");
     QTest::newRow("cash, unknown field")
-        << "cash" << "mrp4.lrf"
-        << QByteArray("<report><page><band kind=\"title\" height=\"5\"><text name=\"X\">[qrRpt4_2.\"Nope\"]</text>"
-                      "</band></page></report>");
+        << "cash"
+        << "mrp4.lrf"
+        << QByteArray(
+               "<report><page><band kind=\"title\" height=\"5\"><text name=\"X\">[qrRpt4_2.\"Nope\"]</text>"
+               "</band></page></report>");
     QTest::newRow("customers, unknown dataset")
-        << "customers" << "mrp3.lrf"
-        << QByteArray("<report><page><band kind=\"masterData\" dataset=\"qrRpt9\" height=\"5\"/></page></report>");
+        << "customers"
+        << "mrp3.lrf"
+        << QByteArray(
+               "<report><page><band kind=\"masterData\" dataset=\"qrRpt9\" height=\"5\"/></page></report>");
 }
 
 void TestRdm::failedRunClosesItsDatasets() {
@@ -276,9 +302,9 @@ void TestRdm::cashReportAsPdf() {
     QVERIFY(text.waitForFinished(30000));
     QCOMPARE(text.exitCode(), 0);
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* expected : {"Касса", "за период с 01.02.2024 по 29.02.2024", "Остаток на начало периода:",
-                                 "1 000,00", "Работы", "340,00", "200,00", "Прочее", "645,00", "1 785,00",
-                                 "Пайка (2x150)", "Лист 1 из 1"})
+    for (const char* expected :
+         {"Касса", "за период с 01.02.2024 по 29.02.2024", "Остаток на начало периода:", "1 000,00", "Работы",
+          "340,00", "200,00", "Прочее", "645,00", "1 785,00", "Пайка (2x150)", "Лист 1 из 1"})
         QVERIFY2(out.contains(QString::fromUtf8(expected)), expected);
 }
 
