@@ -58,8 +58,8 @@ TRDM::TRDM(data::TDM& dm, const QString& programDir)
       qrRpt2_3(&dm.DB, QStringLiteral("qrRpt2_3")), qrRpt2_4(&dm.DB, QStringLiteral("qrRpt2_4")),
       qrRpt3(&dm.DB, QStringLiteral("qrRpt3")), qrRpt4_1(&dm.DB, QStringLiteral("qrRpt4_1")),
       qrRpt4_2(&dm.DB, QStringLiteral("qrRpt4_2")), qrRpt4_3(&dm.DB, QStringLiteral("qrRpt4_3")),
-      qrRpt4_4(&dm.DB, QStringLiteral("qrRpt4_4")), qrRpt4_5(&dm.DB, QStringLiteral("qrRpt4_5")), receipt(&dm.DB),
-      m_dm(dm), m_programDir(programDir) {
+      qrRpt4_4(&dm.DB, QStringLiteral("qrRpt4_4")), qrRpt4_5(&dm.DB, QStringLiteral("qrRpt4_5")),
+      receipt(&dm.DB), m_dm(dm), m_programDir(programDir) {
     if (!m_programDir.isEmpty() && !m_programDir.endsWith(QLatin1Char('/'))) m_programDir += QLatin1Char('/');
     DataModuleCreate();
 }
