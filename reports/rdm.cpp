@@ -19,7 +19,8 @@ namespace {
 // decimals), texts read as numbers; null and anything unreadable count as 0.
 Currency toCurrency(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
-    if (v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>();
+    if (v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -58,8 +59,8 @@ TRDM::TRDM(data::TDM& dm, const QString& programDir)
       qrRpt3(&dm.DB, QStringLiteral("qrRpt3")), qrRpt4_1(&dm.DB, QStringLiteral("qrRpt4_1")),
       qrRpt4_2(&dm.DB, QStringLiteral("qrRpt4_2")), qrRpt4_3(&dm.DB, QStringLiteral("qrRpt4_3")),
       qrRpt4_4(&dm.DB, QStringLiteral("qrRpt4_4")), qrRpt4_5(&dm.DB, QStringLiteral("qrRpt4_5")),
-      qrRpt6(&dm.DB, QStringLiteral("qrRpt6")), qrRpt7(&dm.DB, QStringLiteral("qrRpt7")), m_dm(dm),
-      m_programDir(programDir) {
+      qrRpt6(&dm.DB, QStringLiteral("qrRpt6")), qrRpt7(&dm.DB, QStringLiteral("qrRpt7")), receipt(&dm.DB),
+      m_dm(dm), m_programDir(programDir) {
     if (!m_programDir.isEmpty() && !m_programDir.endsWith(QLatin1Char('/'))) m_programDir += QLatin1Char('/');
     DataModuleCreate();
 }
@@ -153,9 +154,11 @@ void TRDM::bindTemplateInterface() {
     lrp.setBandEvent([this](engine::BandEvent& band) { lrpBeginBand(band); });
 }
 
-void TRDM::runReport(const QString& templateFile) {
+void TRDM::runReport(const QString& templateFile,
+                     const std::function<void(engine::ReportTemplate&)>& adjust) {
     // The template is read anew at every run, so that a changed file shows at the next preview.
     lrp.loadFromFile(m_programDir + templateFile);
+    if (adjust) adjust(lrp.reportTemplate());
     bindTemplateInterface();
     struct Discard {
         engine::Report& r;

@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "reports/csvexport.h"
 #include "reports/engine/report.h"
+#include "reports/receiptdata.h"
 #include "reports/reportlink.h"
 #include "rules/currency.h"
 
@@ -55,11 +56,11 @@ public:
 
     // One operation per entry of the print dialog's list. Each throws ReportError or DbError; the
     // datasets a run opened are closed either way.
-    void PrintRpt1(); // receipt
-    void PrintRpt2(); // material journal
-    void PrintRpt3(); // customers per month
-    void PrintRpt4(); // cash report
-    void PrintRpt5(); // work order
+    void PrintRpt1();  // receipt
+    void PrintRpt2();  // material journal
+    void PrintRpt3();  // customers per month
+    void PrintRpt4();  // cash report
+    void PrintRpt5();  // work order
     void ExportRpt6(); // orders as CSV
     void ExportRpt7(); // money entries as CSV
 
@@ -87,6 +88,8 @@ public:
     // CSV exports of the orders and of the money entries of the period.
     data::Query qrRpt6, qrRpt7;
     data::MemoryDataset bdsRpt4_6{QStringLiteral("bdsRpt4_6")};
+    // Receipt and work order: qrRpt1_1 ... qrRpt1_4, bdsRpt1_1, bdsRpt1_2.
+    ReceiptData receipt;
 
     // Kept between runs for the work order: its money total (vRpt5TtlMny) and whether its second part
     // goes onto a new page (band Rpt5_2Hdr).
@@ -108,10 +111,11 @@ public:
         std::vector<data::Dataset*> m_opened;
     };
 
-    // The common part of every printed report: loads the template file from the program folder,
-    // prepares it over the bound links with the variables, functions and band event, shows it, then
-    // discards the prepared pages.
-    void runReport(const QString& templateFile);
+    // The common part of every printed report: loads the template file from the program folder, lets
+    // `adjust` change its objects, prepares it over the bound links with the variables, functions and
+    // band event, shows it, then discards the prepared pages.
+    void runReport(const QString& templateFile,
+                   const std::function<void(engine::ReportTemplate&)>& adjust = {});
 
 private:
     void DataModuleCreate();
@@ -124,6 +128,7 @@ private:
     void qrRpt3CalcFields(data::Dataset& dataset);
     void fillCashTotals();
     void exportCsv(data::Query& query, CsvExportKind kind);
+    void printOrder(bool workOrder);
     void bindTemplateInterface();
 
     data::TDM& m_dm;

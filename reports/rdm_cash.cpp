@@ -42,14 +42,15 @@ void TRDM::defineCashQueries() {
     qrRpt4_1.setSql(QStringLiteral("SELECT CAST(SUM(Csh.Amt) AS BIGINT) AS Am FROM Csh WHERE Csh.Dt < :pDt"));
     addFields(qrRpt4_1, {{"Am", FieldType::Currency}});
 
-    qrRpt4_2.setSql(QStringLiteral("SELECT Csh.CshID, Csh.Dvc, Csh.Dt, Csh.Amt, Csh.Nts, Csh._Dt, Csh._Usr, Csh.TMCMv,"
-                                   " Csh.DvcWrk, DvcWrk.Dvc AS WrkDvc, TMCDoc.Dvc AS TMCDvc "
-                                   "FROM Csh"
-                                   " LEFT JOIN DvcWrk ON DvcWrk.DvcWrkID = Csh.DvcWrk"
-                                   " LEFT JOIN TMCMv ON TMCMv.TMCMvID = Csh.TMCMv"
-                                   " LEFT JOIN TMCDoc ON TMCDoc.TMCDocID = TMCMv.TMCDoc "
-                                   "WHERE Csh.Dt >= :pFDt AND Csh.Dt < :pLDt "
-                                   "ORDER BY Csh.Dt, Csh.CshID"));
+    qrRpt4_2.setSql(
+        QStringLiteral("SELECT Csh.CshID, Csh.Dvc, Csh.Dt, Csh.Amt, Csh.Nts, Csh._Dt, Csh._Usr, Csh.TMCMv,"
+                       " Csh.DvcWrk, DvcWrk.Dvc AS WrkDvc, TMCDoc.Dvc AS TMCDvc "
+                       "FROM Csh"
+                       " LEFT JOIN DvcWrk ON DvcWrk.DvcWrkID = Csh.DvcWrk"
+                       " LEFT JOIN TMCMv ON TMCMv.TMCMvID = Csh.TMCMv"
+                       " LEFT JOIN TMCDoc ON TMCDoc.TMCDocID = TMCMv.TMCDoc "
+                       "WHERE Csh.Dt >= :pFDt AND Csh.Dt < :pLDt "
+                       "ORDER BY Csh.Dt, Csh.CshID"));
     addFields(qrRpt4_2, {{"CshID", FieldType::Integer},
                          {"Dvc", FieldType::Integer},
                          {"Dt", FieldType::DateTime},
@@ -62,7 +63,8 @@ void TRDM::defineCashQueries() {
                          {"WrkDvc", FieldType::Integer},
                          {"TMCDvc", FieldType::Integer}});
     qrRpt4_2.addField(QStringLiteral("clcLnk"), FieldType::Memo, FieldKind::Calculated);
-    m_subscriptions.push_back(qrRpt4_2.OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt4_2CalcFields(ds); }));
+    m_subscriptions.push_back(
+        qrRpt4_2.OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt4_2CalcFields(ds); }));
 
     // The look-up sources of the link texts hold only the orders and lines the period's entries name.
     qrRpt4_3.setSql(QStringLiteral("SELECT Dvc.DvcID, Dvc.Dt, Dvc.N FROM Dvc WHERE Dvc.DvcID IN (%1)")
@@ -82,7 +84,8 @@ void TRDM::defineCashQueries() {
                          {"N", FieldType::Text}});
     qrRpt4_4.addField(QStringLiteral("clcFullTMCNm"), FieldType::Text, FieldKind::Calculated);
     qrRpt4_4.addField(QStringLiteral("clcUntNm"), FieldType::Text, FieldKind::Calculated);
-    m_subscriptions.push_back(qrRpt4_4.OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt4_4CalcFields(ds); }));
+    m_subscriptions.push_back(
+        qrRpt4_4.OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt4_4CalcFields(ds); }));
 
     qrRpt4_5.setSql(QStringLiteral("SELECT DvcWrk.DvcWrkID, Wrk.WrkNm, Wrk.WrkPrc, DvcWrk.Qnt, Dvc.Dt, Dvc.N "
                                    "FROM Dvc INNER JOIN DvcWrk ON Dvc.DvcID = DvcWrk.Dvc"
@@ -102,8 +105,8 @@ void TRDM::defineCashQueries() {
 void TRDM::qrRpt4_4CalcFields(data::Dataset& ds) {
     const QVariant tmc = ds.field(QStringLiteral("TMC")).value();
     ds.field(QStringLiteral("clcFullTMCNm")).setValue(m_dm.materialFullName(tmc));
-    m_dm.FillConversionFields(tmc, ds.field(QStringLiteral("IQnt")).value(), &ds.field(QStringLiteral("clcUntNm")),
-                              nullptr, nullptr, nullptr);
+    m_dm.FillConversionFields(tmc, ds.field(QStringLiteral("IQnt")).value(),
+                              &ds.field(QStringLiteral("clcUntNm")), nullptr, nullptr, nullptr);
 }
 
 // What a money entry belongs to: "-" for nothing, the order's text, or the order's text with the
@@ -119,18 +122,22 @@ void TRDM::qrRpt4_2CalcFields(data::Dataset& ds) {
         text = data::NoLinkText;
         break;
     case 2:
-        if (const int row = qrRpt4_3.findRow(QStringLiteral("DvcID"), dvc); row >= 0) text = orderText(qrRpt4_3, row);
+        if (const int row = qrRpt4_3.findRow(QStringLiteral("DvcID"), dvc); row >= 0)
+            text = orderText(qrRpt4_3, row);
         break;
     case 3: {
-        const int row = qrRpt4_4.findRow(QStringLiteral("TMCMvID"), ds.field(QStringLiteral("TMCMv")).value());
+        const int row =
+            qrRpt4_4.findRow(QStringLiteral("TMCMvID"), ds.field(QStringLiteral("TMCMv")).value());
         if (row >= 0)
             text = orderText(qrRpt4_4, row) + QStringLiteral(", \n") +
-                   data::MaterialLineDescription(textAt(qrRpt4_4, row, "clcFullTMCNm"), textAt(qrRpt4_4, row, "IQnt"),
-                                                 textAt(qrRpt4_4, row, "clcUntNm"), textAt(qrRpt4_4, row, "Qnt"));
+                   data::MaterialLineDescription(
+                       textAt(qrRpt4_4, row, "clcFullTMCNm"), textAt(qrRpt4_4, row, "IQnt"),
+                       textAt(qrRpt4_4, row, "clcUntNm"), textAt(qrRpt4_4, row, "Qnt"));
         break;
     }
     case 4: {
-        const int row = qrRpt4_5.findRow(QStringLiteral("DvcWrkID"), ds.field(QStringLiteral("DvcWrk")).value());
+        const int row =
+            qrRpt4_5.findRow(QStringLiteral("DvcWrkID"), ds.field(QStringLiteral("DvcWrk")).value());
         if (row >= 0)
             text = orderText(qrRpt4_5, row) + QStringLiteral(", \n") +
                    data::WorkLineDescription(textAt(qrRpt4_5, row, "WrkNm"), textAt(qrRpt4_5, row, "Qnt"),

@@ -17,14 +17,16 @@ const char* const MonthOfAddDate =
 
 void TRDM::defineCustomerQuery() {
     const QString month = QString::fromLatin1(MonthOfAddDate);
+    // Customers without a date come first on both engines (a server would sort the empty month last).
     qrRpt3.setSql(QStringLiteral("SELECT %1 AS Prd, COUNT(Clnt.ClntID) AS Cnt FROM Clnt WHERE Clnt.slf = 0 "
-                                 "GROUP BY %1 ORDER BY %1")
+                                 "GROUP BY %1 ORDER BY COALESCE(%1, '')")
                       .arg(month));
     qrRpt3.setReadOnly(true);
     qrRpt3.addField(QStringLiteral("Prd"), data::FieldType::Text);
     qrRpt3.addField(QStringLiteral("Cnt"), data::FieldType::Integer);
     qrRpt3.addField(QStringLiteral("PrdNm"), data::FieldType::Text, data::FieldKind::Calculated);
-    m_subscriptions.push_back(qrRpt3.OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt3CalcFields(ds); }));
+    m_subscriptions.push_back(
+        qrRpt3.OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt3CalcFields(ds); }));
 }
 
 // "Январь 2024" from "202401"; empty for customers without a date.

@@ -23,20 +23,19 @@ const char* const JournalFrom = "FROM TMCMv"
 
 // What was received before the day minus what was handed back before it, in the material's unit and in
 // grams. Order dates carry a time of day, so "before the day" is "before its midnight".
-const char* const BalanceSql =
-    "SELECT TMC.TMCID, TMC.TMCNm, Unt.UntNm, TMC.Ratio,"
-    " SUM(CASE WHEN Dvc.Dt < :pDt THEN COALESCE(TMCMv.IQnt, 0) ELSE 0 END"
-    " - CASE WHEN Dvc.ODt < :pDt THEN COALESCE(TMCMv.Qnt, 0) ELSE 0 END) AS NRmd,"
-    " SUM(CASE WHEN Dvc.Dt < :pDt THEN COALESCE(TMCMv.IBQnt, 0) ELSE 0 END"
-    " - CASE WHEN Dvc.ODt < :pDt THEN COALESCE(TMCMv.BQnt, 0) ELSE 0 END) AS Rmd "
-    "%1"
-    "WHERE ABS(tbCls.ClsID) = :pCls AND (Dvc.Dt < :pDt OR Dvc.ODt < :pDt) "
-    "GROUP BY TMC.TMCID, TMC.TMCNm, Unt.UntNm, TMC.Ratio "
-    "HAVING SUM(CASE WHEN Dvc.Dt < :pDt THEN COALESCE(TMCMv.IQnt, 0) ELSE 0 END"
-    " - CASE WHEN Dvc.ODt < :pDt THEN COALESCE(TMCMv.Qnt, 0) ELSE 0 END) <> 0"
-    " OR SUM(CASE WHEN Dvc.Dt < :pDt THEN COALESCE(TMCMv.IBQnt, 0) ELSE 0 END"
-    " - CASE WHEN Dvc.ODt < :pDt THEN COALESCE(TMCMv.BQnt, 0) ELSE 0 END) <> 0 "
-    "ORDER BY TMC.TMCID";
+const char* const BalanceSql = "SELECT TMC.TMCID, TMC.TMCNm, Unt.UntNm, TMC.Ratio,"
+                               " SUM(CASE WHEN Dvc.Dt < :pDt THEN COALESCE(TMCMv.IQnt, 0) ELSE 0 END"
+                               " - CASE WHEN Dvc.ODt < :pDt THEN COALESCE(TMCMv.Qnt, 0) ELSE 0 END) AS NRmd,"
+                               " SUM(CASE WHEN Dvc.Dt < :pDt THEN COALESCE(TMCMv.IBQnt, 0) ELSE 0 END"
+                               " - CASE WHEN Dvc.ODt < :pDt THEN COALESCE(TMCMv.BQnt, 0) ELSE 0 END) AS Rmd "
+                               "%1"
+                               "WHERE ABS(tbCls.ClsID) = :pCls AND (Dvc.Dt < :pDt OR Dvc.ODt < :pDt) "
+                               "GROUP BY TMC.TMCID, TMC.TMCNm, Unt.UntNm, TMC.Ratio "
+                               "HAVING SUM(CASE WHEN Dvc.Dt < :pDt THEN COALESCE(TMCMv.IQnt, 0) ELSE 0 END"
+                               " - CASE WHEN Dvc.ODt < :pDt THEN COALESCE(TMCMv.Qnt, 0) ELSE 0 END) <> 0"
+                               " OR SUM(CASE WHEN Dvc.Dt < :pDt THEN COALESCE(TMCMv.IBQnt, 0) ELSE 0 END"
+                               " - CASE WHEN Dvc.ODt < :pDt THEN COALESCE(TMCMv.BQnt, 0) ELSE 0 END) <> 0 "
+                               "ORDER BY TMC.TMCID";
 
 // The period runs from the first day :pFDt up to, not including, :pLDt, the day after its last day.
 const char* const ReceivedInPeriod = "(Dvc.Dt >= :pFDt AND Dvc.Dt < :pLDt)";
@@ -45,15 +44,16 @@ const char* const IssuedInPeriod = "(Dvc.ODt >= :pFDt AND Dvc.ODt < :pLDt)";
 QString movementsSql() {
     const QString in = QString::fromLatin1(ReceivedInPeriod);
     const QString out = QString::fromLatin1(IssuedInPeriod);
-    return QStringLiteral("SELECT Dvc.Dt, Dvc.DvcID, Dvc.N, Dvc.ODt, TMC.TMCID, TMC.TMCNm, Unt.UntNm, TMC.Ratio,"
-                          " CASE WHEN %1 THEN TMCMv.IQnt ELSE 0 END AS InNQnt,"
-                          " CASE WHEN %2 THEN TMCMv.Qnt ELSE 0 END AS OutNQnt,"
-                          " CASE WHEN %1 THEN TMCMv.IBQnt ELSE 0 END AS InQnt,"
-                          " CASE WHEN %2 THEN TMCMv.BQnt ELSE 0 END AS OutQnt,"
-                          " Dvc.ClntNm "
-                          "%3"
-                          "WHERE ABS(tbCls.ClsID) = :pCls AND (%1 OR %2) "
-                          "ORDER BY Dvc.Dt, Dvc.DvcID, TMCMv.TMCMvID")
+    return QStringLiteral(
+               "SELECT Dvc.Dt, Dvc.DvcID, Dvc.N, Dvc.ODt, TMC.TMCID, TMC.TMCNm, Unt.UntNm, TMC.Ratio,"
+               " CASE WHEN %1 THEN TMCMv.IQnt ELSE 0 END AS InNQnt,"
+               " CASE WHEN %2 THEN TMCMv.Qnt ELSE 0 END AS OutNQnt,"
+               " CASE WHEN %1 THEN TMCMv.IBQnt ELSE 0 END AS InQnt,"
+               " CASE WHEN %2 THEN TMCMv.BQnt ELSE 0 END AS OutQnt,"
+               " Dvc.ClntNm "
+               "%3"
+               "WHERE ABS(tbCls.ClsID) = :pCls AND (%1 OR %2) "
+               "ORDER BY Dvc.Dt, Dvc.DvcID, TMCMv.TMCMvID")
         .arg(in, out, QString::fromLatin1(JournalFrom));
 }
 
@@ -106,12 +106,14 @@ void TRDM::defineJournalQueries() {
     for (data::Query* q : {&qrRpt2_1, &qrRpt2_2, &qrRpt2_3, &qrRpt2_4}) {
         q->setReadOnly(true);
         q->addField(QStringLiteral("clcFullTMCNm"), FieldType::Text, FieldKind::Calculated);
-        m_subscriptions.push_back(q->OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt2CalcFields(ds); }));
+        m_subscriptions.push_back(
+            q->OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt2CalcFields(ds); }));
     }
 }
 
 void TRDM::qrRpt2CalcFields(data::Dataset& ds) {
-    ds.field(QStringLiteral("clcFullTMCNm")).setValue(m_dm.materialFullName(ds.field(QStringLiteral("TMCID")).value()));
+    ds.field(QStringLiteral("clcFullTMCNm"))
+        .setValue(m_dm.materialFullName(ds.field(QStringLiteral("TMCID")).value()));
 }
 
 void TRDM::PrintRpt2() {

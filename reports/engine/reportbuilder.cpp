@@ -36,6 +36,7 @@ struct PagePlan {
     const TemplatePage* page = nullptr;
     const Band* pageHeader = nullptr;
     const Band* pageFooter = nullptr;
+    std::vector<const Band*> overlays;
     std::vector<FlowItem> flow;
     QHash<QString, const Band*> bands;            // by name
     QHash<const Band*, const Band*> dataOfFooter; // footers and group footers → their data band
@@ -128,6 +129,9 @@ private:
                 p.pageFooter = &b;
                 break;
             case BandKind::Child:
+                break;
+            case BandKind::Overlay:
+                p.overlays.push_back(&b);
                 break;
             case BandKind::Title:
             case BandKind::Summary:
@@ -487,6 +491,15 @@ private:
             }
             resetOwned(f);
         }
+        // Overlays come last, so that their sums have seen every row of the sheet; they stand where
+        // their objects say, from the margins' corner, and take no room from the other bands.
+        for (const Band* o : m_plan->overlays) {
+            BandEvent ev{o->name, o->kind, false, true};
+            if (m_b.bandEvent) m_b.bandEvent(ev);
+            if (!ev.visible) continue;
+            LaidBand lb = layoutBand(*o);
+            place(lb, m_plan->page->margins.top());
+        }
     }
 
     void printBand(const Band* band) {
@@ -494,11 +507,15 @@ private:
         BandEvent ev{band->name, band->kind, band->newPage, true};
         if (m_b.bandEvent) m_b.bandEvent(ev);
         if (!ev.visible) return;
+        // The row counts in the sums from here on, but not in those of a sheet it does not fit on.
+        QHash<const Node*, Accumulator> before = m_acc;
         if (isData(band)) accumulate(band);
         LaidBand lb = layoutBand(*band);
         if (!m_fresh && (ev.newPage || m_y + lb.height > m_limit + Eps)) {
+            m_acc = std::move(before);
             finishPage();
             startPage();
+            if (isData(band)) accumulate(band);
             lb = layoutBand(*band);
         }
         place(lb, m_y);

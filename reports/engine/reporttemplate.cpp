@@ -32,6 +32,8 @@ QString bandKindName(BandKind kind) {
         return QStringLiteral("groupFooter");
     case BandKind::Child:
         return QStringLiteral("child");
+    case BandKind::Overlay:
+        return QStringLiteral("overlay");
     }
     return {};
 }

@@ -27,6 +27,7 @@ enum class BandKind {
     GroupHeader,
     GroupFooter,
     Child,
+    Overlay, // objects placed on every sheet at their own place, over the flow of the other bands
 };
 QString bandKindName(BandKind kind);
 

@@ -213,7 +213,7 @@ private:
             BandKind::Title,        BandKind::Summary,      BandKind::PageHeader,   BandKind::PageFooter,
             BandKind::MasterHeader, BandKind::MasterData,   BandKind::MasterFooter, BandKind::DetailHeader,
             BandKind::DetailData,   BandKind::DetailFooter, BandKind::GroupHeader,  BandKind::GroupFooter,
-            BandKind::Child};
+            BandKind::Child,        BandKind::Overlay};
         const QString kind = text("kind").trimmed();
         bool found = false;
         for (BandKind k : kinds) {

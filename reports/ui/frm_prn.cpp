@@ -16,8 +16,7 @@
 
 namespace {
 
-template <typename T>
-T* named(T* widget, const char* name) {
+template <typename T> T* named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
@@ -28,8 +27,8 @@ TfrmPrn::TfrmPrn(reports::TRDM& rdm, QWidget* parent) : QDialog(parent), m_rdm(r
     setObjectName(QStringLiteral("frmPrn"));
     setWindowTitle(QStringLiteral("Печать"));
     // A fixed frame with only the close icon.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildControls();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_rdm.setConditionsProvider([this] { return conditions(); });

@@ -125,7 +125,8 @@ const std::map<QString, std::function<void(Report&, Fixture&)>>& cases() {
                                                                                {"groups", bindGroups},
                                                                                {"grow", bindGrow},
                                                                                {"bandevent", bindBandEvent},
-                                                                               {"receipt", bindReceipt}};
+                                                                               {"receipt", bindReceipt},
+                                                                               {"overlay", bindList}};
     return all;
 }
 

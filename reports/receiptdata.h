@@ -1,0 +1,48 @@
+#pragma once
+
+#include "db/memorydataset.h"
+#include "db/query.h"
+#include "reports/receiptrows.h"
+
+#include <QImage>
+#include <functional>
+#include <vector>
+
+namespace data {
+class Connection;
+}
+
+namespace reports {
+
+// What the receipt needs to know of a material beyond its line: its full name in the material tree and
+// its class (1 to 3, 0 for none).
+struct MaterialInfo {
+    std::function<QString(int)> fullName;
+    std::function<int(int)> materialClass;
+};
+
+// The data of the receipt and the work order of one order: the four read-only source queries (the order's
+// key goes in as :pDvcID) and the two in-memory row sets the templates print.
+class ReceiptData {
+public:
+    explicit ReceiptData(data::Connection* db);
+
+    data::Query qrRpt1_1; // the workshop's own details
+    data::Query qrRpt1_2; // the order's material lines with the money booked on each
+    data::Query qrRpt1_3; // the order's work lines with the money booked on each
+    data::Query qrRpt1_4; // the order with its service code
+    data::MemoryDataset bdsRpt1_1{QStringLiteral("bdsRpt1_1")}; // material rows
+    data::MemoryDataset bdsRpt1_2{QStringLiteral("bdsRpt1_2")}; // work rows
+
+    // The lines of the open line queries, in their order.
+    std::vector<ReceiptMaterialLine> materialLines(const MaterialInfo& info);
+    std::vector<ReceiptWorkLine> workLines();
+    // Appends the rows to the open row sets and goes back to their first rows.
+    void fillRowSets(const ReceiptRows& rows);
+};
+
+// The sketch of a work as an image, read through the picture store (the folder of sketches next to a
+// database file, or the server's table); a null image when the work has none or it cannot be read.
+QImage LoadSketch(data::Connection& db, qint64 workKey);
+
+} // namespace reports
