@@ -309,13 +309,6 @@ public:
     QString nullSafeEquals(const QString& left, const QString& right) const override {
         return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(left, right);
     }
-    QVariant toStorage(const QVariant& v) const override {
-        if (!v.isNull() && v.metaType().id() == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!v.isNull() && v.metaType().id() == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-        return SqlDialect::toStorage(v);
-    }
     QString adaptSql(const QString& sql) const override {
         // The filters' LIKE ignores letter case, Cyrillic included, and knows no escape character, as on
         // SQLite. It runs as a case-insensitive regular expression made from the pattern: the server folds

@@ -1,29 +1,8 @@
 #include "db/sqldialect.h"
 
 #include "db/dberror.h"
-#include "rules/currency.h"
-#include "rules/datetimeformat.h"
-
-#include <QDateTime>
 
 namespace data {
-
-QVariant SqlDialect::toStorage(const QVariant& v) const {
-    if (v.isNull() || !v.isValid()) return QVariant();
-    switch (v.metaType().id()) {
-    case QMetaType::QDateTime:
-        return formatStoredDateTime(v.toDateTime());
-    case QMetaType::QDate:
-        return formatStoredDateTime(QDateTime(v.toDate(), QTime(0, 0)));
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    default:
-        break;
-    }
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return QVariant::fromValue<qlonglong>(v.value<Currency>().raw());
-    return v;
-}
 
 QString SqlDialect::returningKey(const QString& insertSql, const QString& keyColumn) {
     return insertSql + QStringLiteral(" RETURNING %1").arg(keyColumn);

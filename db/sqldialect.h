@@ -127,10 +127,6 @@ public:
     // "a equals b, a null equal to a null".
     virtual QString nullSafeEquals(const QString& left, const QString& right) const = 0;
 
-    // A value as the engine stores it: money as its raw integer, yes/no as 0/1; dates as ISO text in
-    // SQLite and as timestamps in PostgreSQL.
-    virtual QVariant toStorage(const QVariant& value) const;
-
     // An INSERT that gives back the new row's key as its one result column.
     static QString returningKey(const QString& insertSql, const QString& keyColumn);
 };

@@ -1,11 +1,33 @@
 #include "db/sqlitebind.h"
 
+#include "rules/currency.h"
+#include "rules/datetimeformat.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <sqlite3.h>
 
 namespace data {
 
-int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& v) {
+QVariant sqliteStorage(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return QVariant();
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return formatStoredDateTime(v.toDateTime());
+    case QMetaType::QDate:
+        return formatStoredDateTime(QDateTime(v.toDate(), QTime(0, 0)));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        break;
+    }
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return QVariant::fromValue<qlonglong>(v.value<Currency>().raw());
+    return v;
+}
+
+int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value) {
+    const QVariant v = sqliteStorage(value);
     if (v.isNull()) return sqlite3_bind_null(statement, index);
     switch (v.metaType().id()) {
     case QMetaType::Int:

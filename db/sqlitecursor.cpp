@@ -1,7 +1,6 @@
 #include "db/sqlitecursor.h"
 
 #include "db/dberror.h"
-#include "db/sqldialect.h"
 #include "db/sqlitebind.h"
 
 #include <sqlite3.h>
@@ -12,13 +11,17 @@ namespace {
 
 class SqliteCursor : public Cursor {
 public:
-    SqliteCursor(sqlite3* db, const SqlDialect& dialect, const QString& sql, const Params& params)
-        : m_db(db) {
+    SqliteCursor(sqlite3* db, const QString& sql, const Params& params) : m_db(db) {
         const PreparedSql prepared = prepareNamedParameters(sql);
         const QByteArray text = prepared.sql.toUtf8();
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) fail();
-        for (int i = 0; i < prepared.names.size(); ++i)
-            bind(i + 1, dialect.toStorage(paramValue(params, prepared.names[i])));
+        try {
+            for (int i = 0; i < prepared.names.size(); ++i)
+                bind(i + 1, paramValue(params, prepared.names[i]));
+        } catch (...) {
+            sqlite3_finalize(m_stmt); // the destructor does not run for a constructor that throws
+            throw;
+        }
     }
     ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
 
@@ -80,9 +83,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Cursor> openSqliteCursor(void* sqliteHandle, const SqlDialect& dialect, const QString& sql,
-                                         const Params& params) {
-    return std::make_unique<SqliteCursor>(static_cast<sqlite3*>(sqliteHandle), dialect, sql, params);
+std::unique_ptr<Cursor> openSqliteCursor(void* sqliteHandle, const QString& sql, const Params& params) {
+    return std::make_unique<SqliteCursor>(static_cast<sqlite3*>(sqliteHandle), sql, params);
 }
 
 } // namespace data

@@ -26,8 +26,8 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     sqlite3_stmt* get() const { return m_stmt; }
-    void bind(int index, const QVariant& stored) {
-        if (bindSqliteValue(m_stmt, index, stored) != SQLITE_OK) fail();
+    void bind(int index, const QVariant& value) {
+        if (bindSqliteValue(m_stmt, index, value) != SQLITE_OK) fail();
     }
     // Runs the statement to its end; the first column of its first row, when it gives one, into `first`.
     void run(QVariant* first) {
@@ -70,12 +70,12 @@ private:
 // One INSERT prepared once and run for every row.
 class SqliteBulkInsert : public BulkInsert {
 public:
-    SqliteBulkInsert(sqlite3* db, const SqlDialect& dialect, const QString& sql, bool giveKey)
-        : m_db(db), m_dialect(dialect), m_statement(db, sql), m_giveKey(giveKey) {}
+    SqliteBulkInsert(sqlite3* db, const QString& sql, bool giveKey)
+        : m_db(db), m_statement(db, sql), m_giveKey(giveKey) {}
     qint64 add(const std::vector<QVariant>& values) override {
         m_statement.reset();
         for (int i = 0; i < int(values.size()); ++i)
-            m_statement.bind(i + 1, m_dialect.toStorage(values[size_t(i)]));
+            m_statement.bind(i + 1, values[size_t(i)]);
         m_statement.run(nullptr);
         return m_giveKey ? sqlite3_last_insert_rowid(m_db) : 0;
     }
@@ -83,7 +83,6 @@ public:
 
 private:
     sqlite3* m_db;
-    const SqlDialect& m_dialect;
     SqliteStatement m_statement;
     bool m_giveKey;
 };
@@ -113,7 +112,7 @@ public:
         const PreparedSql prepared = prepareNamedParameters(sql);
         SqliteStatement statement(m_db, prepared.sql);
         for (int i = 0; i < prepared.names.size(); ++i)
-            statement.bind(i + 1, toStorage(paramValue(params, prepared.names[i])));
+            statement.bind(i + 1, paramValue(params, prepared.names[i]));
         StatementResult result;
         statement.run(&result.firstValue);
         if (statement.get() && !sqlite3_stmt_readonly(statement.get()))
@@ -121,7 +120,7 @@ public:
         return result;
     }
     std::unique_ptr<Cursor> select(const QString& sql, const Params& params) override {
-        return openSqliteCursor(m_db, *this, sql, params);
+        return openSqliteCursor(m_db, sql, params);
     }
     std::unique_ptr<BulkInsert> bulkInsert(const QString& table, const QStringList& columns,
                                            const QString& keyColumn) override {
@@ -133,7 +132,7 @@ public:
         const QString sql =
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(identifier(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        return std::make_unique<SqliteBulkInsert>(m_db, *this, sql, !keyColumn.isEmpty());
+        return std::make_unique<SqliteBulkInsert>(m_db, sql, !keyColumn.isEmpty());
     }
     void copyFileTo(const QString& path) override {
         sqlite3* to = nullptr;
