@@ -4,7 +4,6 @@
 #include "db/dberror.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 namespace books {
 
@@ -31,15 +30,15 @@ std::vector<FolderRow> TreeFolderStatements::folders() const {
     QString columns =
         QStringLiteral("%1, %2, %3").arg(id(m_book.keyField), id(m_book.parentField), id(m_book.nameField));
     if (m_book.hasClass()) columns += QStringLiteral(", ") + id(m_book.classField);
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > 0")
-                                .arg(columns, id(m_book.table), id(m_book.folderField)));
+    auto q = m_db.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > 0")
+                             .arg(columns, id(m_book.table), id(m_book.folderField)));
     std::vector<FolderRow> rows;
-    while (q.next()) {
+    while (q->next()) {
         FolderRow r;
-        r.key = q.value(0).toInt();
-        r.parent = q.value(1).isNull() ? 0 : q.value(1).toInt();
-        r.name = q.value(2).toString();
-        if (m_book.hasClass() && !q.value(3).isNull()) r.cls = q.value(3).toInt();
+        r.key = int(q->toInt64(0));
+        r.parent = q->isNull(1) ? 0 : int(q->toInt64(1));
+        r.name = q->isNull(2) ? QString() : q->toText(2);
+        if (m_book.hasClass() && !q->isNull(3)) r.cls = int(q->toInt64(3));
         rows.push_back(r);
     }
     return rows;
@@ -68,13 +67,13 @@ void TreeFolderStatements::rename(int key, const QString& name) const {
 }
 
 std::vector<int> TreeFolderStatements::subFolders(int key) const {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 AND %5 > 0")
-                                .arg(id(m_book.keyField), id(m_book.table), id(m_book.parentField))
-                                .arg(key)
-                                .arg(id(m_book.folderField)));
+    auto q = m_db.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 AND %5 > 0")
+                             .arg(id(m_book.keyField), id(m_book.table), id(m_book.parentField))
+                             .arg(key)
+                             .arg(id(m_book.folderField)));
     std::vector<int> keys;
-    while (q.next())
-        keys.push_back(q.value(0).toInt());
+    while (q->next())
+        keys.push_back(int(q->toInt64(0)));
     return keys;
 }
 

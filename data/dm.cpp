@@ -242,8 +242,10 @@ bool TDM::ConnectDB() {
             read.insert(ds->updateTable());
         }
         // The tables no dataset has read yet must be there too: better refused now than halfway through.
+        // (The pictures' table, where the database keeps one, is made below when missing.)
         for (const TableDef& t : schema::tables())
-            if (!read.contains(t.name)) DB.exec(QStringLiteral("SELECT * FROM %1 WHERE 0 = 1").arg(t.name));
+            if (!read.contains(t.name) && !t.pictures)
+                DB.exec(QStringLiteral("SELECT * FROM %1 WHERE 0 = 1").arg(t.name));
         versionOk = !qrDBInfo.isEmpty() &&
                     qrDBInfo.field("DBVer").value().toString() == QLatin1String(schema::Version);
         if (!versionOk) return;
@@ -252,7 +254,7 @@ bool TDM::ConnectDB() {
         DB.useWriteAheadLog();
         EnsureMaterialClasses();
         // A server database made before it kept pictures gets their table.
-        if (DB.isServer()) schema::ensurePictureTable(DB);
+        schema::ensurePictureTable(DB);
     });
     if (ok && !versionOk)
         ui::Dialogs::show(ui::Dialogs::Kind::Warning, ui::Dialogs::applicationTitle(),

@@ -1,37 +1,16 @@
 #include "db/connection.h"
 
-#include "rules/currency.h"
-#include "rules/datetimeformat.h"
 #include "db/serverconninfo.h"
 
-#include <QAtomicInt>
-#include <QDate>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlRecord>
 
 namespace data {
 
-Connection::Connection() : m_dialect(makeSqliteDialect()) {
-    static QAtomicInt counter;
-    m_name = QStringLiteral("gmv-%1").arg(counter.fetchAndAddRelaxed(1));
-}
+Connection::Connection() : m_dialect(makeSqliteDialect()) {}
 
 Connection::~Connection() {
     close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
-}
-
-QString Connection::errorText(const QSqlError& error) {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty()) text = error.driverText().trimmed();
-    return text;
 }
 
 void Connection::open(const QString& path) {
@@ -52,14 +31,11 @@ void Connection::create(const QString& path) {
 // the caller has accepted the database.
 void Connection::openFile(const QString& path, bool creating) {
     close();
-    if (m_dialect->driverName() != QLatin1String("QSQLITE") || !QSqlDatabase::contains(m_name))
-        useDialect(makeSqliteDialect());
-    m_db.setDatabaseName(path);
-    m_db.setConnectOptions(m_dialect->connectOptions(m_options));
-    if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
+    if (!m_dialect->isFile()) m_dialect = makeSqliteDialect();
+    m_dialect->openFile(path, creating, m_options);
     m_path = path;
     try {
-        m_sqlite = m_dialect->checkOpenedFile(*this, path, creating);
+        m_dialect->checkOpenedFile(*this, path, creating);
         m_file = fileIdentity(path);
         m_dialect->prepareSession(*this);
     } catch (...) {
@@ -69,14 +45,12 @@ void Connection::openFile(const QString& path, bool creating) {
 }
 
 void Connection::openServer(const QString& connectionString) {
-    const QString options = serverConnectOptions(connectionString);
+    const QString connectInfo = serverConnectOptions(connectionString);
     close();
-    useDialect(makePostgresDialect());
-    if (!m_db.isValid()) throw DbError(QStringLiteral("Нет драйвера PostgreSQL (пакет libqt6sql6-psql)."));
-    m_db.setConnectOptions(options);
-    if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
+    if (m_dialect->isFile()) m_dialect = makePostgresDialect();
+    m_dialect->openServer(connectInfo, m_options);
     m_path = connectionString;
-    m_server = true;
+    m_connectInfo = connectInfo;
     try {
         m_dialect->prepareSession(*this);
     } catch (...) {
@@ -85,85 +59,44 @@ void Connection::openServer(const QString& connectionString) {
     }
 }
 
-QString Connection::literal(const QVariant& value) const {
-    return m_dialect->literal(m_dialect->toStorage(value), *m_db.driver());
-}
-
-void Connection::useDialect(std::unique_ptr<SqlDialect> dialect) {
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
-    m_dialect = std::move(dialect);
-    m_db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
-}
-
 void Connection::useWriteAheadLog() {
-    if (m_sqlite) m_dialect->useWriteAheadLog(*this);
+    if (m_dialect->isOpen()) m_dialect->useWriteAheadLog(*this);
 }
 
 void Connection::close() {
-    m_server = false;
-    m_sqlite = nullptr;
+    m_connectInfo.clear();
     m_file.reset();
-    if (m_db.isOpen()) m_db.close();
+    m_dialect->close();
     m_path.clear();
 }
 
 bool Connection::isOpen() const {
-    return m_db.isOpen() || m_server;
+    return m_dialect->isOpen() || !m_connectInfo.isEmpty();
 }
-
-namespace {
-
-// The statement with the "?" of each name replaced by its literal.
-QString spliceLiterals(const PreparedSql& prepared, const QStringList& literals) {
-    QString out;
-    int from = 0;
-    for (int k = 0; k < prepared.marks.size(); ++k) {
-        out += QStringView(prepared.sql).mid(from, prepared.marks[k] - from);
-        out += literals[k];
-        from = prepared.marks[k] + 1;
-    }
-    out += QStringView(prepared.sql).mid(from);
-    return out;
-}
-
-} // namespace
 
 // A server connection that broke (the server went down or was restarted) is opened again by the next
 // statement, so that the program works on when the server is back without being restarted.
 void Connection::reconnect() {
-    if (!m_db.open()) throw DbError(errorText(m_db.lastError()));
+    m_dialect->openServer(m_connectInfo, m_options);
     try {
         m_dialect->prepareSession(*this);
     } catch (...) {
-        m_db.close();
+        m_dialect->close();
         throw;
     }
 }
 
-// After a failed statement on a server: when the connection itself is gone, close it so that the next
-// statement opens it again.
-void Connection::checkServerConnection() {
-    if (!m_db.isOpen() || m_sqlite) return;
-    QSqlQuery probe(m_db);
-    if (!probe.exec(QStringLiteral("SELECT 1"))) m_db.close();
+void Connection::noteFailure() {
+    if (m_dialect->lostConnection()) m_dialect->close();
 }
 
 void Connection::ensureOpen() {
-    if (!m_db.isOpen() && m_server) reconnect();
-    if (!m_db.isOpen()) throw DbError(QStringLiteral("Нет соединения с базой данных."));
-}
-
-QString Connection::withLiterals(const QString& sql, const Params& params) const {
-    const PreparedSql prepared = prepareNamedParameters(sql);
-    QStringList literals;
-    for (const QString& name : prepared.names)
-        literals << literal(paramValue(params, name));
-    return spliceLiterals(prepared, literals);
+    if (!m_dialect->isOpen() && !m_connectInfo.isEmpty()) reconnect();
+    if (!m_dialect->isOpen()) throw DbError(QStringLiteral("Нет соединения с базой данных."));
 }
 
 void Connection::checkSameFile(const QString& sql) {
-    if (!m_file || !m_dialect->beginsFileWrite(*this, sql)) return;
+    if (!m_file || !m_dialect->beginsFileWrite(sql)) return;
     if (fileIdentity(m_path) == m_file) return;
     throw DbError(QStringLiteral("Файл базы данных \"%1\" заменён другим файлом или удалён, пока программа "
                                  "работала с ним: изменения не сохранены. Закройте программу и запустите её "
@@ -171,44 +104,48 @@ void Connection::checkSameFile(const QString& sql) {
                       .arg(QDir::toNativeSeparators(m_path)));
 }
 
-QSqlQuery Connection::exec(const QString& text, const Params& params) {
+qint64 Connection::exec(const QString& sql, const Params& params) {
     ensureOpen();
-    checkSameFile(text);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (m_dialect->inlinesParameters()) {
-        // Each value is written by the driver's own escaping, so it can never change the statement.
-        if (!q.exec(withLiterals(m_dialect->adaptSql(text), params))) {
-            const DbError error(errorText(q.lastError()));
-            checkServerConnection();
-            throw error;
-        }
-        return q;
+    checkSameFile(sql);
+    try {
+        return m_dialect->run(m_dialect->adaptSql(sql), params).changedRows;
+    } catch (const DbError&) {
+        noteFailure();
+        throw;
     }
-    const PreparedSql prepared = prepareNamedParameters(m_dialect->adaptSql(text));
-    if (!q.prepare(prepared.sql)) throw DbError(errorText(q.lastError()));
-    for (int i = 0; i < prepared.names.size(); ++i)
-        q.bindValue(i, m_dialect->toStorage(paramValue(params, prepared.names[i])));
-    if (!q.exec()) throw DbError(errorText(q.lastError()));
-    return q;
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& params) {
-    QSqlQuery q = exec(sql, params);
-    QVariant v;
-    if (q.next()) v = q.value(0);
-    q.finish();
-    return v;
+    ensureOpen();
+    checkSameFile(sql);
+    try {
+        return m_dialect->run(m_dialect->adaptSql(sql), params).firstValue;
+    } catch (const DbError&) {
+        noteFailure();
+        throw;
+    }
 }
 
 std::unique_ptr<Cursor> Connection::select(const QString& sql, const Params& params) {
     ensureOpen();
     try {
-        return m_dialect->select(*this, m_dialect->adaptSql(sql), params);
+        return m_dialect->select(m_dialect->adaptSql(sql), params);
     } catch (const DbError&) {
-        checkServerConnection();
+        noteFailure();
         throw;
     }
+}
+
+std::unique_ptr<BulkInsert> Connection::bulkInsert(const QString& table, const QStringList& columns,
+                                                   const QString& keyColumn) {
+    ensureOpen();
+    checkSameFile(QStringLiteral("INSERT"));
+    return m_dialect->bulkInsert(table, columns, keyColumn);
+}
+
+void Connection::copyFileTo(const QString& path) {
+    if (!m_dialect->isOpen()) throw DbError(QStringLiteral("база данных не открыта."));
+    m_dialect->copyFileTo(path);
 }
 
 void Connection::begin(bool immediate) {

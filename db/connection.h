@@ -1,13 +1,12 @@
 #pragma once
 
+#include "db/bulkinsert.h"
 #include "db/cursor.h"
 #include "db/dberror.h"
 #include "db/fileidentity.h"
 #include "db/params.h"
 #include "db/sqldialect.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -40,17 +39,11 @@ public:
     void setOptions(const ConnectionOptions& options) { m_options = options; }
     // The engine's SQL dialect.
     const SqlDialect& dialect() const { return *m_dialect; }
-    // A value as an SQL literal of this engine, escaped by its dialect, so that it can never change the
-    // statement it is written into.
-    QString literal(const QVariant& value) const;
-    // A statement with each :named parameter written in as its literal.
-    QString withLiterals(const QString& sql, const Params& params) const;
     const ConnectionOptions& options() const { return m_options; }
     // Opens a PostgreSQL database from a libpq connection string ("host=... port=... dbname=... user=..."
     // or "service=..."); a password is refused, libpq's password or service file supplies it. Throws
     // DbError with the server's message.
     void openServer(const QString& connectionString);
-    bool isServer() const { return m_server; }
     // Creates a new file (it must not exist) and opens it.
     void create(const QString& path);
     void close();
@@ -58,41 +51,38 @@ public:
     bool isOpen() const;
     QString path() const { return m_path; }
 
-    // Runs one statement with named parameters and returns the active query (positioned before the
-    // first row for a SELECT). Throws DbError.
-    QSqlQuery exec(const QString& sql, const Params& params = {});
+    // Runs one statement with named parameters, each value bound as a parameter of its own type, and
+    // returns the number of rows it changed. Throws DbError.
+    qint64 exec(const QString& sql, const Params& params = {});
     // First column of the first row, or a null value when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {});
-
-    QSqlDatabase& database() { return m_db; }
-    // The engine's own handle when the database is an SQLite file (for its backup), else nullptr.
-    void* sqliteHandle() const { return m_sqlite; }
     // Opens a cursor over the rows of a SELECT with named parameters. Throws DbError.
     std::unique_ptr<Cursor> select(const QString& sql, const Params& params = {});
+    // Inserts many rows into a table, the columns named in order, in the engine's quickest way; with a key
+    // column each row is written at once and gives back its new key. Throws DbError.
+    std::unique_ptr<BulkInsert> bulkInsert(const QString& table, const QStringList& columns,
+                                           const QString& keyColumn = QString());
+    // A consistent copy of the open database file at `path`, which must not exist yet. Throws DbError.
+    void copyFileTo(const QString& path);
 
     void begin(bool immediate = false);
     void commit();
     void rollback();
 
-    static QString errorText(const QSqlError& error);
-
 private:
     void openFile(const QString& path, bool creating);
-    // Registers the connection anew with the driver of a dialect.
-    void useDialect(std::unique_ptr<SqlDialect> dialect);
     void reconnect();
     void ensureOpen();
+    // After a failed statement: a server connection that broke is closed, so that the next statement
+    // opens it again.
+    void noteFailure();
     // Refuses a write when the database file's name now names another file than the one opened (a copy
     // put in its place while the program runs): the write would go into a file nobody sees again.
     void checkSameFile(const QString& sql);
-    void checkServerConnection();
-    bool m_server = false; // opened with openServer (and not closed since)
-    QSqlDatabase m_db;
     ConnectionOptions m_options;
     std::unique_ptr<SqlDialect> m_dialect;
-    void* m_sqlite = nullptr; // the engine's handle when the database is SQLite
-    QString m_name;
     QString m_path;
+    QString m_connectInfo;              // the checked connection string of a server database
     std::optional<FileIdentity> m_file; // the database file opened, when it is a file
 };
 

@@ -1,6 +1,7 @@
 #include "db/pgcursor.h"
 
 #include "db/dberror.h"
+#include "db/pgexec.h"
 
 #include <charconv>
 #include <libpq-fe.h>
@@ -27,16 +28,14 @@ enum TypeOid : Oid {
 // of its own, which ends with the cursor.
 class PgCursor : public Cursor {
 public:
-    PgCursor(PGconn* conn, const QString& sql) : m_conn(conn) {
-        // A result another statement left unread would make the connection refuse this one.
-        while (PGresult* pending = PQgetResult(conn))
-            PQclear(pending);
+    PgCursor(PGconn* conn, PgStatement statement) : m_conn(conn) {
         m_ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
         if (m_ownTransaction) run("BEGIN");
         try {
             static int counter = 0;
             m_name = "gmv_rows_" + QByteArray::number(++counter);
-            run("DECLARE " + m_name + " NO SCROLL CURSOR FOR " + sql.toUtf8());
+            statement.sql.prepend("DECLARE " + m_name + " NO SCROLL CURSOR FOR ");
+            PQclear(execPg(m_conn, statement));
             fetch();
         } catch (...) {
             finish();
@@ -121,16 +120,7 @@ public:
 private:
     static constexpr int BatchRows = 2000;
 
-    // Runs one statement; throws DbError with the server's message.
-    PGresult* exec(const QByteArray& sql) {
-        PGresult* res = PQexec(m_conn, sql.constData());
-        const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return res;
-        const QString text =
-            QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed();
-        PQclear(res);
-        throw DbError(text.isEmpty() ? QStringLiteral("Нет соединения с базой данных.") : text);
-    }
+    PGresult* exec(const QByteArray& sql) { return execPg(m_conn, sql); }
     void run(const QByteArray& sql) { PQclear(exec(sql)); }
     void fetch() {
         PGresult* res = exec("FETCH FORWARD " + QByteArray::number(BatchRows) + " FROM " + m_name);
@@ -160,8 +150,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Cursor> openPgCursor(void* pgconn, const QString& sql) {
-    return std::make_unique<PgCursor>(static_cast<PGconn*>(pgconn), sql);
+std::unique_ptr<Cursor> openPgCursor(pg_conn* conn, PgStatement statement) {
+    return std::make_unique<PgCursor>(conn, std::move(statement));
 }
 
 } // namespace data

@@ -67,7 +67,7 @@ private:
     QString m_folder;
 };
 
-// Pictures in the server's table Foto.
+// Pictures in the database's table Foto.
 class TablePictureStore : public PictureStore {
 public:
     TablePictureStore(Connection& db, const QString& book) : m_db(db), m_book(book) {}
@@ -102,10 +102,10 @@ public:
 
     QList<qint64> keys() override {
         QList<qint64> out;
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT RowKey FROM Foto WHERE Book = :b ORDER BY RowKey"),
-                                {{QStringLiteral("b"), m_book}});
-        while (q.next())
-            out << q.value(0).toLongLong();
+        auto q = m_db.select(QStringLiteral("SELECT RowKey FROM Foto WHERE Book = :b ORDER BY RowKey"),
+                             {{QStringLiteral("b"), m_book}});
+        while (q->next())
+            out << q->toInt64(0);
         return out;
     }
 
@@ -119,13 +119,13 @@ private:
 } // namespace
 
 std::unique_ptr<PictureStore> PictureStore::open(Connection& db, const QString& folder) {
-    if (db.isServer())
+    if (db.dialect().keepsPicturesInTable())
         return std::make_unique<TablePictureStore>(db, QFileInfo(QDir::cleanPath(folder)).fileName());
     return std::make_unique<FolderPictureStore>(folder);
 }
 
 std::unique_ptr<PictureStore> PictureStore::ofBook(Connection& db, const QString& book) {
-    if (db.isServer()) return std::make_unique<TablePictureStore>(db, book);
+    if (db.dialect().keepsPicturesInTable()) return std::make_unique<TablePictureStore>(db, book);
     return std::make_unique<FolderPictureStore>(QFileInfo(db.path()).absolutePath() + QLatin1Char('/') +
                                                 book);
 }

@@ -1,26 +1,198 @@
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/pgcursor.h"
-#include "db/pgliteral.h"
+#include "db/pgexec.h"
+#include "db/pgparams.h"
 #include "db/sqldialect.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSqlDriver>
+#include <libpq-fe.h>
 
 namespace data {
 
 namespace {
 
+// Rows inserted one at a time by a statement the server prepared once, each giving back its new key. The
+// server takes the parameters' types from the table's columns.
+class PgKeyedInsert : public BulkInsert {
+public:
+    PgKeyedInsert(PGconn* conn, const QString& sql) : m_conn(conn) {
+        static int counter = 0;
+        m_name = "gmv_insert_" + QByteArray::number(++counter);
+        PQclear(
+            checkPgResult(conn, PQprepare(conn, m_name.constData(), sql.toUtf8().constData(), 0, nullptr)));
+    }
+    ~PgKeyedInsert() override {
+        if (PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_INERROR)
+            PQclear(PQexec(m_conn, ("DEALLOCATE " + m_name).constData()));
+    }
+    qint64 add(const std::vector<QVariant>& row) override {
+        std::vector<PgValue> values;
+        std::vector<const char*> texts;
+        std::vector<int> lengths, formats;
+        values.reserve(row.size());
+        for (const QVariant& v : row)
+            values.push_back(pgValue(v));
+        for (const PgValue& v : values) {
+            texts.push_back(v.null ? nullptr : v.text.constData());
+            lengths.push_back(int(v.text.size()));
+            formats.push_back(v.binary ? 1 : 0);
+        }
+        PGresult* res =
+            checkPgResult(m_conn, PQexecPrepared(m_conn, m_name.constData(), int(values.size()), texts.data(),
+                                                 lengths.data(), formats.data(), 0));
+        const qint64 key = firstPgValue(res).toLongLong();
+        PQclear(res);
+        return key;
+    }
+    void finish() override {}
+
+private:
+    PGconn* m_conn;
+    QByteArray m_name;
+};
+
+// Rows loaded through the server's COPY: the values travel as data in COPY's text form, apart from the
+// statement, many rows in one message.
+class PgCopyInsert : public BulkInsert {
+public:
+    PgCopyInsert(PGconn* conn, const QString& sql) : m_conn(conn) {
+        PGresult* res = execPg(conn, sql.toUtf8());
+        const bool copying = PQresultStatus(res) == PGRES_COPY_IN;
+        PQclear(res);
+        if (!copying) throw DbError(QStringLiteral("Сервер не принял данные для загрузки."));
+        m_open = true;
+    }
+    ~PgCopyInsert() override {
+        if (!m_open) return;
+        PQputCopyEnd(m_conn, "abandoned");
+        while (PGresult* res = PQgetResult(m_conn))
+            PQclear(res);
+    }
+    qint64 add(const std::vector<QVariant>& row) override {
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) m_buffer += '\t';
+            append(pgValue(row[i]));
+        }
+        m_buffer += '\n';
+        if (m_buffer.size() >= 1 << 20) send();
+        return 0;
+    }
+    void finish() override {
+        if (!m_open) return;
+        send();
+        m_open = false;
+        if (PQputCopyEnd(m_conn, nullptr) != 1) fail();
+        PGresult* res = PQgetResult(m_conn);
+        const bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+        const QString text =
+            QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed();
+        PQclear(res);
+        while (PGresult* rest = PQgetResult(m_conn))
+            PQclear(rest);
+        if (!ok) throw DbError(text);
+    }
+
+private:
+    void append(const PgValue& v) {
+        if (v.null) {
+            m_buffer += "\\N";
+            return;
+        }
+        if (v.binary) { // bytea in its hex form, the backslash escaped
+            m_buffer += "\\\\x";
+            m_buffer += v.text.toHex();
+            return;
+        }
+        for (const char c : v.text) {
+            switch (c) {
+            case '\\':
+                m_buffer += "\\\\";
+                break;
+            case '\n':
+                m_buffer += "\\n";
+                break;
+            case '\r':
+                m_buffer += "\\r";
+                break;
+            case '\t':
+                m_buffer += "\\t";
+                break;
+            default:
+                m_buffer += c;
+            }
+        }
+    }
+    void send() {
+        if (m_buffer.isEmpty()) return;
+        if (PQputCopyData(m_conn, m_buffer.constData(), int(m_buffer.size())) != 1) fail();
+        m_buffer.clear();
+    }
+    [[noreturn]] void fail() { throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()); }
+
+    PGconn* m_conn;
+    QByteArray m_buffer;
+    bool m_open = false;
+};
+
 // PostgreSQL with a UTF-8 database. Names are written without quotes, so that they fold to lower case
 // alike in the program's SQL and in the tables.
 class PostgresDialect : public SqlDialect {
 public:
+    ~PostgresDialect() override { close(); }
     QString engineName() const override { return QStringLiteral("PostgreSQL"); }
-    QString driverName() const override { return QStringLiteral("QPSQL"); }
-    QString connectOptions(const ConnectionOptions&) const override { return QString(); }
+
+    void openServer(const QString& connectInfo, const ConnectionOptions&) override {
+        close();
+        m_conn = PQconnectdb(connectInfo.toUtf8().constData());
+        if (!m_conn) throw DbError(QStringLiteral("Не хватает памяти для соединения с сервером."));
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            const QString error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            close();
+            throw DbError(error);
+        }
+    }
+    void close() override {
+        if (m_conn) PQfinish(m_conn);
+        m_conn = nullptr;
+    }
+    bool isOpen() const override { return m_conn != nullptr; }
+    bool lostConnection() const override { return m_conn && PQstatus(m_conn) == CONNECTION_BAD; }
+    StatementResult run(const QString& sql, const Params& params) override {
+        PGresult* res = execPg(m_conn, bindPgParameters(sql, params));
+        StatementResult result;
+        try {
+            result.firstValue = firstPgValue(res);
+        } catch (...) {
+            PQclear(res);
+            throw;
+        }
+        result.changedRows = QByteArray(PQcmdTuples(res)).toLongLong();
+        PQclear(res);
+        return result;
+    }
+    std::unique_ptr<Cursor> select(const QString& sql, const Params& params) override {
+        return openPgCursor(m_conn, bindPgParameters(sql, params));
+    }
+    std::unique_ptr<BulkInsert> bulkInsert(const QString& table, const QStringList& columns,
+                                           const QString& keyColumn) override {
+        const QString names = columns.join(QStringLiteral(", "));
+        if (keyColumn.isEmpty())
+            return std::make_unique<PgCopyInsert>(
+                m_conn, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names));
+        QStringList marks;
+        for (int i = 1; i <= columns.size(); ++i)
+            marks << QStringLiteral("$%1").arg(i);
+        return std::make_unique<PgKeyedInsert>(
+            m_conn, returningKey(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(table, names, marks.join(QStringLiteral(", "))),
+                                 keyColumn));
+    }
+
     void prepareSession(Connection& db) const override {
         db.exec(QStringLiteral("SET client_encoding = 'UTF8'"));
+        db.exec(QStringLiteral("SET datestyle = 'ISO, YMD'"));
         db.exec(QStringLiteral("SET standard_conforming_strings = on"));
         db.exec(QStringLiteral("SET lock_timeout = %1").arg(db.options().busyTimeoutMs));
         const QString encoding = db.scalar(QStringLiteral("SHOW server_encoding")).toString();
@@ -47,12 +219,14 @@ public:
                 "переносят в неё командой gmv-db copy.")
                 .arg(ctype));
     }
-    std::unique_ptr<Cursor> select(Connection& db, const QString& sql, const Params& params) const override {
-        const QVariant handle = db.database().driver()->handle();
-        if (!handle.isValid() ||
-            (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-            throw DbError(QStringLiteral("Нет соединения с базой данных."));
-        return openPgCursor(*static_cast<void* const*>(handle.constData()), db.withLiterals(sql, params));
+    bool keepsPicturesInTable() const override { return true; }
+    void refreshStatistics(Connection& db) const override { db.exec(QStringLiteral("ANALYZE")); }
+    bool storesNulInText() const override { return false; }
+    qint64 tableCount(Connection& db) const override {
+        return db
+            .scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                   "WHERE table_schema = current_schema()"))
+            .toLongLong();
     }
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN"); }
     QString columnType(FieldType t) const override {
@@ -135,18 +309,12 @@ public:
     QString nullSafeEquals(const QString& left, const QString& right) const override {
         return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(left, right);
     }
-    QVariant toStorage(const QVariant& v) const override {
-        if (!v.isNull() && v.metaType().id() == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!v.isNull() && v.metaType().id() == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-        return SqlDialect::toStorage(v);
-    }
     QString adaptSql(const QString& sql) const override {
         // The filters' LIKE ignores letter case, Cyrillic included, and knows no escape character, as on
         // SQLite. It runs as a case-insensitive regular expression made from the pattern: the server folds
         // the case of a regular expression letter by letter, several times faster than ILIKE, which folds
-        // every whole value first. The pattern is a literal, so the expression is made once per statement.
+        // every whole value first. The pattern is a parameter whose value the server knows when it plans the
+        // statement, so the expression is made once per statement.
         static const QRegularExpression like(QStringLiteral("\\bLIKE\\s+(:\\w+)"),
                                              QRegularExpression::CaseInsensitiveOption);
         // A pattern that begins or ends with "%" is not anchored there: a leading or trailing ".*" would
@@ -165,12 +333,9 @@ public:
         out += QStringView(sql).mid(from);
         return out;
     }
-    bool inlinesParameters() const override { return true; }
-    // Written by the program rather than the driver: the driver escapes backslashes by the session's
-    // setting as it was when the connection opened, which the session may change afterwards.
-    QString literal(const QVariant& stored, const QSqlDriver&) const override {
-        return postgresLiteral(stored);
-    }
+
+private:
+    PGconn* m_conn = nullptr;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "db/query.h"
 
 #include "db/connection.h"
-#include "rules/datetimeformat.h"
 #include "db/schema.h"
+#include "rules/datetimeformat.h"
 
 namespace data {
 
@@ -304,12 +304,12 @@ void Query::writeUpdate(Row& row, const std::vector<QVariant>& old) {
             p.emplace_back(QStringLiteral("k%1").arg(k++), old[f->index()]);
         }
     }
-    QSqlQuery q =
+    const qint64 changed =
         connection()->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                .arg(connection()->dialect().identifier(m_updateTable),
                                     sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
                            p);
-    if (q.numRowsAffected() == 0)
+    if (changed == 0)
         throw DbError(QStringLiteral("Строка не найдена: её удалил или изменил другой пользователь."));
 }
 

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 
 namespace data {
 
@@ -135,6 +134,11 @@ std::vector<TableDef> buildTables() {
           {"_Usr", T::Text}}},
         {"Cfg", "CfgID", {{"CfgID", T::AutoInc}, {"Data", T::Memo}, {"DocCntr", T::BigInt}}},
         {"DBInfo", "", {{"DBVer", T::Text}, {"UChk", T::Blob}, {"UChkDt", T::DateTime}}},
+        {"Foto",
+         "",
+         {{"Book", T::Text, req}, {"RowKey", T::BigInt, req}, {"Data", T::Blob, req}},
+         {"Book", "RowKey"},
+         true},
     };
 }
 
@@ -193,6 +197,10 @@ const std::vector<TableDef>& tables() {
     return all;
 }
 
+bool holdsTable(const SqlDialect& dialect, const TableDef& t) {
+    return !t.pictures || dialect.keepsPicturesInTable();
+}
+
 const std::vector<ForeignKey>& foreignKeys() {
     static const std::vector<ForeignKey> all = buildForeignKeys();
     return all;
@@ -206,9 +214,8 @@ const TableDef* table(const QString& name) {
 
 QStringList missingColumns(Connection& db) {
     QHash<QString, QSet<QString>> present; // lower-case names: the server folds unquoted names
-    QSqlQuery q = db.exec(db.dialect().columnCatalogSql());
-    while (q.next())
-        present[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
+    for (auto q = db.select(db.dialect().columnCatalogSql()); q->next();)
+        present[q->toText(0).toLower()].insert(q->toText(1).toLower());
     // Without the version table it is no database of the program at all, which is refused as such.
     if (!present.contains(QStringLiteral("dbinfo"))) return {};
     QStringList missing;
@@ -251,13 +258,49 @@ const QStringList& defaultStatuses() {
     return names;
 }
 
-void ensurePictureTable(Connection& db) {
-    for (const QString& t : db.database().tables())
-        if (t.compare(QLatin1String("Foto"), Qt::CaseInsensitive) == 0) return;
+namespace {
+
+void createTable(Connection& db, const TableDef& t) {
     const SqlDialect& sql = db.dialect();
-    db.exec(QStringLiteral("CREATE TABLE Foto (Book %1 NOT NULL, RowKey %2 NOT NULL, Data %3 NOT NULL, "
-                           "PRIMARY KEY (Book, RowKey))")
-                .arg(sql.columnType(T::Text), sql.columnType(T::BigInt), sql.columnType(T::Blob)));
+    const bool autoNumber = !t.key.isEmpty() && t.column(t.key)->type == T::AutoInc;
+    if (autoNumber)
+        for (const QString& statement : sql.beforeTable(t.name, t.key))
+            db.exec(statement);
+    QStringList cols;
+    for (const ColumnDef& c : t.columns) {
+        if (c.type == T::AutoInc) {
+            cols << sql.autoNumberColumn(t.name, c.name);
+            continue;
+        }
+        QString def = QStringLiteral("%1 %2").arg(sql.identifier(c.name), sql.columnType(c.type));
+        if (c.name == t.key) def += QStringLiteral(" PRIMARY KEY");
+        if (c.required) def += QStringLiteral(" NOT NULL");
+        for (const ForeignKey& fk : foreignKeys())
+            if (fk.table == t.name && fk.column == c.name)
+                def += QStringLiteral(" REFERENCES %1 (%2)%3")
+                           .arg(sql.identifier(fk.refTable), sql.identifier(fk.refColumn),
+                                fk.cascade ? QStringLiteral(" ON DELETE CASCADE") : QString());
+        cols << def;
+    }
+    if (!t.compositeKey.isEmpty()) {
+        QStringList key;
+        for (const QString& c : t.compositeKey)
+            key << sql.identifier(c);
+        cols << QStringLiteral("PRIMARY KEY (%1)").arg(key.join(QStringLiteral(", ")));
+    }
+    db.exec(
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(sql.identifier(t.name), cols.join(QStringLiteral(", "))));
+    if (autoNumber)
+        for (const QString& statement : sql.afterTable(t.name, t.key))
+            db.exec(statement);
+}
+
+} // namespace
+
+void ensurePictureTable(Connection& db) {
+    for (const TableDef& t : tables())
+        if (t.pictures && holdsTable(db.dialect(), t) && !db.dialect().hasTable(db, t.name))
+            createTable(db, t);
 }
 
 void createDatabase(Connection& db) {
@@ -265,33 +308,8 @@ void createDatabase(Connection& db) {
     Transaction tx(db);
     for (const QString& statement : sql.schemaPreamble())
         db.exec(statement);
-    for (const TableDef& t : tables()) {
-        const bool autoNumber = !t.key.isEmpty() && t.column(t.key)->type == T::AutoInc;
-        if (autoNumber)
-            for (const QString& statement : sql.beforeTable(t.name, t.key))
-                db.exec(statement);
-        QStringList cols;
-        for (const ColumnDef& c : t.columns) {
-            if (c.type == T::AutoInc) {
-                cols << sql.autoNumberColumn(t.name, c.name);
-                continue;
-            }
-            QString def = QStringLiteral("%1 %2").arg(sql.identifier(c.name), sql.columnType(c.type));
-            if (c.name == t.key) def += QStringLiteral(" PRIMARY KEY");
-            if (c.required) def += QStringLiteral(" NOT NULL");
-            for (const ForeignKey& fk : foreignKeys())
-                if (fk.table == t.name && fk.column == c.name)
-                    def += QStringLiteral(" REFERENCES %1 (%2)%3")
-                               .arg(sql.identifier(fk.refTable), sql.identifier(fk.refColumn),
-                                    fk.cascade ? QStringLiteral(" ON DELETE CASCADE") : QString());
-            cols << def;
-        }
-        db.exec(QStringLiteral("CREATE TABLE %1 (%2)")
-                    .arg(sql.identifier(t.name), cols.join(QStringLiteral(", "))));
-        if (autoNumber)
-            for (const QString& statement : sql.afterTable(t.name, t.key))
-                db.exec(statement);
-    }
+    for (const TableDef& t : tables())
+        if (holdsTable(sql, t)) createTable(db, t);
     for (const char* stmt : IndexStatements)
         db.exec(QString::fromLatin1(stmt));
 
@@ -306,7 +324,6 @@ void createDatabase(Connection& db) {
     for (int cls = -3; cls <= -1; ++cls)
         db.exec(QStringLiteral("INSERT INTO TMC (TMCNm, UpID, IsFld, ClsID) VALUES (:nm, 0, 1, :cls)"),
                 {{QStringLiteral("nm"), rootMaterialFolderName(cls)}, {QStringLiteral("cls"), cls}});
-    if (db.isServer()) ensurePictureTable(db);
     tx.commit();
 }
 

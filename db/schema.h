@@ -9,6 +9,7 @@
 namespace data {
 
 class Connection;
+class SqlDialect;
 
 struct ColumnDef {
     QString name;
@@ -20,6 +21,11 @@ struct TableDef {
     QString name;
     QString key; // empty for tables without a key column
     std::vector<ColumnDef> columns;
+    // A key of several columns, for a table without a key column of its own.
+    QStringList compositeKey = {};
+    // The table of the books' pictures, which a database holds only where its dialect keeps the pictures
+    // in the database (SqlDialect::keepsPicturesInTable); a database file keeps them as files beside it.
+    bool pictures = false;
 
     const ColumnDef* column(const QString& name) const;
 };
@@ -48,7 +54,10 @@ bool isUpgradable(const QString& versionMark);
 // server's picture table. Runs in one transaction; throws DbError on failure.
 void upgradeDatabase(Connection& db);
 
+// Every table of the program, the pictures' table last.
 const std::vector<TableDef>& tables();
+// Whether a database of this dialect holds the table.
+bool holdsTable(const SqlDialect& dialect, const TableDef& table);
 const std::vector<ForeignKey>& foreignKeys();
 const TableDef* table(const QString& name);
 
@@ -57,8 +66,9 @@ const TableDef* table(const QString& name);
 // transaction; throws DbError on failure.
 void createDatabase(Connection& db);
 
-// The server's table of pictures (Foto: book, row key, JPEG data; see PictureStore), made when the
-// database has none. A database file keeps its pictures as files beside it and gets no such table.
+// The table of pictures (Foto: book, row key, JPEG data; see PictureStore), made when a database whose
+// dialect keeps its pictures in a table has none. A database file keeps its pictures as files beside it
+// and gets no such table.
 void ensurePictureTable(Connection& db);
 
 // The columns of the program's tables that the database lacks, as "table.column" in the order of

@@ -13,7 +13,7 @@ void upgradeDatabase(Connection& db) {
         throw DbError(QStringLiteral("База данных версии \"%1\" не может быть обновлена.").arg(mark));
     Transaction tx(db);
     // What a new database comes with and an older one may lack.
-    if (db.isServer()) ensurePictureTable(db);
+    ensurePictureTable(db);
     db.exec(QStringLiteral("UPDATE DBInfo SET DBVer = :v"),
             {{QStringLiteral("v"), QString::fromLatin1(Version)}});
     tx.commit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/bulkinsert.h"
 #include "db/cursor.h"
 #include "db/fieldtype.h"
 #include "db/params.h"
@@ -9,24 +10,56 @@
 #include <QVariant>
 #include <memory>
 
-class QSqlDriver;
-
 namespace data {
 
 class Connection;
 struct ConnectionOptions;
 
-// What differs between the database engines the program works on. The connection owns one; the rest
-// of the program writes its SQL once, in the common part of both dialects, and asks the dialect for the
-// few pieces that differ.
+// What a statement run to its end gives back: the rows it changed and the first column of its first row
+// (null when it gives no row).
+struct StatementResult {
+    qint64 changedRows = 0;
+    QVariant firstValue;
+};
+
+// One database engine: its own client on the one database a connection has open, and what differs in
+// its SQL. The connection owns one; the rest of the program writes its SQL once, in the common part of
+// both dialects, and asks the dialect for the few pieces that differ. The dialect alone holds the
+// engine's handle (sqlite3*, PGconn*): nothing else reads or writes through it.
 class SqlDialect {
 public:
     virtual ~SqlDialect() = default;
 
-    // The engine's name for messages, and the Qt driver that reaches it.
+    // The engine's name for messages.
     virtual QString engineName() const = 0;
-    virtual QString driverName() const = 0;
-    virtual QString connectOptions(const ConnectionOptions& options) const = 0;
+
+    // --- the engine's client
+
+    // Opens a database file (creating it when asked) or a server database from a checked libpq
+    // connection string. An engine that has no files, or no server, refuses. Throws DbError with the
+    // engine's message.
+    virtual void openFile(const QString& path, bool creating, const ConnectionOptions& options);
+    virtual void openServer(const QString& connectInfo, const ConnectionOptions& options);
+    // Closes the handle; nothing happens when none is open.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Whether a statement that failed broke the connection itself (the server went away): the connection
+    // is then closed, and the next statement opens it again.
+    virtual bool lostConnection() const { return false; }
+    // Runs one statement, already adapted (adaptSql), with :named parameters bound by value. Throws
+    // DbError with the engine's message.
+    virtual StatementResult run(const QString& sql, const Params& params) = 0;
+    // Opens a cursor over a SELECT already adapted (adaptSql), with :named parameters. Throws DbError.
+    virtual std::unique_ptr<Cursor> select(const QString& sql, const Params& params) = 0;
+    // Inserts many rows into one table, the columns named in order: a statement prepared once for every
+    // row, or the engine's own bulk load. With a key column each row is written at once and its new key
+    // given back. Throws DbError.
+    virtual std::unique_ptr<BulkInsert> bulkInsert(const QString& table, const QStringList& columns,
+                                                   const QString& keyColumn) = 0;
+    // Makes a consistent copy of the open database file at `path` (which must not exist yet), also while
+    // other connections write to it. Engines without files refuse. Throws DbError.
+    virtual void copyFileTo(const QString& path);
+
     // Runs once the connection is open and before anything is read: session settings, the functions the
     // program's SQL relies on. Changes nothing stored. Throws DbError.
     virtual void prepareSession(Connection& db) const = 0;
@@ -35,18 +68,30 @@ public:
     // "Иван"); throws DbError naming how to make a fitting database when it does not.
     virtual void checkCaseFolding(Connection&) const {}
     // Checks a database file this engine has just opened: a database of this engine, and writable unless
-    // it is being created. Reads only the file's schema. Returns the engine's own handle of it; engines
-    // without files refuse. Throws DbError.
-    virtual void* checkOpenedFile(Connection& db, const QString& path, bool creating) const;
+    // it is being created. Reads only the file's schema. Throws DbError.
+    virtual void checkOpenedFile(Connection&, const QString&, bool) const {}
     // Whether the statement, run now, begins a write to the database file: a statement that may change
     // data, or begins a transaction, while none is open. Engines without files: never.
-    virtual bool beginsFileWrite(Connection&, const QString&) const { return false; }
+    virtual bool beginsFileWrite(const QString&) const { return false; }
     // Switches an accepted database file to the engine's write-ahead journal (nothing on a server).
     virtual void useWriteAheadLog(Connection&) const {}
-    // Opens a cursor over a SELECT already adapted to this engine (adaptSql), with :named parameters.
-    // Throws DbError.
-    virtual std::unique_ptr<Cursor> select(Connection& db, const QString& sql,
-                                           const Params& params) const = 0;
+
+    // --- where the data lives
+
+    // Whether the database keeps the pictures of the books in its own table Foto (a server, which every
+    // workstation reaches), rather than as files beside the database file.
+    virtual bool keepsPicturesInTable() const = 0;
+    // Whether the database lives in a file beside which the program keeps its pictures and backups.
+    bool isFile() const { return !keepsPicturesInTable(); }
+    // Refreshes the statistics the engine plans its statements by, after a bulk load (a server plans by
+    // them; SQLite needs none).
+    virtual void refreshStatistics(Connection&) const {}
+    // Whether a text may hold the NUL character (a server cannot store one).
+    virtual bool storesNulInText() const { return true; }
+    // The number of tables the database holds (a new database for the program must hold none).
+    virtual qint64 tableCount(Connection& db) const = 0;
+
+    // --- the SQL
 
     // Starts a transaction that will write: on SQLite it takes the write lock at once, so that two
     // workstations never both read and then both fail to write.
@@ -72,10 +117,6 @@ public:
 
     // The program's SQL as this engine runs it (PostgreSQL: the case-insensitive LIKE of the filters).
     virtual QString adaptSql(const QString& sql) const { return sql; }
-    // Whether parameter values are written into the statement as literals escaped by the driver, rather
-    // than bound: PostgreSQL must know every parameter's type when a statement is prepared, and a
-    // parameter compared with NULL or used twice has none.
-    virtual bool inlinesParameters() const { return false; }
 
     // The highest key a table's autonumber has handed out (0: none), and moving it on to a value, so
     // that a copied database never hands out a key its source had used.
@@ -85,14 +126,6 @@ public:
 
     // "a equals b, a null equal to a null".
     virtual QString nullSafeEquals(const QString& left, const QString& right) const = 0;
-
-    // A stored value (toStorage) as a constant of this engine's SQL, for a statement that carries its
-    // values written in. The default is the driver's own escaping.
-    virtual QString literal(const QVariant& stored, const QSqlDriver& driver) const;
-
-    // A value as the engine stores it: money as its raw integer, yes/no as 0/1; dates as ISO text in
-    // SQLite and as timestamps in PostgreSQL.
-    virtual QVariant toStorage(const QVariant& value) const;
 
     // An INSERT that gives back the new row's key as its one result column.
     static QString returningKey(const QString& insertSql, const QString& keyColumn);

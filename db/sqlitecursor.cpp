@@ -1,7 +1,7 @@
 #include "db/sqlitecursor.h"
 
 #include "db/dberror.h"
-#include "db/sqldialect.h"
+#include "db/sqlitebind.h"
 
 #include <sqlite3.h>
 
@@ -11,13 +11,17 @@ namespace {
 
 class SqliteCursor : public Cursor {
 public:
-    SqliteCursor(sqlite3* db, const SqlDialect& dialect, const QString& sql, const Params& params)
-        : m_db(db) {
+    SqliteCursor(sqlite3* db, const QString& sql, const Params& params) : m_db(db) {
         const PreparedSql prepared = prepareNamedParameters(sql);
         const QByteArray text = prepared.sql.toUtf8();
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) fail();
-        for (int i = 0; i < prepared.names.size(); ++i)
-            bind(i + 1, dialect.toStorage(paramValue(params, prepared.names[i])));
+        try {
+            for (int i = 0; i < prepared.names.size(); ++i)
+                bind(i + 1, paramValue(params, prepared.names[i]));
+        } catch (...) {
+            sqlite3_finalize(m_stmt); // the destructor does not run for a constructor that throws
+            throw;
+        }
     }
     ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
 
@@ -70,34 +74,7 @@ public:
 private:
     [[noreturn]] void fail() { throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
     void bind(int index, const QVariant& v) {
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(m_stmt, index);
-        } else {
-            switch (v.metaType().id()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK) fail();
+        if (bindSqliteValue(m_stmt, index, v) != SQLITE_OK) fail();
     }
 
     sqlite3* m_db;
@@ -106,9 +83,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Cursor> openSqliteCursor(void* sqliteHandle, const SqlDialect& dialect, const QString& sql,
-                                         const Params& params) {
-    return std::make_unique<SqliteCursor>(static_cast<sqlite3*>(sqliteHandle), dialect, sql, params);
+std::unique_ptr<Cursor> openSqliteCursor(void* sqliteHandle, const QString& sql, const Params& params) {
+    return std::make_unique<SqliteCursor>(static_cast<sqlite3*>(sqliteHandle), sql, params);
 }
 
 } // namespace data

@@ -7,10 +7,7 @@
 
 namespace data {
 
-class SqlDialect;
-
 // A cursor reading straight from an SQLite statement on the engine's handle. Throws DbError.
-std::unique_ptr<Cursor> openSqliteCursor(void* sqliteHandle, const SqlDialect& dialect, const QString& sql,
-                                         const Params& params);
+std::unique_ptr<Cursor> openSqliteCursor(void* sqliteHandle, const QString& sql, const Params& params);
 
 } // namespace data

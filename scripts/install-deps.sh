@@ -3,8 +3,8 @@
 set -euo pipefail
 packages=(
     g++ make cmake pkg-config binutils
-    qt6-base-dev libqt6sql6-sqlite libqt6svg6 libqt6svg6-dev qt6-translations-l10n
-    libqt6sql6-psql postgresql libpq-dev
+    qt6-base-dev libqt6svg6 libqt6svg6-dev qt6-translations-l10n
+    postgresql libpq-dev
     libsqlite3-dev sqlite3 zlib1g-dev
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth poppler-utils

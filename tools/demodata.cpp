@@ -1,18 +1,17 @@
 #include "demodata.h"
 
 #include "db/connection.h"
-#include "rules/currency.h"
-#include "rules/datetimeformat.h"
 #include "db/dberror.h"
 #include "db/schema.h"
+#include "rules/currency.h"
+#include "rules/datetimeformat.h"
 
 #include <QDate>
 #include <QRandomGenerator>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 using data::Currency;
@@ -65,45 +64,28 @@ private:
     QRandomGenerator m_gen;
 };
 
-// One INSERT statement, prepared once and executed for many rows.
-class BulkInsert {
+// Rows of one table inserted one by one through a statement prepared once, each giving back its new key.
+class RowInserter {
 public:
-    BulkInsert(data::Connection& db, const char* table, std::initializer_list<const char*> columns)
-        : m_query(db.database()), m_dialect(db.dialect()), m_returning(db.isServer()) {
+    RowInserter(data::Connection& db, const char* table, std::initializer_list<const char*> columns) {
         QStringList names;
-        QStringList marks;
-        for (const char* c : columns) {
+        for (const char* c : columns)
             names << QLatin1String(c);
-            marks << QStringLiteral("?");
-        }
         m_columns = int(names.size());
-        // A server gives the new row's key back from the insert itself; SQLite tells it quicker afterwards.
         const data::TableDef* def = data::schema::table(QLatin1String(table));
-        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(QLatin1String(table), names.join(QStringLiteral(", ")),
-                               marks.join(QStringLiteral(", ")));
-        if (m_returning) sql = data::SqlDialect::returningKey(sql, def->key);
-        if (!m_query.prepare(sql)) throw data::DbError(data::Connection::errorText(m_query.lastError()));
+        m_insert = db.bulkInsert(def->name, names, def->key);
     }
 
     // Inserts one row and returns its key.
     qint64 insert(std::initializer_list<QVariant> values) {
         Q_ASSERT(int(values.size()) == m_columns);
-        int i = 0;
-        for (const QVariant& v : values)
-            m_query.bindValue(i++, m_dialect.toStorage(v));
-        if (!m_query.exec()) throw data::DbError(data::Connection::errorText(m_query.lastError()));
-        if (!m_returning) return m_query.lastInsertId().toLongLong();
-        if (!m_query.next()) throw data::DbError(data::Connection::errorText(m_query.lastError()));
-        const qint64 key = m_query.value(0).toLongLong();
-        m_query.finish();
-        return key;
+        m_values.assign(values.begin(), values.end());
+        return m_insert->add(m_values);
     }
 
 private:
-    QSqlQuery m_query;
-    const data::SqlDialect& m_dialect;
-    bool m_returning;
+    std::unique_ptr<data::BulkInsert> m_insert;
+    std::vector<QVariant> m_values;
     int m_columns = 0;
 };
 
@@ -445,7 +427,7 @@ private:
     }
 
     qint64 insertTmc(qint64 up, const QString& name, bool folder, int clsId = 0) {
-        BulkInsert q(m_db, "TMC", {"TMCNm", "UpID", "IsFld", "ClsID"});
+        RowInserter q(m_db, "TMC", {"TMCNm", "UpID", "IsFld", "ClsID"});
         return q.insert({name, up, folder ? 1 : 0, clsId != 0 ? QVariant(clsId) : QVariant()});
     }
 
@@ -470,7 +452,7 @@ private:
     }
 
     void fillUnits() {
-        BulkInsert q(m_db, "Unt", {"UntNm"});
+        RowInserter q(m_db, "Unt", {"UntNm"});
         for (int u = 0; u < UnitCount; ++u)
             m_units[u] = q.insert({text(UnitNames[u])});
     }
@@ -479,7 +461,7 @@ private:
         const qint64 metals = rootFolder(-3);
         const qint64 stones = rootFolder(-2);
         const qint64 articles = rootFolder(-1);
-        BulkInsert tmc(m_db, "TMC", {"TMCArt", "TMCNm", "UpID", "IsFld", "Dsc", "Unt", "Ratio"});
+        RowInserter tmc(m_db, "TMC", {"TMCArt", "TMCNm", "UpID", "IsFld", "Dsc", "Unt", "Ratio"});
         m_tmc = &tmc;
         m_metals = addMaterials(metals, MaterialKind::Metal, Metals);
         m_scrap =
@@ -497,7 +479,7 @@ private:
     }
 
     void fillWorks() {
-        BulkInsert q(m_db, "Wrk", {"WrkNm", "WrkPrc", "UpID", "IsFld", "WrkArt"});
+        RowInserter q(m_db, "Wrk", {"WrkNm", "WrkPrc", "UpID", "IsFld", "WrkArt"});
         std::vector<qint64> folders;
         for (const WorkFolder& f : WorkFolders) {
             const qint64 up = f.parent < 0 ? 0 : folders[f.parent];
@@ -510,13 +492,13 @@ private:
     }
 
     void fillReferences() {
-        BulkInsert types(m_db, "DvcTp", {"DvcTpNm"});
+        RowInserter types(m_db, "DvcTp", {"DvcTpNm"});
         for (const ItemType& t : ItemTypes)
             m_itemTypes.push_back(types.insert({text(t.name)}));
-        BulkInsert brands(m_db, "Brnd", {"BrndNm"});
+        RowInserter brands(m_db, "Brnd", {"BrndNm"});
         for (const char* b : Brands)
             m_brands.push_back(brands.insert({text(b)}));
-        BulkInsert services(m_db, "ServTp", {"Nm", "Code", "Loss"});
+        RowInserter services(m_db, "ServTp", {"Nm", "Code", "Loss"});
         for (const ServiceDef& s : Services)
             m_services.push_back(services.insert({text(s.name), text(s.code), s.loss}));
     }
@@ -549,7 +531,7 @@ private:
     // customer k can be chosen from order N * ((k + 1) / count)^2 on and is added on that order's day.
     void fillCustomers(int orders) {
         const int count = qMax(20, orders / 20);
-        BulkInsert q(m_db, "Clnt", {"Nm", "Adr", "Tel", "Eml", "slf", "AddDate"});
+        RowInserter q(m_db, "Clnt", {"Nm", "Adr", "Tel", "Eml", "slf", "AddDate"});
         for (int k = 0; k < count; ++k) {
             const bool female = m_dice.chance(55);
             const QString surname =
@@ -657,14 +639,14 @@ private:
 
     void fillOrders() {
         data::Connection& sql = m_db;
-        BulkInsert dvc(sql, "Dvc",
-                       {"Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "DvcNm", "DmgNm", "Nts", "LSts", "DvcTp",
-                        "Brnd", "ODt", "ServTp"});
-        BulkInsert doc(sql, "TMCDoc", {"Dvc", "Dt", "N"});
-        BulkInsert mv(sql, "TMCMv",
-                      {"TMC", "TMCDoc", "IQnt", "IBQnt", "Loss", "Qnt", "BQnt", "InArt", "Nts", "PrcOut"});
-        BulkInsert wrk(sql, "DvcWrk", {"Dvc", "Wrk", "Prc", "Qnt", "Foto", "Cntnt", "Nts"});
-        BulkInsert csh(sql, "Csh", {"Dvc", "TMCMv", "DvcWrk", "Dt", "Amt", "Nts"});
+        RowInserter dvc(sql, "Dvc",
+                        {"Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "DvcNm", "DmgNm", "Nts", "LSts", "DvcTp",
+                         "Brnd", "ODt", "ServTp"});
+        RowInserter doc(sql, "TMCDoc", {"Dvc", "Dt", "N"});
+        RowInserter mv(sql, "TMCMv",
+                       {"TMC", "TMCDoc", "IQnt", "IBQnt", "Loss", "Qnt", "BQnt", "InArt", "Nts", "PrcOut"});
+        RowInserter wrk(sql, "DvcWrk", {"Dvc", "Wrk", "Prc", "Qnt", "Foto", "Cntnt", "Nts"});
+        RowInserter csh(sql, "Csh", {"Dvc", "TMCMv", "DvcWrk", "Dt", "Amt", "Nts"});
         m_tmcMv = &mv;
         m_csh = &csh;
 
@@ -833,9 +815,9 @@ private:
     data::Connection& m_db;
     Dice m_dice;
     qint64 m_units[UnitCount] = {};
-    BulkInsert* m_tmc = nullptr;
-    BulkInsert* m_tmcMv = nullptr;
-    BulkInsert* m_csh = nullptr;
+    RowInserter* m_tmc = nullptr;
+    RowInserter* m_tmcMv = nullptr;
+    RowInserter* m_csh = nullptr;
     std::vector<Material> m_metals, m_scrap, m_stones, m_calibrated, m_gems, m_articles, m_watches, m_others;
     std::vector<Work> m_works[GroupCount];
     std::vector<qint64> m_itemTypes, m_brands, m_services;
@@ -853,5 +835,5 @@ void fillDemoDatabase(data::Connection& db, int orders, quint32 seed) {
     DemoFiller(db, seed).run(qMax(0, orders));
     tx.commit();
     // A server plans its queries from statistics, which a table filled at once does not have yet.
-    if (db.isServer()) db.exec(QStringLiteral("ANALYZE"));
+    db.dialect().refreshStatistics(db);
 }

@@ -863,8 +863,9 @@ void TestDM::refusedFilesStayUntouched_data() {
     // Without the table of the version mark it is not a database of the program at all.
     const QString foreign = QStringLiteral("не является базой данных программы");
     for (const TableDef& t : schema::tables())
-        QTest::addRow("no table %s", qPrintable(t.name))
-            << "DROP TABLE " + t.name << (t.name == "DBInfo" ? foreign : "no such table: " + t.name);
+        if (!t.pictures) // a file keeps its pictures beside it
+            QTest::addRow("no table %s", qPrintable(t.name))
+                << "DROP TABLE " + t.name << (t.name == "DBInfo" ? foreign : "no such table: " + t.name);
     QTest::newRow("empty file") << "empty" << foreign;
     QTest::newRow("no column Dvc.ClntEml") << "ALTER TABLE Dvc DROP COLUMN ClntEml"
                                            << "в таблице Dvc нет столбца ClntEml";

@@ -1,11 +1,11 @@
 // The data layer and the data module on a PostgreSQL server: the same tables, values, rules and
 // messages as on an SQLite file. The server is the throwaway one scripts/test.sh starts.
-#include "db/datasetmodel.h"
-#include "rules/datetimeformat.h"
 #include "data/dm.h"
+#include "db/datasetmodel.h"
 #include "db/hzdatasets.h"
 #include "db/schema.h"
 #include "pgdatabase.h"
+#include "rules/datetimeformat.h"
 #include "scripteddialogs.h"
 #include "seedrows.h"
 
@@ -61,7 +61,7 @@ void TestPostgres::connectsAndOpensEverything() {
     TDM dm(pg.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
-    QVERIFY(dm.DB.isServer());
+    QVERIFY(dm.DB.dialect().keepsPicturesInTable());
     for (Dataset* ds : std::initializer_list<Dataset*>{&dm.tbSelf, &dm.tbClnt, &dm.tbDvcTp, &dm.tbBrnd,
                                                        &dm.tbUnt, &dm.tbTMC, &dm.tbWrk, &dm.tbSts, &dm.qrLst,
                                                        &dm.qrDBInfo, &dm.tbServTp, &dm.tbCfg})

@@ -1,7 +1,6 @@
 // How a server's connection string is read, refused or completed before the driver gets it, and how
 // values are written into statements for the server.
 #include "db/dberror.h"
-#include "db/pgliteral.h"
 #include "db/serverconninfo.h"
 
 #include <QtTest>
@@ -90,36 +89,6 @@ private slots:
         got.sort();
         want.sort();
         QCOMPARE(got, want);
-    }
-
-    // Each value as a constant that reads the same with standard_conforming_strings on or off.
-    void literals_data() {
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("null") << QVariant() << "NULL";
-        QTest::newRow("backslash") << QVariant(QStringLiteral("a\\b")) << R"(E'a\\b')";
-        QTest::newRow("quote") << QVariant(QStringLiteral("д'Артаньян")) << "E'д''Артаньян'";
-        QTest::newRow("backslash before quote") << QVariant(QStringLiteral("\\'")) << R"(E'\\''')";
-        QTest::newRow("integer") << QVariant(42) << "42";
-        QTest::newRow("negative integer") << QVariant(qlonglong(-5)) << "(-5)";
-        QTest::newRow("double") << QVariant(1.5) << "1.5";
-        QTest::newRow("negative double") << QVariant(-0.25) << "(-0.25)";
-        QTest::newRow("blob") << QVariant(QByteArray("\x00\xff\\", 3)) << R"(E'\\x00ff5c'::bytea)";
-        QTest::newRow("empty text") << QVariant(QString("")) << "E''";
-    }
-    void literals() {
-        QFETCH(QVariant, value);
-        QFETCH(QString, expected);
-        QCOMPARE(postgresLiteral(value), expected);
-    }
-
-    void nulRefused() {
-        try {
-            postgresLiteral(QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
-            QFAIL("a NUL was written into a statement");
-        } catch (const DbError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("NUL")), qPrintable(e.message()));
-        }
     }
 };
 

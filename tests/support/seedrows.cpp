@@ -17,7 +17,7 @@ void seedWork(data::Connection& db) {
 }
 
 void checkReferences(data::Connection& db, bool on) {
-    if (!db.isServer()) {
+    if (db.dialect().isFile()) {
         db.exec(on ? "PRAGMA foreign_keys=ON" : "PRAGMA foreign_keys=OFF");
         return;
     }

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -59,8 +58,8 @@ public:
     }
     // Lets rows refer to rows that do not exist, as a database kept without references would.
     static void allowBrokenReferences(data::Connection& db) {
-        db.exec(db.isServer() ? QStringLiteral("SET session_replication_role = replica")
-                              : QStringLiteral("PRAGMA foreign_keys=OFF"));
+        db.exec(db.dialect().isFile() ? QStringLiteral("PRAGMA foreign_keys=OFF")
+                                      : QStringLiteral("SET session_replication_role = replica"));
     }
 
 private:
@@ -89,11 +88,12 @@ qint64 count(data::Connection& db, const QString& sql) {
 QString dump(data::Connection& db) {
     QString text;
     for (const data::TableDef& t : data::schema::tables()) {
-        QSqlQuery q =
-            db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(db.dialect().identifier(t.name)));
-        while (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                text += q.value(i).toString() + QLatin1Char('|');
+        if (!data::schema::holdsTable(db.dialect(), t)) continue;
+        auto q =
+            db.select(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(db.dialect().identifier(t.name)));
+        while (q->next())
+            for (int i = 0; i < q->columnCount(); ++i)
+                text += q->toVariant(i).toString() + QLatin1Char('|');
     }
     return text;
 }
@@ -115,7 +115,8 @@ private slots:
         QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("\\nSts +6\\n"))));
         QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("\\nDvc +0\\n"))));
         for (const data::TableDef& t : data::schema::tables())
-            QVERIFY2(r.out.contains(QLatin1Char('\n') + t.name + QLatin1Char(' ')), qPrintable(t.name));
+            if (!t.pictures) // counted by book
+                QVERIFY2(r.out.contains(QLatin1Char('\n') + t.name + QLatin1Char(' ')), qPrintable(t.name));
         QVERIFY(r.out.contains(QStringLiteral("ДМ (ClsID -3)")));
         QVERIFY(r.out.contains(QStringLiteral("ДК (ClsID -2)")));
         QVERIFY(r.out.contains(QStringLiteral("Изделия (ClsID -1)")));

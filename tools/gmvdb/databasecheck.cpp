@@ -9,9 +9,6 @@
 
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 using data::DbError;
@@ -26,16 +23,17 @@ QString checkDatabase(const DatabaseTarget& target) {
         throw DbError(QStringLiteral("Файл \"%1\" не является базой данных: %2").arg(path, e.message()));
     }
     QSet<QString> present;
-    for (const QString& t : db.database().tables())
-        present.insert(t.toLower());
+    for (const data::TableDef& t : data::schema::tables())
+        if (db.dialect().hasTable(db, t.name)) present.insert(t.name.toLower());
 
     if (!present.contains(QStringLiteral("dbinfo")))
         throw DbError(
             QStringLiteral("Файл \"%1\" не является базой данных программы: в нём нет таблицы DBInfo.")
                 .arg(path));
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DBVer FROM DBInfo"));
-    const bool hasRow = q.next();
-    const QVariant mark = hasRow ? q.value(0) : QVariant();
+    auto q = db.select(QStringLiteral("SELECT DBVer FROM DBInfo"));
+    const bool hasRow = q->next();
+    const QVariant mark = hasRow ? q->toVariant(0) : QVariant();
+    q.reset();
     const QString version = mark.toString();
     if (version != QLatin1String(data::schema::Version)) {
         QString found = QStringLiteral("\"%1\"").arg(version);
@@ -51,7 +49,7 @@ QString checkDatabase(const DatabaseTarget& target) {
 
     QStringList missing;
     for (const data::TableDef& t : data::schema::tables())
-        if (!present.contains(t.name.toLower())) missing << t.name;
+        if (!t.pictures && !present.contains(t.name.toLower())) missing << t.name; // pictures: below
     if (!missing.isEmpty())
         throw DbError(QStringLiteral("В базе данных \"%1\" нет таблиц: %2.")
                           .arg(path, missing.join(QStringLiteral(", "))));
@@ -64,20 +62,19 @@ QString checkDatabase(const DatabaseTarget& target) {
     out << QString()
         << QStringLiteral("Таблица").leftJustified(8) + QStringLiteral("Строк").rightJustified(9);
     for (const data::TableDef& t : data::schema::tables()) {
-        q = db.exec(QStringLiteral("SELECT count(*) FROM %1").arg(t.name));
-        q.next();
-        out << t.name.leftJustified(8) + q.value(0).toString().rightJustified(9);
+        if (t.pictures) continue; // counted by book below
+        const qint64 rows = db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
+        out << t.name.leftJustified(8) + QString::number(rows).rightJustified(9);
     }
 
     // Rows that refer to a row that is gone (left by versions that did not keep the references).
     QStringList orphans;
     for (const data::ForeignKey& fk : data::schema::foreignKeys()) {
-        q = db.exec(QStringLiteral("SELECT count(*) FROM %1 c WHERE c.%2 IS NOT NULL AND NOT EXISTS "
-                                   "(SELECT 1 FROM %3 p WHERE p.%4 = c.%2)")
-                        .arg(fk.table, fk.column, fk.refTable, fk.refColumn));
-        q.next();
-        if (const qint64 n = q.value(0).toLongLong(); n > 0)
-            orphans << QStringLiteral("  %1.%2 → %3: %4").arg(fk.table, fk.column, fk.refTable).arg(n);
+        const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 c WHERE c.%2 IS NOT NULL AND NOT "
+                                                  "EXISTS (SELECT 1 FROM %3 p WHERE p.%4 = c.%2)")
+                                       .arg(fk.table, fk.column, fk.refTable, fk.refColumn))
+                             .toLongLong();
+        if (n > 0) orphans << QStringLiteral("  %1.%2 → %3: %4").arg(fk.table, fk.column, fk.refTable).arg(n);
     }
     out << QString();
     if (orphans.isEmpty())
@@ -87,17 +84,19 @@ QString checkDatabase(const DatabaseTarget& target) {
 
     out << QString() << QStringLiteral("Корневые папки материалов:");
     QSet<int> found;
-    q = db.exec(QStringLiteral("SELECT TMCNm, ClsID FROM TMC WHERE IsFld = 1 AND ClsID IN (-3, -2, -1) "
-                               "ORDER BY ClsID, TMCID"));
-    while (q.next()) {
-        found.insert(q.value(1).toInt());
-        out << QStringLiteral("  %1 (ClsID %2)").arg(q.value(0).toString(), q.value(1).toString());
+    q = db.select(QStringLiteral("SELECT TMCNm, ClsID FROM TMC WHERE IsFld = 1 AND ClsID IN (-3, -2, -1) "
+                                 "ORDER BY ClsID, TMCID"));
+    while (q->next()) {
+        const int cls = int(q->toInt64(1));
+        found.insert(cls);
+        out << QStringLiteral("  %1 (ClsID %2)").arg(q->isNull(0) ? QString() : q->toText(0)).arg(cls);
     }
+    q.reset();
     for (int cls : {-3, -2, -1})
         if (!found.contains(cls))
             out << QStringLiteral("  нет папки с ClsID %1: программа создаст её при запуске").arg(cls);
     out << QString() << QStringLiteral("Изображения:");
-    if (db.isServer() && !present.contains(QStringLiteral("foto"))) {
+    if (db.dialect().keepsPicturesInTable() && !present.contains(QStringLiteral("foto"))) {
         out << QStringLiteral("  нет таблицы Foto: программа создаст её при запуске");
     } else {
         for (const QString& book : data::PictureStore::books()) {

@@ -3,16 +3,14 @@
 #include "picturecopy.h"
 
 #include "db/connection.h"
-#include "rules/currency.h"
-#include "rules/datetimeformat.h"
 #include "db/dberror.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "rules/currency.h"
+#include "rules/datetimeformat.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QSqlError>
-#include <QSqlQuery>
 
 using data::DbError;
 
@@ -49,51 +47,6 @@ QString canonical(const QVariant& v, data::FieldType type) {
     }
 }
 
-// Writes rows into the target: bound one at a time into a file, and to a server many in one statement
-// (each value written by the driver's own escaping), which saves a round trip a row.
-class RowWriter {
-public:
-    RowWriter(data::Connection& target, const data::TableDef& table) : m_target(target), m_table(table) {
-        QStringList marks;
-        for (int i = 0; i < int(table.columns.size()); ++i)
-            marks << QStringLiteral("?");
-        m_head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table.name, columnList(table));
-        if (target.isServer()) return;
-        m_insert = QSqlQuery(target.database());
-        if (!m_insert.prepare(m_head + QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
-            throw DbError(data::Connection::errorText(m_insert.lastError()));
-    }
-    void add(const std::vector<QVariant>& values) {
-        if (!m_target.isServer()) {
-            for (int i = 0; i < int(values.size()); ++i)
-                m_insert.bindValue(i, m_target.dialect().toStorage(values[size_t(i)]));
-            if (!m_insert.exec()) fail(m_insert.lastError());
-            return;
-        }
-        QStringList literals;
-        for (const QVariant& value : values)
-            literals << m_target.literal(value);
-        m_batch << QLatin1Char('(') + literals.join(QLatin1Char(',')) + QLatin1Char(')');
-        if (m_batch.size() >= 500) flush();
-    }
-    void flush() {
-        if (m_batch.isEmpty()) return;
-        QSqlQuery q(m_target.database());
-        if (!q.exec(m_head + m_batch.join(QLatin1Char(',')))) fail(q.lastError());
-        m_batch.clear();
-    }
-
-private:
-    [[noreturn]] void fail(const QSqlError& e) {
-        throw DbError(QStringLiteral("%1: %2").arg(m_table.name, data::Connection::errorText(e)));
-    }
-    data::Connection& m_target;
-    const data::TableDef& m_table;
-    QString m_head;
-    QSqlQuery m_insert;
-    QStringList m_batch;
-};
-
 // A text with a NUL character, which a file can hold and a server cannot: the user is told where it is.
 void checkNoNul(const data::TableDef& t, const std::vector<QVariant>& values, qint64 rowNumber) {
     for (size_t i = 0; i < t.columns.size(); ++i) {
@@ -111,8 +64,21 @@ void checkNoNul(const data::TableDef& t, const std::vector<QVariant>& values, qi
     }
 }
 
+// Runs a write into the target's table; the engine's refusal names the table.
+template <typename Write> auto writingTo(const data::TableDef& t, Write write) {
+    try {
+        return write();
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("%1: %2").arg(t.name, e.message()));
+    }
+}
+
 qint64 copyTable(data::Connection& source, data::Connection& target, const data::TableDef& t) {
-    RowWriter writer(target, t);
+    QStringList columns;
+    for (const data::ColumnDef& c : t.columns)
+        columns << c.name;
+    const auto writer = writingTo(t, [&] { return target.bulkInsert(t.name, columns); });
+    const bool refusesNul = !target.dialect().storesNulInText();
     auto rows = source.select(selectAll(t));
     std::vector<QVariant> values(t.columns.size());
     qint64 n = 0;
@@ -120,11 +86,11 @@ qint64 copyTable(data::Connection& source, data::Connection& target, const data:
         for (int i = 0; i < int(t.columns.size()); ++i)
             values[size_t(i)] =
                 rows->isNull(i) ? QVariant() : data::readStoredValue(*rows, i, t.columns[size_t(i)].type);
-        if (target.isServer()) checkNoNul(t, values, n + 1);
-        writer.add(values);
+        if (refusesNul) checkNoNul(t, values, n + 1);
+        writingTo(t, [&] { return writer->add(values); });
         ++n;
     }
-    writer.flush();
+    writingTo(t, [&] { writer->finish(); });
     return n;
 }
 
@@ -155,6 +121,7 @@ const QString VersionColumn = QStringLiteral("DBVer");
 // Every table's row count and checksum compared, the version mark left out (the copy has none yet).
 void compareTables(data::Connection& source, data::Connection& target) {
     for (const data::TableDef& t : data::schema::tables()) {
+        if (t.pictures) continue; // compared by the picture copy
         const qint64 a = source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
         const qint64 b = target.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
         if (a != b)
@@ -184,7 +151,7 @@ void finishCopy(data::Connection& source, data::Connection& target, PictureCopy&
         target.exec(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(VersionTable, VersionColumn));
         tx.commit();
     }
-    if (target.isServer()) target.exec(QStringLiteral("ANALYZE")); // statistics for the server's planner
+    target.dialect().refreshStatistics(target);
     pictures.verify();
     compareTables(source, target);
     {
@@ -213,13 +180,14 @@ QString copyDatabase(data::Connection& source, data::Connection& target) {
         data::Transaction tx(target);
         const auto& tables = data::schema::tables();
         for (auto it = tables.rbegin(); it != tables.rend(); ++it)
-            target.exec(QStringLiteral("DELETE FROM %1").arg(it->name));
+            if (data::schema::holdsTable(target.dialect(), *it))
+                target.exec(QStringLiteral("DELETE FROM %1").arg(it->name));
         tx.commit();
     }
     QStringList report;
     const data::TableDef* versionTable = data::schema::table(VersionTable);
     for (const data::TableDef& t : data::schema::tables()) {
-        if (&t == versionTable) continue;
+        if (&t == versionTable || t.pictures) continue; // the pictures go with the picture copy
         data::Transaction tx(target, true);
         const qint64 rows = copyTable(source, target, t);
         if (!t.key.isEmpty() && t.column(t.key)->type == data::FieldType::AutoInc)

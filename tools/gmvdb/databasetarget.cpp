@@ -36,9 +36,7 @@ void openNewTarget(data::Connection& db, const DatabaseTarget& target) {
     }
     db.openServer(target.server);
     db.dialect().checkCaseFolding(db);
-    const qint64 tables = db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables "
-                                                   "WHERE table_schema = current_schema()"))
-                              .toLongLong();
+    const qint64 tables = db.dialect().tableCount(db);
     if (tables > 0)
         throw data::DbError(QStringLiteral("В базе данных PostgreSQL уже есть таблицы (%1): для новой базы "
                                            "программы нужна пустая.")

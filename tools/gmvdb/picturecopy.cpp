@@ -28,12 +28,12 @@ PictureCopy::PictureCopy(data::Connection& source, data::Connection& target)
 PictureCopy::~PictureCopy() = default;
 
 bool PictureCopy::shared() const {
-    if (m_source.isServer() || m_target.isServer()) return false;
+    if (!m_source.dialect().isFile() || !m_target.dialect().isFile()) return false;
     return QFileInfo(m_source.path()).canonicalPath() == QFileInfo(m_target.path()).canonicalPath();
 }
 
 bool PictureCopy::staged() const {
-    return !m_target.isServer() && !shared();
+    return m_target.dialect().isFile() && !shared();
 }
 
 QString PictureCopy::bookFolder(const QString& book) const {

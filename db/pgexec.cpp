@@ -1,0 +1,73 @@
+#include "db/pgexec.h"
+
+#include "db/dberror.h"
+#include "rules/datetimeformat.h"
+
+#include <QDateTime>
+
+#include <libpq-fe.h>
+
+namespace data {
+
+PGresult* checkPgResult(PGconn* conn, PGresult* res) {
+    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK || status == PGRES_COPY_IN) return res;
+    const QString text = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
+    PQclear(res);
+    throw DbError(text.isEmpty() ? QStringLiteral("Нет соединения с базой данных.") : text);
+}
+
+PGresult* execPg(PGconn* conn, const PgStatement& s) {
+    // A result another statement left unread would make the connection refuse this one.
+    while (PGresult* pending = PQgetResult(conn))
+        PQclear(pending);
+    return checkPgResult(conn, PQexecParams(conn, s.sql.constData(), s.count(), s.types.data(),
+                                            s.values.data(), s.lengths.data(), s.formats.data(), 0));
+}
+
+PGresult* execPg(PGconn* conn, const QByteArray& sql) {
+    while (PGresult* pending = PQgetResult(conn))
+        PQclear(pending);
+    return checkPgResult(conn, PQexec(conn, sql.constData()));
+}
+
+QVariant firstPgValue(const PGresult* res) {
+    if (PQntuples(res) < 1 || PQnfields(res) < 1 || PQgetisnull(res, 0, 0)) return QVariant();
+    const char* text = PQgetvalue(res, 0, 0);
+    const int length = PQgetlength(res, 0, 0);
+    switch (PQftype(res, 0)) {
+    case pgtype::Int8:
+    case 21: // int2
+    case 23: // int4
+    case 26: // oid
+        return QVariant::fromValue<qlonglong>(QByteArray(text, length).toLongLong());
+    case 16: // bool
+        return QVariant::fromValue<qlonglong>(length > 0 && text[0] == 't' ? 1 : 0);
+    case pgtype::Numeric: {
+        // A whole number (a sum of money's raw integers) stays exact.
+        bool whole = false;
+        const qlonglong n = QByteArray(text, length).toLongLong(&whole);
+        if (whole) return QVariant::fromValue(n);
+        return QByteArray(text, length).toDouble();
+    }
+    case 700: // float4
+    case pgtype::Float8:
+        return QByteArray(text, length).toDouble();
+    case pgtype::Timestamp: {
+        const QDateTime dt = parseStoredDateTime(QByteArrayView(text, length));
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case pgtype::Bytea: {
+        size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        if (!bytes) throw DbError(QStringLiteral("Не хватает памяти для чтения данных."));
+        QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return out;
+    }
+    default:
+        return QString::fromUtf8(text, length);
+    }
+}
+
+} // namespace data

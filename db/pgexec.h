@@ -1,0 +1,24 @@
+#pragma once
+
+#include "db/pgparams.h"
+
+#include <QByteArray>
+#include <QVariant>
+
+struct pg_conn;
+struct pg_result;
+
+namespace data {
+
+// Runs one statement on a libpq connection, with its parameters bound (or none), and gives back the
+// result, which the caller clears with PQclear. Throws DbError with the server's message when the
+// statement fails.
+pg_result* execPg(pg_conn* conn, const PgStatement& statement);
+pg_result* execPg(pg_conn* conn, const QByteArray& sql);
+// Checks a result libpq gave: returned when the statement succeeded, else cleared and DbError thrown.
+pg_result* checkPgResult(pg_conn* conn, pg_result* result);
+// The first column of a result's first row as the program reads values: whole numbers, reals, bytes or
+// text; null when the result has no row.
+QVariant firstPgValue(const pg_result* result);
+
+} // namespace data
