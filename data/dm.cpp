@@ -3,8 +3,9 @@
 #include "core/dialogs.h"
 #include "core/reporterrors.h"
 #include "core/settingsstore.h"
-#include "rules/datetimeformat.h"
 #include "db/schema.h"
+#include "db/schemarevision.h"
+#include "rules/datetimeformat.h"
 
 #include <QSet>
 
@@ -37,6 +38,17 @@ const char* const CshInsert = "INSERT INTO Csh (Dvc, Dt, Amt, Nts, _Dt, _Usr, TM
 const char* const CshModify = "UPDATE Csh SET Dvc = :Dvc, Dt = :Dt, Amt = :Amt, Nts = :Nts, _Dt = :_Dt, "
                               "_Usr = :_Usr, TMCMv = :TMCMv, DvcWrk = :DvcWrk WHERE Csh.CshID = :OLD_CshID";
 const char* const CshDelete = "DELETE FROM Csh WHERE Csh.CshID = :OLD_CshID";
+
+// Whether the database carries the version mark this program accepts; a mark that cannot be read (no row,
+// no such column) is no accepted one, and the checks that follow say what is wrong.
+bool hasAcceptedVersionMark(Connection& db) {
+    try {
+        return db.scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).toString() ==
+               QLatin1String(schema::Version);
+    } catch (const DbError&) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -214,8 +226,9 @@ void TDM::DataModuleCreate() {
     qrLst.setParam(QStringLiteral("pLDt"), QVariant());
 }
 
-// Every table is read and the version checked before anything is written: a foreign database, or one of
-// another version, is refused without being changed.
+// Every table is read and the version checked before anything else is written: a foreign database, or one
+// of another version, is refused without being changed. An accepted database of an older revision of the
+// schema is first brought up to date (on a file after a copy is taken), one of a newer revision refused.
 bool TDM::ConnectDB() {
     bool versionOk = true;
     const bool ok = core::reportErrors([&] {
@@ -226,6 +239,7 @@ bool TDM::ConnectDB() {
             DB.open(dbPath);
         DB.dialect().checkCaseFolding(DB);
         checkIsProgramDatabase();
+        if (hasAcceptedVersionMark(DB)) schema::upgradeSchema(DB);
         // Every column the program reads or writes, checked before anything is read: a column missing
         // here would otherwise show up only as values silently lost on some later save.
         if (const QStringList missing = schema::missingColumns(DB); !missing.isEmpty())
