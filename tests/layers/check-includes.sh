@@ -41,7 +41,8 @@ while IFS= read -r line; do
     list=" "
     IFS=',' read -ra names <<<"$uses"
     for name in "${names[@]}"; do
-        name=$(xargs <<<"$name")
+        name="${name#"${name%%[![:space:]]*}"}" # trimmed
+        name="${name%"${name##*[![:space:]]}"}"
         case "$name" in
         "" | Qt) ;;
         "all of the above") list+="${rows[*]} " ;;

@@ -5,6 +5,7 @@
 #include "tempdatabase.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QtTest>
 
