@@ -120,10 +120,14 @@ void TestSchemaRevision::connectUpgradesKeepingEveryRow() {
         tables = columnsOf(db);
         before = snapshot(db, tables);
     }
-    // Every table holds rows, so that a step that loses them is seen.
-    QCOMPARE(tables.size(), int(schema::tables().size()) + (old.isServer() ? 1 : 0)); // + Foto on a server
-    for (auto t = before.cbegin(); t != before.cend(); ++t)
-        QVERIFY2(t->first > 0, qPrintable(t.key()));
+    // Every table of the program holds rows (and the pictures' table on a server), so that a step that
+    // loses them is seen; the engine's own tables (SQLite's autonumbers) are compared as well.
+    QStringList expected;
+    for (const TableDef& t : schema::tables())
+        expected << t.name.toLower();
+    if (old.isServer()) expected << QStringLiteral("foto");
+    for (const QString& t : expected)
+        QVERIFY2(before.value(t).first > 0, qPrintable(t));
 
     {
         TDM dm(old.path(), old.kind());

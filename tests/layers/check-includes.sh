@@ -12,7 +12,7 @@
 # cannot be read.
 set -euo pipefail
 
-root="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
+root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 shift || true
 if [ $# -gt 0 ]; then
     folders=("$@")
@@ -71,18 +71,13 @@ for folder in "${folders[@]}"; do
     fi
 done
 
-# The folder of the project a file lies in.
-top() {
-    local rel=${1#"$root"/}
-    echo "${rel%%/*}"
-}
-
 while IFS= read -r hit; do
     file=${hit%%:*}
     rest=${hit#*:}
     line=${rest%%:*}
-    include=$(sed -E 's/^[^"]*"([^"]+)".*/\1/' <<<"${rest#*:}")
-    dir=$(dirname "$file")
+    [[ ${rest#*:} =~ \"([^\"]+)\" ]] || continue
+    include=${BASH_REMATCH[1]}
+    dir=${file%/*}
     # Where the compiler finds it: beside the file, else from the project's root or the tests' shared
     # fixtures (the include folders the build gives).
     target=""
@@ -93,8 +88,12 @@ while IFS= read -r hit; do
         fi
     done
     [ -n "$target" ] || continue
-    from=$(top "$file")
-    to=$(top "$(realpath -m "$target")")
+    # The folders of the project the two files lie in.
+    from=${file#"$root"/}
+    from=${from%%/*}
+    [[ $target == *..* ]] && target=$(realpath -ms "$target")
+    to=${target#"$root"/}
+    to=${to%%/*}
     [ "$from" = "$to" ] && continue
     if [[ ${allowed[$from]:-} != *" $to "* ]]; then
         echo "${file#"$root"/}:$line: #include \"$include\": $from may not use $to"

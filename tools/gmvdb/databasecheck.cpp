@@ -97,6 +97,7 @@ QString checkDatabase(const DatabaseTarget& target) {
     out << revisionLine(revision);
     out << QString()
         << QStringLiteral("Таблица").leftJustified(8) + QStringLiteral("Строк").rightJustified(9);
+    QSqlQuery q;
     for (const data::TableDef& t : data::schema::tables()) {
         q = db.exec(QStringLiteral("SELECT count(*) FROM %1").arg(t.name));
         q.next();
