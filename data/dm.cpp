@@ -4,6 +4,7 @@
 #include "core/reporterrors.h"
 #include "core/settingsstore.h"
 #include "db/schema.h"
+#include "db/schemarevision.h"
 #include "rules/datetimeformat.h"
 
 #include <QFileInfo>
@@ -41,6 +42,17 @@ QString pictureFolder(const QString& dbPath, DatabaseKind kind, const char* book
     const QString name = QString::fromLatin1(book);
     if (kind == DatabaseKind::Server) return name;
     return QFileInfo(dbPath).absolutePath() + QLatin1Char('/') + name;
+}
+
+// Whether the database carries the version mark this program accepts; a mark that cannot be read (no row,
+// no such column) is no accepted one, and the checks that follow say what is wrong.
+bool hasAcceptedVersionMark(Connection& db) {
+    try {
+        return db.scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).toString() ==
+               QLatin1String(schema::Version);
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -219,8 +231,9 @@ void TDM::DataModuleCreate() {
     qrLst.setParam(QStringLiteral("pLDt"), QVariant());
 }
 
-// Every table is read and the version checked before anything is written: a foreign database, or one of
-// another version, is refused without being changed.
+// Every table is read and the version checked before anything else is written: a foreign database, or one
+// of another version, is refused without being changed. An accepted database of an older revision of the
+// schema is first brought up to date (on a file after a copy is taken), one of a newer revision refused.
 bool TDM::ConnectDB() {
     bool versionOk = true;
     const bool ok = core::reportErrors([&] {
@@ -231,6 +244,7 @@ bool TDM::ConnectDB() {
             DB.open(dbPath);
         DB.dialect().checkCaseFolding(DB);
         checkIsProgramDatabase();
+        if (hasAcceptedVersionMark(DB)) schema::upgradeSchema(DB);
         // Every column the program reads or writes, checked before anything is read: a column missing
         // here would otherwise show up only as values silently lost on some later save.
         if (const QStringList missing = schema::missingColumns(DB); !missing.isEmpty())

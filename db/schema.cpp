@@ -1,6 +1,7 @@
 #include "db/schema.h"
 
 #include "db/connection.h"
+#include "db/schemarevision.h"
 
 #include <QHash>
 #include <QSet>
@@ -312,6 +313,8 @@ void createDatabase(Connection& db) {
         if (holdsTable(sql, t)) createTable(db, t);
     for (const char* stmt : IndexStatements)
         db.exec(QString::fromLatin1(stmt));
+    createRevisionTable(db);
+    recordRevision(db, currentRevision());
 
     for (int i = 0; i < defaultStatuses().size(); ++i)
         db.exec(QStringLiteral("INSERT INTO Sts (StsID, StsNm) VALUES (:id, :nm)"),

@@ -48,12 +48,6 @@ inline constexpr const char* Version = "20180427";
 // The version mark of the databases this program brings up to date.
 inline constexpr const char* PreviousVersion = "20180318";
 
-// Whether a database of this version mark can be brought up to date (it is older and known, or current).
-bool isUpgradable(const QString& versionMark);
-// Brings a database of an accepted older version mark up to date: the current version mark, and the
-// server's picture table. Runs in one transaction; throws DbError on failure.
-void upgradeDatabase(Connection& db);
-
 // Every table of the program, the pictures' table last.
 const std::vector<TableDef>& tables();
 // Whether a database of this dialect holds the table.
@@ -62,8 +56,8 @@ const std::vector<ForeignKey>& foreignKeys();
 const TableDef* table(const QString& name);
 
 // Creates every table and index of a new, empty database and inserts the rows that come with it:
-// the statuses, the workshop's own details, the settings row and the version mark. Runs in one
-// transaction; throws DbError on failure.
+// the statuses, the workshop's own details, the settings row, the version mark and the schema's current
+// revision (schemarevision.h). Runs in one transaction; throws DbError on failure.
 void createDatabase(Connection& db);
 
 // The table of pictures (Foto: book, row key, JPEG data; see PictureStore), made when a database whose

@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/connectionfile.h"
 #include "db/schema.h"
+#include "db/schemarevision.h"
 #include "fileinstall.h"
 #include "update/versionnumber.h"
 

@@ -1,7 +1,9 @@
 #include "db/connection.h"
 #include "db/picturestore.h"
 #include "db/schema.h"
+#include "db/schemarevision.h"
 #include "pgdatabase.h"
+#include "revisionone.h"
 #include "tempdatabase.h"
 #include "tools/demodata.h"
 #include "tools/gmvdb/databasecopy.h"
@@ -699,6 +701,83 @@ private slots:
         }
     }
 
+    // A database of the schema's first revision: check tells its revision, copy wants it upgraded first,
+    // upgrade brings it up to date (a file after a copy of it), and a second upgrade has nothing to do.
+    void upgradeCommand() {
+        RevisionOneDatabase old;
+        const QStringList args =
+            old.isServer() ? QStringList{QStringLiteral("--pg"), old.path()} : QStringList{old.path()};
+        const QString current = QString::number(data::schema::currentRevision());
+        Result r = gmvdb(QStringList{QStringLiteral("check")} + args);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(
+            r.out.contains(QStringLiteral("Ревизия структуры: 1 (программа обновит её до %1").arg(current)),
+            qPrintable(r.out));
+
+        NewDatabase copy;
+        r = gmvdb(QStringList{QStringLiteral("copy")} + args + copy.args());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("сначала обновите его командой gmv-db upgrade")),
+                 qPrintable(r.err));
+
+        r = gmvdb(QStringList{QStringLiteral("upgrade")} + args);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("обновлена с ревизии 1 до ревизии %1.").arg(current)),
+                 qPrintable(r.out));
+        const QStringList copies =
+            QDir(QDir(old.dir()).filePath(QStringLiteral("Backup"))).entryList(QDir::Files);
+        QCOMPARE(copies.size(), old.isServer() ? 0 : 1);
+        if (!old.isServer())
+            QVERIFY2(r.out.contains(QStringLiteral("Копия базы данных до обновления:")), qPrintable(r.out));
+
+        r = gmvdb(QStringList{QStringLiteral("check")} + args);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("Ревизия структуры: %1\n").arg(current)), qPrintable(r.out));
+        QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("\\nDvc +3\\n"))));
+
+        r = gmvdb(QStringList{QStringLiteral("upgrade")} + args);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("обновлять нечего")), qPrintable(r.out));
+        QCOMPARE(QDir(QDir(old.dir()).filePath(QStringLiteral("Backup"))).entryList(QDir::Files), copies);
+    }
+
+    // upgrade refuses, and leaves as it is, a database of a newer revision or of another version mark.
+    void upgradeRefusals_data() {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<QString>("message");
+        const int newer = data::schema::currentRevision() + 1;
+        QTest::newRow("newer revision") << QString::fromLatin1(data::schema::Version) << newer
+                                        << QStringLiteral("ревизия %1, а программа работает с ревизией %2")
+                                               .arg(newer)
+                                               .arg(data::schema::currentRevision());
+        QTest::newRow("older version mark") << QString::fromLatin1(data::schema::PreviousVersion) << 1
+                                            << QStringLiteral("Неверная версия БД.\nНайдено: \"20180318\"");
+    }
+
+    void upgradeRefusals() {
+        QFETCH(QString, mark);
+        QFETCH(int, revision);
+        QFETCH(QString, message);
+        RevisionOneDatabase old;
+        data::Connection db;
+        old.open(db);
+        db.exec(QStringLiteral("UPDATE DBInfo SET DBVer = :v"), {{QStringLiteral("v"), mark}});
+        if (revision > 1) {
+            data::schema::createRevisionTable(db);
+            data::schema::recordRevision(db, revision);
+        }
+        const QString before = dump(db);
+        const QStringList args =
+            old.isServer() ? QStringList{QStringLiteral("--pg"), old.path()} : QStringList{old.path()};
+        const Result r = gmvdb(QStringList{QStringLiteral("upgrade")} + args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(data::schema::storedRevision(db), revision);
+        QCOMPARE(dump(db), before);
+        QVERIFY(!QFileInfo::exists(QDir(old.dir()).filePath(QStringLiteral("Backup"))));
+    }
+
     // A slip on the command line is refused with the usage and exit status 2; nothing is made.
     void usage_data() {
         QTest::addColumn<QStringList>("args");
@@ -717,6 +796,8 @@ private slots:
         QTest::newRow("demo with a word for the seed")
             << QStringList{QStringLiteral("demo"), QStringLiteral("x.db"),   QStringLiteral("--orders"),
                            QStringLiteral("3"),    QStringLiteral("--seed"), QStringLiteral("x")};
+        QTest::newRow("upgrade of two databases")
+            << QStringList{QStringLiteral("upgrade"), QStringLiteral("a.db"), QStringLiteral("b.db")};
         QTest::newRow("backup with an option")
             << QStringList{QStringLiteral("backup"), QStringLiteral("--force"), QStringLiteral("x.db")};
     }

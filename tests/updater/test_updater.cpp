@@ -2,6 +2,9 @@
 // server named by gmv.conn) and its receipt template; the version block of the real built program.
 #include "core/programlock.h"
 #include "core/versionblock.h"
+#include "db/connection.h"
+#include "db/schemarevision.h"
+#include "revisionone.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 #include "update/programversion.h"
@@ -65,6 +68,7 @@ private slots:
     void runningProgramKeepsItsFile();
     void interruptedAfterTheTemporaryFile();
     void damagedTemporaryFileLeavesTheOldProgram();
+    void databaseOfTheFirstRevision();
     void databaseOfAnUnknownVersion();
     void databaseThatCannotBeOpened();
     void makeAnswer();
@@ -317,6 +321,37 @@ void TestUpdater::damagedTemporaryFileLeavesTheOldProgram() {
     QVERIFY(m_wizard->btNext->isEnabled());
     QCOMPARE(readFile(exe()), m_oldProgram);
     QVERIFY(leftovers().isEmpty());
+}
+
+// A database of the previous version mark and the schema's first revision gets the current mark and the
+// current revision in one go; a database file is copied first.
+void TestUpdater::databaseOfTheFirstRevision() {
+    RevisionOneDatabase old;
+    {
+        data::Connection db;
+        old.open(db);
+        db.exec("UPDATE DBInfo SET DBVer = '20180318'");
+    }
+    if (old.isServer()) {
+        writeFile(folder() + "/gmv.conn", old.path().toUtf8() + "\n");
+    } else {
+        QVERIFY(QFile::remove(folder() + "/gmv.db"));
+        QVERIFY(QFile::copy(old.path(), folder() + "/gmv.db"));
+    }
+    startWizard();
+    m_dialogs->answer(ui::Dialogs::Ok);
+    runIn(folder());
+    QCOMPARE(m_dialogs->texts(), QStringList{"Обновление прошло успешно!"});
+    data::Connection db;
+    if (old.isServer())
+        old.open(db);
+    else
+        db.open(folder() + "/gmv.db");
+    QCOMPARE(db.scalar("SELECT DBVer FROM DBInfo").toString(), QStringLiteral("20180427"));
+    QCOMPARE(data::schema::storedRevision(db), data::schema::currentRevision());
+    QCOMPARE(db.scalar("SELECT count(*) FROM Dvc").toInt(), 3);
+    QCOMPARE(QDir(folder() + "/Backup").entryList({"gmv-rev1-*.db"}, QDir::Files).size(),
+             old.isServer() ? 0 : 1);
 }
 
 void TestUpdater::databaseOfAnUnknownVersion() {

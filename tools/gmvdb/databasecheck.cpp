@@ -6,6 +6,7 @@
 #include "db/dberror.h"
 #include "db/picturestore.h"
 #include "db/schema.h"
+#include "db/schemarevision.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -13,23 +14,35 @@
 
 using data::DbError;
 
-QString checkDatabase(const DatabaseTarget& target) {
-    const QString path = target.displayName();
-    data::Connection db;
+namespace {
+
+QString revisionLine(int revision) {
+    const int known = data::schema::currentRevision();
+    QString line = QStringLiteral("Ревизия структуры: %1").arg(revision);
+    if (revision < known)
+        line += QStringLiteral(" (программа обновит её до %1 при запуске; или: gmv-db upgrade)").arg(known);
+    else if (revision > known)
+        line += QStringLiteral(" (новее, чем знает эта программа: %1)").arg(known);
+    return line;
+}
+
+} // namespace
+
+void openExisting(data::Connection& db, const DatabaseTarget& target) {
     try {
         openTarget(db, target);
     } catch (const DbError& e) {
         if (target.isServer() || !QFileInfo(target.file).isFile()) throw;
-        throw DbError(QStringLiteral("Файл \"%1\" не является базой данных: %2").arg(path, e.message()));
+        throw DbError(QStringLiteral("Файл \"%1\" не является базой данных: %2")
+                          .arg(target.displayName(), e.message()));
     }
-    QSet<QString> present;
-    for (const data::TableDef& t : data::schema::tables())
-        if (db.dialect().hasTable(db, t.name)) present.insert(t.name.toLower());
+}
 
-    if (!present.contains(QStringLiteral("dbinfo")))
+QString checkVersionMark(data::Connection& db, const QString& name) {
+    if (!db.dialect().hasTable(db, QStringLiteral("DBInfo")))
         throw DbError(
             QStringLiteral("Файл \"%1\" не является базой данных программы: в нём нет таблицы DBInfo.")
-                .arg(path));
+                .arg(name));
     auto q = db.select(QStringLiteral("SELECT DBVer FROM DBInfo"));
     const bool hasRow = q->next();
     const QVariant mark = hasRow ? q->toVariant(0) : QVariant();
@@ -46,19 +59,40 @@ QString checkDatabase(const DatabaseTarget& target) {
         throw DbError(QStringLiteral("Неверная версия БД.\nНайдено: %1, требуется \"%2\".")
                           .arg(found, QLatin1String(data::schema::Version)));
     }
+    return version;
+}
+
+QString checkDatabase(const DatabaseTarget& target) {
+    const QString path = target.displayName();
+    data::Connection db;
+    openExisting(db, target);
+    QSet<QString> present;
+    for (const data::TableDef& t : data::schema::tables())
+        if (db.dialect().hasTable(db, t.name)) present.insert(t.name.toLower());
+    const QString version = checkVersionMark(db, path);
+    const int revision = data::schema::storedRevision(db);
+    // Tables and columns a later revision brings are missing from an older one until it is upgraded.
+    const QString upgradeHint =
+        revision < data::schema::currentRevision()
+            ? QStringLiteral(" Ревизия структуры %1, а программа работает с ревизией %2: обновите базу "
+                             "данных командой gmv-db upgrade.")
+                  .arg(revision)
+                  .arg(data::schema::currentRevision())
+            : QString();
 
     QStringList missing;
     for (const data::TableDef& t : data::schema::tables())
         if (!t.pictures && !present.contains(t.name.toLower())) missing << t.name; // pictures: below
     if (!missing.isEmpty())
-        throw DbError(QStringLiteral("В базе данных \"%1\" нет таблиц: %2.")
-                          .arg(path, missing.join(QStringLiteral(", "))));
+        throw DbError(QStringLiteral("В базе данных \"%1\" нет таблиц: %2.%3")
+                          .arg(path, missing.join(QStringLiteral(", ")), upgradeHint));
     if (const QStringList columns = data::schema::missingColumns(db); !columns.isEmpty())
-        throw DbError(data::schema::missingColumnsMessage(columns));
+        throw DbError(data::schema::missingColumnsMessage(columns) + upgradeHint);
 
     QStringList out;
     out << QStringLiteral("База данных: %1").arg(path);
     out << QStringLiteral("Версия БД: %1").arg(version);
+    out << revisionLine(revision);
     out << QString()
         << QStringLiteral("Таблица").leftJustified(8) + QStringLiteral("Строк").rightJustified(9);
     for (const data::TableDef& t : data::schema::tables()) {

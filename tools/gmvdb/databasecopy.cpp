@@ -6,6 +6,7 @@
 #include "db/dberror.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "db/schemarevision.h"
 #include "rules/currency.h"
 #include "rules/datetimeformat.h"
 
@@ -170,6 +171,15 @@ QString copyDatabase(data::Connection& source, data::Connection& target) {
     if (version != QLatin1String(data::schema::Version))
         throw DbError(QStringLiteral("Источник не является базой данных программы версии %1.")
                           .arg(QLatin1String(data::schema::Version)));
+    // The copy is made at the program's revision: a source of another one would not fit its tables.
+    const int revision = data::schema::storedRevision(source);
+    const int known = data::schema::currentRevision();
+    if (revision > known) throw DbError(data::schema::newerRevisionMessage(revision, known));
+    if (revision < known)
+        throw DbError(QStringLiteral("Источник в ревизии структуры %1, а программа работает с ревизией %2: "
+                                     "сначала обновите его командой gmv-db upgrade.")
+                          .arg(revision)
+                          .arg(known));
     if (const QStringList columns = data::schema::missingColumns(source); !columns.isEmpty())
         throw DbError(data::schema::missingColumnsMessage(columns, QStringLiteral("Источник")));
     PictureCopy pictures(source, target);

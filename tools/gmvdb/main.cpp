@@ -4,6 +4,7 @@
 #include "databasecopy.h"
 #include "databasetarget.h"
 #include "exportcommand.h"
+#include "databaseupgrade.h"
 #include "tools/demodata.h"
 
 #include "db/backup.h"
@@ -28,9 +29,12 @@ const char* const Usage =
     "  gmv-db create БАЗА                          новая пустая база данных\n"
     "  gmv-db demo БАЗА --orders N [--seed S]      новая база данных с демонстрационными\n"
     "                                              данными: N квитанций\n"
-    "  gmv-db check БАЗА                           версия, число строк таблиц, ссылки,\n"
-    "                                              корневые папки материалов и число\n"
-    "                                              изображений\n"
+    "  gmv-db check БАЗА                           версия, ревизия структуры, число строк\n"
+    "                                              таблиц, ссылки, корневые папки\n"
+    "                                              материалов и число изображений\n"
+    "  gmv-db upgrade БАЗА                         обновление структуры базы данных до\n"
+    "                                              ревизии этой программы (файл — после\n"
+    "                                              копии в папку Backup рядом с ним)\n"
     "  gmv-db copy БАЗА НОВАЯ_БАЗА                 перенос всех данных и изображений в новую\n"
     "                                              базу (например, с файла на сервер PostgreSQL)\n"
     "  gmv-db backup ФАЙЛ КОПИЯ                    целостная копия файла базы данных, в том\n"
@@ -217,6 +221,12 @@ int run(const QStringList& args) {
         const auto t = targets(rest, 1);
         if (!t) return usage();
         out() << checkDatabase(t->front());
+        return 0;
+    }
+    if (command == QLatin1String("upgrade")) {
+        const auto t = targets(rest, 1);
+        if (!t) return usage();
+        out() << upgradeDatabase(t->front());
         return 0;
     }
     if (command == QLatin1String("copy")) {

@@ -1,0 +1,120 @@
+#include "revisionone.h"
+
+#include "db/connection.h"
+#include "pgdatabase.h"
+#include "tempdatabase.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// The field types the script names in braces.
+const QHash<QString, data::FieldType>& fieldTypes() {
+    using T = data::FieldType;
+    static const QHash<QString, T> types = {
+        {QStringLiteral("Text"), T::Text},       {QStringLiteral("Memo"), T::Memo},
+        {QStringLiteral("Integer"), T::Integer}, {QStringLiteral("BigInt"), T::BigInt},
+        {QStringLiteral("Float"), T::Float},     {QStringLiteral("Currency"), T::Currency},
+        {QStringLiteral("Boolean"), T::Boolean}, {QStringLiteral("DateTime"), T::DateTime},
+        {QStringLiteral("Blob"), T::Blob},
+    };
+    return types;
+}
+
+struct Statement {
+    QString sql;
+    bool serverOnly = false;
+};
+
+std::vector<Statement> readScript() {
+    QFile file(QStringLiteral(GMV_REVISION_ONE_SCRIPT));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw data::DbError(QStringLiteral("Cannot read %1").arg(file.fileName()));
+    std::vector<Statement> out;
+    Statement current;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (current.sql.isEmpty() && trimmed.startsWith(QLatin1String("--"))) {
+            if (trimmed == QLatin1String("-- server only")) current.serverOnly = true;
+            continue;
+        }
+        if (current.sql.isEmpty() && trimmed.isEmpty()) continue;
+        current.sql += (current.sql.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+        if (trimmed.endsWith(QLatin1Char(';'))) {
+            current.sql = current.sql.trimmed().chopped(1);
+            out.push_back(current);
+            current = Statement();
+        }
+    }
+    return out;
+}
+
+// Fills in the engine's pieces of one statement; the autonumber keys of a CREATE TABLE bring the
+// statements the dialect runs before and after it.
+QStringList adapt(const data::Connection& db, QString sql) {
+    const data::SqlDialect& dialect = db.dialect();
+    static const QRegularExpression createTable(QStringLiteral("^CREATE TABLE (\\w+)"));
+    static const QRegularExpression autoInc(QStringLiteral("(\\w+) \\{AutoInc\\}"));
+    static const QRegularExpression typeMark(QStringLiteral("\\{(\\w+)\\}"));
+    static const QRegularExpression blob(QStringLiteral("X'([0-9A-Fa-f]*)'"));
+    QStringList before, after;
+    const QString table = createTable.match(sql).captured(1);
+    for (QRegularExpressionMatch m = autoInc.match(sql); m.hasMatch(); m = autoInc.match(sql)) {
+        const QString key = m.captured(1);
+        before << dialect.beforeTable(table, key);
+        after << dialect.afterTable(table, key);
+        sql.replace(m.capturedStart(), m.capturedLength(), dialect.autoNumberColumn(table, key));
+    }
+    for (QRegularExpressionMatch m = typeMark.match(sql); m.hasMatch(); m = typeMark.match(sql)) {
+        if (!fieldTypes().contains(m.captured(1)))
+            throw data::DbError(QStringLiteral("Unknown type %1 in the script").arg(m.captured(0)));
+        sql.replace(m.capturedStart(), m.capturedLength(), dialect.columnType(fieldTypes()[m.captured(1)]));
+    }
+    if (db.isServer()) sql.replace(blob, QStringLiteral("decode('\\1', 'hex')"));
+    return before + QStringList{sql} + after;
+}
+
+} // namespace
+
+void loadRevisionOneScript(data::Connection& db) {
+    data::Transaction tx(db, true);
+    for (const QString& statement : db.dialect().schemaPreamble())
+        db.exec(statement);
+    for (const Statement& s : readScript()) {
+        if (s.serverOnly && !db.isServer()) continue;
+        for (const QString& sql : adapt(db, s.sql))
+            db.exec(sql);
+    }
+    tx.commit();
+}
+
+RevisionOneDatabase::RevisionOneDatabase() {
+    data::Connection db;
+    try {
+        if (TempDatabase::onServer()) {
+            m_pg = std::make_unique<PgDatabase>();
+            if (!m_pg->ok()) return;
+            m_path = m_pg->connection();
+            db.openServer(m_path);
+        } else {
+            m_path = m_dir.filePath(QStringLiteral("gmv.db"));
+            db.create(m_path);
+        }
+        loadRevisionOneScript(db);
+    } catch (const data::DbError& e) {
+        QTest::qFail(qPrintable(QStringLiteral("the database of revision 1: %1").arg(e.message())), __FILE__,
+                     __LINE__);
+    }
+}
+
+RevisionOneDatabase::~RevisionOneDatabase() = default;
+
+void RevisionOneDatabase::open(data::Connection& db) const {
+    if (isServer())
+        db.openServer(m_path);
+    else
+        db.open(m_path);
+}
