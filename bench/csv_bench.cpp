@@ -70,9 +70,12 @@ int main(int argc, char** argv) {
                                         .arg(QFileInfo(path).size() / 1024)
                                         .toUtf8();
             line(what.constData(), ms, orders ? "target <= 1000" : "no target");
-            const QString sql =
-                db.withLiterals(reports::CsvExportSql(kind), {{"pFDt", data::makeDateTime(first)},
-                                                              {"pLDt", data::makeDateTime(last.addDays(1))}});
+            // The engine's own client gets the statement with the period written in, as a stored date.
+            QString sql = reports::CsvExportSql(kind);
+            sql.replace(QStringLiteral(":pFDt"),
+                        QStringLiteral("'%1'").arg(data::formatStoredDateTime(data::makeDateTime(first))));
+            sql.replace(QStringLiteral(":pLDt"), QStringLiteral("'%1'").arg(data::formatStoredDateTime(
+                                                     data::makeDateTime(last.addDays(1)))));
             const double client = server.isEmpty() ? shellMs(file, sql) : psqlMs(server, sql);
             line(server.isEmpty() ? "  the same statement in the sqlite3 shell"
                                   : "  the same statement in psql",

@@ -36,7 +36,7 @@ void addIssueDateIndex(Connection& db) {
 // revision 1 brought up to date has the same tables, columns, indexes and references as a new one.
 const std::vector<UpgradeStep>& upgradeSteps() {
     static const std::vector<UpgradeStep> steps = {
-        {QStringLiteral("учёт ревизии структуры"), addRevisionTable}, // → 2
+        {QStringLiteral("учёт ревизии структуры"), addRevisionTable},     // → 2
         {QStringLiteral("индекс дат выдачи заказов"), addIssueDateIndex}, // → 3
     };
     return steps;
@@ -109,7 +109,7 @@ UpgradeOutcome upgradeSchema(Connection& db, const std::vector<UpgradeStep>& ste
     outcome.to = last;
     if (outcome.from > last) throw DbError(newerRevisionMessage(outcome.from, last));
     if (outcome.from == last && !alsoInTransaction) return outcome;
-    if (outcome.from < last && !db.isServer()) outcome.backup = takeBackup(db, outcome.from);
+    if (outcome.from < last && db.dialect().isFile()) outcome.backup = takeBackup(db, outcome.from);
 
     Transaction tx(db, true);
     // Writing the version row holds off another workstation's upgrade until this one ends; the revision
@@ -146,7 +146,7 @@ UpgradeOutcome upgradeDatabase(Connection& db) {
         throw DbError(QStringLiteral("База данных версии \"%1\" не может быть обновлена.").arg(mark));
     return upgradeSchema(db, [](Connection& c) {
         // What a new server database comes with and one made before pictures were kept there lacks.
-        if (c.isServer()) ensurePictureTable(c);
+        ensurePictureTable(c); // does nothing where pictures live beside the file
         c.exec(QStringLiteral("UPDATE DBInfo SET DBVer = :v"),
                {{QStringLiteral("v"), QString::fromLatin1(Version)}});
     });

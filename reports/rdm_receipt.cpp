@@ -45,7 +45,7 @@ void TRDM::printOrder(bool workOrder) {
             run.open(d.qrRpt1_4);
             run.open(d.bdsRpt1_1);
             run.open(d.bdsRpt1_2);
-            const MaterialInfo info{[this](int key) { return m_dm.MaterialFullName(key); },
+            const MaterialInfo info{[this](int key) { return m_dm.materialFullName(key); },
                                     [this](int key) { return m_dm.MaterialClass(key); }};
             const ReceiptRows rows = BuildReceiptRows(d.materialLines(info), d.workLines(), workOrder);
             d.fillRowSets(rows);

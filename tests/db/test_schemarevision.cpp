@@ -58,7 +58,7 @@ Snapshot snapshot(Connection& db, const QMap<QString, QStringList>& tables) {
 // sorted, one line each.
 QStringList shape(Connection& db) {
     QStringList sql;
-    if (db.isServer()) {
+    if (!db.dialect().isFile()) {
         sql << "SELECT 'column', table_name, column_name, data_type, is_nullable, column_default "
                "FROM information_schema.columns WHERE table_schema = current_schema()"
             << "SELECT 'index', tablename, indexname, indexdef FROM pg_indexes "

@@ -73,7 +73,7 @@ QStringList adapt(const data::Connection& db, QString sql) {
             throw data::DbError(QStringLiteral("Unknown type %1 in the script").arg(m.captured(0)));
         sql.replace(m.capturedStart(), m.capturedLength(), dialect.columnType(fieldTypes()[m.captured(1)]));
     }
-    if (db.isServer()) sql.replace(blob, QStringLiteral("decode('\\1', 'hex')"));
+    if (!db.dialect().isFile()) sql.replace(blob, QStringLiteral("decode('\\1', 'hex')"));
     return before + QStringList{sql} + after;
 }
 
@@ -84,7 +84,7 @@ void loadRevisionOneScript(data::Connection& db) {
     for (const QString& statement : db.dialect().schemaPreamble())
         db.exec(statement);
     for (const Statement& s : readScript()) {
-        if (s.serverOnly && !db.isServer()) continue;
+        if (s.serverOnly && db.dialect().isFile()) continue;
         for (const QString& sql : adapt(db, s.sql))
             db.exec(sql);
     }

@@ -118,7 +118,8 @@ QString checkDatabase(const DatabaseTarget& target) {
 
     out << QString() << QStringLiteral("Корневые папки материалов:");
     QSet<int> found;
-    q = db.select(QStringLiteral("SELECT TMCNm, ClsID FROM TMC WHERE IsFld = 1 AND ClsID IN (-3, -2, -1) "
+    auto q =
+        db.select(QStringLiteral("SELECT TMCNm, ClsID FROM TMC WHERE IsFld = 1 AND ClsID IN (-3, -2, -1) "
                                  "ORDER BY ClsID, TMCID"));
     while (q->next()) {
         const int cls = int(q->toInt64(1));

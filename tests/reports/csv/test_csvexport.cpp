@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -150,19 +149,21 @@ void TestCsvExport::servedByIndexes() {
     data::Connection& db = *m_conn;
     const data::Params period{{"pFDt", QDate(2019, 9, 1)}, {"pLDt", QDate(2019, 10, 1)}};
     QStringList plan;
-    if (db.isServer()) {
+    if (!db.dialect().isFile()) {
         // The test tables are tiny, where a plain scan is cheapest: forbid it to see what can serve.
         db.exec(QStringLiteral("SET enable_seqscan = off"));
-        QSqlQuery q = db.exec(QStringLiteral("EXPLAIN ") + reports::CsvExportSql(kind), period);
-        while (q.next())
-            plan << q.value(0).toString();
+        auto q = db.select(QStringLiteral("EXPLAIN ") + reports::CsvExportSql(kind), period);
+        while (q->next())
+            plan << q->toText(0);
+        q.reset();
         db.exec(QStringLiteral("RESET enable_seqscan"));
         const QString text = plan.join(QLatin1Char('\n'));
         QVERIFY2(!text.contains(QStringLiteral("Seq Scan")), qPrintable(text));
     } else {
-        QSqlQuery q = db.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + reports::CsvExportSql(kind), period);
-        while (q.next())
-            plan << q.value(3).toString();
+        auto q = db.select(QStringLiteral("EXPLAIN QUERY PLAN ") + reports::CsvExportSql(kind), period);
+        while (q->next())
+            plan << q->toText(3);
+        q.reset();
         const QString text = plan.join(QLatin1Char('\n'));
         // Only the sums grouped per order may be read whole: they hold the period's orders only.
         for (const QString& step : plan)
