@@ -124,8 +124,7 @@ void TestSchemaRevision::connectUpgradesKeepingEveryRow() {
     // loses them is seen; the engine's own tables (SQLite's autonumbers) are compared as well.
     QStringList expected;
     for (const TableDef& t : schema::tables())
-        expected << t.name.toLower();
-    if (old.isServer()) expected << QStringLiteral("foto");
+        if (!t.pictures || old.isServer()) expected << t.name.toLower();
     for (const QString& t : expected)
         QVERIFY2(before.value(t).first > 0, qPrintable(t));
 

@@ -32,7 +32,9 @@ while IFS= read -r line; do
     fi
     if ((section)) && [[ $line == "## "* ]]; then break; fi
     ((section)) || continue
-    [[ $line =~ ^\|\ *\`([A-Za-z0-9_]+)\`\ *\| ]] || continue
+    # The layer table is the section's first table: it ends at its first line that is no table row.
+    if ((${#rows[@]} > 0)) && [[ $line != "|"* ]]; then break; fi
+    [[ $line =~ ^\|\ *\`([A-Za-z0-9_/]+)\`\ *\| ]] || continue
     folder=${BASH_REMATCH[1]}
     # The last column: what the folder uses.
     uses=${line%|}
@@ -63,6 +65,14 @@ if [ ${#rows[@]} -eq 0 ]; then
     exit 2
 fi
 
+# The layer of a file: its sub-folder when the table has a row of its own for it (as reports/ui), else
+# its folder.
+layerOf() {
+    local top=${1%%/*} rest=${1#*/}
+    local sub="$top/${rest%%/*}"
+    if [[ $rest == */* && -n ${allowed[$sub]+x} ]]; then echo "$sub"; else echo "$top"; fi
+}
+
 status=0
 for folder in "${folders[@]}"; do
     if [[ -z ${allowed[$folder]+x} ]]; then
@@ -89,11 +99,9 @@ while IFS= read -r hit; do
     done
     [ -n "$target" ] || continue
     # The folders of the project the two files lie in.
-    from=${file#"$root"/}
-    from=${from%%/*}
+    from=$(layerOf "${file#"$root"/}")
     [[ $target == *..* ]] && target=$(realpath -ms "$target")
-    to=${target#"$root"/}
-    to=${to%%/*}
+    to=$(layerOf "${target#"$root"/}")
     [ "$from" = "$to" ] && continue
     if [[ ${allowed[$from]:-} != *" $to "* ]]; then
         echo "${file#"$root"/}:$line: #include \"$include\": $from may not use $to"

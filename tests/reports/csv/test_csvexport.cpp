@@ -152,10 +152,9 @@ void TestCsvExport::servedByIndexes() {
     if (!db.dialect().isFile()) {
         // The test tables are tiny, where a plain scan is cheapest: forbid it to see what can serve.
         db.exec(QStringLiteral("SET enable_seqscan = off"));
-        auto q = db.select(QStringLiteral("EXPLAIN ") + reports::CsvExportSql(kind), period);
-        while (q->next())
-            plan << q->toText(0);
-        q.reset();
+        // The plan as one text (a cursor cannot run EXPLAIN on the server).
+        plan << db.scalar(QStringLiteral("EXPLAIN (FORMAT YAML) ") + reports::CsvExportSql(kind), period)
+                    .toString();
         db.exec(QStringLiteral("RESET enable_seqscan"));
         const QString text = plan.join(QLatin1Char('\n'));
         QVERIFY2(!text.contains(QStringLiteral("Seq Scan")), qPrintable(text));
