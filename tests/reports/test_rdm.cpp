@@ -1,5 +1,6 @@
 // The report data module on a small workshop: the journal, customer and cash reports against stored
 // dumps of their prepared pages, the rows behind them, the template interface and the common run.
+#include "golden.h"
 #include "reportfixture.h"
 
 #include "reports/engine/report.h"
@@ -73,15 +74,7 @@ void TestRdm::storedDumps() {
     if (const QString samples = qEnvironmentVariable("GMV_REPORT_SAMPLES"); !samples.isEmpty())
         reports::engine::Report::writePdf(fx.shown, samples + "/" + report + ".pdf");
     const QString path = QStringLiteral(GOLDEN_DIR "/%1.txt").arg(report);
-    if (qEnvironmentVariableIsSet("GMV_UPDATE_GOLDEN")) {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
-        return;
-    }
-    QFile in(path);
-    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
-    QCOMPARE(dump, QString::fromUtf8(in.readAll()));
+    compareWithGolden(dump, path);
 }
 
 // An order received at 10:15 on the period's last day is in the period, not in the balance after it,

@@ -1,6 +1,7 @@
 // The receipt and the work order of an order, printed from the shipped templates on a small workshop:
 // stored dumps of the prepared pages in each print mode, the limits of the form, filler rows, the
 // class-dependent columns, the sketch, the work order's total and page break, and one PDF read back.
+#include "golden.h"
 #include "reportfixture.h"
 #include "scripteddialogs.h"
 #include "seedrows.h"
@@ -175,15 +176,7 @@ void TestReceipt::storedDumps() {
     verifyAllClosed(fx.rdm());
     const QString dump = p.dump();
     const QString path = QStringLiteral(GOLDEN_DIR "/%1.txt").arg(name);
-    if (qEnvironmentVariableIsSet("GMV_UPDATE_GOLDEN")) {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
-        return;
-    }
-    QFile in(path);
-    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
-    QCOMPARE(dump, QString::fromUtf8(in.readAll()));
+    compareWithGolden(dump, path);
 }
 
 // Which frames and texts each mode keeps: captions and the title belong to the blank, values do not.
