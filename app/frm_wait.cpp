@@ -76,8 +76,9 @@ TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     tmr->setObjectName(QStringLiteral("tmr"));
     tmr->setInterval(300);
     connect(tmr, &QTimer::timeout, this, &TfrmWait::tmrTimer);
+}
 
-    // The progress window serves the waits of every layer; the newest one made serves them.
+void TfrmWait::serveWaits() {
     auto& service = core::WaitService::instance();
     service.owner = this;
     service.beginWait = [this](const QString& text) { BeginWait(text); };

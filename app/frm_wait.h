@@ -14,15 +14,17 @@ class QTimer;
 // in front and takes the focus back while it is up, and hands the focus back to the window that had it
 // when it goes away.
 //
-// Creating the window installs its operations into core::WaitService, so core::BeginWait, core::ShowWaitNow,
-// core::EndWait and core::SetWaitText reach it from anywhere; before it exists (and after it is destroyed)
-// they do nothing.
+// Whoever makes the window (start-up) has it serve the waits (serveWaits): its operations go into
+// core::WaitService, so core::BeginWait, core::ShowWaitNow, core::EndWait and core::SetWaitText reach it from
+// anywhere; before that (and after the window is destroyed) they do nothing.
 class TfrmWait : public QWidget {
     Q_OBJECT
 
 public:
     explicit TfrmWait(QWidget* parent = nullptr);
     ~TfrmWait() override;
+    // Makes this window the one that serves the waits of every layer, until it is destroyed.
+    void serveWaits();
 
     // Begins a wait with the text and arms the window: it appears on ShowWaitNow or, failing that,
     // when the timer fires after 300 ms.

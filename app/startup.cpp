@@ -127,6 +127,7 @@ bool startProgram() {
     frmTreeHB = main->frmTreeHB;
     p.rdm = std::make_unique<reports::TRDM>(*p.dm, AppDir);
     frmWait = new TfrmWait(main);
+    frmWait->serveWaits();
     main->setPrintDialog(new TfrmPrn(*p.rdm, main));
 
     HideSplash();

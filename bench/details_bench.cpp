@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     if (!dm.ConnectDB()) return 1;
     {
         TfrmMain main(dm);
-        new TfrmWait(&main);
+        (new TfrmWait(&main))->serveWaits();
         main.resize(1284, 712);
         main.show();
         QCoreApplication::processEvents();

@@ -7,7 +7,7 @@ packages=(
     postgresql libpq-dev
     libsqlite3-dev sqlite3 zlib1g-dev
     fonts-liberation2 fonts-dejavu-core
-    xvfb xauth poppler-utils
+    poppler-utils
     iproute2 util-linux
 )
 missing=()

@@ -51,6 +51,7 @@ void TestFrmWait::init() {
     m_main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_main));
     m_wait = new TfrmWait(m_main);
+    m_wait->serveWaits();
 }
 
 void TestFrmWait::cleanup() {

@@ -2,13 +2,13 @@
 #include "app/frm_wait.h"
 #include "controls/orvelcustomgrid.h"
 #include "core/imagelist.h"
-#include "rules/datetimeformat.h"
 #include "data/dm.h"
 #include "mainwindow/cashpage.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"
 #include "mainwindow/moneygrid.h"
 #include "mainwindowfixture.h"
+#include "rules/datetimeformat.h"
 #include "typing.h"
 
 #include <QLineEdit>
@@ -56,7 +56,10 @@ void TestCashPage::init() {
     raw.exec("INSERT INTO Csh (CshID, Dvc, Dt, Amt, Nts) VALUES "
              "(1, 1, '2019-09-13T10:00:00', -100, 'минус'), (2, NULL, '2019-09-14T10:00:00', 0, 'ноль'), "
              "(3, 1, '2019-09-15T10:00:00', 100, 'плюс')");
-    QVERIFY(m_fx->open([this](TfrmMain* main) { m_wait = new TfrmWait(main); }));
+    QVERIFY(m_fx->open([this](TfrmMain* main) {
+        m_wait = new TfrmWait(main);
+        m_wait->serveWaits();
+    }));
 }
 
 void TestCashPage::cleanup() {

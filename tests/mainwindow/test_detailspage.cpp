@@ -161,7 +161,7 @@ void TestDetailsPage::init() {
     PictureStore::ofBook(raw, QStringLiteral("WrkImg"))->write(2, jpeg);
     m_fx->db().closeRaw();
 
-    QVERIFY(m_fx->open([](TfrmMain* main) { new TfrmWait(main); }, true));
+    QVERIFY(m_fx->open([](TfrmMain* main) { (new TfrmWait(main))->serveWaits(); }, true));
     const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
     m_materialsTester = std::make_unique<QAbstractItemModelTester>(page()->dbgTMC->model(), mode);
     m_worksTester = std::make_unique<QAbstractItemModelTester>(page()->dbgWrk->model(), mode);

@@ -2,12 +2,12 @@
 #include "app/frm_wait.h"
 #include "controls/dbgrid.h"
 #include "controls/orveldateedit.h"
-#include "rules/datetimeformat.h"
 #include "data/dm.h"
 #include "mainwindow/detailspage.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"
 #include "mainwindowfixture.h"
+#include "rules/datetimeformat.h"
 #include "settings/frm_cfg.h"
 #include "typing.h"
 
@@ -53,7 +53,10 @@ void TestListPage::init() {
                           "('19-0002', '2019-09-10T00:00:00', 'Сидорова', '+7 905 111', 1, 1), "
                           "('19-0003', '2019-09-20T00:00:00', 'ИВАНОВА АННА', NULL, NULL, 1), "
                           "('19-0004', '2019-09-21T00:00:00', NULL, NULL, 2, 1)");
-    QVERIFY(m_fx->open([this](TfrmMain* main) { m_wait = new TfrmWait(main); }));
+    QVERIFY(m_fx->open([this](TfrmMain* main) {
+        m_wait = new TfrmWait(main);
+        m_wait->serveWaits();
+    }));
 }
 
 void TestListPage::cleanup() {

@@ -67,7 +67,10 @@ void TestMoneyTab::init() {
     m_fx = std::make_unique<MainWindowFixture>();
     m_fx->db().raw().exec(
         "INSERT INTO Dvc (DvcID, N, Dt, LSts) VALUES (1, '19-0001', '2019-09-13T00:00:00', 1)");
-    QVERIFY(m_fx->open([this](TfrmMain* main) { m_wait = new TfrmWait(main); }));
+    QVERIFY(m_fx->open([this](TfrmMain* main) {
+        m_wait = new TfrmWait(main);
+        m_wait->serveWaits();
+    }));
     // The details page's tabs: the materials tab first, as it is when the page opens.
     m_pcDtls = m_fx->main()->tsDtls->pcDtls;
     m_materialsTab = m_fx->main()->tsDtls->tsDtlsTMC;
