@@ -3,8 +3,9 @@
 #include "databasecheck.h"
 #include "databasecopy.h"
 #include "databasetarget.h"
-#include "exportcommand.h"
 #include "databaseupgrade.h"
+#include "exportcommand.h"
+#include "reportcommand.h"
 #include "tools/demodata.h"
 
 #include "db/backup.h"
@@ -16,7 +17,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
+
+#include <memory>
 
 #include <functional>
 #include <optional>
@@ -44,6 +48,12 @@ const char* const Usage =
     "                                              или суммы по работам и материалам (money);\n"
     "                                              без --out файл ложится в папку Out рядом\n"
     "                                              с gmv-db; ДАТА — ДД.ММ.ГГГГ или ГГГГ-ММ-ДД\n"
+    "  gmv-db report БАЗА receipt|workorder|journal|customers|cash --pdf ФАЙЛ\n"
+    "         [--order НОМЕР] [--from ДАТА --to ДАТА] [--class metals|stones|products]\n"
+    "         [--mode form|blank|both]\n"
+    "                                              отчёт окна печати в PDF: квитанция или\n"
+    "                                              наряд-заказ квитанции НОМЕР, журнал учёта\n"
+    "                                              ТМЦ, клиенты по месяцам, касса за период\n"
     "БАЗА — файл SQLite или --pg \"СТРОКА_ПОДКЛЮЧЕНИЯ\" (host=... port=... dbname=... user=...,\n"
     "без пароля). Новый файл не должен существовать; новая база PostgreSQL должна быть пустой.\n";
 
@@ -241,6 +251,14 @@ int run(const QStringList& args) {
         out() << QStringLiteral("Создана резервная копия \"%1\".\n").arg(rest[1]);
         return 0;
     }
+    if (command == QLatin1String("report")) {
+        QString report, error;
+        const std::optional<int> code = reportCommand(rest, &report, &error);
+        if (!code) return usage();
+        out() << report;
+        if (!error.isEmpty()) err() << error << '\n';
+        return *code;
+    }
     if (command == QLatin1String("export")) {
         QString report, error;
         const std::optional<int> code = exportCommand(rest, &report, &error);
@@ -255,7 +273,14 @@ int run(const QStringList& args) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Reports are laid out with the fonts of a GUI application, which needs no display here; the other
+    // commands need none of it.
+    const bool report = argc > 1 && qstrcmp(argv[1], "report") == 0;
+    if (report && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> application =
+        report ? std::make_unique<QGuiApplication>(argc, argv)
+               : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     int code = 1;
     try {
         code = run(app.arguments().mid(1));
