@@ -3,28 +3,16 @@
 
 #include "db/connection.h"
 
+#include "programrun.h"
 #include <QDir>
 #include <QFile>
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000)) return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -61,9 +49,10 @@ void TestGmvDbExport::initTestCase() {
 
 void TestGmvDbExport::orders() {
     const QString file = m_dir.filePath(QStringLiteral("orders.csv"));
-    const Result r = run(QStringLiteral(GMVDB_PATH), QStringList{QStringLiteral("export")} + database() +
-                                                         QStringList{"orders", "--from", "01.09.2019", "--to",
-                                                                     "2019-09-30", "--out", file});
+    const ProgramRun r =
+        runProgram(QStringLiteral(GMVDB_PATH),
+                   QStringList{QStringLiteral("export")} + database() +
+                       QStringList{"orders", "--from", "01.09.2019", "--to", "2019-09-30", "--out", file});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(readFile(file), expectedOrdersFile());
     QVERIFY2(r.out.contains(file) && r.out.contains(QStringLiteral("строк данных 2")), qPrintable(r.out));
@@ -74,8 +63,9 @@ void TestGmvDbExport::moneyIntoOut() {
     QTemporaryDir programDir;
     const QString tool = programDir.filePath(QStringLiteral("gmv-db"));
     QVERIFY(QFile::copy(QStringLiteral(GMVDB_PATH), tool));
-    const Result r = run(tool, QStringList{QStringLiteral("export")} + database() +
-                                   QStringList{"money", "--from", "2019-09-01", "--to", "30.09.2019"});
+    const ProgramRun r =
+        runProgram(tool, QStringList{QStringLiteral("export")} + database() +
+                             QStringList{"money", "--from", "2019-09-01", "--to", "30.09.2019"});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QStringList files = QDir(programDir.filePath(QStringLiteral("Out"))).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
@@ -110,8 +100,9 @@ void TestGmvDbExport::refused() {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     const QString file = m_dir.filePath(QStringLiteral("refused.csv"));
-    const Result r = run(QStringLiteral(GMVDB_PATH), QStringList{QStringLiteral("export")} + database() +
-                                                         args + QStringList{"--out", file});
+    const ProgramRun r =
+        runProgram(QStringLiteral(GMVDB_PATH),
+                   QStringList{QStringLiteral("export")} + database() + args + QStringList{"--out", file});
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(message.isEmpty() ? QStringLiteral("Использование") : message),
              qPrintable(r.err));

@@ -1,24 +1,12 @@
 #include "reportfixture.h"
 
+#include "programrun.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000)) return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 QString pdfTool(const QString& tool, const QStringList& args) {
     QProcess p;
@@ -75,8 +63,9 @@ void TestGmvDbReport::written() {
     QFETCH(QString, paper);
     QFETCH(QStringList, texts);
     const QString pdf = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".pdf");
-    const Result r = run(QStringLiteral(GMVDB_PATH), QStringList{QStringLiteral("report")} + database() +
-                                                         args + QStringList{"--pdf", pdf});
+    const ProgramRun r =
+        runProgram(QStringLiteral(GMVDB_PATH),
+                   QStringList{QStringLiteral("report")} + database() + args + QStringList{"--pdf", pdf});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY2(r.out.contains(QStringLiteral("страниц %1").arg(pages)), qPrintable(r.out));
     const QString info = pdfTool(QStringLiteral("pdfinfo"), {pdf});
@@ -113,8 +102,9 @@ void TestGmvDbReport::refused() {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     const QString pdf = m_dir.filePath(QStringLiteral("refused.pdf"));
-    const Result r = run(QStringLiteral(GMVDB_PATH), QStringList{QStringLiteral("report")} + database() +
-                                                         args + QStringList{"--pdf", pdf});
+    const ProgramRun r =
+        runProgram(QStringLiteral(GMVDB_PATH),
+                   QStringList{QStringLiteral("report")} + database() + args + QStringList{"--pdf", pdf});
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(message.isEmpty() ? QStringLiteral("Использование") : message),
              qPrintable(r.err));

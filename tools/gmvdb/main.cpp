@@ -251,17 +251,13 @@ int run(const QStringList& args) {
         out() << QStringLiteral("Создана резервная копия \"%1\".\n").arg(rest[1]);
         return 0;
     }
-    if (command == QLatin1String("report")) {
+    // Commands that tell what they did on the output and, when they refuse, why on the error output.
+    using Command = std::optional<int> (*)(const QStringList&, QString*, QString*);
+    for (const auto& [name, perform] :
+         {std::pair<const char*, Command>{"report", reportCommand}, {"export", exportCommand}}) {
+        if (command != QLatin1String(name)) continue;
         QString report, error;
-        const std::optional<int> code = reportCommand(rest, &report, &error);
-        if (!code) return usage();
-        out() << report;
-        if (!error.isEmpty()) err() << error << '\n';
-        return *code;
-    }
-    if (command == QLatin1String("export")) {
-        QString report, error;
-        const std::optional<int> code = exportCommand(rest, &report, &error);
+        const std::optional<int> code = perform(rest, &report, &error);
         if (!code) return usage();
         out() << report;
         if (!error.isEmpty()) err() << error << '\n';
