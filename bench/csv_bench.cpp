@@ -42,12 +42,6 @@ int main(int argc, char** argv) {
         }
         data::schema::createDatabase(db);
         fillDemoDatabase(db, benchArgs.count, 1);
-        db.close();
-
-        if (server.isEmpty())
-            db.open(file);
-        else
-            db.openServer(server);
         // The demo's last whole year.
         const QDate first(2024, 1, 1), last(2024, 12, 31);
         std::printf("CSV exports of %d-%02d-%02d to %d-%02d-%02d, %s, %d orders\n\n", first.year(),

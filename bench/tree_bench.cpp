@@ -8,6 +8,7 @@
 #include "books/treehbgrid.h"
 #include "data/dm.h"
 #include "db/schema.h"
+#include "mainwindow/referencebooks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -110,17 +111,10 @@ int main(int argc, char** argv) {
     std::printf("tree reference book on %s: %d folders, %d elements (one folder with %d)\n\n",
                 server.isEmpty() ? "SQLite" : "PostgreSQL", Folders, Elements, BigFolderElements);
 
-    books::TreeBook book;
-    book.table = QStringLiteral("TMC");
-    book.keyField = QStringLiteral("TMCID");
-    book.parentField = QStringLiteral("UpID");
-    book.nameField = QStringLiteral("TMCNm");
-    book.folderField = QStringLiteral("IsFld");
-    book.classField = QStringLiteral("ClsID");
-    book.title = QStringLiteral("Справочник: <ТМЦ>");
-    book.fieldNames = {"TMCArt", "TMCNm", "Dsc", "luUnt", "Ratio"};
-    book.captions = {"Артикул", "Наименование", "Примечания", "Ед. изм.", "Коэффициент"};
-    book.editable = true;
+    // The materials book as the main window's menu describes it, with pictures in the temporary folder.
+    books::TreeBook book = std::find_if(treeBooks().begin(), treeBooks().end(), [](const TreeBookEntry& e) {
+                               return e.id == BookId::Materials;
+                           })->book;
     book.pictureFolder = dir.path();
     std::vector<double> opens, switches;
     double toTop = 0, toBig = 0;

@@ -16,4 +16,22 @@ std::optional<QDate> ParseDayArgument(const QString& text) {
     return day;
 }
 
+std::optional<DayPeriod> ParsePeriodArguments(const QString& first, const QString& last, QString* error) {
+    const auto from = ParseDayArgument(first);
+    const auto to = ParseDayArgument(last);
+    for (const auto& [text, day] : {std::pair{first, from}, std::pair{last, to}})
+        if (!day) {
+            *error =
+                QStringLiteral("Неверная дата \"%1\": нужна дата вида ДД.ММ.ГГГГ или ГГГГ-ММ-ДД.").arg(text);
+            return std::nullopt;
+        }
+    if (*from > *to) {
+        *error = QStringLiteral("Период задан наоборот: первый день %1 позже последнего %2.")
+                     .arg(from->toString(QStringLiteral("dd.MM.yyyy")),
+                          to->toString(QStringLiteral("dd.MM.yyyy")));
+        return std::nullopt;
+    }
+    return DayPeriod{*from, *to};
+}
+
 } // namespace data

@@ -61,20 +61,8 @@ std::optional<ExportArgs> readArgs(const QStringList& args) {
 std::optional<int> exportCommand(const QStringList& args, QString* report, QString* error) {
     const auto a = readArgs(args);
     if (!a) return std::nullopt;
-    const auto from = data::ParseDayArgument(a->from);
-    const auto to = data::ParseDayArgument(a->to);
-    for (const auto& [text, day] : {std::pair{a->from, from}, std::pair{a->to, to}})
-        if (!day) {
-            *error =
-                QStringLiteral("Неверная дата \"%1\": нужна дата вида ДД.ММ.ГГГГ или ГГГГ-ММ-ДД.").arg(text);
-            return 2;
-        }
-    if (*from > *to) {
-        *error = QStringLiteral("Период задан наоборот: первый день %1 позже последнего %2.")
-                     .arg(from->toString(QStringLiteral("dd.MM.yyyy")),
-                          to->toString(QStringLiteral("dd.MM.yyyy")));
-        return 2;
-    }
+    const auto period = data::ParsePeriodArguments(a->from, a->to, error);
+    if (!period) return 2;
 
     QString path = a->out;
     if (path.isEmpty()) {
@@ -89,7 +77,7 @@ std::optional<int> exportCommand(const QStringList& args, QString* report, QStri
     data::Query query(&db, a->kind == reports::CsvExportKind::Orders ? QStringLiteral("qrRpt6")
                                                                      : QStringLiteral("qrRpt7"));
     reports::DefineCsvExportQuery(query, a->kind);
-    const QStringList lines = reports::CsvExportLines(query, a->kind, *from, *to);
+    const QStringList lines = reports::CsvExportLines(query, a->kind, period->first, period->last);
     reports::WriteCsvFile(path, lines);
     *report = QStringLiteral("Данные выгружены в файл \"%1\": строк данных %2.\n")
                   .arg(QFileInfo(path).absoluteFilePath())

@@ -64,22 +64,10 @@ std::optional<reports::ReportConditions> readConditions(const ReportArgs& a, QSt
         return std::nullopt;
     }
     if (!from.isEmpty() || !to.isEmpty()) {
-        const auto first = data::ParseDayArgument(from);
-        const auto last = data::ParseDayArgument(to);
-        for (const auto& [text, day] : {std::pair{from, first}, std::pair{to, last}})
-            if (!day) {
-                *error = QStringLiteral("Неверная дата \"%1\": нужна дата вида ДД.ММ.ГГГГ или ГГГГ-ММ-ДД.")
-                             .arg(text);
-                return std::nullopt;
-            }
-        if (*first > *last) {
-            *error = QStringLiteral("Период задан наоборот: первый день %1 позже последнего %2.")
-                         .arg(first->toString(QStringLiteral("dd.MM.yyyy")),
-                              last->toString(QStringLiteral("dd.MM.yyyy")));
-            return std::nullopt;
-        }
-        c.firstDay = *first;
-        c.lastDay = *last;
+        const auto period = data::ParsePeriodArguments(from, to, error);
+        if (!period) return std::nullopt;
+        c.firstDay = period->first;
+        c.lastDay = period->last;
     }
     static const QMap<QString, int> classes{
         {QStringLiteral("metals"), 3}, {QStringLiteral("stones"), 2}, {QStringLiteral("products"), 1}};
