@@ -46,6 +46,7 @@ QString PreparedReport::dump() const {
                 const QString a = alignment(it.align);
                 if (!a.isEmpty()) line += QStringLiteral(" ") + a;
                 if (it.font.bold) line += QStringLiteral(" bold");
+                if (it.shrunk) line += QStringLiteral(" size=%1").arg(it.font.size);
                 line += QStringLiteral(" \"%1\"").arg(it.lines.join(QLatin1Char('|')));
             } else if (it.kind == ObjectKind::Picture) {
                 line += it.image.isNull()

@@ -21,6 +21,7 @@ struct PreparedItem {
     QLineF line;       // lines: from one end to the other
     QStringList lines; // texts: their final lines
     FontStyle font;
+    bool shrunk = false; // the font was made smaller than the template's so the text fits
     Qt::Alignment align;
     double padding = 0;
     QColor color;

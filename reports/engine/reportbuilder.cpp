@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPixmap>
 #include <QSet>
 #include <algorithm>
@@ -218,6 +219,8 @@ private:
                     fail(b.line,
                          QStringLiteral("полоса «%1»: нет дочерней полосы «%2»").arg(b.name, b.child));
             }
+            if (!b.anchor.isEmpty() && !p.bands.contains(b.anchor))
+                fail(b.line, QStringLiteral("полоса «%1»: нет полосы привязки «%2»").arg(b.name, b.anchor));
             if (b.condition)
                 validateExpression(p, b, *b.condition, b.line, QStringLiteral("полоса «%1»").arg(b.name));
             for (const ReportObject& o : b.objects) {
@@ -363,6 +366,27 @@ private:
         }
     }
 
+    // Whether the lines fit the object's box at the item's font: their height, and when the text does
+    // not wrap, the longest line's width.
+    bool fitsBox(const PreparedItem& it, double width, const ReportObject& o) {
+        if (it.lines.size() * lineHeightOf(it.font) + TextVerticalRoom > o.rect.height() + Eps) return false;
+        if (o.wrap) return true;
+        const QFontMetricsF metrics(makeFont(it.font));
+        for (const QString& line : it.lines)
+            if (metrics.horizontalAdvance(line) / UnitsPerMm > width + Eps) return false;
+        return true;
+    }
+
+    // Makes the font smaller in half-point steps, down to the object's smallest size, until the text
+    // fits its box; a form's fixed cell keeps a long note whole instead of cutting it off.
+    void shrinkToFit(PreparedItem& it, const QString& text, double width, const ReportObject& o) {
+        while (!fitsBox(it, width, o) && it.font.size - 0.5 >= o.shrinkTo - Eps) {
+            it.font.size -= 0.5;
+            it.shrunk = true;
+            it.lines = breakLines(text, it.font, width, o.wrap);
+        }
+    }
+
     // --- one band's objects with their final texts and sizes, relative to the band
     LaidBand layoutBand(const Band& band) {
         LaidBand out;
@@ -387,9 +411,11 @@ private:
                 QString text;
                 for (const TextPart& part : o.parts())
                     text += part.expr ? formatValue(eval(*part.expr, o), o.format) : part.literal;
-                it.lines = breakLines(text, o.font, o.rect.width() - 2 * o.padding, o.wrap);
+                const double width = o.rect.width() - 2 * o.padding;
+                it.lines = breakLines(text, o.font, width, o.wrap);
+                if (o.shrinkTo > 0) shrinkToFit(it, text, width, o);
                 if (o.grow) {
-                    const double need = it.lines.size() * lineHeightOf(o.font) + TextVerticalRoom;
+                    const double need = it.lines.size() * lineHeightOf(it.font) + TextVerticalRoom;
                     growth[out.items.size()] = std::max(0.0, need - o.rect.height());
                 }
             } else if (o.kind == ObjectKind::Picture) {
@@ -447,7 +473,8 @@ private:
         return {};
     }
 
-    void place(LaidBand& lb, double y) {
+    void place(LaidBand& lb, double y, const QString& band) {
+        m_bandTops.insert(band, y);
         const QPointF offset(m_plan->page->margins.left(), y);
         for (PreparedItem& it : lb.items) {
             it.rect.translate(offset);
@@ -463,6 +490,7 @@ private:
         m_page = &m_out.pages.back();
         m_page->size = m_plan->page->size;
         m_y = m_plan->page->margins.top();
+        m_bandTops.clear();
         m_limit = m_page->size.height() - m_plan->page->margins.bottom() -
                   (m_plan->pageFooter ? m_plan->pageFooter->height : 0);
         if (m_plan->pageHeader) printFixed(*m_plan->pageHeader);
@@ -477,7 +505,7 @@ private:
         if (m_b.bandEvent) m_b.bandEvent(ev);
         if (!ev.visible) return;
         LaidBand lb = layoutBand(band);
-        place(lb, m_y);
+        place(lb, m_y, band.name);
         m_y += lb.height;
     }
 
@@ -487,18 +515,19 @@ private:
             if (m_b.bandEvent) m_b.bandEvent(ev);
             if (ev.visible) {
                 LaidBand lb = layoutBand(*f);
-                place(lb, m_page->size.height() - m_plan->page->margins.bottom() - lb.height);
+                place(lb, m_page->size.height() - m_plan->page->margins.bottom() - lb.height, f->name);
             }
             resetOwned(f);
         }
         // Overlays come last, so that their sums have seen every row of the sheet; they stand where
-        // their objects say, from the margins' corner, and take no room from the other bands.
+        // their objects say, from the margins' corner or from the top of their anchor band on this
+        // sheet (so they stay beside it when the rows above it grow), and take no room from the others.
         for (const Band* o : m_plan->overlays) {
             BandEvent ev{o->name, o->kind, false, true};
             if (m_b.bandEvent) m_b.bandEvent(ev);
             if (!ev.visible) continue;
             LaidBand lb = layoutBand(*o);
-            place(lb, m_plan->page->margins.top());
+            place(lb, m_bandTops.value(o->anchor, m_plan->page->margins.top()), o->name);
         }
     }
 
@@ -518,7 +547,7 @@ private:
             if (isData(band)) accumulate(band);
             lb = layoutBand(*band);
         }
-        place(lb, m_y);
+        place(lb, m_y, band->name);
         m_y += lb.height;
         m_fresh = false;
         resetOwned(band);
@@ -630,6 +659,7 @@ private:
     QHash<QString, QHash<QString, QVariant>> m_rows; // the current rows of the datasets bands walk
     std::vector<const Band*> m_repeat;
     double m_y = 0, m_limit = 0;
+    QHash<QString, double> m_bandTops; // where each band printed on this sheet starts, millimetres
     bool m_fresh = true;
     int m_pageNo = 0, m_totalPages = 0, m_line = 0;
 };

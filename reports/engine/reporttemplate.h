@@ -64,7 +64,8 @@ struct ReportObject {
     FontStyle font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wrap = true;
-    bool grow = false; // grows to fit its text and pushes what is below it down
+    bool grow = false;   // grows to fit its text and pushes what is below it down
+    double shrinkTo = 0; // > 0: the smallest font size (points) it may shrink to so its text fits
     double padding = 0.5;
     TextFormat format;
     QColor color = Qt::black;
@@ -98,6 +99,7 @@ struct Band {
     bool newPage = false; // starts on a new page
     bool repeat = false;  // headers: printed again at the top of every new page
     QString child;        // the child band printed right after this one
+    QString anchor;       // overlays: the band whose top on the sheet their objects' y counts from
     std::vector<ReportObject> objects;
 };
 

@@ -208,7 +208,7 @@ private:
         Band b;
         b.line = int(m_xml.lineNumber());
         checkAttributes({"kind", "name", "height", "dataset", "rows", "condition", "newPage", "repeat",
-                         "child", "font", "size"});
+                         "child", "anchor", "font", "size"});
         static const BandKind kinds[] = {
             BandKind::Title,        BandKind::Summary,      BandKind::PageHeader,   BandKind::PageFooter,
             BandKind::MasterHeader, BandKind::MasterData,   BandKind::MasterFooter, BandKind::DetailHeader,
@@ -230,6 +230,9 @@ private:
         b.newPage = flag("newPage", false);
         b.repeat = flag("repeat", false);
         b.child = text("child").trimmed();
+        b.anchor = text("anchor").trimmed();
+        if (!b.anchor.isEmpty() && b.kind != BandKind::Overlay)
+            fail(QStringLiteral("полоса «%1»: привязка (anchor) бывает только у полосы overlay").arg(b.name));
         if (b.kind == BandKind::GroupHeader) {
             if (!has("condition"))
                 fail(QStringLiteral("у заголовка группы «%1» нет условия (condition)").arg(b.name));
@@ -259,10 +262,10 @@ private:
 
         switch (o.kind) {
         case ObjectKind::Text:
-            checkAttributes({"name", "tag",     "x",          "y",         "w",     "h",          "font",
-                             "size", "bold",    "italic",     "underline", "align", "valign",     "wrap",
-                             "grow", "padding", "decimals",   "group",     "zero",  "dateformat", "color",
-                             "fill", "frame",   "frameWidth", "frameColor"});
+            checkAttributes({"name",  "tag",    "x",       "y",          "w",         "h",      "font",
+                             "size",  "bold",   "italic",  "underline",  "align",     "valign", "wrap",
+                             "grow",  "shrink", "padding", "decimals",   "group",     "zero",   "dateformat",
+                             "color", "fill",   "frame",   "frameWidth", "frameColor"});
             break;
         case ObjectKind::Line:
             checkAttributes({"name", "tag", "x", "y", "w", "h", "width", "color"});
@@ -284,6 +287,9 @@ private:
             o.align = alignment();
             o.wrap = flag("wrap", true);
             o.grow = flag("grow", false);
+            o.shrinkTo = number("shrink", 0);
+            if (o.shrinkTo < 0 || o.shrinkTo > o.font.size)
+                fail(QStringLiteral("наименьший размер шрифта «shrink» должен быть от 0 до размера шрифта"));
             o.padding = number("padding", o.padding);
             o.format.decimals = has("decimals") ? int(number("decimals", 0)) : -1;
             o.format.group = flag("group", false);

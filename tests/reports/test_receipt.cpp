@@ -150,6 +150,7 @@ private slots:
     void orderWithoutLines();
     void tooManyLines();
     void sketch();
+    void longNotesStayWhole();
     void receiptAsPdf();
 };
 
@@ -320,6 +321,35 @@ void TestReceipt::sketch() {
     QCOMPARE(fx.shows, 4);
     QVERIFY(p.items("picSkth1").front()->image.isNull());
     QVERIFY(p.items("picSkth2").front()->image.isNull());
+}
+
+// Long notes in the narrow cells are set smaller and printed whole; the rows that still grow push the
+// works down, the signatures and the sketch stay beside the works, and both copies keep to their sheet.
+void TestReceipt::longNotesStayWhole() {
+    ReceiptFixture fx;
+    const QString materialNote =
+        QStringLiteral("Царапины на шинке, погнута крапановая касть, камень со сколом у рундиста, "
+                       "требуется полировка");
+    const QString workNote = QStringLiteral("Укоротить цепь на два звена и запаять замок");
+    fx.db().raw().exec("UPDATE TMCMv SET Nts = :n WHERE TMCMvID = 100", {{"n", materialNote}});
+    fx.db().raw().exec("UPDATE DvcWrk SET Nts = :n WHERE DvcWrkID = 100", {{"n", workNote}});
+    const PreparedReport p = fx.receipt(FullOrder, 2);
+    QCOMPARE(p.pages.size(), size_t(2));
+    for (int page = 0; page < 2; ++page) {
+        QCOMPARE(texts(p, "Nts", page).front().simplified(), materialNote);
+        QCOMPARE(texts(p, "WrkNts", page).front().simplified(), workNote);
+    }
+    for (const char* name : {"Nts", "WrkNts"})
+        for (const auto* item : p.items(name))
+            if (item->text().size() > 20) QVERIFY2(item->shrunk, name);
+    const auto header = p.items("hWrkNm"), listed = p.items("lbcListed"),
+               sketchFrame = p.items("SketchFrame"), total = p.items("TtlAmnt");
+    QVERIFY(header.front()->rect.top() > 94.0); // the grown material row pushed the works down
+    for (size_t page = 0; page < 2; ++page) {
+        QCOMPARE(listed[page]->rect.top(), header[page]->rect.top());
+        QVERIFY(sketchFrame[page]->rect.bottom() <= total[page]->rect.bottom() + 0.01);
+        QVERIFY(total[page]->rect.bottom() <= p.pages[page].size.height());
+    }
 }
 
 // The receipt as a PDF: two A5 landscape pages with the Russian texts and the sums.

@@ -121,12 +121,9 @@ void bindReceipt(Report& r, Fixture& f) {
 }
 
 const std::map<QString, std::function<void(Report&, Fixture&)>>& cases() {
-    static const std::map<QString, std::function<void(Report&, Fixture&)>> all{{"list", bindList},
-                                                                               {"groups", bindGroups},
-                                                                               {"grow", bindGrow},
-                                                                               {"bandevent", bindBandEvent},
-                                                                               {"receipt", bindReceipt},
-                                                                               {"overlay", bindList}};
+    static const std::map<QString, std::function<void(Report&, Fixture&)>> all{
+        {"list", bindList},           {"groups", bindGroups},   {"grow", bindGrow},
+        {"bandevent", bindBandEvent}, {"receipt", bindReceipt}, {"overlay", bindList}};
     return all;
 }
 
@@ -152,6 +149,8 @@ private slots:
     void storedDumps_data();
     void storedDumps();
     void growingRowKeepsItsCellsAligned();
+    void longTextShrinksBeforeItGrows();
+    void anchoredOverlayStaysBesideItsBand();
     void templateErrorsNameFileLineAndName_data();
     void templateErrorsNameFileLineAndName();
     void missingTemplateFile();
@@ -220,6 +219,80 @@ void TestReportEngine::growingRowKeepsItsCellsAligned() {
     QCOMPARE(nm[2]->rect.top() - nm[1]->rect.top(), 9.0 + growth);
 }
 
+// A form's fixed cell: a text that does not fit is set smaller, in half points down to the template's
+// smallest size, and only what does not fit even then makes a growing cell taller.
+void TestReportEngine::longTextShrinksBeforeItGrows() {
+    const QString xml = R"(<report font="Arial" size="8">
+  <page width="100" height="200" margins="0">
+    <band kind="masterData" name="Rows" dataset="qrMat" height="4.5">
+      <text name="Fixed" x="0" y="0" w="24" h="4.5" shrink="5">[qrMat."Note"]</text>
+      <text name="Grows" x="30" y="0" w="24" h="4.5" shrink="5" grow="yes">[qrMat."Note"]</text>
+      <text name="OneLine" x="60" y="0" w="24" h="4.5" shrink="5" wrap="no">[qrMat."Note"]</text>
+    </band>
+  </page>
+</report>)";
+    const QString longNote = QStringLiteral("Царапины на шинке, погнута крапановая касть, камень со сколом "
+                                            "у рундиста, требуется полировка и родирование");
+    Report r;
+    MemoryRowSource rows({"Note"}, {{"Кольцо"}, {"Потемнение покрытия"}, {longNote}});
+    r.setDataSource("qrMat", &rows);
+    r.loadFromString(xml, "t.lrf");
+    const PreparedReport& p = r.prepare();
+    const auto fixed = p.items("Fixed"), grows = p.items("Grows"), oneLine = p.items("OneLine");
+    QCOMPARE(fixed.size(), size_t(3));
+    // A short text keeps the template's size.
+    QCOMPARE(fixed[0]->font.size, 8.0);
+    QVERIFY(!fixed[0]->shrunk);
+    // A longer one is set smaller, stays whole and the row keeps its height.
+    QVERIFY(fixed[1]->shrunk);
+    QVERIFY(fixed[1]->font.size < 8.0 && fixed[1]->font.size >= 5.0);
+    QCOMPARE(fixed[1]->text().simplified(), QStringLiteral("Потемнение покрытия"));
+    QCOMPARE(grows[1]->rect.height(), 4.5);
+    QCOMPARE(oneLine[1]->lines.size(), qsizetype(1));
+    QVERIFY(oneLine[1]->shrunk);
+    // The longest stops at the smallest size: a fixed cell keeps its height, a growing one takes all the
+    // lines it needs, and the row's cells end together.
+    QCOMPARE(fixed[2]->font.size, 5.0);
+    QCOMPARE(grows[2]->font.size, 5.0);
+    QCOMPARE(fixed[2]->rect.height(), grows[2]->rect.height());
+    QCOMPARE(grows[2]->lines.join(' ').simplified(), longNote);
+    QVERIFY(grows[2]->lines.size() >= 3);
+    QCOMPARE(grows[2]->rect.bottom(), oneLine[2]->rect.bottom());
+    QVERIFY(p.dump().contains(QStringLiteral("size=5 \"")));
+}
+
+// An overlay anchored to a band stands beside that band wherever the rows above it have pushed it.
+void TestReportEngine::anchoredOverlayStaysBesideItsBand() {
+    const QString xml = R"(<report font="Arial" size="8">
+  <page width="100" height="200" margins="5">
+    <band kind="masterData" name="Rows" dataset="qrMat" height="5">
+      <text name="Nm" x="0" y="0" w="20" h="5" grow="yes">[qrMat."Note"]</text>
+    </band>
+    <band kind="summary" name="Tail" height="10">
+      <text name="Total" x="0" y="0" w="40" h="5">Итого</text>
+    </band>
+    <band kind="overlay" name="Side" anchor="Tail">
+      <text name="Sign" x="50" y="2" w="40" h="5">Подпись</text>
+    </band>
+    <band kind="overlay" name="Corner">
+      <text name="Mark" x="50" y="0" w="40" h="5">Форма</text>
+    </band>
+  </page>
+</report>)";
+    for (const QString& note :
+         {QStringLiteral("Кольцо"),
+          QStringLiteral("Цепь плетения «бисмарк» с застежкой-карабином, золото 585")}) {
+        Report r;
+        MemoryRowSource rows({"Note"}, {{note}, {note}});
+        r.setDataSource("qrMat", &rows);
+        r.loadFromString(xml, "t.lrf");
+        const PreparedReport& p = r.prepare();
+        QCOMPARE(p.items("Sign").size(), size_t(1));
+        QCOMPARE(p.items("Sign")[0]->rect.top(), p.items("Total")[0]->rect.top() + 2);
+        QCOMPARE(p.items("Mark")[0]->rect.top(), 5.0); // not anchored: from the margins' corner
+    }
+}
+
 void TestReportEngine::templateErrorsNameFileLineAndName_data() {
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("message");
@@ -270,6 +343,15 @@ void TestReportEngine::templateErrorsNameFileLineAndName_data() {
     QTest::newRow("unknown child band")
         << band("", R"(kind="masterData" name="Rows" dataset="qrOrd" height="5" child="Sign")")
         << at.arg(3) + "полоса «Rows»: нет дочерней полосы «Sign»";
+    QTest::newRow("unknown anchor band") << band("", R"(kind="overlay" name="Side" anchor="Tail")")
+                                         << at.arg(3) + "полоса «Side»: нет полосы привязки «Tail»";
+    QTest::newRow("anchor on a data band")
+        << band("", R"(kind="masterData" name="Rows" dataset="qrOrd" height="5" anchor="Tail")")
+        << at.arg(3) + "полоса «Rows»: привязка (anchor) бывает только у полосы overlay";
+    QTest::newRow("shrink above the size")
+        << band(R"(<text name="M1" size="8" shrink="9">x</text>)")
+        << at.arg(4) + "наименьший размер шрифта «shrink» должен быть от 0 до "
+                       "размера шрифта";
     QTest::newRow("group footer alone") << band("", R"(kind="groupFooter" name="GF" height="5")")
                                         << at.arg(3) + "у подвала группы «GF» нет заголовка группы";
     QTest::newRow("division by zero")
