@@ -5,6 +5,7 @@
 #include "rules/csvformat.h"
 #include "rules/datetimeformat.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -168,6 +169,14 @@ void WriteCsvFile(const QString& path, const QStringList& lines) {
         file.cancelWriting();
         throw data::DbError(message);
     }
+}
+
+QString CsvExportPath(const QString& programFolder, CsvExportKind kind) {
+    const QString folder = QDir(programFolder).filePath(QStringLiteral("Out"));
+    if (!QDir().mkpath(folder))
+        throw data::DbError(QStringLiteral("Не удалось создать папку \"%1\" для выгрузки.")
+                                .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath())));
+    return folder + QLatin1Char('/') + data::CsvExportFileName(kind, CsvExportTime());
 }
 
 CsvExportClock SetCsvExportClock(CsvExportClock clock) {

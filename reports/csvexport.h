@@ -34,6 +34,11 @@ QStringList CsvExportLines(data::Query& query, CsvExportKind kind, const QDate& 
 // no cut-off file; it then throws an error whose message names the file.
 void WriteCsvFile(const QString& path, const QStringList& lines);
 
+// Where a new export file goes: the folder "Out" in `programFolder` (made with any missing parents),
+// named for the kind and the clock's present time. Throws an error naming the folder when it cannot
+// be made, so the user learns that nothing was written.
+QString CsvExportPath(const QString& programFolder, CsvExportKind kind);
+
 // The clock that dates the files' names: the computer's local time unless a test sets its own.
 using CsvExportClock = std::function<QDateTime()>;
 // Installs a clock (an empty one: the computer's) and returns the previous one.

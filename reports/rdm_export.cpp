@@ -19,8 +19,8 @@ void TRDM::ExportRpt7() {
 }
 
 // Reads the period's rows behind the wait window, writes the file into the folder "Out" beside the
-// program and offers to open it. When that folder cannot be made there is no file and no message; a
-// file that cannot be written is an error naming it (and nothing of it remains).
+// program and offers to open it. A folder that cannot be made or a file that cannot be written is an
+// error naming it (and nothing of the file remains).
 void TRDM::exportCsv(data::Query& query, CsvExportKind kind) {
     const ReportConditions period = conditions();
     QStringList lines;
@@ -28,9 +28,7 @@ void TRDM::exportCsv(data::Query& query, CsvExportKind kind) {
         const core::WaitScope wait(QStringLiteral("Обработка...."));
         lines = CsvExportLines(query, kind, period.firstDay, period.lastDay);
     }
-    const QString folder = m_programDir + QStringLiteral("Out");
-    if (!QDir().mkpath(folder)) return;
-    const QString path = folder + QLatin1Char('/') + data::CsvExportFileName(kind, CsvExportTime());
+    const QString path = CsvExportPath(m_programDir, kind);
     WriteCsvFile(path, lines);
     if (ui::Dialogs::confirm(QStringLiteral("Данные выгружены в файл %1.\nОткрыть файл сейчас?")
                                  .arg(QDir::toNativeSeparators(path))))

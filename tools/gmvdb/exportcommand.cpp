@@ -9,7 +9,6 @@
 #include "rules/dayargument.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -65,12 +64,7 @@ std::optional<int> exportCommand(const QStringList& args, QString* report, QStri
     if (!period) return 2;
 
     QString path = a->out;
-    if (path.isEmpty()) {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Out");
-        if (!QDir().mkpath(folder))
-            throw data::DbError(QStringLiteral("Не удалось создать папку \"%1\".").arg(folder));
-        path = folder + QLatin1Char('/') + data::CsvExportFileName(a->kind, reports::CsvExportTime());
-    }
+    if (path.isEmpty()) path = reports::CsvExportPath(QCoreApplication::applicationDirPath(), a->kind);
 
     data::Connection db;
     openTarget(db, a->target);

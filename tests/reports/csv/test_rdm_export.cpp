@@ -156,17 +156,22 @@ void TestRdmExport::sameSecondReplaces() {
 }
 
 void TestRdmExport::noOutFolder() {
-    // A file named "Out" stands where the folder belongs: nothing is written and nobody is asked.
+    // A file named "Out" stands where the folder belongs: nothing is written, nobody is asked to open
+    // a file, and one error message names the folder.
     QFile blocker(m_program->path() + QStringLiteral("/Out"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     WaitRecorder waits;
     ScriptedDialogs dialogs;
-    m_rdm->ExportRpt6();
-    m_rdm->ExportRpt7();
-    QCOMPARE(dialogs.count(), 0);
+    QVERIFY(!core::reportErrors([&] { m_rdm->ExportRpt6(); }));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.messages().first().kind, ui::Dialogs::Kind::Error);
+    QVERIFY2(dialogs.texts().first().contains(QStringLiteral("Не удалось создать папку")) &&
+                 dialogs.texts().first().contains(QDir::toNativeSeparators(blocker.fileName())),
+             qPrintable(dialogs.texts().first()));
+    QVERIFY(m_urls.opened.isEmpty());
     QCOMPARE(readFile(blocker.fileName()), QByteArray());
-    QCOMPARE(waits.ended, 2);
+    QCOMPARE(waits.ended, 1);
 }
 
 void TestRdmExport::failedWrite() {
