@@ -8,6 +8,7 @@ packages=(
     libsqlite3-dev sqlite3 zlib1g-dev
     fonts-liberation2 fonts-dejavu-core
     poppler-utils
+    cups printer-driver-cups-pdf cups-filters ghostscript
     iproute2 util-linux
 )
 missing=()
