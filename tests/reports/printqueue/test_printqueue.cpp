@@ -36,23 +36,19 @@ QString run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Runs `step` on the first modal window of type T that opens. Gives up after 30 s, closing whatever
-// modal window is open then, so that a missing window fails the test instead of hanging it.
-template <class T> void whenModal(QString& failure, std::function<void(T*)> step) {
-    auto* timer = new QTimer(qApp);
-    auto* waited = new QElapsedTimer;
-    waited->start();
-    QObject::connect(timer, &QTimer::timeout, qApp, [=, &failure] {
+// Runs `step` on the first modal window of type T that opens while `owner` lives. Gives up after 30 s,
+// closing whatever modal window is open then, so that a missing window fails the test instead of
+// hanging it.
+template <class T> void whenModal(QObject* owner, QString& failure, std::function<void(T*)> step) {
+    auto* timer = new QTimer(owner);
+    const QDeadlineTimer deadline(30000);
+    QObject::connect(timer, &QTimer::timeout, owner, [=, &failure] {
         auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
         if (window && window->isVisible()) {
             timer->stop();
-            timer->deleteLater();
-            delete waited;
             step(window);
-        } else if (waited->elapsed() > 30000) {
+        } else if (deadline.hasExpired()) {
             timer->stop();
-            timer->deleteLater();
-            delete waited;
             failure = QStringLiteral("no %1 opened").arg(T::staticMetaObject.className());
             if (QWidget* other = QApplication::activeModalWidget()) other->close();
         }
@@ -69,8 +65,9 @@ QAction* printAction(QPrintPreviewDialog* preview) {
     return nullptr;
 }
 
-// Chooses the queue in Qt's print dialog and presses its print button.
-void printTo(QPrintDialog* dialog, const QString& queue, QString& failure) {
+// Chooses the queue in Qt's print dialog, runs `beforePrint`, and presses the dialog's print button.
+void printTo(QPrintDialog* dialog, const QString& queue, const std::function<void()>& beforePrint,
+             QString& failure) {
     auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
     const int index = printers ? printers->findText(queue) : -1;
     if (index < 0) {
@@ -79,6 +76,7 @@ void printTo(QPrintDialog* dialog, const QString& queue, QString& failure) {
         return;
     }
     printers->setCurrentIndex(index);
+    if (beforePrint) beforePrint();
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
     QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
     if (!ok) {
@@ -90,21 +88,23 @@ void printTo(QPrintDialog* dialog, const QString& queue, QString& failure) {
 }
 
 // Prints the receipt of the current order with every text of the form to `queue`, through the print
-// dialog's preview.
-QString printReceipt(ReportFixture& fx, const QString& queue) {
+// dialog's preview. Returns what went wrong on the way, or nothing.
+QString printReceipt(ReportFixture& fx, const QString& queue, const std::function<void()>& beforePrint = {}) {
+    QObject scripts;
     TfrmPrn dlg(fx.rdm());
     dlg.show();
     if (!QTest::qWaitForWindowExposed(&dlg)) return QStringLiteral("the print dialog was not shown");
     dlg.rbRpt1_All->setChecked(true);
     QString failure;
-    whenModal<QPrintPreviewDialog>(failure, [&](QPrintPreviewDialog* preview) {
+    whenModal<QPrintPreviewDialog>(&scripts, failure, [&](QPrintPreviewDialog* preview) {
         QAction* print = printAction(preview);
         if (!print) {
             failure = QStringLiteral("the preview has no print button");
             preview->reject();
             return;
         }
-        whenModal<QPrintDialog>(failure, [&](QPrintDialog* d) { printTo(d, queue, failure); });
+        whenModal<QPrintDialog>(&scripts, failure,
+                                [&](QPrintDialog* d) { printTo(d, queue, beforePrint, failure); });
         print->trigger();
     });
     QTest::mouseClick(dlg.btPreview, Qt::LeftButton);
@@ -130,6 +130,7 @@ class TestPrintQueue : public QObject {
 private slots:
     void initTestCase();
     void receiptThroughTheQueue();
+    void queueThatRefusesTheJob_data();
     void queueThatRefusesTheJob();
 };
 
@@ -187,14 +188,38 @@ void TestPrintQueue::receiptThroughTheQueue() {
     }
 }
 
+// A queue that refuses jobs, and one removed after it was chosen: one message naming the printer, and
+// nothing printed.
+void TestPrintQueue::queueThatRefusesTheJob_data() {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<bool>("removeBeforePrinting");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("rejecting") << qEnvironmentVariable("GMV_TEST_QUEUE_REJECTING") << false
+                               << "not accepting jobs";
+    QTest::newRow("removed") << qEnvironmentVariable("GMV_TEST_QUEUE_REMOVABLE") << true << "";
+}
+
 void TestPrintQueue::queueThatRefusesTheJob() {
+    QFETCH(QString, queue);
+    QFETCH(bool, removeBeforePrinting);
+    QFETCH(QString, reason);
     ReportFixture fx;
     fx.dm().qrLst.refresh();
     QVERIFY(fx.dm().qrLst.locate(QStringLiteral("DvcID"), 2));
+    const QStringList before = QDir(queueOut()).entryList({QStringLiteral("*.pdf")});
     ScriptedDialogs answers;
-    const QString failure = printReceipt(fx, qEnvironmentVariable("GMV_TEST_QUEUE_REJECTING"));
+    answers.answer(ui::Dialogs::Ok);
+    const QString failure = printReceipt(fx, queue, [&] {
+        if (removeBeforePrinting) run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
+    });
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    qDebug() << answers.texts();
+    QCOMPARE(answers.count(), 1);
+    const QString message = answers.texts().front();
+    QVERIFY2(message.startsWith(QStringLiteral("Принтер %1 не принял задание: ").arg(queue)) &&
+                 message.contains(reason),
+             qPrintable(message));
+    QCOMPARE(answers.messages().front().kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(QDir(queueOut()).entryList({QStringLiteral("*.pdf")}), before);
 }
 
 QTEST_MAIN(TestPrintQueue)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command beside a private print server: a CUPS daemon of its own (configuration, spool, logs and a
-# Unix socket in a temporary folder; no network port, the machine's own CUPS service untouched) with two
-# cups-pdf queues, one that accepts jobs and one that rejects them. The command gets
+# Unix socket in a temporary folder; no network port, the machine's own CUPS service untouched) with three
+# cups-pdf queues: one that accepts jobs, one that rejects them, one to be removed. The command gets
 #   CUPS_SERVER          the server's socket (so Qt's print support sees only these queues),
 #   GMV_TEST_QUEUE       the accepting queue, which writes each job as a PDF file into
 #   GMV_TEST_QUEUE_OUT   (a folder),
-#   GMV_TEST_QUEUE_REJECTING  the queue that refuses every job.
+#   GMV_TEST_QUEUE_REJECTING  a queue that refuses every job,
+#   GMV_TEST_QUEUE_REMOVABLE  a queue for the command to remove.
 # The daemon is stopped and every file removed when the command ends, also when it fails.
 # Exits 77 (a skipped test) when no print server can be run here: not root, or CUPS not installed.
 set -euo pipefail
@@ -87,13 +88,14 @@ for _ in $(seq 100); do
 done
 
 # The queues as Debian's package sets up its own "PDF" queue.
-for q in "$queue" "${queue}r"; do
+for q in "$queue" "${queue}r" "${queue}x"; do
     lpadmin -p "$q" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
         -o pdftops-renderer-default=pdftocairo -o printer-is-shared=no 2>/dev/null
 done
 cupsreject -r "test queue refusing jobs" "${queue}r"
 
-export GMV_TEST_QUEUE="$queue" GMV_TEST_QUEUE_OUT="$dir/pdf" GMV_TEST_QUEUE_REJECTING="${queue}r"
+export GMV_TEST_QUEUE="$queue" GMV_TEST_QUEUE_OUT="$dir/pdf" GMV_TEST_QUEUE_REJECTING="${queue}r" \
+    GMV_TEST_QUEUE_REMOVABLE="${queue}x"
 status=0
 "$@" || status=$?
 if [ "$status" -ne 0 ]; then
