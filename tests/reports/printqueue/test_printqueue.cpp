@@ -29,6 +29,13 @@ QString queueOut() {
     return qEnvironmentVariable("GMV_TEST_QUEUE_OUT");
 }
 
+// Makes order 24-0002 (silver, scrap gold, a ring; soldering for 300,00) the current order, as the order
+// list does.
+bool chooseOrder(ReportFixture& fx) {
+    fx.dm().qrLst.refresh();
+    return fx.dm().qrLst.locate(QStringLiteral("DvcID"), 2);
+}
+
 QString run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
@@ -143,8 +150,7 @@ void TestPrintQueue::initTestCase() {
 // page is 421 x 595 pt and the text runs along its long side.
 void TestPrintQueue::receiptThroughTheQueue() {
     ReportFixture fx;
-    fx.dm().qrLst.refresh();
-    QVERIFY(fx.dm().qrLst.locate(QStringLiteral("DvcID"), 2));
+    QVERIFY(chooseOrder(fx));
     const QString queue = qEnvironmentVariable("GMV_TEST_QUEUE");
     const QString failure = printReceipt(fx, queue);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -204,8 +210,7 @@ void TestPrintQueue::queueThatRefusesTheJob() {
     QFETCH(bool, removeBeforePrinting);
     QFETCH(QString, reason);
     ReportFixture fx;
-    fx.dm().qrLst.refresh();
-    QVERIFY(fx.dm().qrLst.locate(QStringLiteral("DvcID"), 2));
+    QVERIFY(chooseOrder(fx));
     const QStringList before = QDir(queueOut()).entryList({QStringLiteral("*.pdf")});
     ScriptedDialogs answers;
     answers.answer(ui::Dialogs::Ok);

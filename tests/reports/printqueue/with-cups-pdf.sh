@@ -74,6 +74,7 @@ AnonDirName $dir/pdf
 Spool $dir/pdfspool
 GSTmp $dir/gstmp
 Log $dir/log
+LogType 3
 Grp lp
 CONF
 
@@ -81,11 +82,17 @@ CONF
 setpriv --pdeathsig TERM cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" &
 cupsd_pid=$!
 export CUPS_SERVER="$dir/cups.sock"
+# Up to 10 s for the server to answer.
 for _ in $(seq 100); do
     [ -S "$CUPS_SERVER" ] && lpstat -r >/dev/null 2>&1 && break
-    kill -0 "$cupsd_pid" 2>/dev/null || { cat "$dir/log/error_log" 2>/dev/null; exit 1; }
+    kill -0 "$cupsd_pid" 2>/dev/null || break
     sleep 0.1
 done
+if ! lpstat -r >/dev/null 2>&1; then
+    echo "the private CUPS server did not start:"
+    cat "$dir/log/error_log" 2>/dev/null || true
+    exit 1
+fi
 
 # The queues as Debian's package sets up its own "PDF" queue.
 for q in "$queue" "${queue}r" "${queue}x"; do
