@@ -20,9 +20,15 @@ if ! command -v cupsd >/dev/null || [ ! -x /usr/lib/cups/backend/cups-pdf ]; the
     exit 77
 fi
 
+# cups-pdf reads its settings only from /etc/cups, from a file named after the device's URI; the one of
+# an earlier run that was killed before it could remove its own goes now.
+for stale in /etc/cups/cups-pdf-gmvtest*.conf; do
+    pid="${stale#/etc/cups/cups-pdf-gmvtest}"
+    pid="${pid%.conf}"
+    if [ -e "$stale" ] && ! kill -0 "$pid" 2>/dev/null; then rm -f "$stale"; fi
+done
 dir="$(mktemp -d "${TMPDIR:-/tmp}/gmv-cups.XXXXXX")"
 queue="gmvtest$$"
-# cups-pdf reads its settings only from /etc/cups, from a file named after the device's URI.
 pdfconf="/etc/cups/cups-pdf-$queue.conf"
 cupsd_pid=""
 cleanup() {
