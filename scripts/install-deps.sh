@@ -3,11 +3,12 @@
 set -euo pipefail
 packages=(
     g++ make cmake pkg-config binutils
-    qt6-base-dev libqt6svg6 libqt6svg6-dev qt6-translations-l10n
+    qt6-base-dev libqt6svg6 libqt6svg6-dev qt6-translations-l10n libcups2-dev
     postgresql libpq-dev
     libsqlite3-dev sqlite3 zlib1g-dev
     fonts-liberation2 fonts-dejavu-core
     poppler-utils
+    cups printer-driver-cups-pdf cups-filters ghostscript
     iproute2 util-linux
 )
 missing=()

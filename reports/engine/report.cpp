@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "printjobcheck.h"
 #include "reportbuilder.h"
 #include "reporterror.h"
 #include "reportpainter.h"
@@ -75,6 +76,7 @@ void Report::writePdf(const PreparedReport& report, const QString& path) {
 void Report::print(const PreparedReport& report, QPrinter& printer) {
     printer.setFullPage(true);
     paintReport(report, printer);
+    checkPrintJobAccepted(printer);
 }
 
 QImage Report::renderPage(const PreparedPage& page, double dpi) {

@@ -45,6 +45,7 @@ public:
     // Written under a temporary name and renamed when complete: a failed write leaves no cut-off file.
     void writePdf(const QString& path) const { writePdf(m_prepared, path); }
     static void writePdf(const PreparedReport& report, const QString& path);
+    // Throws ReportError when the printer's queue does not take the job.
     static void print(const PreparedReport& report, QPrinter& printer);
     // One page as an image at that resolution (dots per inch), white paper.
     static QImage renderPage(const PreparedPage& page, double dpi);
