@@ -71,9 +71,9 @@ public:
 
     // --- EvalContext
     QVariant field(const QString& dataset, const QString& name) override {
-        const QString ds = dataset.toLower();
+        const QString& ds = lowerCase(dataset);
         const auto row = m_rows.constFind(ds);
-        if (row != m_rows.cend()) return row->value(name.toLower());
+        if (row != m_rows.cend()) return row->value(lowerCase(name));
         RowSource* src = m_b.sources.value(ds);
         return src ? src->value(name) : QVariant();
     }
@@ -311,20 +311,44 @@ private:
         }
     }
 
-    double lineHeightOf(const FontStyle& f) {
-        const QString key = QStringLiteral("%1/%2/%3%4").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic);
-        auto it = m_lineHeights.constFind(key);
-        if (it == m_lineHeights.cend()) it = m_lineHeights.insert(key, lineHeight(f));
+    // --- text measured once: an object's font made once, and each text broken into lines once per object,
+    // as the second pass (for the page count) and repeated values lay out the same texts again
+
+    struct ObjectFont {
+        QFont font;
+        double lineHeight = 0;
+    };
+    const ObjectFont& fontOf(const ReportObject& o) {
+        auto it = m_fonts.constFind(&o);
+        if (it == m_fonts.cend()) {
+            const QFont f = makeFont(o.font);
+            it = m_fonts.insert(&o, {f, lineHeight(f)});
+        }
+        return *it;
+    }
+
+    const QStringList& linesOf(const ReportObject& o, const QString& text) {
+        QHash<QString, QStringList>& known = m_lines[&o];
+        auto it = known.constFind(text);
+        if (it == known.cend())
+            it = known.insert(text, breakLines(text, fontOf(o).font, o.rect.width() - 2 * o.padding, o.wrap));
+        return *it;
+    }
+
+    // Names of datasets and fields compare without regard to case; each name is lowered once.
+    const QString& lowerCase(const QString& name) {
+        auto it = m_lowerCase.constFind(name);
+        if (it == m_lowerCase.cend()) it = m_lowerCase.insert(name, name.toLower());
         return *it;
     }
 
     void readRow(const QString& dataset) {
-        const QString ds = dataset.toLower();
+        const QString& ds = lowerCase(dataset);
         RowSource* src = m_b.sources.value(ds);
         QHash<QString, QVariant>& row = m_rows[ds];
         row.clear();
         for (const QString& f : m_usedFields.value(ds))
-            row.insert(f.toLower(), src->value(f));
+            row.insert(lowerCase(f), src->value(f));
     }
 
     void accumulate(const Band* data) {
@@ -387,9 +411,9 @@ private:
                 QString text;
                 for (const TextPart& part : o.parts())
                     text += part.expr ? formatValue(eval(*part.expr, o), o.format) : part.literal;
-                it.lines = breakLines(text, o.font, o.rect.width() - 2 * o.padding, o.wrap);
+                it.lines = linesOf(o, text);
                 if (o.grow) {
-                    const double need = it.lines.size() * lineHeightOf(o.font) + TextVerticalRoom;
+                    const double need = it.lines.size() * fontOf(o).lineHeight + TextVerticalRoom;
                     growth[out.items.size()] = std::max(0.0, need - o.rect.height());
                 }
             } else if (o.kind == ObjectKind::Picture) {
@@ -621,7 +645,9 @@ private:
     QHash<const Band*, std::vector<const Node*>> m_aggsOfData;
     QHash<const Band*, std::vector<const Node*>> m_aggsOfOwner;
     bool m_needsTotal = false;
-    QHash<QString, double> m_lineHeights;
+    QHash<QString, QString> m_lowerCase;
+    QHash<const ReportObject*, ObjectFont> m_fonts;
+    QHash<const ReportObject*, QHash<QString, QStringList>> m_lines;
 
     PreparedReport m_out;
     const PagePlan* m_plan = nullptr;
