@@ -61,8 +61,12 @@ public:
             m_plans.push_back(plan(page));
         for (const PagePlan& p : m_plans)
             validate(p);
+        // With "page N of M" a first pass counts the pages: it lays out only what decides where the pages
+        // break (the heights of the texts that grow) and keeps no items.
+        m_counting = m_needsTotal;
         runPass();
-        if (m_needsTotal) {
+        if (m_counting) {
+            m_counting = false;
             m_totalPages = int(m_out.pages.size());
             runPass();
         }
@@ -407,7 +411,9 @@ private:
             it.fill = o.fill;
             it.frame = o.frame;
             it.keepAspect = o.keepAspect;
-            if (o.kind == ObjectKind::Text) {
+            if (m_counting && !(o.kind == ObjectKind::Text && o.grow)) {
+                // Its size is the template's: nothing of it decides where the page breaks.
+            } else if (o.kind == ObjectKind::Text) {
                 QString text;
                 for (const TextPart& part : o.parts())
                     text += part.expr ? formatValue(eval(*part.expr, o), o.format) : part.literal;
@@ -472,6 +478,7 @@ private:
     }
 
     void place(LaidBand& lb, double y) {
+        if (m_counting) return;
         const QPointF offset(m_plan->page->margins.left(), y);
         for (PreparedItem& it : lb.items) {
             it.rect.translate(offset);
@@ -645,6 +652,7 @@ private:
     QHash<const Band*, std::vector<const Node*>> m_aggsOfData;
     QHash<const Band*, std::vector<const Node*>> m_aggsOfOwner;
     bool m_needsTotal = false;
+    bool m_counting = false; // the first of two passes, which only counts the pages
     QHash<QString, QString> m_lowerCase;
     QHash<const ReportObject*, ObjectFont> m_fonts;
     QHash<const ReportObject*, QHash<QString, QStringList>> m_lines;
