@@ -14,6 +14,7 @@
 #include "db/schema.h"
 #include "fullorder.h"
 #include "reports/engine/report.h"
+#include "reports/engine/reportpreview.h"
 #include "reports/rdm.h"
 #include "reports/ui/frm_prn.h"
 #include "tools/demodata.h"
@@ -24,6 +25,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -81,9 +84,10 @@ double median(std::vector<double> v) {
 // What one click on "Просмотр" gave, as the show hook saw it.
 struct Shown {
     int pages = 0;
-    double preparedMs = 0; // from the click to the prepared report
-    double drawnMs = 0;    // ... and its first page drawn
-    long peakKb = 0;       // the peak resident memory from the click until the report was shown
+    double preparedMs = 0;      // from the click to the prepared report
+    double drawnMs = 0;         // ... and its first page drawn
+    long peakKb = 0;            // the peak resident memory from the click until the report was shown
+    double previewWindowMs = 0; // Qt's preview window over the prepared report, until it is shown
 };
 
 // The print dialog over the report data module, its preview showing nothing: the show hook draws the
@@ -97,6 +101,10 @@ public:
             if (!r.pages.empty()) m_firstPage = Report::renderPage(r.pages.front(), dpi);
             m_shown.drawnMs = m_clock.nsecsElapsed() / 1e6;
             m_shown.peakKb = statusKb("VmHWM");
+            if (withPreviewWindow) {
+                m_shown.previewWindowMs = previewWindowMs(r);
+                m_shown.peakKb = statusKb("VmHWM");
+            }
             if (also) also(r);
         });
         prn.show();
@@ -120,11 +128,27 @@ public:
         return m_shown;
     }
 
+    // Also times the preview window the program shows (Qt's, which records every page before it shows
+    // the first), inside the show hook after the clock stopped.
+    bool withPreviewWindow = false;
     // Runs inside the show hook after the clock stopped, while the prepared report is open.
     std::function<void(const PreparedReport&)> also;
     TfrmPrn prn;
 
 private:
+    double previewWindowMs(const PreparedReport& r) {
+        QElapsedTimer t;
+        t.start();
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintPreviewDialog* window = reports::engine::createPreviewDialog(r, printer, &prn);
+        window->show();
+        QCoreApplication::processEvents();
+        const double ms = t.nsecsElapsed() / 1e6;
+        window->close();
+        delete window;
+        return ms;
+    }
+
     QElapsedTimer m_clock;
     Shown m_shown;
     QImage m_firstPage;
@@ -192,6 +216,9 @@ int yearReport(Dialog& d, int entry, const char* name, data::Query& main, const 
                const QString& file, const QString& server) {
     d.choose(entry, YearFirst, YearLast);
     const Runs r = clicks(d, YearRuns);
+    d.withPreviewWindow = true;
+    const Shown withWindow = d.click();
+    d.withPreviewWindow = false;
     text(QStringLiteral("%1 of %2, %3 pages")
              .arg(QString::fromUtf8(name))
              .arg(YearFirst.year())
@@ -202,10 +229,15 @@ int yearReport(Dialog& d, int entry, const char* name, data::Query& main, const 
              .arg(r.minMs(), 0, 'f', 1)
              .arg(r.maxMs(), 0, 'f', 1));
     line(QStringLiteral("    of which to the prepared report"), r.preparedMs(), QStringLiteral("no target"));
+    line(QStringLiteral("  then Qt's preview window, every page recorded, shown"), withWindow.previewWindowMs,
+         QStringLiteral("no target; what the program's preview adds"));
     mainStatement(main, what, file, server);
     std::printf("  peak resident memory while it is prepared and open: %.1f MB, %.1f MB above the program's "
-                "own   (target <= 150)\n\n",
+                "own   (target <= 150)\n",
                 mb(r.peakKb()), mb(r.peakKb() - ownKb));
+    std::printf(
+        "  ... and with Qt's preview window open over it: %.1f MB, %.1f MB above the program's own\n\n",
+        mb(withWindow.peakKb), mb(withWindow.peakKb - ownKb));
     return r.shown.front().pages;
 }
 
