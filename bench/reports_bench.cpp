@@ -121,6 +121,8 @@ public:
 
     Shown click() {
         m_shown = {};
+        // What an earlier run freed goes back to the system, so that the peak is this run's own.
+        malloc_trim(0);
         resetPeak();
         m_clock.start();
         prn.btPreview->click();
