@@ -1,5 +1,10 @@
 #include "clienttiming.h"
 
+#include "db/query.h"
+#include "rules/currency.h"
+#include "rules/datetimeformat.h"
+
+#include <QDateTime>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -8,8 +13,8 @@
 
 namespace {
 
-double clientMs(const QString& program, const QStringList& args, const QString& script,
-                const QString& timePattern, double toMs) {
+double runClient(const QString& program, const QStringList& args, const QString& script,
+                 const QString& timePattern, double toMs) {
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         QProcess p;
@@ -27,16 +32,57 @@ double clientMs(const QString& program, const QStringList& args, const QString& 
     return times[times.size() / 2];
 }
 
+QString literal(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return QStringLiteral("NULL");
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return QStringLiteral("'%1'").arg(data::formatStoredDateTime(v.toDateTime()));
+    case QMetaType::QDate:
+        return QStringLiteral("'%1'").arg(data::formatStoredDateTime(data::makeDateTime(v.toDate())));
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return v.toString();
+    default:
+        break;
+    }
+    if (v.metaType() == QMetaType::fromType<data::Currency>())
+        return QString::number(v.value<data::Currency>().raw());
+    return QStringLiteral("'%1'").arg(v.toString().replace(QLatin1Char('\''), QStringLiteral("''")));
+}
+
 } // namespace
 
+QString statementWithValues(const data::Query& query) {
+    // ":name", but not the second colon of a server's "::type" cast.
+    static const QRegularExpression parameter(QStringLiteral("(?<!:):([A-Za-z_]\\w*)"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = parameter.globalMatch(query.sql()); it.hasNext();) {
+        const auto m = it.next();
+        out += QStringView(query.sql()).mid(from, m.capturedStart() - from);
+        out += query.hasParam(m.captured(1)) ? literal(query.param(m.captured(1))) : m.captured();
+        from = m.capturedEnd();
+    }
+    out += QStringView(query.sql()).mid(from);
+    return out;
+}
+
+double clientMs(const data::Query& query, const QString& file, const QString& server) {
+    const QString sql = statementWithValues(query);
+    return server.isEmpty() ? shellMs(file, sql) : psqlMs(server, sql);
+}
+
 double shellMs(const QString& file, const QString& sql) {
-    return clientMs(QStringLiteral("sqlite3"), {file},
-                    QStringLiteral(".output /dev/null\n.timer on\n%1;\n.quit\n").arg(sql),
-                    QStringLiteral("Run Time: real ([0-9.]+)"), 1000.0);
+    return runClient(QStringLiteral("sqlite3"), {file},
+                     QStringLiteral(".output /dev/null\n.timer on\n%1;\n.quit\n").arg(sql),
+                     QStringLiteral("Run Time: real ([0-9.]+)"), 1000.0);
 }
 
 double psqlMs(const QString& connection, const QString& sql) {
-    return clientMs(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), connection},
-                    QStringLiteral("\\o /dev/null\n\\timing on\n%1;\n\\q\n").arg(sql),
-                    QStringLiteral("Time: ([0-9.]+) ms"), 1.0);
+    return runClient(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), connection},
+                     QStringLiteral("\\o /dev/null\n\\timing on\n%1;\n\\q\n").arg(sql),
+                     QStringLiteral("Time: ([0-9.]+) ms"), 1.0);
 }

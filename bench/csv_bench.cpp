@@ -5,15 +5,11 @@
 //
 //     gmv-bench-csv [ORDERS] [--pg CONNSTRING]
 #include "benchsupport.h"
-#include "clienttiming.h"
-#include "db/query.h"
+#include "csvtiming.h"
 #include "db/schema.h"
-#include "reports/csvexport.h"
-#include "rules/datetimeformat.h"
 #include "tools/demodata.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -49,31 +45,16 @@ int main(int argc, char** argv) {
                     server.isEmpty() ? "SQLite" : "PostgreSQL", benchArgs.count);
         for (const auto kind : {reports::CsvExportKind::Orders, reports::CsvExportKind::Money}) {
             const bool orders = kind == reports::CsvExportKind::Orders;
-            data::Query q(&db, orders ? QStringLiteral("qrRpt6") : QStringLiteral("qrRpt7"));
-            reports::DefineCsvExportQuery(q, kind);
-            const QString path = dir.filePath(data::CsvExportFileName(kind, QDateTime::currentDateTime()));
-            int rows = 0;
-            const double ms = medianMs(5, [&] {
-                const QStringList lines = reports::CsvExportLines(q, kind, first, last);
-                reports::WriteCsvFile(path, lines);
-                rows = int(lines.size()) - 1;
-            });
+            const CsvExportFigures f = measureCsvExport(db, kind, first, last, dir.path(), file, server);
             const QByteArray what = QStringLiteral("%1: %2 lines, %3 KB")
                                         .arg(orders ? "orders of the year" : "money entries of the year")
-                                        .arg(rows)
-                                        .arg(QFileInfo(path).size() / 1024)
+                                        .arg(f.rows)
+                                        .arg(f.bytes / 1024)
                                         .toUtf8();
-            line(what.constData(), ms, orders ? "target <= 1000" : "no target");
-            // The engine's own client gets the statement with the period written in, as a stored date.
-            QString sql = reports::CsvExportSql(kind);
-            sql.replace(QStringLiteral(":pFDt"),
-                        QStringLiteral("'%1'").arg(data::formatStoredDateTime(data::makeDateTime(first))));
-            sql.replace(QStringLiteral(":pLDt"), QStringLiteral("'%1'").arg(data::formatStoredDateTime(
-                                                     data::makeDateTime(last.addDays(1)))));
-            const double client = server.isEmpty() ? shellMs(file, sql) : psqlMs(server, sql);
+            line(what.constData(), f.ms, orders ? "target <= 1000" : "no target");
             line(server.isEmpty() ? "  the same statement in the sqlite3 shell"
                                   : "  the same statement in psql",
-                 client, "the engine's own time, for comparison");
+                 f.clientMs, "the engine's own time, for comparison");
         }
     } catch (const data::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

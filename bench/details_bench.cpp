@@ -9,9 +9,8 @@
 #include "app/frm_wait.h"
 #include "benchsupport.h"
 #include "data/dm.h"
-#include "db/cursor.h"
-#include "db/picturestore.h"
 #include "db/schema.h"
+#include "fullorder.h"
 #include "mainwindow/detailspage.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/linesgrid.h"
@@ -20,10 +19,8 @@
 #include "tools/demodata.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -33,53 +30,7 @@
 
 namespace {
 
-constexpr int MaterialLines = 5;
-constexpr int WorkLines = 7;
 constexpr int Runs = 15;
-
-QByteArray sketchJpeg() {
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::darkYellow);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return jpeg;
-}
-
-QList<qint64> keys(data::Connection& db, const QString& sql) {
-    QList<qint64> out;
-    const std::unique_ptr<data::Cursor> rows = db.select(sql);
-    while (rows->next())
-        out << rows->toInt64(0);
-    return out;
-}
-
-// Gives the order exactly the lines the measurement asks for; returns the marked work.
-qint64 prepareOrder(data::Connection& db, qint64 order) {
-    const data::Params key = {{QStringLiteral("o"), order}};
-    db.exec(QStringLiteral("DELETE FROM TMCMv WHERE TMCDoc IN (SELECT TMCDocID FROM TMCDoc WHERE Dvc = :o)"),
-            key);
-    db.exec(QStringLiteral("DELETE FROM DvcWrk WHERE Dvc = :o"), key);
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM TMCDoc WHERE Dvc = :o"), key).toInt() == 0)
-        db.exec(QStringLiteral("INSERT INTO TMCDoc (Dvc, N) VALUES (:o, 'S-bench')"), key);
-    const QVariant doc = db.scalar(QStringLiteral("SELECT min(TMCDocID) FROM TMCDoc WHERE Dvc = :o"), key);
-    const QList<qint64> materials =
-        keys(db, QStringLiteral("SELECT TMCID FROM TMC WHERE IsFld = 0 ORDER BY TMCID"));
-    for (int i = 0; i < MaterialLines; ++i)
-        db.exec(QStringLiteral("INSERT INTO TMCMv (TMCDoc, TMC, IQnt, IBQnt, Loss, Qnt, BQnt, InArt) "
-                               "VALUES (:d, :t, 10.7, 10.7, 7, 10.7, 10.7, 10)"),
-                {{QStringLiteral("d"), doc}, {QStringLiteral("t"), materials.at(i % materials.size())}});
-    const QList<qint64> works =
-        keys(db, QStringLiteral("SELECT WrkID FROM Wrk WHERE IsFld = 0 ORDER BY WrkID"));
-    for (int i = 0; i < WorkLines; ++i)
-        db.exec(
-            QStringLiteral("INSERT INTO DvcWrk (Dvc, Wrk, Foto, Qnt, Prc) VALUES (:o, :w, :f, 1, 1500000)"),
-            {{QStringLiteral("o"), order},
-             {QStringLiteral("w"), works.at(i % works.size())},
-             {QStringLiteral("f"), i == 2 ? 1 : 0}});
-    return works.at(2 % works.size());
-}
 
 void report(const char* what, std::vector<double> times, const char* target) {
     std::sort(times.begin(), times.end());
@@ -120,8 +71,7 @@ int main(int argc, char** argv) {
         order = db.scalar(QStringLiteral("SELECT DvcID FROM Dvc ORDER BY Dt DESC, N DESC LIMIT 1 OFFSET :n"),
                           {{QStringLiteral("n"), orders / 2}})
                     .toLongLong();
-        const qint64 marked = prepareOrder(db, order);
-        data::PictureStore::ofBook(db, QStringLiteral("WrkImg"))->write(marked, sketchJpeg());
+        makeFullOrder(db, order);
     } catch (const data::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -62,8 +62,12 @@ public:
             m_plans.push_back(plan(page));
         for (const PagePlan& p : m_plans)
             validate(p);
+        // With "page N of M" a first pass counts the pages: it lays out only what decides where the pages
+        // break (the heights of the texts that grow) and keeps no items.
+        m_counting = m_needsTotal;
         runPass();
-        if (m_needsTotal) {
+        if (m_counting) {
+            m_counting = false;
             m_totalPages = int(m_out.pages.size());
             runPass();
         }
@@ -72,9 +76,9 @@ public:
 
     // --- EvalContext
     QVariant field(const QString& dataset, const QString& name) override {
-        const QString ds = dataset.toLower();
+        const QString& ds = lowerCase(dataset);
         const auto row = m_rows.constFind(ds);
-        if (row != m_rows.cend()) return row->value(name.toLower());
+        if (row != m_rows.cend()) return row->value(lowerCase(name));
         RowSource* src = m_b.sources.value(ds);
         return src ? src->value(name) : QVariant();
     }
@@ -314,20 +318,44 @@ private:
         }
     }
 
-    double lineHeightOf(const FontStyle& f) {
-        const QString key = QStringLiteral("%1/%2/%3%4").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic);
-        auto it = m_lineHeights.constFind(key);
-        if (it == m_lineHeights.cend()) it = m_lineHeights.insert(key, lineHeight(f));
+    // --- text measured once: an object's font made once, and each text broken into lines once per object,
+    // as the second pass (for the page count) and repeated values lay out the same texts again
+
+    struct ObjectFont {
+        QFont font;
+        double lineHeight = 0;
+    };
+    const ObjectFont& fontOf(const ReportObject& o) {
+        auto it = m_fonts.constFind(&o);
+        if (it == m_fonts.cend()) {
+            const QFont f = makeFont(o.font);
+            it = m_fonts.insert(&o, {f, lineHeight(f)});
+        }
+        return *it;
+    }
+
+    const QStringList& linesOf(const ReportObject& o, const QString& text) {
+        QHash<QString, QStringList>& known = m_lines[&o];
+        auto it = known.constFind(text);
+        if (it == known.cend())
+            it = known.insert(text, breakLines(text, fontOf(o).font, o.rect.width() - 2 * o.padding, o.wrap));
+        return *it;
+    }
+
+    // Names of datasets and fields compare without regard to case; each name is lowered once.
+    const QString& lowerCase(const QString& name) {
+        auto it = m_lowerCase.constFind(name);
+        if (it == m_lowerCase.cend()) it = m_lowerCase.insert(name, name.toLower());
         return *it;
     }
 
     void readRow(const QString& dataset) {
-        const QString ds = dataset.toLower();
+        const QString& ds = lowerCase(dataset);
         RowSource* src = m_b.sources.value(ds);
         QHash<QString, QVariant>& row = m_rows[ds];
         row.clear();
         for (const QString& f : m_usedFields.value(ds))
-            row.insert(f.toLower(), src->value(f));
+            row.insert(lowerCase(f), src->value(f));
     }
 
     void accumulate(const Band* data) {
@@ -369,9 +397,10 @@ private:
     // Whether the lines fit the object's box at the item's font: their height, and when the text does
     // not wrap, the longest line's width.
     bool fitsBox(const PreparedItem& it, double width, const ReportObject& o) {
-        if (it.lines.size() * lineHeightOf(it.font) + TextVerticalRoom > o.rect.height() + Eps) return false;
+        const double height = it.shrunk ? lineHeight(it.font) : fontOf(o).lineHeight;
+        if (it.lines.size() * height + TextVerticalRoom > o.rect.height() + Eps) return false;
         if (o.wrap) return true;
-        const QFontMetricsF metrics(makeFont(it.font));
+        const QFontMetricsF metrics(it.shrunk ? makeFont(it.font) : fontOf(o).font);
         for (const QString& line : it.lines)
             if (metrics.horizontalAdvance(line) / UnitsPerMm > width + Eps) return false;
         return true;
@@ -407,15 +436,17 @@ private:
             it.fill = o.fill;
             it.frame = o.frame;
             it.keepAspect = o.keepAspect;
-            if (o.kind == ObjectKind::Text) {
+            if (m_counting && !(o.kind == ObjectKind::Text && o.grow)) {
+                // Its size is the template's: nothing of it decides where the page breaks.
+            } else if (o.kind == ObjectKind::Text) {
                 QString text;
                 for (const TextPart& part : o.parts())
                     text += part.expr ? formatValue(eval(*part.expr, o), o.format) : part.literal;
-                const double width = o.rect.width() - 2 * o.padding;
-                it.lines = breakLines(text, o.font, width, o.wrap);
-                if (o.shrinkTo > 0) shrinkToFit(it, text, width, o);
+                it.lines = linesOf(o, text);
+                if (o.shrinkTo > 0) shrinkToFit(it, text, o.rect.width() - 2 * o.padding, o);
                 if (o.grow) {
-                    const double need = it.lines.size() * lineHeightOf(it.font) + TextVerticalRoom;
+                    const double height = it.shrunk ? lineHeight(it.font) : fontOf(o).lineHeight;
+                    const double need = it.lines.size() * height + TextVerticalRoom;
                     growth[out.items.size()] = std::max(0.0, need - o.rect.height());
                 }
             } else if (o.kind == ObjectKind::Picture) {
@@ -474,6 +505,7 @@ private:
     }
 
     void place(LaidBand& lb, double y, const QString& band) {
+        if (m_counting) return;
         m_bandTops.insert(band, y);
         const QPointF offset(m_plan->page->margins.left(), y);
         for (PreparedItem& it : lb.items) {
@@ -650,7 +682,10 @@ private:
     QHash<const Band*, std::vector<const Node*>> m_aggsOfData;
     QHash<const Band*, std::vector<const Node*>> m_aggsOfOwner;
     bool m_needsTotal = false;
-    QHash<QString, double> m_lineHeights;
+    bool m_counting = false; // the first of two passes, which only counts the pages
+    QHash<QString, QString> m_lowerCase;
+    QHash<const ReportObject*, ObjectFont> m_fonts;
+    QHash<const ReportObject*, QHash<QString, QStringList>> m_lines;
 
     PreparedReport m_out;
     const PagePlan* m_plan = nullptr;

@@ -19,15 +19,22 @@ QFont makeFont(const FontStyle& style) {
 }
 
 double lineHeight(const FontStyle& style) {
-    return QFontMetricsF(makeFont(style)).lineSpacing() / UnitsPerMm;
+    return lineHeight(makeFont(style));
+}
+
+double lineHeight(const QFont& font) {
+    return QFontMetricsF(font).lineSpacing() / UnitsPerMm;
 }
 
 QStringList breakLines(const QString& text, const FontStyle& style, double width, bool wrap) {
+    return breakLines(text, makeFont(style), width, wrap);
+}
+
+QStringList breakLines(const QString& text, const QFont& font, double width, bool wrap) {
     QStringList lines;
     const QStringList paragraphs =
         QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     if (!wrap) return paragraphs;
-    const QFont font = makeFont(style);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (const QString& paragraph : paragraphs) {

@@ -16,8 +16,11 @@ constexpr double UnitsPerMm = 100.0;
 QFont makeFont(const FontStyle& style);
 // Height of one line of the font, in millimetres.
 double lineHeight(const FontStyle& style);
+double lineHeight(const QFont& font);
 // The lines of a text in a box of that width (millimetres): paragraphs at line feeds, broken between
 // words when wrapping (a word longer than the width is broken inside).
 QStringList breakLines(const QString& text, const FontStyle& style, double width, bool wrap);
+// The same with the font already made (makeFont), for a caller that breaks many texts in one font.
+QStringList breakLines(const QString& text, const QFont& font, double width, bool wrap);
 
 } // namespace reports::engine

@@ -220,7 +220,8 @@ QString formatValue(const QVariant& v, const TextFormat& format) {
     }
     if (isDate(v)) {
         const QDateTime dt = toDateTime(v);
-        if (!format.dateFormat.isEmpty()) return QLocale(QLocale::Russian).toString(dt, format.dateFormat);
+        static const QLocale russian(QLocale::Russian);
+        if (!format.dateFormat.isEmpty()) return russian.toString(dt, format.dateFormat);
         if (v.typeId() == QMetaType::QDate || dt.time() == QTime(0, 0))
             return dt.toString(QStringLiteral("dd.MM.yyyy"));
         return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm"));

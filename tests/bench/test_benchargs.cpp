@@ -110,6 +110,8 @@ void TestBenchArgs::programs_data() {
     QTest::newRow("gmv-bench-cash") << GMV_BENCH_CASH << "gmv-bench-cash";
     QTest::newRow("gmv-bench-details") << GMV_BENCH_DETAILS << "gmv-bench-details";
     QTest::newRow("gmv-bench-reportengine") << GMV_BENCH_REPORTENGINE << "gmv-bench-reportengine";
+    QTest::newRow("gmv-bench-csv") << GMV_BENCH_CSV << "gmv-bench-csv";
+    QTest::newRow("gmv-bench-reports") << GMV_BENCH_REPORTS << "gmv-bench-reports";
 }
 
 void TestBenchArgs::programs() {
