@@ -3,10 +3,14 @@
 #include "reporterror.h"
 #include "textmetrics.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
 
 namespace reports::engine {
 
@@ -25,14 +29,48 @@ QRectF units(const QRectF& mm) {
                   mm.height() * UnitsPerMm);
 }
 
-void paintText(QPainter& p, const PreparedItem& it) {
+// A font made once per style, with what placing its lines needs; the same few styles serve a whole report.
+struct PaintFont {
+    QFont font;
+    QFontMetricsF metrics;
+    double lineHeight; // units
+};
+
+const PaintFont& paintFont(const FontStyle& style) {
+    thread_local std::map<std::tuple<QString, double, bool, bool, bool>, PaintFont> fonts;
+    const auto key = std::make_tuple(style.family, style.size, style.bold, style.italic, style.underline);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        const QFont font = makeFont(style);
+        const QFontMetricsF metrics(font);
+        it = fonts.emplace(key, PaintFont{font, metrics, metrics.lineSpacing()}).first;
+    }
+    return it->second;
+}
+
+// What the painter was last given, so that a page of many cells sets a font or a pen only when it
+// changes (a preview records every change of every page).
+struct PaintState {
+    const PaintFont* font = nullptr;
+    bool textPen = false;
+    QColor textColor;
+};
+
+void paintText(QPainter& p, const PreparedItem& it, PaintState& state) {
     const QRectF box = units(it.rect);
     if (it.fill.isValid()) p.fillRect(box, it.fill);
     if (!it.lines.isEmpty()) {
-        const QFont font = makeFont(it.font);
-        p.setFont(font);
-        p.setPen(it.color);
-        const double lh = lineHeight(it.font) * UnitsPerMm;
+        const PaintFont& f = paintFont(it.font);
+        if (state.font != &f) {
+            p.setFont(f.font);
+            state.font = &f;
+        }
+        if (!state.textPen || state.textColor != it.color) {
+            p.setPen(it.color);
+            state.textPen = true;
+            state.textColor = it.color;
+        }
+        const double lh = f.lineHeight;
         const double pad = it.padding * UnitsPerMm;
         const QRectF inner = box.adjusted(pad, 0, -pad, 0);
         const double textHeight = lh * it.lines.size();
@@ -41,18 +79,36 @@ void paintText(QPainter& p, const PreparedItem& it) {
             y = inner.bottom() - 0.25 * UnitsPerMm - textHeight;
         else if (it.align & Qt::AlignVCenter)
             y = inner.top() + (inner.height() - textHeight) / 2;
-        p.save();
-        p.setClipRect(box);
+        // Each line on its baseline, centred in its line's height; the box clips only a text that does
+        // not fit it.
+        const double baseline = (lh - (f.metrics.ascent() + f.metrics.descent())) / 2 + f.metrics.ascent();
         const Qt::Alignment h = it.align & Qt::AlignHorizontal_Mask;
+        std::vector<double> widths;
+        widths.reserve(size_t(it.lines.size()));
+        bool clip = textHeight > box.height() + 1;
         for (const QString& line : it.lines) {
-            p.drawText(QRectF(inner.left(), y, inner.width(), lh),
-                       int(h | Qt::AlignVCenter | Qt::TextDontClip), line);
+            widths.push_back(f.metrics.horizontalAdvance(line));
+            if (widths.back() > inner.width() + 1) clip = true;
+        }
+        if (clip) {
+            p.save();
+            p.setClipRect(box);
+        }
+        for (qsizetype i = 0; i < it.lines.size(); ++i) {
+            const double w = widths[size_t(i)];
+            double x = inner.left();
+            if (h & Qt::AlignRight)
+                x = inner.right() - w;
+            else if (h & Qt::AlignHCenter)
+                x = inner.left() + (inner.width() - w) / 2;
+            p.drawText(QPointF(x, y + baseline), it.lines.at(i));
             y += lh;
         }
-        p.restore();
+        if (clip) p.restore();
     }
     if (it.frame.any()) {
         p.setPen(linePen(it.frame));
+        state.textPen = false;
         if (it.frame.left) p.drawLine(box.topLeft(), box.bottomLeft());
         if (it.frame.top) p.drawLine(box.topLeft(), box.topRight());
         if (it.frame.right) p.drawLine(box.topRight(), box.bottomRight());
@@ -82,17 +138,20 @@ void paintPage(QPainter& p, const PreparedPage& page, const QRectF& target) {
             target.height() / (page.size.height() * UnitsPerMm));
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    PaintState state;
     for (const PreparedItem& it : page.items) {
         switch (it.kind) {
         case ObjectKind::Text:
-            paintText(p, it);
+            paintText(p, it, state);
             break;
         case ObjectKind::Line:
             p.setPen(linePen(it.frame));
+            state.textPen = false;
             p.drawLine(QLineF(it.line.p1() * UnitsPerMm, it.line.p2() * UnitsPerMm));
             break;
         case ObjectKind::Rect:
             p.setPen(linePen(it.frame));
+            state.textPen = false;
             p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
             p.drawRect(units(it.rect));
             p.setBrush(Qt::NoBrush);
