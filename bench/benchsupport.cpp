@@ -1,5 +1,8 @@
 #include "benchsupport.h"
 
+#include "db/schema.h"
+#include "tools/demodata.h"
+
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +96,24 @@ bool openNewDatabase(data::Connection& db, const QString& file, const QString& s
     return db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
                                     "current_schema()"))
                .toLongLong() == 0;
+}
+
+DemoDatabase::DemoDatabase(const BenchArgs& args)
+    : file(folder.filePath(QStringLiteral("gmv.db"))), server(args.server) {
+    QElapsedTimer t;
+    t.start();
+    const bool empty = openNewDatabase(db, file, server);
+    if (!empty && !args.reuse) {
+        std::fprintf(stderr, "the PostgreSQL database must be empty\n");
+        refused = true;
+        return;
+    }
+    if (empty) {
+        data::schema::createDatabase(db);
+        fillDemoDatabase(db, args.count, 1);
+        filled = true;
+    }
+    seconds = t.elapsed() / 1000.0;
 }
 
 double medianMs(int runs, const std::function<void()>& between, const std::function<void()>& op) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <optional>
 
@@ -41,6 +42,25 @@ QString benchUsageText(const BenchUsage& usage);
 // Opens the database a benchmark fills: a new file, or the server database, which must hold no tables
 // yet. False when the server database has tables already. Throws DbError.
 bool openNewDatabase(data::Connection& db, const QString& file, const QString& server);
+
+// The demo database a benchmark measures: a new SQLite file in a temporary folder, or with --pg the
+// server database (which must hold no tables yet, or with --reuse one an earlier run filled), filled with
+// the demo's orders. Throws DbError.
+struct DemoDatabase {
+    explicit DemoDatabase(const BenchArgs& args);
+    // The server database held tables and --reuse was not given: nothing was filled (said on the error
+    // output); the benchmark exits with status 2.
+    bool refused = false;
+    bool filled = false;  // filled now (not reused)
+    double seconds = 0;   // how long opening and filling took
+    QTemporaryDir folder; // the program folder: the file, and the pictures' folders beside it
+    QString file;         // the SQLite file (unused with a server)
+    QString server;       // the connection string, or empty
+    data::Connection db;
+    // What the data module opens: the file, or the server's connection string.
+    QString target() const { return server.isEmpty() ? file : server; }
+    const char* engineName() const { return server.isEmpty() ? "SQLite" : "PostgreSQL"; }
+};
 
 // The median time of several runs of `op`, in milliseconds; `between` runs untimed before each run.
 double medianMs(int runs, const std::function<void()>& between, const std::function<void()>& op);

@@ -8,21 +8,19 @@
 #include "benchsupport.h"
 #include "clienttiming.h"
 #include "data/dm.h"
-#include "db/schema.h"
 #include "mainwindow/cashpage.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/listpage.h"
 #include "mainwindow/moneygrid.h"
-#include "tools/demodata.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -47,21 +45,15 @@ int main(int argc, char** argv) {
     if (benchArgs.exitCode) return benchArgs.stop();
     QApplication app(argc, argv);
     const int orders = benchArgs.count;
-    const QString server = benchArgs.server;
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("gmv.db"));
+    std::unique_ptr<DemoDatabase> demo;
     try {
-        data::Connection db;
-        if (!openNewDatabase(db, file, server)) {
-            std::fprintf(stderr, "the PostgreSQL database must be empty\n");
-            return 2;
-        }
-        data::schema::createDatabase(db);
-        fillDemoDatabase(db, orders, 1);
+        demo = std::make_unique<DemoDatabase>(benchArgs);
+        if (demo->refused) return 2;
     } catch (const data::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }
+    const QString server = demo->server, file = demo->file;
 
     data::TDM dm(server.isEmpty() ? file : server,
                  server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);

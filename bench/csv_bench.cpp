@@ -6,11 +6,8 @@
 //     gmv-bench-csv [ORDERS] [--pg CONNSTRING]
 #include "benchsupport.h"
 #include "csvtiming.h"
-#include "db/schema.h"
-#include "tools/demodata.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -27,33 +24,26 @@ int main(int argc, char** argv) {
         {"gmv-bench-csv", "The CSV exports of one year on a demo database.", "ORDERS", 100000, true});
     if (benchArgs.exitCode) return benchArgs.stop();
     QCoreApplication app(argc, argv);
-    const QString server = benchArgs.server;
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("gmv.db"));
     try {
-        data::Connection db;
-        if (!openNewDatabase(db, file, server)) {
-            std::fprintf(stderr, "the PostgreSQL database must be empty\n");
-            return 2;
-        }
-        data::schema::createDatabase(db);
-        fillDemoDatabase(db, benchArgs.count, 1);
+        DemoDatabase demo(benchArgs);
+        if (demo.refused) return 2;
         // The demo's last whole year.
         const QDate first(2024, 1, 1), last(2024, 12, 31);
         std::printf("CSV exports of %d-%02d-%02d to %d-%02d-%02d, %s, %d orders\n\n", first.year(),
-                    first.month(), first.day(), last.year(), last.month(), last.day(),
-                    server.isEmpty() ? "SQLite" : "PostgreSQL", benchArgs.count);
+                    first.month(), first.day(), last.year(), last.month(), last.day(), demo.engineName(),
+                    benchArgs.count);
         for (const auto kind : {reports::CsvExportKind::Orders, reports::CsvExportKind::Money}) {
             const bool orders = kind == reports::CsvExportKind::Orders;
-            const CsvExportFigures f = measureCsvExport(db, kind, first, last, dir.path(), file, server);
+            const CsvExportFigures f =
+                measureCsvExport(demo.db, kind, first, last, demo.folder.path(), demo.file, demo.server);
             const QByteArray what = QStringLiteral("%1: %2 lines, %3 KB")
                                         .arg(orders ? "orders of the year" : "money entries of the year")
                                         .arg(f.rows)
                                         .arg(f.bytes / 1024)
                                         .toUtf8();
             line(what.constData(), f.ms, orders ? "target <= 1000" : "no target");
-            line(server.isEmpty() ? "  the same statement in the sqlite3 shell"
-                                  : "  the same statement in psql",
+            line(demo.server.isEmpty() ? "  the same statement in the sqlite3 shell"
+                                       : "  the same statement in psql",
                  f.clientMs, "the engine's own time, for comparison");
         }
     } catch (const data::DbError& e) {

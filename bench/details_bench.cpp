@@ -9,23 +9,20 @@
 #include "app/frm_wait.h"
 #include "benchsupport.h"
 #include "data/dm.h"
-#include "db/schema.h"
 #include "fullorder.h"
 #include "mainwindow/detailspage.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/linesgrid.h"
 #include "mainwindow/listpage.h"
 #include "mainwindow/sketchimage.h"
-#include "tools/demodata.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -50,32 +47,25 @@ int main(int argc, char** argv) {
     if (benchArgs.exitCode) return benchArgs.stop();
     QApplication app(argc, argv);
     const int orders = benchArgs.count;
-    const QString server = benchArgs.server;
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("WrkImg"));
-    const QString file = dir.filePath(QStringLiteral("gmv.db"));
+    std::unique_ptr<DemoDatabase> demo;
     qint64 order = 0;
     try {
-        QElapsedTimer t;
-        t.start();
-        data::Connection db;
-        if (!openNewDatabase(db, file, server)) {
-            std::fprintf(stderr, "the PostgreSQL database must be empty\n");
-            return 2;
-        }
-        data::schema::createDatabase(db);
-        fillDemoDatabase(db, orders, 1);
-        std::printf("%s demo database: %d orders in %.1f s\n", server.isEmpty() ? "SQLite" : "PostgreSQL",
-                    orders, t.elapsed() / 1000.0);
+        demo = std::make_unique<DemoDatabase>(benchArgs);
+        if (demo->refused) return 2;
+        std::printf("%s demo database: %d orders in %.1f s\n", demo->engineName(), orders, demo->seconds);
         // An order from the middle of the list.
-        order = db.scalar(QStringLiteral("SELECT DvcID FROM Dvc ORDER BY Dt DESC, N DESC LIMIT 1 OFFSET :n"),
-                          {{QStringLiteral("n"), orders / 2}})
-                    .toLongLong();
-        makeFullOrder(db, order);
+        order =
+            demo->db
+                .scalar(QStringLiteral("SELECT DvcID FROM Dvc ORDER BY Dt DESC, N DESC LIMIT 1 OFFSET :n"),
+                        {{QStringLiteral("n"), orders / 2}})
+                .toLongLong();
+        makeFullOrder(demo->db, order);
+        demo->db.close();
     } catch (const data::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }
+    const QString server = demo->server, file = demo->file;
 
     data::TDM dm(server.isEmpty() ? file : server,
                  server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);

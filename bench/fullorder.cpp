@@ -5,6 +5,8 @@
 #include "db/picturestore.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QList>
 
@@ -52,5 +54,8 @@ void makeFullOrder(data::Connection& db, qint64 order) {
             {{QStringLiteral("o"), order},
              {QStringLiteral("w"), works.at(i % works.size())},
              {QStringLiteral("f"), i == 2 ? 1 : 0}});
+    // A file database keeps its sketches in a folder beside it, made here when the demo has none yet.
+    if (!db.dialect().keepsPicturesInTable())
+        QDir().mkpath(QFileInfo(db.path()).absolutePath() + QStringLiteral("/WrkImg"));
     data::PictureStore::ofBook(db, QStringLiteral("WrkImg"))->write(works.at(2 % works.size()), sketchJpeg());
 }

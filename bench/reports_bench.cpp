@@ -11,13 +11,11 @@
 #include "core/dialogs.h"
 #include "csvtiming.h"
 #include "data/dm.h"
-#include "db/schema.h"
 #include "fullorder.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportpreview.h"
 #include "reports/rdm.h"
 #include "reports/ui/frm_prn.h"
-#include "tools/demodata.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,11 +28,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -352,40 +350,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
         return (m.buttons & ui::Dialogs::No) ? ui::Dialogs::No : ui::Dialogs::Ok;
     });
-    const QString server = benchArgs.server;
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("WrkImg"));
-    const QString file = dir.filePath(QStringLiteral("gmv.db"));
+    std::unique_ptr<DemoDatabase> demo;
     qint64 order = 0;
     try {
         QElapsedTimer t;
         t.start();
-        data::Connection db;
-        const bool empty = openNewDatabase(db, file, server);
-        if (!empty && !benchArgs.reuse) {
-            std::fprintf(stderr, "the PostgreSQL database must be empty\n");
-            return 2;
-        }
-        if (empty) {
-            data::schema::createDatabase(db);
-            fillDemoDatabase(db, benchArgs.count, 1);
-        }
+        demo = std::make_unique<DemoDatabase>(benchArgs);
+        if (demo->refused) return 2;
+        data::Connection& db = demo->db;
         // An order from the middle of the year, given a full form.
         order = db.scalar(QStringLiteral("SELECT DvcID FROM Dvc WHERE Dt >= :d ORDER BY Dt, DvcID LIMIT 1"),
                           {{QStringLiteral("d"), QDateTime(QDate(YearFirst.year(), 6, 15), QTime(0, 0))}})
                     .toLongLong();
         makeFullOrder(db, order);
         const qint64 orders = db.scalar(QStringLiteral("SELECT count(*) FROM Dvc")).toLongLong();
-        std::printf("Reports on a demo database: %s, %lld orders (%s in %.1f s)\n\n",
-                    server.isEmpty() ? "SQLite" : "PostgreSQL", static_cast<long long>(orders),
-                    empty ? "filled" : "reused, made ready", t.elapsed() / 1000.0);
+        std::printf("Reports on a demo database: %s, %lld orders (%s in %.1f s)\n\n", demo->engineName(),
+                    static_cast<long long>(orders), demo->filled ? "filled" : "reused, made ready",
+                    t.elapsed() / 1000.0);
+        db.close();
     } catch (const data::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }
     try {
-        return measure(server.isEmpty() ? file : server, server.isEmpty() ? file : QString(), server, order,
-                       dir.path());
+        return measure(demo->target(), demo->server.isEmpty() ? demo->file : QString(), demo->server, order,
+                       demo->folder.path());
     } catch (const data::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
