@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QPixmap>
 #include <QSet>
 #include <algorithm>
@@ -321,17 +320,10 @@ private:
     // --- text measured once: an object's font made once, and each text broken into lines once per object,
     // as the second pass (for the page count) and repeated values lay out the same texts again
 
-    struct ObjectFont {
-        QFont font;
-        double lineHeight = 0;
-    };
-    const ObjectFont& fontOf(const ReportObject& o) {
-        auto it = m_fonts.constFind(&o);
-        if (it == m_fonts.cend()) {
-            const QFont f = makeFont(o.font);
-            it = m_fonts.insert(&o, {f, lineHeight(f)});
-        }
-        return *it;
+    const MeasuredFont& fontOf(const ReportObject& o) {
+        auto it = m_objectFonts.constFind(&o);
+        if (it == m_objectFonts.cend()) it = m_objectFonts.insert(&o, &m_fonts(o.font));
+        return **it;
     }
 
     const QStringList& linesOf(const ReportObject& o, const QString& text) {
@@ -397,12 +389,11 @@ private:
     // Whether the lines fit the object's box at the item's font: their height, and when the text does
     // not wrap, the longest line's width.
     bool fitsBox(const PreparedItem& it, double width, const ReportObject& o) {
-        const double height = it.shrunk ? lineHeight(it.font) : fontOf(o).lineHeight;
-        if (it.lines.size() * height + TextVerticalRoom > o.rect.height() + Eps) return false;
+        const MeasuredFont& f = m_fonts(it.font);
+        if (it.lines.size() * f.lineHeight + TextVerticalRoom > o.rect.height() + Eps) return false;
         if (o.wrap) return true;
-        const QFontMetricsF metrics(it.shrunk ? makeFont(it.font) : fontOf(o).font);
         for (const QString& line : it.lines)
-            if (metrics.horizontalAdvance(line) / UnitsPerMm > width + Eps) return false;
+            if (f.metrics.horizontalAdvance(line) / UnitsPerMm > width + Eps) return false;
         return true;
     }
 
@@ -412,7 +403,7 @@ private:
         while (!fitsBox(it, width, o) && it.font.size - 0.5 >= o.shrinkTo - Eps) {
             it.font.size -= 0.5;
             it.shrunk = true;
-            it.lines = breakLines(text, it.font, width, o.wrap);
+            it.lines = breakLines(text, m_fonts(it.font).font, width, o.wrap);
         }
     }
 
@@ -445,8 +436,7 @@ private:
                 it.lines = linesOf(o, text);
                 if (o.shrinkTo > 0) shrinkToFit(it, text, o.rect.width() - 2 * o.padding, o);
                 if (o.grow) {
-                    const double height = it.shrunk ? lineHeight(it.font) : fontOf(o).lineHeight;
-                    const double need = it.lines.size() * height + TextVerticalRoom;
+                    const double need = it.lines.size() * m_fonts(it.font).lineHeight + TextVerticalRoom;
                     growth[out.items.size()] = std::max(0.0, need - o.rect.height());
                 }
             } else if (o.kind == ObjectKind::Picture) {
@@ -684,7 +674,8 @@ private:
     bool m_needsTotal = false;
     bool m_counting = false; // the first of two passes, which only counts the pages
     QHash<QString, QString> m_lowerCase;
-    QHash<const ReportObject*, ObjectFont> m_fonts;
+    FontCache m_fonts;
+    QHash<const ReportObject*, const MeasuredFont*> m_objectFonts;
     QHash<const ReportObject*, QHash<QString, QStringList>> m_lines;
 
     PreparedReport m_out;

@@ -3,13 +3,10 @@
 #include "reporterror.h"
 #include "textmetrics.h"
 
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <vector>
 
 namespace reports::engine {
@@ -29,29 +26,12 @@ QRectF units(const QRectF& mm) {
                   mm.height() * UnitsPerMm);
 }
 
-// A font made once per style, with what placing its lines needs; the same few styles serve a whole report.
-struct PaintFont {
-    QFont font;
-    QFontMetricsF metrics;
-    double lineHeight; // units
-};
-
-const PaintFont& paintFont(const FontStyle& style) {
-    thread_local std::map<std::tuple<QString, double, bool, bool, bool>, PaintFont> fonts;
-    const auto key = std::make_tuple(style.family, style.size, style.bold, style.italic, style.underline);
-    auto it = fonts.find(key);
-    if (it == fonts.end()) {
-        const QFont font = makeFont(style);
-        const QFontMetricsF metrics(font);
-        it = fonts.emplace(key, PaintFont{font, metrics, metrics.lineSpacing()}).first;
-    }
-    return it->second;
-}
-
 // What the painter was last given, so that a page of many cells sets a font or a pen only when it
 // changes (a preview records every change of every page).
 struct PaintState {
-    const PaintFont* font = nullptr;
+    explicit PaintState(FontCache& cache) : fonts(cache) {}
+    FontCache& fonts;
+    const MeasuredFont* font = nullptr;
     bool textPen = false;
     QColor textColor;
 };
@@ -60,7 +40,7 @@ void paintText(QPainter& p, const PreparedItem& it, PaintState& state) {
     const QRectF box = units(it.rect);
     if (it.fill.isValid()) p.fillRect(box, it.fill);
     if (!it.lines.isEmpty()) {
-        const PaintFont& f = paintFont(it.font);
+        const MeasuredFont& f = state.fonts(it.font);
         if (state.font != &f) {
             p.setFont(f.font);
             state.font = &f;
@@ -70,7 +50,7 @@ void paintText(QPainter& p, const PreparedItem& it, PaintState& state) {
             state.textPen = true;
             state.textColor = it.color;
         }
-        const double lh = f.lineHeight;
+        const double lh = f.lineHeight * UnitsPerMm;
         const double pad = it.padding * UnitsPerMm;
         const QRectF inner = box.adjusted(pad, 0, -pad, 0);
         const double textHeight = lh * it.lines.size();
@@ -132,13 +112,18 @@ void paintPicture(QPainter& p, const PreparedItem& it) {
 } // namespace
 
 void paintPage(QPainter& p, const PreparedPage& page, const QRectF& target) {
+    FontCache fonts;
+    paintPage(p, page, target, fonts);
+}
+
+void paintPage(QPainter& p, const PreparedPage& page, const QRectF& target, FontCache& fonts) {
     p.save();
     p.translate(target.topLeft());
     p.scale(target.width() / (page.size.width() * UnitsPerMm),
             target.height() / (page.size.height() * UnitsPerMm));
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    PaintState state;
+    PaintState state(fonts);
     for (const PreparedItem& it : page.items) {
         switch (it.kind) {
         case ObjectKind::Text:
@@ -179,6 +164,7 @@ QPageLayout layoutOf(const PreparedPage& page) {
 void paintReport(const PreparedReport& report, QPagedPaintDevice& device) {
     if (report.pages.empty()) return;
     device.setPageLayout(layoutOf(report.pages.front()));
+    FontCache fonts;
     QPainter painter;
     if (!painter.begin(&device))
         throw ReportError(QStringLiteral("Принтер или файл не принял задание печати."));
@@ -193,7 +179,7 @@ void paintReport(const PreparedReport& report, QPagedPaintDevice& device) {
         const QRect full = current.fullRectPixels(painter.device()->logicalDpiX());
         // The painter's origin is the paintable area's corner; the page is laid out from the paper's.
         const QRect paint = current.paintRectPixels(painter.device()->logicalDpiX());
-        paintPage(painter, page, QRectF(full).translated(-paint.topLeft()));
+        paintPage(painter, page, QRectF(full).translated(-paint.topLeft()), fonts);
     }
     painter.end();
 }

@@ -1,6 +1,5 @@
 #include "textmetrics.h"
 
-#include <QFontMetricsF>
 #include <QTextLayout>
 #include <cmath>
 
@@ -16,18 +15,6 @@ QFont makeFont(const FontStyle& style) {
     f.setStyleStrategy(QFont::ForceOutline);
     f.setKerning(false);
     return f;
-}
-
-double lineHeight(const FontStyle& style) {
-    return lineHeight(makeFont(style));
-}
-
-double lineHeight(const QFont& font) {
-    return QFontMetricsF(font).lineSpacing() / UnitsPerMm;
-}
-
-QStringList breakLines(const QString& text, const FontStyle& style, double width, bool wrap) {
-    return breakLines(text, makeFont(style), width, wrap);
 }
 
 QStringList breakLines(const QString& text, const QFont& font, double width, bool wrap) {
@@ -55,6 +42,17 @@ QStringList breakLines(const QString& text, const QFont& font, double width, boo
         layout.endLayout();
     }
     return lines;
+}
+
+const MeasuredFont& FontCache::operator()(const FontStyle& style) {
+    const auto key = std::make_tuple(style.family, style.size, style.bold, style.italic, style.underline);
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        const QFont font = makeFont(style);
+        const QFontMetricsF metrics(font);
+        it = m_fonts.emplace(key, MeasuredFont{font, metrics, metrics.lineSpacing() / UnitsPerMm}).first;
+    }
+    return it->second;
 }
 
 } // namespace reports::engine

@@ -91,30 +91,13 @@ void loadRevisionOneScript(data::Connection& db) {
     tx.commit();
 }
 
-RevisionOneDatabase::RevisionOneDatabase() {
+RevisionOneDatabase::RevisionOneDatabase() : TempDatabase(Contents::Nothing) {
     data::Connection db;
     try {
-        if (TempDatabase::onServer()) {
-            m_pg = std::make_unique<PgDatabase>();
-            if (!m_pg->ok()) return;
-            m_path = m_pg->connection();
-            db.openServer(m_path);
-        } else {
-            m_path = m_dir.filePath(QStringLiteral("gmv.db"));
-            db.create(m_path);
-        }
+        open(db);
         loadRevisionOneScript(db);
     } catch (const data::DbError& e) {
         QTest::qFail(qPrintable(QStringLiteral("the database of revision 1: %1").arg(e.message())), __FILE__,
                      __LINE__);
     }
-}
-
-RevisionOneDatabase::~RevisionOneDatabase() = default;
-
-void RevisionOneDatabase::open(data::Connection& db) const {
-    if (isServer())
-        db.openServer(m_path);
-    else
-        db.open(m_path);
 }

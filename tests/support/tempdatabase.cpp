@@ -30,13 +30,18 @@ bool TempDatabase::onServer() {
     return qEnvironmentVariable("GMV_TEST_ENGINE") == QLatin1String("pg");
 }
 
-TempDatabase::TempDatabase() {
+TempDatabase::TempDatabase(Contents contents) {
     if (onServer()) {
-        m_pg = PgDatabase::withSchema();
+        m_pg = contents == Contents::Schema ? PgDatabase::withSchema() : std::make_unique<PgDatabase>();
         m_path = m_pg->connection();
         return;
     }
     m_path = m_dir.filePath(QStringLiteral("gmv.db"));
+    if (contents == Contents::Nothing) {
+        data::Connection db;
+        db.create(m_path);
+        return;
+    }
     if (!QFile::copy(templateFile(), m_path))
         QTest::qFail("the test database could not be copied from its template", __FILE__, __LINE__);
     // The copy keeps the template's permissions: make sure it can be written.

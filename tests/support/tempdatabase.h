@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/connection.h"
 #include "data/dm.h"
+#include "db/connection.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -14,7 +14,10 @@ class PgDatabase;
 // PostgreSQL test server (see PgDatabase), dropped at the end.
 class TempDatabase {
 public:
-    TempDatabase();
+    // What the new database holds: the program's tables and fixed rows, or nothing at all (for a test
+    // that makes its own tables).
+    enum class Contents { Schema, Nothing };
+    explicit TempDatabase(Contents contents = Contents::Schema);
     ~TempDatabase();
 
     bool isServer() const { return bool(m_pg); }
