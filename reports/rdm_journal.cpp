@@ -22,6 +22,8 @@ const char* const MaterialJoins = " INNER JOIN TMC ON TMC.TMCID = %1"
 // grams. Order dates carry a time of day, so "before the day" is "before its midnight". The lines of every
 // material are summed first and the class chosen among the sums: a class is a few materials that hold most
 // of the lines, and a server that were to start from them would visit every line of the class one by one.
+// The inner join on the materials stays although only their keys are used: without it SQLite walks the
+// lines in material order and takes half as long again.
 const char* const BalanceSql =
     "SELECT TMC.TMCID, TMC.TMCNm, Unt.UntNm, TMC.Ratio, b.NRmd, b.Rmd "
     "FROM (SELECT TMC.TMCID AS TMCID,"
