@@ -125,8 +125,12 @@ double medianMs(int runs, const std::function<void()>& between, const std::funct
         op();
         times.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(std::move(times));
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 double medianMs(int runs, const std::function<void()>& op) {

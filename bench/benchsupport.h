@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // What a benchmark takes on its command line, for its usage text and the checks of its arguments.
 struct BenchUsage {
@@ -61,6 +62,9 @@ struct DemoDatabase {
     QString target() const { return server.isEmpty() ? file : server; }
     const char* engineName() const { return server.isEmpty() ? "SQLite" : "PostgreSQL"; }
 };
+
+// The middle of the values (of an even number, the upper of the two in the middle); they must not be empty.
+double median(std::vector<double> values);
 
 // The median time of several runs of `op`, in milliseconds; `between` runs untimed before each run.
 double medianMs(int runs, const std::function<void()>& between, const std::function<void()>& op);

@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTabWidget>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -122,8 +121,7 @@ int main(int argc, char** argv) {
         pages.push_back(t.nsecsElapsed() / 1e6);
         settle();
     }
-    std::sort(pages.begin(), pages.end());
-    line("one page down, drawn", pages[pages.size() / 2], "no target");
+    line("one page down, drawn", median(pages), "no target");
     toList();
     return 0;
 }

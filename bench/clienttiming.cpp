@@ -1,5 +1,7 @@
 #include "clienttiming.h"
 
+#include "benchsupport.h"
+
 #include "db/query.h"
 #include "rules/currency.h"
 #include "rules/datetimeformat.h"
@@ -8,7 +10,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -28,8 +29,7 @@ double runClient(const QString& program, const QStringList& args, const QString&
         if (!m.hasMatch()) return -1;
         times.push_back(m.captured(1).toDouble() * toMs);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(std::move(times));
 }
 
 QString literal(const QVariant& v) {

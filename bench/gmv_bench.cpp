@@ -7,9 +7,9 @@
 // --reuse measures a server database that is already filled (by an earlier run) instead of refusing it.
 #include "benchsupport.h"
 #include "clienttiming.h"
-#include "rules/datetimeformat.h"
 #include "data/dm.h"
 #include "db/schema.h"
+#include "rules/datetimeformat.h"
 #include "tools/demodata.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // The band report engine on a long list held in memory: preparing the pages (twice over, as the list
 // counts its pages) and writing them to PDF. Prints figures, checks nothing.
 #include "benchsupport.h"
-#include "rules/currency.h"
 #include "reports/engine/memoryrowsource.h"
 #include "reports/engine/report.h"
+#include "rules/currency.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

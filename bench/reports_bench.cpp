@@ -74,11 +74,6 @@ void text(const QString& what) {
     std::printf("%s\n", qPrintable(what));
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // What one click on "Просмотр" gave, as the show hook saw it.
 struct Shown {
     int pages = 0;
@@ -156,36 +151,18 @@ private:
 
 struct Runs {
     std::vector<Shown> shown;
-    double drawnMs() const {
-        std::vector<double> v;
+    // One figure of every run.
+    template <typename T> std::vector<T> all(T Shown::*figure) const {
+        std::vector<T> v;
         for (const Shown& s : shown)
-            v.push_back(s.drawnMs);
-        return median(v);
+            v.push_back(s.*figure);
+        return v;
     }
-    double preparedMs() const {
-        std::vector<double> v;
-        for (const Shown& s : shown)
-            v.push_back(s.preparedMs);
-        return median(v);
-    }
-    double minMs() const {
-        double m = shown.front().drawnMs;
-        for (const Shown& s : shown)
-            m = std::min(m, s.drawnMs);
-        return m;
-    }
-    double maxMs() const {
-        double m = 0;
-        for (const Shown& s : shown)
-            m = std::max(m, s.drawnMs);
-        return m;
-    }
-    long peakKb() const {
-        long m = 0;
-        for (const Shown& s : shown)
-            m = std::max(m, s.peakKb);
-        return m;
-    }
+    double drawnMs() const { return median(all(&Shown::drawnMs)); }
+    double preparedMs() const { return median(all(&Shown::preparedMs)); }
+    double minMs() const { return std::ranges::min(all(&Shown::drawnMs)); }
+    double maxMs() const { return std::ranges::max(all(&Shown::drawnMs)); }
+    long peakKb() const { return std::ranges::max(all(&Shown::peakKb)); }
 };
 
 // One click untimed (the first run reads the files into the caches), then `runs` timed clicks.
