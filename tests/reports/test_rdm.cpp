@@ -1,13 +1,13 @@
 // The report data module on a small workshop: the journal, customer and cash reports against stored
 // dumps of their prepared pages, the rows behind them, the template interface and the common run.
 #include "golden.h"
+#include "programrun.h"
 #include "reportfixture.h"
 
 #include "reports/engine/report.h"
 #include "reports/engine/reporterror.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 using reports::TRDM;
@@ -290,11 +290,9 @@ void TestRdm::cashReportAsPdf() {
     fx.rdm().setShowHook(
         [&](const reports::engine::PreparedReport& p) { reports::engine::Report::writePdf(p, pdf); });
     fx.rdm().PrintRpt4();
-    QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    QVERIFY(text.waitForFinished(30000));
-    QCOMPARE(text.exitCode(), 0);
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    const ProgramRun text = runProgram("pdftotext", {"-layout", pdf, "-"}, 30000);
+    QCOMPARE(text.code, 0);
+    const QString out = text.out;
     for (const char* expected :
          {"Касса", "за период с 01.02.2024 по 29.02.2024", "Остаток на начало периода:", "1 000,00", "Работы",
           "340,00", "200,00", "Прочее", "645,00", "1 785,00", "Пайка (2x150)", "Лист 1 из 1"})

@@ -2,6 +2,7 @@
 // stored dumps of the prepared pages in each print mode, the limits of the form, filler rows, the
 // class-dependent columns, the sketch, the work order's total and page break, and one PDF read back.
 #include "golden.h"
+#include "programrun.h"
 #include "reportfixture.h"
 #include "scripteddialogs.h"
 #include "seedrows.h"
@@ -12,7 +13,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -360,19 +360,17 @@ void TestReceipt::receiptAsPdf() {
     fx.conditions.printMode = 2;
     fx.rdm().setShowHook([&](const PreparedReport& p) { reports::engine::Report::writePdf(p, pdf); });
     fx.rdm().PrintRpt1();
-    QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    QVERIFY(text.waitForFinished(30000));
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    const ProgramRun text = runProgram("pdftotext", {"-layout", pdf, "-"}, 30000);
+    QVERIFY(text.code >= 0);
+    const QString out = text.out;
     for (const char* expected :
          {"Квитанция № 24-0010", "Копия квитанции № 24-0010", "Форма БО-10 ДМ", "ООО «Гранат»",
           "Иванова Мария Петровна", "ДМ->Золото 585", "Вес в граммах", "Принято от заказчика", "Пайка",
           "650,50", "350,50", "Шестьсот пятьдесят", "Получил", "(заказчик)", "эскиз"})
         QVERIFY2(out.contains(QString::fromUtf8(expected)), expected);
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    QVERIFY(info.waitForFinished(30000));
-    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    const ProgramRun info = runProgram("pdfinfo", {pdf}, 30000);
+    QVERIFY(info.code >= 0);
+    const QString meta = info.out;
     QVERIFY2(meta.contains(QRegularExpression("Pages:\\s+2\\b")), qPrintable(meta));
     QVERIFY2(meta.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x (419\\.\\d+|420) pts")),
              qPrintable(meta));

@@ -2,17 +2,13 @@
 
 #include "programrun.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
 QString pdfTool(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return runProgram(tool, args, 30000).out;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The band report engine on small templates: prepared pages compared with stored dumps, the messages of
 // damaged templates, a PDF read back with pdftotext, and the preview's "save as PDF".
 #include "moneyvalue.h"
+#include "programrun.h"
 #include "reports/amountinwords.h"
 #include "reports/engine/memoryrowsource.h"
 #include "reports/engine/report.h"
@@ -14,7 +15,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -444,18 +444,16 @@ void TestReportEngine::pdfHoldsRussianText() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("out.pdf");
     r.writePdf(pdf);
-    QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    QVERIFY(text.waitForFinished(30000));
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    const ProgramRun text = runProgram("pdftotext", {"-layout", pdf, "-"}, 30000);
+    QVERIFY(text.code >= 0);
+    const QString out = text.out;
     QVERIFY2(out.contains(QStringLiteral("Квитанция № 000123 — Сто двадцать рублей 50 копеек")),
              qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("Квитанция № 000124 — Три тысячи один рубль 00 копеек")),
              qPrintable(out));
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    QVERIFY(info.waitForFinished(30000));
-    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    const ProgramRun info = runProgram("pdfinfo", {pdf}, 30000);
+    QVERIFY(info.code >= 0);
+    const QString meta = info.out;
     QVERIFY2(meta.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x (419\\.\\d+|420) pts")),
              qPrintable(meta)); // A5 landscape
 }

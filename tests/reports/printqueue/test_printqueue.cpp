@@ -2,6 +2,7 @@
 // the preview's print button, Qt's print dialog with the queue chosen. Runs under with-cups-pdf.sh, whose
 // private print server writes every job of its queue as a PDF file; the file is read back like the
 // receipt's own PDF. A queue that refuses the job gives one message and nothing printed.
+#include "programrun.h"
 #include "reportfixture.h"
 
 #include "reports/ui/frm_prn.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -37,10 +37,7 @@ bool chooseOrder(ReportFixture& fx) {
 }
 
 QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return runProgram(program, args, 30000).out;
 }
 
 // Runs `step` on the first modal window of type T that opens while `owner` lives. Gives up after 30 s,
