@@ -66,8 +66,10 @@ private:
 //
 // Listeners may subscribe and end while the event runs: one that ends before its turn does not run; one
 // that subscribed meanwhile runs from the next call on. An exception from a listener passes on to whoever
-// raised the event, and the listeners after it do not run that time. Single-threaded, like the objects
-// that own events.
+// raised the event, and the listeners after it do not run that time. A listener may destroy the event's
+// owner (a window closing itself from a dataset's event): the call keeps its listener list alive until it
+// returns, and no further listener runs once the event is gone. Single-threaded, like the objects that own
+// events.
 template <class... Args> class Event {
 public:
     using Listener = std::function<void(Args...)>;
@@ -75,6 +77,7 @@ public:
     Event() : m_list(std::make_shared<List>()) {}
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
+    ~Event() { m_list->eventGone = true; }
 
     [[nodiscard]] Subscription subscribe(Listener listener) { return add(std::move(listener), false); }
     [[nodiscard]] Subscription override(Listener listener) { return add(std::move(listener), true); }
@@ -89,13 +92,15 @@ public:
 
     void operator()(Args... args) const {
         if (m_list->entries.empty()) return;
-        m_list->run(m_list->entries.size(), args...);
+        const std::shared_ptr<List> list = m_list; // a listener may destroy this event
+        list->run(list->entries.size(), args...);
     }
 
     // Inside an override's run: runs the listeners that override hides. Elsewhere it does nothing.
     void passOn(Args... args) const {
         if (m_list->current == NoOverride) return;
-        m_list->run(m_list->current, args...);
+        const std::shared_ptr<List> list = m_list;
+        list->run(list->current, args...);
     }
 
 private:
@@ -113,6 +118,7 @@ private:
         int running = 0;                  // calls under way; entries are only erased when none is
         bool ended = false;               // an entry ended while a call was under way
         std::size_t current = NoOverride; // the override now running, for passOn
+        bool eventGone = false;           // the event was destroyed by one of its listeners
 
         void remove(std::uint64_t id) override {
             for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -150,7 +156,7 @@ private:
             }
             current = NoOverride;
             const std::size_t count = entries.size();
-            for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t i = 0; i < count && !eventGone; ++i) {
                 if (entries[i].isOverride || !entries[i].fn) continue;
                 const std::shared_ptr<Listener> fn = entries[i].fn;
                 (*fn)(args...);

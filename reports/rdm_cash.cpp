@@ -39,7 +39,10 @@ QString orderText(const data::Dataset& ds, int row) {
 } // namespace
 
 void TRDM::defineCashQueries() {
-    qrRpt4_1.setSql(QStringLiteral("SELECT CAST(SUM(Csh.Amt) AS BIGINT) AS Am FROM Csh WHERE Csh.Dt < :pDt"));
+    // The sum over no entries (a period before the first one) is 0, not empty: a blank balance would read as
+    // unknown.
+    qrRpt4_1.setSql(QStringLiteral(
+        "SELECT CAST(COALESCE(SUM(Csh.Amt), 0) AS BIGINT) AS Am FROM Csh WHERE Csh.Dt < :pDt"));
     addFields(qrRpt4_1, {{"Am", FieldType::Currency}});
 
     qrRpt4_2.setSql(

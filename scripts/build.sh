@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (two parallel jobs): the targets given, or everything. GMV_WERROR=ON
-# (as continuous integration sets it) turns compiler warnings into errors.
+# (as continuous integration sets it) turns compiler warnings into errors. GMV_SANITIZE=ON builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer into a folder of its own, build-sanitize/ (GMV_BUILD_DIR
+# names another folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DGMV_WERROR="${GMV_WERROR:-OFF}" > /dev/null
+sanitize="${GMV_SANITIZE:-OFF}"
+if [ "$sanitize" = ON ]; then default_dir=build-sanitize; else default_dir=build; fi
+dir="${GMV_BUILD_DIR:-$default_dir}"
+cmake -S . -B "$dir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DGMV_WERROR="${GMV_WERROR:-OFF}" -DGMV_SANITIZE="$sanitize" > /dev/null
 if [ $# -gt 0 ]; then
-    cmake --build build -j2 --target "$@"
+    cmake --build "$dir" -j2 --target "$@"
 else
-    cmake --build build -j2
+    cmake --build "$dir" -j2
 fi

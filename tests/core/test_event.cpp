@@ -30,6 +30,7 @@ class TestEvent : public QObject {
 private slots:
     void listenersRunAsDefined();
     void subscriptionOutlivesTheEvent();
+    void listenerDestroysTheEventsOwner();
 };
 
 void TestEvent::listenersRunAsDefined() {
@@ -179,6 +180,46 @@ void TestEvent::subscriptionOutlivesTheEvent() {
     QVERIFY(!event.hasListeners());
     QVERIFY(!event.subscribe(nullptr).connected());
     QVERIFY(!event.hasListeners());
+}
+
+// A window that closes itself from a dataset's event destroys the event while it runs: the call ends
+// safely (the sanitizer run would report a use after free), and no listener runs after the owner is gone.
+void TestEvent::listenerDestroysTheEventsOwner() {
+    struct Owner {
+        LogEvent changed;
+        std::vector<Subscription> subscriptions;
+    };
+    Log log;
+    {
+        auto* owner = new Owner;
+        owner->subscriptions.push_back(owner->changed.subscribe(says("first")));
+        owner->subscriptions.push_back(owner->changed.subscribe([owner](Log& l) {
+            l << QStringLiteral("closes");
+            delete owner;
+        }));
+        owner->subscriptions.push_back(owner->changed.subscribe(says("after")));
+        owner->changed(log);
+    }
+    QCOMPARE(log, (Log{"first", "closes"}));
+
+    // The same from a subscriber run through an override's passOn, and from the override itself.
+    log.clear();
+    {
+        auto* owner = new Owner;
+        LogEvent& changed = owner->changed;
+        owner->subscriptions.push_back(changed.subscribe([owner](Log& l) {
+            l << QStringLiteral("closes");
+            delete owner;
+        }));
+        owner->subscriptions.push_back(changed.subscribe(says("after")));
+        Subscription over = changed.override([&changed](Log& l) {
+            l << QStringLiteral("override");
+            changed.passOn(l);
+            l << QStringLiteral("override again"); // its own function is still alive
+        });
+        changed(log);
+    }
+    QCOMPARE(log, (Log{"override", "closes", "override again"}));
 }
 
 QTEST_GUILESS_MAIN(TestEvent)

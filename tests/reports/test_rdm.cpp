@@ -28,6 +28,7 @@ private slots:
     void failedRunClosesItsDatasets_data();
     void failedRunClosesItsDatasets();
     void cashReportAsPdf();
+    void cashReportBeforeTheFirstEntry();
 };
 
 namespace {
@@ -297,6 +298,27 @@ void TestRdm::cashReportAsPdf() {
          {"Касса", "за период с 01.02.2024 по 29.02.2024", "Остаток на начало периода:", "1 000,00", "Работы",
           "340,00", "200,00", "Прочее", "645,00", "1 785,00", "Пайка (2x150)", "Лист 1 из 1"})
         QVERIFY2(out.contains(QString::fromUtf8(expected)), expected);
+}
+
+// A period before the first money entry: the opening balance is a sum over no entries, printed as 0,00
+// (a blank would read as "unknown"), on the prepared pages and in the PDF.
+void TestRdm::cashReportBeforeTheFirstEntry() {
+    ReportFixture fx;
+    fx.conditions.firstDay = QDate(2023, 1, 1);
+    fx.conditions.lastDay = QDate(2023, 1, 31);
+    const QString pdf = fx.programDir() + "cash.pdf";
+    fx.rdm().setShowHook([&](const reports::engine::PreparedReport& p) {
+        fx.shown = p;
+        reports::engine::Report::writePdf(p, pdf);
+    });
+    fx.rdm().PrintRpt4();
+    QCOMPARE(texts(fx.shown, "Opening"), QStringList{"0,00"});
+    QCOMPARE(texts(fx.shown, "Closing"), QStringList{"0,00"});
+    const ProgramRun text = runProgram("pdftotext", {"-layout", pdf, "-"}, 30000);
+    QCOMPARE(text.code, 0);
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("Остаток на начало периода:\\s+0,00")).match(text.out).hasMatch(),
+        qPrintable(text.out));
 }
 
 QTEST_MAIN(TestRdm)
