@@ -775,8 +775,9 @@ private slots:
         // A finished copy is never replaced.
         r = gmvdb(args);
         QVERIFY(r.code > 0);
-        QVERIFY2(r.err.contains(server ? QStringLiteral("уже есть таблицы") : QStringLiteral("уже существует")),
-                 qPrintable(r.err));
+        QVERIFY2(
+            r.err.contains(server ? QStringLiteral("уже есть таблицы") : QStringLiteral("уже существует")),
+            qPrintable(r.err));
     }
 
     // A database of the schema's first revision: check tells its revision, copy wants it upgraded first,
