@@ -1,5 +1,6 @@
 #include "db/backup.h"
 
+#include "core/durablefile.h"
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "rules/backupschedule.h"
@@ -29,8 +30,7 @@ void BackupDatabase(Connection& source, const QString& targetPath) {
     } catch (const DbError& e) {
         error = e.message();
     }
-    if (error.isEmpty() && !QFile::rename(partPath, targetPath))
-        error = QStringLiteral("не удалось переименовать \"%1\".").arg(partPath);
+    if (error.isEmpty()) error = core::renameDurably(partPath, targetPath);
     if (!error.isEmpty()) {
         QFile::remove(partPath);
         fail(targetPath, error);

@@ -1,5 +1,6 @@
 #include "db/picturestore.h"
 
+#include "core/durablefile.h"
 #include "db/connection.h"
 #include "db/dberror.h"
 
@@ -34,7 +35,7 @@ public:
         if (!QDir().mkpath(m_folder)) throw failure(m_folder, QStringLiteral("не удалось создать папку"));
         // Written beside the old file and put in its place only when complete.
         QSaveFile file(path(key));
-        if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !core::commitDurably(file))
             throw failure(file.fileName(), file.errorString());
     }
 

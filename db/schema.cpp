@@ -304,9 +304,8 @@ void ensurePictureTable(Connection& db) {
             createTable(db, t);
 }
 
-void createDatabase(Connection& db) {
+void createEmptyTables(Connection& db) {
     const SqlDialect& sql = db.dialect();
-    Transaction tx(db);
     for (const QString& statement : sql.schemaPreamble())
         db.exec(statement);
     for (const TableDef& t : tables())
@@ -315,6 +314,11 @@ void createDatabase(Connection& db) {
         db.exec(QString::fromLatin1(stmt));
     createRevisionTable(db);
     recordRevision(db, currentRevision());
+}
+
+void createDatabase(Connection& db) {
+    Transaction tx(db);
+    createEmptyTables(db);
 
     for (int i = 0; i < defaultStatuses().size(); ++i)
         db.exec(QStringLiteral("INSERT INTO Sts (StsID, StsNm) VALUES (:id, :nm)"),

@@ -59,6 +59,9 @@ const TableDef* table(const QString& name);
 // the statuses, the workshop's own details, the settings row, the version mark and the schema's current
 // revision (schemarevision.h). Runs in one transaction; throws DbError on failure.
 void createDatabase(Connection& db);
+// Creates every table and index and records the schema's current revision, with no row in the tables:
+// for a database whose rows all come from elsewhere. Runs in the caller's transaction; throws DbError.
+void createEmptyTables(Connection& db);
 
 // The table of pictures (Foto: book, row key, JPEG data; see PictureStore), made when a database whose
 // dialect keeps its pictures in a table has none. A database file keeps its pictures as files beside it

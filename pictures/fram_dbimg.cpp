@@ -6,6 +6,7 @@
 #include "jpegpicture.h"
 
 #include "core/dialogs.h"
+#include "core/durablefile.h"
 #include "core/errors.h"
 #include "core/reporterrors.h"
 #include "db/datasource.h"
@@ -292,7 +293,7 @@ void TframDBImg::btSaveClick() {
         const std::optional<QByteArray> jpeg = m_store->read(*key);
         if (!jpeg) return;
         QSaveFile out(path);
-        if (out.open(QIODevice::WriteOnly) && out.write(*jpeg) == jpeg->size()) out.commit();
+        if (out.open(QIODevice::WriteOnly) && out.write(*jpeg) == jpeg->size()) core::commitDurably(out);
     } catch (const core::DbError&) {
     }
 }

@@ -1,5 +1,6 @@
 #include "reports/csvexport.h"
 
+#include "core/durablefile.h"
 #include "db/dberror.h"
 #include "db/query.h"
 #include "rules/csvformat.h"
@@ -163,7 +164,8 @@ QStringList CsvExportLines(data::Query& query, CsvExportKind kind, const QDate& 
 void WriteCsvFile(const QString& path, const QStringList& lines) {
     QSaveFile file(path);
     const QByteArray content = data::CsvFileContent(lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
+        !core::commitDurably(file)) {
         const QString message = QStringLiteral("Не удалось записать файл \"%1\": %2")
                                     .arg(QFileInfo(path).absoluteFilePath(), file.errorString());
         file.cancelWriting();

@@ -7,14 +7,35 @@
 
 namespace updater {
 
-// Puts new content in place of a file without ever leaving it half written: the content goes into a
-// temporary file in the same folder, is flushed to the disk, read back and compared with what was meant
-// (size and digest), and only then renamed over the file in one step. On any failure the old file is left
-// as it was, the temporary file is removed and `error` says what went wrong.
-//
-// `afterTempWritten` (may be empty) is called with the temporary file's path once it is complete, before
-// it is checked; an exception it throws passes on, the old file untouched.
-bool InstallFile(const QByteArray& content, const QString& target, QFileDevice::Permissions permissions,
-                 QString* error, const std::function<void(const QString&)>& afterTempWritten = {});
+// New content for a file, put in place in two steps so that nothing is replaced before everything is
+// ready: stage() writes it under a temporary name beside the file (a dot, the file's name and ".new"),
+// flushes it to the disk, reads it back and compares it with what was meant (size and digest); place()
+// later renames it over the file in one step and syncs the folder, so that the rename survives a power
+// cut. A staged file that is never placed is removed when the object ends; the old file stays as it was.
+class StagedFile {
+public:
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+
+    // Writes and checks the temporary file. `afterWritten` (may be empty) is called with its path once it
+    // is complete, before it is checked; an exception it throws passes on. False with `error` telling
+    // what went wrong; the temporary file is removed then.
+    bool stage(const QByteArray& content, const QString& target, QFileDevice::Permissions permissions,
+               QString* error, const std::function<void(const QString&)>& afterWritten = {});
+    // Renames the staged file over the target and syncs the folder. False with `error` on failure.
+    bool place(QString* error);
+
+    QString target() const { return m_target; }
+    // The temporary name beside a target.
+    static QString temporaryPath(const QString& target);
+
+private:
+    void discard();
+
+    QString m_target;
+    QString m_temporary; // set while a staged file waits for place()
+};
 
 } // namespace updater

@@ -242,9 +242,19 @@ void TfrmMain::ProcessUpdate() {
         return;
     }
 
-    if (UpdateDatabase && !updateDatabase(folder)) return;
-    if (UpdateProgramFile && !installProgramFile(exe)) return;
-    if (UpdateTemplates && !installTemplate(folder)) return;
+    // Nothing changes until both new files are written beside the old ones and checked; then the
+    // database is brought up to date, and only then are the files renamed into place. A failure before the
+    // database step leaves the folder and the database as they were.
+    const QString tpl = QDir(folder).filePath(QStringLiteral("mrp1.lrf"));
+    data::Connection db;
+    QString dbName;
+    StagedFile program, templ;
+    if (UpdateDatabase && !openDatabase(folder, db, &dbName)) return;
+    if (UpdateProgramFile && !stageFile(program, m_program, exe, true)) return;
+    if (UpdateTemplates && !stageFile(templ, m_template, tpl, false)) return;
+    if (UpdateDatabase && !upgradeDatabase(db, dbName)) return;
+    db.close();
+    if (!placeFiles(program, templ, folder)) return;
 
     QApplication::restoreOverrideCursor();
     QApplication::processEvents();
@@ -254,23 +264,22 @@ void TfrmMain::ProcessUpdate() {
     close();
 }
 
-bool TfrmMain::updateDatabase(const QString& folder) {
+bool TfrmMain::openDatabase(const QString& folder, data::Connection& db, QString* name) {
     // The database as the program opens it: the server named by gmv.conn, else the file gmv.db.
     const QString connFile = QDir(folder).filePath(QStringLiteral("gmv.conn"));
     const bool server = QFileInfo::exists(connFile);
-    QString path = QDir(folder).filePath(QStringLiteral("gmv.db"));
-    data::Connection db;
+    *name = QDir(folder).filePath(QStringLiteral("gmv.db"));
     Log_Msg(QStringLiteral("Подключение к БД..."));
     try {
         if (server) {
-            path = data::ReadConnectionFile(connFile);
-            db.openServer(path);
+            *name = data::ReadConnectionFile(connFile);
+            db.openServer(*name);
         } else {
-            db.open(path);
+            db.open(*name);
         }
     } catch (const core::DbError& e) {
         Log_Msg(e.message());
-        warn(QStringLiteral("Ошибка подключения к БД: ") + path);
+        warn(QStringLiteral("Ошибка подключения к БД: ") + *name);
         backToFolder();
         return false;
     }
@@ -289,17 +298,43 @@ bool TfrmMain::updateDatabase(const QString& folder) {
         return false;
     }
     Log_OK();
+    return true;
+}
 
+bool TfrmMain::stageFile(StagedFile& file, const QByteArray& content, const QString& target, bool program) {
+    const QString step = QStringLiteral("Подготовка файла ") + target;
+    Log_Msg(step + QStringLiteral("..."));
+    const auto executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                            QFileDevice::ExeOther;
+    const auto readable =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QString error;
+    if (!file.stage(content, target, program ? executable : readable, &error, afterTempWritten)) {
+        Log_Msg(QStringLiteral("Ошибка на шаге \"%1\": %2. Файлы программы и база данных оставлены "
+                               "прежними.")
+                    .arg(step, error));
+        warn(QStringLiteral("Невозможно обновить файл <") + target + QStringLiteral(">!\n") + error +
+             QLatin1Char('.'));
+        backToFolder();
+        return false;
+    }
+    Log_OK();
+    QApplication::processEvents();
+    return true;
+}
+
+bool TfrmMain::upgradeDatabase(data::Connection& db, const QString& name) {
     Log_Msg(QStringLiteral("Обновление БД..."));
     try {
         data::schema::upgradeDatabase(db);
     } catch (const core::DbError& e) {
         Log_Msg(e.message());
-        warn(QStringLiteral("Ошибка обновления БД: ") + path);
+        Log_Msg(QStringLiteral("Ошибка на шаге \"Обновление БД\". Файлы программы оставлены прежними."));
+        warn(QStringLiteral("Ошибка обновления БД: ") + name);
         backToFolder();
         return false;
     }
-    db.close();
     Log_OK();
     // A database file has no password, and a server role's password is the workshop's own: nothing to
     // change.
@@ -307,41 +342,39 @@ bool TfrmMain::updateDatabase(const QString& folder) {
     return true;
 }
 
-bool TfrmMain::installFailed(const QString& file, const QString& error) {
-    Log_Msg(QStringLiteral("Ошибка: ") + error + QStringLiteral(". Файл ") + file +
-            QStringLiteral(" оставлен прежним."));
-    warn(QStringLiteral("Невозможно обновить файл <") + file + QStringLiteral(">!\n") + error +
-         QLatin1Char('.'));
-    backToFolder();
-    return false;
-}
-
-bool TfrmMain::installProgramFile(const QString& exe) {
-    Log_Msg(QStringLiteral("Обновление файла ") + exe + QStringLiteral("..."));
-    QString error;
-    const auto executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                            QFileDevice::ExeOther;
-    if (!InstallFile(m_program, exe, executable, &error, afterTempWritten)) return installFailed(exe, error);
-    Log_OK();
-    QApplication::processEvents();
-    return true;
-}
-
-bool TfrmMain::installTemplate(const QString& folder) {
-    Log_Msg(QStringLiteral("Выполняется обновление бланков отчетов ..."));
-    const QString target = QDir(folder).filePath(QStringLiteral("mrp1.lrf"));
-    const QString backup =
-        QDir(folder).filePath(QStringLiteral("mrp1") + QLatin1String(TemplateBackupEnding));
-    const auto readable =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    // The old template is kept under the backup name, unless a backup is there from an earlier run: then
-    // the template is simply replaced.
-    if (QFileInfo::exists(target) && !QFileInfo::exists(backup)) QFile::copy(target, backup);
-    QString error;
-    if (!InstallFile(m_template, target, readable, &error, afterTempWritten))
-        return installFailed(target, error);
-    Log_OK();
+bool TfrmMain::placeFiles(StagedFile& program, StagedFile& templ, const QString& folder) {
+    // The database is up to date already: a file that cannot be put in place is left as it was, and the
+    // update may simply be run again.
+    const auto place = [&](StagedFile& file, const QString& step) {
+        QString error;
+        if (file.place(&error)) return true;
+        Log_Msg(QStringLiteral("Ошибка на шаге \"%1\": %2. База данных уже обновлена; запустите "
+                               "обновление ещё раз.")
+                    .arg(step, error));
+        warn(QStringLiteral("Невозможно обновить файл <") + file.target() + QStringLiteral(">!\n") + error +
+             QLatin1Char('.'));
+        backToFolder();
+        return false;
+    };
+    if (UpdateProgramFile) {
+        const QString step = QStringLiteral("Обновление файла ") + program.target();
+        Log_Msg(step + QStringLiteral("..."));
+        if (!place(program, step)) return false;
+        Log_OK();
+        QApplication::processEvents();
+    }
+    if (UpdateTemplates) {
+        const QString step = QStringLiteral("Выполняется обновление бланков отчетов ...");
+        Log_Msg(step);
+        const QString backup =
+            QDir(folder).filePath(QStringLiteral("mrp1") + QLatin1String(TemplateBackupEnding));
+        // The old template is kept under the backup name, unless a backup is there from an earlier run:
+        // then the template is simply replaced.
+        if (QFileInfo::exists(templ.target()) && !QFileInfo::exists(backup))
+            QFile::copy(templ.target(), backup);
+        if (!place(templ, QStringLiteral("Обновление бланков отчетов"))) return false;
+        Log_OK();
+    }
     return true;
 }
 

@@ -4,6 +4,10 @@
 #include <QWidget>
 #include <functional>
 
+namespace data {
+class Connection;
+}
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -12,6 +16,8 @@ class QTabWidget;
 class QToolButton;
 
 namespace updater {
+
+class StagedFile;
 
 // The stages this updater runs.
 inline constexpr bool UpdateProgramFile = true;
@@ -48,7 +54,8 @@ public:
     // The version of the program this updater carries.
     QString carriedVersion() const { return m_carriedVersion; }
 
-    // Called with a new file's temporary copy once it is written, before it is checked and put in place.
+    // Called with a new file's temporary copy once it is written, before it is checked; the files are
+    // put in place only after both are checked and the database is brought up to date.
     std::function<void(const QString&)> afterTempWritten;
 
 signals:
@@ -60,10 +67,12 @@ private:
     void deDirChoose();
     // Back to the folder page for another try.
     void backToFolder();
-    bool updateDatabase(const QString& folder);
-    bool installProgramFile(const QString& exe);
-    bool installTemplate(const QString& folder);
-    bool installFailed(const QString& file, const QString& error);
+    // The steps of the update, in their order; each logs itself and on failure tells the user and returns
+    // false. Nothing is changed before upgradeDatabase: both new files are staged first.
+    bool openDatabase(const QString& folder, data::Connection& db, QString* name);
+    bool stageFile(StagedFile& file, const QByteArray& content, const QString& target, bool program);
+    bool upgradeDatabase(data::Connection& db, const QString& name);
+    bool placeFiles(StagedFile& program, StagedFile& templ, const QString& folder);
 
     QByteArray m_program;
     QByteArray m_template;

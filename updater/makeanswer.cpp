@@ -1,5 +1,6 @@
 #include "makeanswer.h"
 
+#include "core/durablefile.h"
 #include "update/updreply.h"
 #include "update/versionnumber.h"
 
@@ -41,7 +42,7 @@ int MakeAnswerCommand(const QStringList& arguments) {
     QSaveFile out(parser.value(QStringLiteral("out")));
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(update::MakeUpdAnswer(version, parser.value(QStringLiteral("url")), fileId)) < 0 ||
-        !out.commit())
+        !core::commitDurably(out))
         return fail(QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()));
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "reportpainter.h"
 #include "templatereader.h"
 
+#include "core/durablefile.h"
+
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -69,7 +71,7 @@ void Report::writePdf(const PreparedReport& report, const QString& path) {
         pdf.setCreator(QStringLiteral("gmv"));
         paintReport(report, pdf);
     }
-    if (!file.commit())
+    if (!core::commitDurably(file))
         throw ReportError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
 }
 

@@ -1,4 +1,5 @@
 #include "db/connection.h"
+#include "db/dberror.h"
 #include "db/picturestore.h"
 #include "db/schema.h"
 #include "db/schemarevision.h"
@@ -504,20 +505,17 @@ private slots:
         QVERIFY2(r.err.contains(QStringLiteral("уже есть изображения")), qPrintable(r.err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("b/other.db"))));
 
-        // A copy that fails after its pictures were written takes them away again.
+        // A copy that fails before its file is in place leaves no picture: the staging folders go with it.
         data::Connection source, target;
         source.open(file);
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("c"))));
         target.create(dir.filePath(QStringLiteral("c/gmv.db")));
         PictureCopy pictureCopy(source, target);
-        pictureCopy.checkTarget();
+        pictureCopy.checkTarget(false);
         pictureCopy.copy();
+        pictureCopy.verify();
         QVERIFY(data::PictureStore::ofBook(target, QStringLiteral("WrkImg"))->keys().isEmpty()); // not yet
-        pictureCopy.finish();
-        QCOMPARE(data::PictureStore::ofBook(target, QStringLiteral("WrkImg"))->keys().size(), 2);
-        pictureCopy.undo();
-        for (const QString& book : data::PictureStore::books())
-            QVERIFY(data::PictureStore::ofBook(target, book)->keys().isEmpty());
+        pictureCopy.discard();
         QCOMPARE(QDir(dir.filePath(QStringLiteral("c"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList());
     }
@@ -547,6 +545,32 @@ private slots:
         r = gmvdb({QStringLiteral("copy"), file, dir.filePath(QStringLiteral("copy.db"))});
         QVERIFY(r.code > 0);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("copy.db"))));
+        // The same copy runs again once the source is put right, replacing the unfinished one.
+        {
+            data::Connection db;
+            db.open(file);
+            db.exec(QStringLiteral("DELETE FROM Csh WHERE Dvc = 999"));
+        }
+        r = gmvdb({QStringLiteral("copy"), file, QStringLiteral("--pg"), pg.connection()});
+        QCOMPARE(r.code, 0);
+        r = gmvdb({QStringLiteral("check"), QStringLiteral("--pg"), pg.connection()});
+        QCOMPARE(r.code, 0);
+        // A database without the mark that holds a table of someone else's is not the program's to replace;
+        // nor is a file that is no database.
+        {
+            data::Connection db;
+            db.openServer(pg.connection());
+            db.exec(QStringLiteral("UPDATE DBInfo SET DBVer = NULL"));
+            db.exec(QStringLiteral("CREATE TABLE notes (line text)"));
+        }
+        r = gmvdb({QStringLiteral("copy"), file, QStringLiteral("--pg"), pg.connection()});
+        QVERIFY(r.code > 0);
+        QVERIFY2(r.err.contains(QStringLiteral("уже есть таблицы")), qPrintable(r.err));
+        const QString text = dir.filePath(QStringLiteral("notes.db"));
+        QVERIFY(QFile(text).open(QIODevice::WriteOnly));
+        r = gmvdb({QStringLiteral("copy"), file, text});
+        QVERIFY(r.code > 0);
+        QVERIFY2(r.err.contains(QStringLiteral("уже существует")), qPrintable(r.err));
     }
 
     // A server database whose character type does not fold Cyrillic letters is refused for a new
@@ -642,9 +666,22 @@ private slots:
         QVERIFY(copy.scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).isNull());
     }
 
-    // A copy into a new file killed while it writes the pictures leaves none in the new file's picture
-    // folders, and the same copy run again succeeds with every picture.
+    // A copy killed at any moment leaves a target that the same command simply runs on again: killed
+    // among the pictures staged for a new file (none in its picture folders, no file yet), at the first
+    // picture in place (the file is there without its version mark, an unfinished copy that the next one
+    // replaces with its pictures), or halfway into a server database (no mark either).
+    void killedCopyRunsAgain_data() {
+        QTest::addColumn<QString>("watched"); // the folder whose first picture cuts the copy off
+        QTest::addColumn<bool>("otherFile");  // the book folder holds a file of its own before
+        QTest::newRow("among the staged pictures") << QStringLiteral("WrkImg.part") << false;
+        QTest::newRow("at the first picture in place") << QStringLiteral("WrkImg") << false;
+        QTest::newRow("at the first picture in place, one by one") << QStringLiteral("WrkImg") << true;
+        QTest::newRow("halfway into a server database") << QString() << false;
+    }
     void killedCopyRunsAgain() {
+        QFETCH(QString, watched);
+        QFETCH(bool, otherFile);
+        const int pictures = 40;
         NewDatabase source;
         QCOMPARE(gmvdb(command(QStringLiteral("demo"), source,
                                {QStringLiteral("--orders"), QStringLiteral("300")}))
@@ -655,25 +692,42 @@ private slots:
             source.open(db);
             for (const QString& book : data::PictureStore::books()) {
                 auto store = data::PictureStore::ofBook(db, book);
-                for (qint64 key = 1; key <= 300; ++key)
+                for (qint64 key = 1; key <= pictures; ++key)
                     store->write(key, QByteArray(16000, char(key)) + book.toLatin1());
             }
         }
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("gmv.db"));
-        const QStringList args = QStringList{QStringLiteral("copy")} + source.args() + QStringList{target};
+        std::unique_ptr<PgDatabase> server;
+        if (watched.isEmpty()) server = std::make_unique<PgDatabase>();
+        const QStringList targetArgs =
+            server ? QStringList{QStringLiteral("--pg"), server->connection()} : QStringList{target};
+        const QString otherName = dir.filePath(QStringLiteral("WrkImg/readme.txt"));
+        if (otherFile) {
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("WrkImg"))));
+            QVERIFY(QFile(otherName).open(QIODevice::WriteOnly));
+        }
+        const QStringList args = QStringList{QStringLiteral("copy")} + source.args() + targetArgs;
+
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GMV_TEST_COPY_PAUSE_MS"), QStringLiteral("25"));
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(GMVDB_PATH), args);
         QVERIFY(p.waitForStarted());
-        // Cut off at the first picture written.
-        const auto anyPicture = [&] {
-            for (const QString& folder : QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-                if (!QDir(dir.filePath(folder)).isEmpty(QDir::Files)) return true;
-            return false;
+        data::Connection watcher;
+        const auto reached = [&] {
+            if (!server) return !QDir(dir.filePath(watched)).entryList({QStringLiteral("*.jpg")}).isEmpty();
+            try { // once the orders are in, the copy is halfway
+                if (!watcher.isOpen()) watcher.openServer(server->connection());
+                return count(watcher, QStringLiteral("SELECT count(*) FROM Dvc")) > 0;
+            } catch (const data::DbError&) {
+                return false; // no tables yet
+            }
         };
         QElapsedTimer waited;
         waited.start();
-        while (!anyPicture() && waited.elapsed() < 60000) {
+        while (!reached() && waited.elapsed() < 60000) {
             p.waitForFinished(0); // notes an early end
             if (p.state() != QProcess::Running) break;
             QThread::usleep(200);
@@ -681,24 +735,49 @@ private slots:
         p.kill();
         QVERIFY(p.waitForFinished());
         QVERIFY2(p.exitStatus() == QProcess::CrashExit, "the copy ended before it could be cut off");
-        for (const QString& book : data::PictureStore::books())
-            QVERIFY(QDir(dir.filePath(book)).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
-        QVERIFY(!QFile::exists(target));
+        watcher.close();
+        if (watched.endsWith(QLatin1String(".part"))) {
+            for (const QString& book : data::PictureStore::books())
+                QVERIFY(QDir(dir.filePath(book)).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
+            QVERIFY(!QFile::exists(target));
+        } else {
+            Result r = gmvdb(QStringList{QStringLiteral("check")} + targetArgs);
+            QVERIFY(r.code > 0);
+            QVERIFY2(r.err.contains(QStringLiteral("не готова")), qPrintable(r.err));
+        }
 
-        const Result r = gmvdb(args);
+        Result r = gmvdb(args);
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.out.contains(QStringLiteral("Изображения WrkImg: 300")), qPrintable(r.out));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 (QStringList{QStringLiteral("gmv.db"), QStringLiteral("MatImg"), QStringLiteral("WrkImg")}));
+        QVERIFY2(r.out.contains(QStringLiteral("Изображения WrkImg: %1").arg(pictures)), qPrintable(r.out));
+        r = gmvdb(QStringList{QStringLiteral("check")} + targetArgs);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("Версия БД: 20180427")), qPrintable(r.out));
+        if (!server) {
+            QCOMPARE(
+                QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                (QStringList{QStringLiteral("gmv.db"), QStringLiteral("MatImg"), QStringLiteral("WrkImg")}));
+            QCOMPARE(QFile::exists(otherName), otherFile);
+        }
         data::Connection from, copy;
         source.open(from);
-        copy.open(target);
+        if (server)
+            copy.openServer(server->connection());
+        else
+            copy.open(target);
+        QCOMPARE(tableChecksum(copy, QStringLiteral("Dvc")), tableChecksum(from, QStringLiteral("Dvc")));
         for (const QString& book : data::PictureStore::books()) {
             auto a = data::PictureStore::ofBook(from, book);
             auto b = data::PictureStore::ofBook(copy, book);
-            QCOMPARE(b->keys().size(), 300);
+            QCOMPARE(b->keys().size(), pictures);
             QCOMPARE(picturesChecksum(*b), picturesChecksum(*a));
         }
+        copy.close();
+        // A finished copy is never replaced.
+        r = gmvdb(args);
+        QVERIFY(r.code > 0);
+        QVERIFY2(
+            r.err.contains(server ? QStringLiteral("уже есть таблицы") : QStringLiteral("уже существует")),
+            qPrintable(r.err));
     }
 
     // A database of the schema's first revision: check tells its revision, copy wants it upgraded first,

@@ -67,7 +67,8 @@ private slots:
     void folderWithoutProgramThenAnother();
     void runningProgramKeepsItsFile();
     void interruptedAfterTheTemporaryFile();
-    void damagedTemporaryFileLeavesTheOldProgram();
+    void failedStagingLeavesEverything_data();
+    void failedStagingLeavesEverything();
     void databaseOfTheFirstRevision();
     void databaseOfAnUnknownVersion();
     void databaseThatCannotBeOpened();
@@ -81,6 +82,9 @@ private:
     void runIn(const QString& dir);
     QString dbMark();
     QStringList leftovers() const;
+    // Puts a database of the schema's first revision with the previous version mark in place of the
+    // folder's database.
+    void useRevisionOne(RevisionOneDatabase& old);
 
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -199,6 +203,7 @@ void TestUpdater::fullRun() {
     QCOMPARE(
         m_wizard->mUpdLog->toPlainText(),
         QStringList({"Проверка текущей версии Gemvora...", "Подключение к БД... - OK", "Проверка БД... - OK",
+                     "Подготовка файла " + exe() + "... - OK", "Подготовка файла " + tpl + "... - OK",
                      "Обновление БД... - OK", "Смена пароля БД не требуется - пропущено",
                      "Обновление файла " + exe() + "... - OK",
                      "Выполняется обновление бланков отчетов ... - OK"})
@@ -296,6 +301,7 @@ void TestUpdater::interruptedAfterTheTemporaryFile() {
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_wizard->ProcessUpdate());
     QVERIFY(written.startsWith(folder() + "/.gmv"));
     QCOMPARE(readFile(exe()), m_oldProgram);
+    QCOMPARE(dbMark(), QStringLiteral("20180318"));
     QVERIFY(QFileInfo(exe()).isExecutable());
     QVERIFY(leftovers().isEmpty());
     // The lock went with the interrupted run.
@@ -303,30 +309,7 @@ void TestUpdater::interruptedAfterTheTemporaryFile() {
     QVERIFY(program.tryLock(folder(), core::ProgramLock::Mode::Shared));
 }
 
-void TestUpdater::damagedTemporaryFileLeavesTheOldProgram() {
-    startWizard();
-    m_wizard->afterTempWritten = [](const QString& temp) {
-        QFile f(temp);
-        if (f.open(QIODevice::Append)) f.write("x");
-    };
-    m_dialogs->answer(ui::Dialogs::Ok);
-    runIn(folder());
-    QCOMPARE(m_dialogs->count(), 1);
-    QVERIFY(m_dialogs->texts().first().startsWith("Невозможно обновить файл <" + exe() + ">!\n"));
-    const QString last = m_wizard->mUpdLog->toPlainText().split('\n').last();
-    QVERIFY2(last.startsWith("Ошибка: записанный файл") &&
-                 last.endsWith("Файл " + exe() + " оставлен прежним."),
-             qPrintable(last));
-    QCOMPARE(m_wizard->pcMain->currentIndex(), 1);
-    QVERIFY(m_wizard->btNext->isEnabled());
-    QCOMPARE(readFile(exe()), m_oldProgram);
-    QVERIFY(leftovers().isEmpty());
-}
-
-// A database of the previous version mark and the schema's first revision gets the current mark and the
-// current revision in one go; a database file is copied first.
-void TestUpdater::databaseOfTheFirstRevision() {
-    RevisionOneDatabase old;
+void TestUpdater::useRevisionOne(RevisionOneDatabase& old) {
     {
         data::Connection db;
         old.open(db);
@@ -338,6 +321,67 @@ void TestUpdater::databaseOfTheFirstRevision() {
         QVERIFY(QFile::remove(folder() + "/gmv.db"));
         QVERIFY(QFile::copy(old.path(), folder() + "/gmv.db"));
     }
+}
+
+// A new file that cannot be staged (its temporary name taken by a folder, or written wrong) stops the
+// update before the database step: the old program, the old template and the database of the old
+// version mark and revision stay, so the old program still opens it; the log names the step.
+void TestUpdater::failedStagingLeavesEverything_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("damaged"); // else a folder is in the way of the temporary name
+    QTest::newRow("program: folder in the way") << "gmv" << false;
+    QTest::newRow("program: written wrong") << "gmv" << true;
+    QTest::newRow("template: folder in the way") << "mrp1.lrf" << false;
+}
+
+void TestUpdater::failedStagingLeavesEverything() {
+    QFETCH(QString, file);
+    QFETCH(bool, damaged);
+    RevisionOneDatabase old;
+    useRevisionOne(old);
+    writeFile(folder() + "/mrp1.lrf", "old template");
+    const QString target = folder() + "/" + file;
+    const QString temporary = folder() + "/." + file + ".new";
+    startWizard();
+    if (damaged)
+        m_wizard->afterTempWritten = [&](const QString& temp) {
+            QFile f(temp);
+            if (temp == temporary && f.open(QIODevice::Append)) f.write("x");
+        };
+    else
+        QVERIFY(QDir().mkpath(temporary + "/inside"));
+    m_dialogs->answer(ui::Dialogs::Ok);
+    runIn(folder());
+
+    QCOMPARE(m_dialogs->count(), 1);
+    QVERIFY2(m_dialogs->texts().first().startsWith("Невозможно обновить файл <" + target + ">!\n"),
+             qPrintable(m_dialogs->texts().first()));
+    const QStringList log = m_wizard->mUpdLog->toPlainText().split('\n');
+    QCOMPARE(log.at(log.size() - 2), "Подготовка файла " + target + "...");
+    QVERIFY2(log.last().startsWith("Ошибка на шаге \"Подготовка файла " + target + "\": " +
+                                   (damaged ? "записанный файл" : "не удалось создать временный файл")) &&
+                 log.last().endsWith("Файлы программы и база данных оставлены прежними."),
+             qPrintable(log.last()));
+    QCOMPARE(m_wizard->pcMain->currentIndex(), 1);
+    QVERIFY(m_wizard->btNext->isEnabled());
+    QCOMPARE(readFile(exe()), m_oldProgram);
+    QCOMPARE(readFile(folder() + "/mrp1.lrf"), QByteArray("old template"));
+    QVERIFY(leftovers().isEmpty());
+    data::Connection db;
+    if (old.isServer())
+        old.open(db);
+    else
+        db.open(folder() + "/gmv.db");
+    QCOMPARE(db.scalar("SELECT DBVer FROM DBInfo").toString(), QStringLiteral("20180318"));
+    QCOMPARE(data::schema::storedRevision(db), 1);
+    QVERIFY(!QFileInfo::exists(folder() + "/Backup"));
+}
+
+// A database of the previous version mark and the schema's first revision gets the current mark and the
+// current revision in one go; a database file is copied first.
+void TestUpdater::databaseOfTheFirstRevision() {
+    RevisionOneDatabase old;
+    useRevisionOne(old);
     startWizard();
     m_dialogs->answer(ui::Dialogs::Ok);
     runIn(folder());

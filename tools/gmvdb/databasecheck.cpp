@@ -52,10 +52,11 @@ QString checkVersionMark(data::Connection& db, const QString& name) {
         QString found = QStringLiteral("\"%1\"").arg(version);
         if (!hasRow)
             found = QStringLiteral("таблица DBInfo пуста: база данных не готова (например, её копирование "
-                                   "было прервано)");
+                                   "было прервано: повторите его той же командой)");
         else if (mark.isNull())
             found = QStringLiteral("версии нет: база данных не готова (например, её копирование было "
-                                   "прервано или копия не совпала с источником)");
+                                   "прервано или копия не совпала с источником: повторите его той же "
+                                   "командой)");
         throw DbError(QStringLiteral("Неверная версия БД.\nНайдено: %1, требуется \"%2\".")
                           .arg(found, QLatin1String(data::schema::Version)));
     }

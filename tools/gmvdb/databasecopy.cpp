@@ -12,10 +12,14 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QSet>
 
 using data::DbError;
 
 namespace {
+
+// The table of the schema's revision, which every copy has beside the tables it copies.
+const QString RevisionTable = QStringLiteral("DBRev");
 
 QString columnList(const data::TableDef& t) {
     QStringList names;
@@ -137,36 +141,23 @@ void compareTables(data::Connection& source, data::Connection& target) {
     }
 }
 
-// The pictures, the version table without its mark, every comparison, and only then the mark: a copy cut
-// off or found different anywhere before has none, and is refused as not ready.
-void finishCopy(data::Connection& source, data::Connection& target, PictureCopy& pictures,
-                const data::TableDef& versionTable, QStringList& report) {
-    {
-        data::Transaction tx(target, true);
-        report << pictures.copy();
-        tx.commit();
+// The program's tables, empty, made in one transaction, in place of the tables of an unfinished copy when
+// `replacing`: at no moment does the target hold tables with a version mark that are not a complete copy.
+void makeEmptyTables(data::Connection& target, bool replacing) {
+    data::Transaction tx(target);
+    if (replacing) {
+        target.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(RevisionTable));
+        const auto& tables = data::schema::tables();
+        for (auto it = tables.rbegin(); it != tables.rend(); ++it) // those that refer to others first
+            target.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(it->name));
     }
-    {
-        data::Transaction tx(target, true);
-        copyTable(source, target, versionTable);
-        target.exec(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(VersionTable, VersionColumn));
-        tx.commit();
-    }
-    target.dialect().refreshStatistics(target);
-    pictures.verify();
-    compareTables(source, target);
-    {
-        data::Transaction tx(target, true);
-        target.exec(QStringLiteral("UPDATE %1 SET %2 = :v").arg(VersionTable, VersionColumn),
-                    {{QStringLiteral("v"), QString::fromLatin1(data::schema::Version)}});
-        tx.commit();
-    }
-    pictures.finish();
+    data::schema::createEmptyTables(target);
+    tx.commit();
 }
 
 } // namespace
 
-QString copyDatabase(data::Connection& source, data::Connection& target) {
+void checkCopySource(data::Connection& source) {
     const QString version = source.scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).toString();
     if (version != QLatin1String(data::schema::Version))
         throw DbError(QStringLiteral("Источник не является базой данных программы версии %1.")
@@ -182,18 +173,28 @@ QString copyDatabase(data::Connection& source, data::Connection& target) {
                           .arg(known));
     if (const QStringList columns = data::schema::missingColumns(source); !columns.isEmpty())
         throw DbError(data::schema::missingColumnsMessage(columns, QStringLiteral("Источник")));
-    PictureCopy pictures(source, target);
-    pictures.checkTarget();
-    // The new database's tables, empty: the rows all come from the source.
-    data::schema::createDatabase(target);
-    {
-        data::Transaction tx(target);
-        const auto& tables = data::schema::tables();
-        for (auto it = tables.rbegin(); it != tables.rend(); ++it)
-            if (data::schema::holdsTable(target.dialect(), *it))
-                target.exec(QStringLiteral("DELETE FROM %1").arg(it->name));
-        tx.commit();
+}
+
+bool isUnfinishedCopy(data::Connection& db) {
+    QSet<QString> ours{RevisionTable.toLower()};
+    for (const data::TableDef& t : data::schema::tables())
+        ours << t.name.toLower();
+    bool hasVersionTable = false;
+    for (auto q = db.select(db.dialect().columnCatalogSql()); q->next();) {
+        const QString name = q->toText(0).toLower();
+        if (name.startsWith(QLatin1String("sqlite_"))) continue; // the engine's own
+        if (!ours.contains(name)) return false;
+        hasVersionTable = hasVersionTable || name == VersionTable.toLower();
     }
+    return hasVersionTable &&
+           db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND %2 <> ''")
+                         .arg(VersionTable, VersionColumn))
+                   .toLongLong() == 0;
+}
+
+QString copyDatabase(data::Connection& source, data::Connection& target, PictureCopy& pictures,
+                     bool replacing) {
+    makeEmptyTables(target, replacing);
     QStringList report;
     const data::TableDef* versionTable = data::schema::table(VersionTable);
     for (const data::TableDef& t : data::schema::tables()) {
@@ -206,12 +207,26 @@ QString copyDatabase(data::Connection& source, data::Connection& target) {
         tx.commit();
         report << QStringLiteral("%1%2").arg(t.name.leftJustified(8)).arg(rows, 9);
     }
-    // Pictures written into folders are taken away again when the copy fails.
-    try {
-        finishCopy(source, target, pictures, *versionTable, report);
-    } catch (...) {
-        pictures.undo();
-        throw;
+    {
+        data::Transaction tx(target, true);
+        report << pictures.copy();
+        tx.commit();
     }
+    {
+        data::Transaction tx(target, true);
+        copyTable(source, target, *versionTable);
+        target.exec(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(VersionTable, VersionColumn));
+        tx.commit();
+    }
+    target.dialect().refreshStatistics(target);
+    pictures.verify();
+    compareTables(source, target);
     return report.join(QLatin1Char('\n'));
+}
+
+void markCopyReady(data::Connection& target) {
+    data::Transaction tx(target, true);
+    target.exec(QStringLiteral("UPDATE %1 SET %2 = :v").arg(VersionTable, VersionColumn),
+                {{QStringLiteral("v"), QString::fromLatin1(data::schema::Version)}});
+    tx.commit();
 }

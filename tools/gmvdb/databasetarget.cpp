@@ -1,7 +1,12 @@
 #include "databasetarget.h"
 
+#include "databasecopy.h"
+
+#include "core/durablefile.h"
 #include "db/connection.h"
 #include "db/dberror.h"
+
+#include <QFile>
 
 QString DatabaseTarget::displayName() const {
     return isServer() ? QStringLiteral("PostgreSQL: %1").arg(server) : file;
@@ -29,16 +34,49 @@ void openTarget(data::Connection& db, const DatabaseTarget& target) {
         db.open(target.file);
 }
 
-void openNewTarget(data::Connection& db, const DatabaseTarget& target) {
-    if (!target.isServer()) {
-        db.create(target.file);
-        return;
-    }
+namespace {
+
+// Opens a server database for a new workshop database; true when it holds an unfinished copy and
+// `unfinishedCopyAllowed`, else it must hold no tables.
+bool openServerTarget(data::Connection& db, const DatabaseTarget& target, bool unfinishedCopyAllowed) {
     db.openServer(target.server);
     db.dialect().checkCaseFolding(db);
     const qint64 tables = db.dialect().tableCount(db);
-    if (tables > 0)
-        throw data::DbError(QStringLiteral("В базе данных PostgreSQL уже есть таблицы (%1): для новой базы "
-                                           "программы нужна пустая.")
-                                .arg(tables));
+    if (tables == 0) return false;
+    if (unfinishedCopyAllowed && isUnfinishedCopy(db)) return true;
+    throw data::DbError(QStringLiteral("В базе данных PostgreSQL уже есть таблицы (%1): для новой базы "
+                                       "программы нужна пустая.")
+                            .arg(tables));
+}
+
+} // namespace
+
+void openNewTarget(data::Connection& db, const DatabaseTarget& target) {
+    if (target.isServer())
+        openServerTarget(db, target, false);
+    else
+        db.create(target.file);
+}
+
+bool openServerCopyTarget(data::Connection& db, const DatabaseTarget& target) {
+    return openServerTarget(db, target, true);
+}
+
+QString buildingName(const QString& path) {
+    return path + QStringLiteral(".part");
+}
+
+void removeDatabaseFiles(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void putBuiltFileInPlace(const QString& building, const QString& path, bool replacing) {
+    if (replacing)
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) // they belong to the file replaced
+            QFile::remove(path + QLatin1String(suffix));
+    const QString error = core::renameDurably(
+        building, path, replacing ? core::ExistingEntry::Replace : core::ExistingEntry::Keep);
+    if (!error.isEmpty())
+        throw data::DbError(QStringLiteral("Новый файл базы данных не поставлен на место: %1.").arg(error));
 }

@@ -26,3 +26,16 @@ void openTarget(data::Connection& db, const DatabaseTarget& target);
 // Opens a database for a new workshop database: a file that does not exist yet (created), or a server
 // database that holds no tables. Throws DbError.
 void openNewTarget(data::Connection& db, const DatabaseTarget& target);
+
+// Opens the server database a copy goes into: one that holds no tables, or one that holds an unfinished
+// copy (isUnfinishedCopy), which the copy replaces: true then. Throws DbError.
+bool openServerCopyTarget(data::Connection& db, const DatabaseTarget& target);
+
+// A new database file is built under a name beside its own (the name and ".part") and put in place by one
+// rename when complete, so that an interrupted run never leaves a half-made database under its name.
+QString buildingName(const QString& path);
+// Removes a database file with the journal files beside it. Never throws.
+void removeDatabaseFiles(const QString& path);
+// Renames the built file to its name and makes the rename durable; `replacing` lets it take the place of
+// a file there (whose journal files are removed first). Throws DbError.
+void putBuiltFileInPlace(const QString& building, const QString& path, bool replacing);

@@ -1,7 +1,7 @@
 // gmv-db: makes and checks workshop database files for the people who run the program.
 
+#include "copycommand.h"
 #include "databasecheck.h"
-#include "databasecopy.h"
 #include "databasetarget.h"
 #include "databaseupgrade.h"
 #include "exportcommand.h"
@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -55,7 +54,9 @@ const char* const Usage =
     "                                              наряд-заказ квитанции НОМЕР, журнал учёта\n"
     "                                              ТМЦ, клиенты по месяцам, касса за период\n"
     "БАЗА — файл SQLite или --pg \"СТРОКА_ПОДКЛЮЧЕНИЯ\" (host=... port=... dbname=... user=...,\n"
-    "без пароля). Новый файл не должен существовать; новая база PostgreSQL должна быть пустой.\n";
+    "без пароля). Новый файл не должен существовать; новая база PostgreSQL должна быть пустой.\n"
+    "Незаконченную копию (без версии БД) команда copy заменяет: прерванное копирование можно\n"
+    "просто повторить.\n";
 
 // Upper bound of the demo size, so that a typing slip does not fill the disk.
 const int MaxOrders = 10'000'000;
@@ -76,12 +77,6 @@ int usage() {
     return 2;
 }
 
-// Removes what a failed command left of a database it created, with the journal files beside it.
-void removeDatabaseFiles(const QString& path) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
 // Makes a new database and lets `fill` put its content in. A file is built beside the target and renamed
 // into place only when complete, so that an interrupted run never leaves a half-made database under the
 // target's name; a server database is filled in place (a half-made one has no version mark).
@@ -95,16 +90,14 @@ void buildDatabase(const DatabaseTarget& target, const std::function<void(data::
     const QString& path = target.file;
     if (path.isEmpty()) throw data::DbError(QStringLiteral("Не задано имя файла базы данных."));
     if (QFileInfo::exists(path)) throw data::DbError(QStringLiteral("Файл \"%1\" уже существует.").arg(path));
-    const QString building = path + QStringLiteral(".part");
+    const QString building = buildingName(path);
     removeDatabaseFiles(building); // what an interrupted run left
     data::Connection db;
     db.create(building);
     try {
         fill(db);
         db.close();
-        if (!QFile::rename(building, path))
-            throw data::DbError(
-                QStringLiteral("Не удалось переименовать \"%1\" в \"%2\".").arg(building, path));
+        putBuiltFileInPlace(building, path, false);
     } catch (...) {
         db.close();
         removeDatabaseFiles(building);
@@ -137,10 +130,7 @@ int makeDatabase(const DatabaseTarget& target, std::optional<int> orders, quint3
 int copy(const DatabaseTarget& from, const DatabaseTarget& to) {
     QElapsedTimer timer;
     timer.start();
-    data::Connection source;
-    openTarget(source, from);
-    QString report;
-    buildDatabase(to, [&](data::Connection& target) { report = copyDatabase(source, target); });
+    const QString report = copyCommand(from, to);
     out() << QStringLiteral("Данные \"%1\" перенесены в \"%2\" за %3 с; строки и контрольные суммы всех "
                             "таблиц совпадают.\n")
                  .arg(from.displayName(), to.displayName(), seconds(timer))

@@ -2,9 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <map>
-#include <memory>
-#include <vector>
 
 namespace data {
 class Connection;
@@ -16,43 +13,43 @@ class PictureStore;
 // database's table. Two database files in one folder share their picture folders: nothing is copied then.
 //
 // Into a new file's folders the pictures go by way of a staging folder beside each book's folder (the
-// book's name and ".part"), and are moved into place only when the copy is complete: a copy cut off
-// halfway, killed even, leaves no picture in the book's folder, and the next copy clears the staging
-// folder it left. Into a server database they go in its transaction.
+// book's name and ".part"), and are moved into place only once the new file itself is in place under its
+// name, without its version mark: until then no picture appears in a book's folder, and a copy cut off
+// after it leaves a file without the mark, which the next copy replaces together with the pictures it
+// finds. Into a server database they go in the caller's transaction.
 class PictureCopy {
 public:
+    // `target` stays the connection to the new database, also when it is reopened under its final name.
     PictureCopy(data::Connection& source, data::Connection& target);
-    ~PictureCopy();
 
-    // Refuses a new database file whose picture folders already hold pictures of some other database,
-    // and clears what an earlier copy that was cut off left in the staging folders. Throws DbError.
-    void checkTarget();
+    // Refuses a new database file whose picture folders already hold pictures, unless `replacing` (the
+    // target is an unfinished copy, whose pictures these are), and clears what an earlier copy that was
+    // cut off left in the staging folders. Throws DbError.
+    void checkTarget(bool replacing);
     // Copies every picture (into the staging folders of a new file) and returns a line per book for the
     // report. Throws DbError.
     QStringList copy();
     // Compares every book's keys and data in the source with what copy() wrote. Throws DbError.
     void verify();
     // Puts the pictures of a new file in place: moves them from the staging folders into the books'
-    // folders. Throws DbError.
+    // folders and removes the pictures an unfinished copy had left there and the source does not have.
+    // The target is open on the new file in its place. Throws DbError.
     void finish();
-    // Removes what copy() and finish() wrote (the copy failed). Never throws.
-    void undo();
+    // Removes the staging folders (the copy failed before finish()). Never throws.
+    void discard();
 
 private:
-    bool shared() const;
     // Pictures of a new file go through staging folders.
-    bool staged() const;
+    bool staged() const { return m_staged; }
     QString bookFolder(const QString& book) const;
     QString stagingFolder(const QString& book) const;
-    // Where copy() writes a book's pictures.
-    std::unique_ptr<data::PictureStore> written(const QString& book) const;
     void moveIntoPlace(const QString& book);
 
     data::Connection& m_source;
     data::Connection& m_target;
-    std::map<QString, std::vector<qint64>> m_written; // written into a server's table, by book
-    QStringList m_placedFiles;                        // pictures finish() moved into a book's folder
-    std::map<QString, bool> m_placedFolders;          // staging folders made book folders: was one there
+    bool m_shared = false; // two files in one folder
+    bool m_staged = false;
+    QString m_folder; // the new file's folder
 };
 
 // A checksum of a book's pictures (keys and data), the same for the same pictures in any store.
