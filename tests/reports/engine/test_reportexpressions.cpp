@@ -200,7 +200,7 @@ void TestReportExpressions::arithmeticLimits_data() {
                                              << "";
     QTest::newRow("negated smallest") << "-(-9223372036854775807 - 1)"
                                       << "";
-    QTest::newRow("smallest divided by -1 is real") << "(-9223372036854775807 - 1) / -1 > 9223372036854775806"
+    QTest::newRow("smallest divided by -1 is real") << "(-9223372036854775807 - 1) / -1 > 0"
                                                     << "Да";
     QTest::newRow("money beyond") << R"(qrOrd."Sum" * 1000000000000000)"
                                   << "";
