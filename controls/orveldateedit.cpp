@@ -1,5 +1,7 @@
 #include "orveldateedit.h"
 
+#include "rules/typeddate.h"
+
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QFrame>
@@ -93,15 +95,7 @@ QString TCustomOrvelDateEdit::formatDate(const QDate& date) {
 }
 
 QDate TCustomOrvelDateEdit::parseDate(const QString& text) {
-    const QStringList parts = text.split(u'.');
-    if (parts.size() != 3) return QDate();
-    const QString day = parts[0].trimmed();
-    const QString month = parts[1].trimmed();
-    const QString year = parts[2].trimmed();
-    if (day.isEmpty() || month.isEmpty() || year.size() != 4) return QDate();
-    bool okDay = false, okMonth = false, okYear = false;
-    const QDate date(year.toInt(&okYear), month.toInt(&okMonth), day.toInt(&okDay));
-    return okDay && okMonth && okYear ? date : QDate();
+    return data::ParseTypedDate(text);
 }
 
 QDate TCustomOrvelDateEdit::date() const {

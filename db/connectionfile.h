@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace data {
@@ -7,5 +8,7 @@ namespace data {
 // The connection string of a "gmv.conn" file: its lines joined by blanks, empty lines and those starting
 // with "#" left out. Throws DbError when the file cannot be read.
 QString ReadConnectionFile(const QString& path);
+// The same from the file's bytes (UTF-8).
+QString ConnectionStringFromText(const QByteArray& text);
 
 } // namespace data

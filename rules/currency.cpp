@@ -24,8 +24,10 @@ __int128 divRoundHalfEven(__int128 n, __int128 d) {
 } // namespace
 
 Currency Currency::fromDouble(double value) {
-    if (!std::isfinite(value)) return Currency();
     const double scaled = value * double(Scale);
+    // Like a value that is not finite, one beyond the 64-bit range gives 0 rather than an undefined
+    // conversion (2^63 itself is the first double out of range).
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9223372036854775808.0) return Currency();
     // nearbyint uses the current rounding mode, which is round-half-even by default.
     return fromRaw(static_cast<std::int64_t>(std::nearbyint(scaled)));
 }

@@ -19,7 +19,8 @@ public:
         c.m_raw = raw;
         return c;
     }
-    static Currency fromDouble(double value); // rounded to 4 decimals, half to even
+    // Rounded to 4 decimals, half to even; 0 for a value that is not finite or beyond the 64-bit range.
+    static Currency fromDouble(double value);
     static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * Scale); }
     // Parses "123", "-1 234,5", "12.3456"; returns false on anything else or on more than 4 decimals.
     static bool parse(const QString& text, Currency* out);

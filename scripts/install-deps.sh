@@ -10,6 +10,7 @@ packages=(
     poppler-utils
     cups printer-driver-cups-pdf cups-filters ghostscript
     iproute2 util-linux
+    clang libclang-rt-14-dev # the fuzz targets (scripts/fuzz.sh)
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,15 +2,30 @@
 
 #include "value.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace reports::engine {
 
 namespace {
+
+QString tooDeep() {
+    return QStringLiteral("выражение вложено глубже %1 уровней").arg(MaxExpressionDepth);
+}
+
+// A number beyond 64 bits (an integer) or beyond a double (a real), quoted by its first digits.
+QString tooLarge(const QString& digits) {
+    constexpr qsizetype Max = 40;
+    const QString quoted = digits.size() <= Max ? digits : digits.left(Max) + QStringLiteral("…");
+    return QStringLiteral("число «%1» слишком велико").arg(quoted);
+}
 
 class Parser {
 public:
     Parser(const QString& text, qsizetype pos) : m_text(text), m_pos(pos) {}
 
     NodePtr parseOr() {
+        const Nesting level(*this);
         NodePtr left = parseAnd();
         while (keyword("or"))
             left = binary(QStringLiteral("or"), left, parseAnd());
@@ -31,12 +46,45 @@ public:
 private:
     [[noreturn]] void fail(const QString& what) const { throw ParseError{what}; }
 
-    static NodePtr binary(const QString& op, NodePtr a, NodePtr b) {
+    // One level of the parser's own recursion (a bracket, a sign, "not"): a text nested deeper than the
+    // limit is refused before it can exhaust the stack.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : m_p(p) {
+            if (++m_p.m_nesting > MaxExpressionDepth) m_p.fail(tooDeep());
+        }
+        ~Nesting() { --m_p.m_nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_p;
+    };
+
+    // A node over its arguments, one level deeper than the deepest of them; a chain of operators
+    // ("1+1+...") deepens the tree without deepening the parser, so the tree's depth is checked too.
+    NodePtr withArgs(std::shared_ptr<Node> n, std::vector<NodePtr> args) const {
+        int below = 0;
+        for (const NodePtr& a : args)
+            below = std::max(below, a->depth);
+        if (below + 1 > MaxExpressionDepth) fail(tooDeep());
+        n->depth = below + 1;
+        n->args = std::move(args);
+        return n;
+    }
+
+    NodePtr binary(const QString& op, NodePtr a, NodePtr b) const {
         auto n = std::make_shared<Node>();
         n->kind = Node::Kind::Binary;
         n->name = op;
-        n->args = {std::move(a), std::move(b)};
-        return n;
+        return withArgs(std::move(n), {std::move(a), std::move(b)});
+    }
+
+    NodePtr unary(const QString& op, NodePtr a) const {
+        auto n = std::make_shared<Node>();
+        n->kind = Node::Kind::Unary;
+        n->name = op;
+        return withArgs(std::move(n), {std::move(a)});
     }
 
     void skipBlanks() {
@@ -52,6 +100,8 @@ private:
     }
 
     static bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+    // Numbers are written in Latin digits; other digits belong to names.
+    static bool digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
     bool keyword(const char* word) {
         skipBlanks();
@@ -72,11 +122,8 @@ private:
 
     NodePtr parseNot() {
         if (keyword("not")) {
-            auto n = std::make_shared<Node>();
-            n->kind = Node::Kind::Unary;
-            n->name = QStringLiteral("not");
-            n->args = {parseNot()};
-            return n;
+            const Nesting level(*this);
+            return unary(QStringLiteral("not"), parseNot());
         }
         return parseComparison();
     }
@@ -115,13 +162,13 @@ private:
 
     NodePtr parseUnary() {
         if (symbol(QStringLiteral("-"))) {
-            auto n = std::make_shared<Node>();
-            n->kind = Node::Kind::Unary;
-            n->name = QStringLiteral("-");
-            n->args = {parseUnary()};
-            return n;
+            const Nesting level(*this);
+            return unary(QStringLiteral("-"), parseUnary());
         }
-        if (symbol(QStringLiteral("+"))) return parseUnary();
+        if (symbol(QStringLiteral("+"))) {
+            const Nesting level(*this);
+            return parseUnary();
+        }
         return parsePrimary();
     }
 
@@ -159,20 +206,29 @@ private:
         if (c == QLatin1Char(']') || c == QLatin1Char(')') || c == QLatin1Char(','))
             fail(QStringLiteral("выражение оборвано"));
         auto n = std::make_shared<Node>();
-        if (c.isDigit()) {
+        if (digit(c)) {
             const qsizetype start = m_pos;
-            while (m_pos < m_text.size() && m_text.at(m_pos).isDigit())
+            while (m_pos < m_text.size() && digit(m_text.at(m_pos)))
                 ++m_pos;
             bool real = false;
             if (m_pos + 1 < m_text.size() && m_text.at(m_pos) == QLatin1Char('.') &&
-                m_text.at(m_pos + 1).isDigit()) {
+                digit(m_text.at(m_pos + 1))) {
                 real = true;
                 ++m_pos;
-                while (m_pos < m_text.size() && m_text.at(m_pos).isDigit())
+                while (m_pos < m_text.size() && digit(m_text.at(m_pos)))
                     ++m_pos;
             }
             const QString digits = m_text.mid(start, m_pos - start);
-            n->value = real ? QVariant(digits.toDouble()) : QVariant(digits.toLongLong());
+            bool ok = false;
+            if (real) {
+                const double d = digits.toDouble(&ok);
+                if (!ok || !std::isfinite(d)) fail(tooLarge(digits));
+                n->value = d;
+            } else {
+                const qlonglong i = digits.toLongLong(&ok);
+                if (!ok) fail(tooLarge(digits));
+                n->value = i;
+            }
             return n;
         }
         if (c == QLatin1Char('\'')) {
@@ -204,10 +260,12 @@ private:
             n->name = name.toUpper();
             n->kind = isAggregateName(n->name) ? Node::Kind::Aggregate : Node::Kind::Call;
             if (!symbol(QStringLiteral(")"))) {
+                std::vector<NodePtr> args;
                 do
-                    n->args.push_back(parseOr());
+                    args.push_back(parseOr());
                 while (symbol(QStringLiteral(",")));
                 if (!symbol(QStringLiteral(")"))) fail(QStringLiteral("нет закрывающей скобки «)»"));
+                withArgs(n, std::move(args));
             }
             if (n->kind == Node::Kind::Aggregate) {
                 if (n->args.size() > 2) fail(QStringLiteral("у %1 не больше двух аргументов").arg(n->name));
@@ -231,6 +289,7 @@ private:
 
     const QString& m_text;
     qsizetype m_pos;
+    int m_nesting = 0;
 };
 
 } // namespace
@@ -269,7 +328,12 @@ std::vector<TextPart> parseText(const QString& text) {
     return parts;
 }
 
-QVariant evaluate(const Node& node, EvalContext& context) {
+namespace {
+
+QVariant evaluateAt(const Node& node, EvalContext& context, int depth) {
+    // The parser builds no deeper tree; this keeps a tree made some other way from exhausting the stack.
+    if (depth > MaxExpressionDepth) throw EvalError{tooDeep()};
+    const auto eval = [&](const Node& n) { return evaluateAt(n, context, depth + 1); };
     switch (node.kind) {
     case Node::Kind::Literal:
         return node.value;
@@ -280,27 +344,24 @@ QVariant evaluate(const Node& node, EvalContext& context) {
     case Node::Kind::Aggregate:
         return context.aggregate(node);
     case Node::Kind::Unary: {
-        const QVariant a = evaluate(*node.args[0], context);
+        const QVariant a = eval(*node.args[0]);
         return node.name == QLatin1String("not") ? QVariant(!isTrue(a)) : negate(a);
     }
     case Node::Kind::Call: {
-        if (node.name == QLatin1String("IIF"))
-            return evaluate(*node.args[isTrue(evaluate(*node.args[0], context)) ? 1 : 2], context);
+        if (node.name == QLatin1String("IIF")) return eval(*node.args[isTrue(eval(*node.args[0])) ? 1 : 2]);
         QVariantList args;
         for (const NodePtr& a : node.args)
-            args << evaluate(*a, context);
+            args << eval(*a);
         return context.call(node.name, args);
     }
     case Node::Kind::Binary:
         break;
     }
     const QString& op = node.name;
-    if (op == QLatin1String("and"))
-        return isTrue(evaluate(*node.args[0], context)) && isTrue(evaluate(*node.args[1], context));
-    if (op == QLatin1String("or"))
-        return isTrue(evaluate(*node.args[0], context)) || isTrue(evaluate(*node.args[1], context));
-    const QVariant a = evaluate(*node.args[0], context);
-    const QVariant b = evaluate(*node.args[1], context);
+    if (op == QLatin1String("and")) return isTrue(eval(*node.args[0])) && isTrue(eval(*node.args[1]));
+    if (op == QLatin1String("or")) return isTrue(eval(*node.args[0])) || isTrue(eval(*node.args[1]));
+    const QVariant a = eval(*node.args[0]);
+    const QVariant b = eval(*node.args[1]);
     if (op == QLatin1String("+")) return add(a, b);
     if (op == QLatin1String("-")) return subtract(a, b);
     if (op == QLatin1String("*")) return multiply(a, b);
@@ -312,6 +373,12 @@ QVariant evaluate(const Node& node, EvalContext& context) {
     if (op == QLatin1String(">")) return c > 0;
     if (op == QLatin1String("<=")) return c <= 0;
     return c >= 0;
+}
+
+} // namespace
+
+QVariant evaluate(const Node& node, EvalContext& context) {
+    return evaluateAt(node, context, 1);
 }
 
 } // namespace reports::engine

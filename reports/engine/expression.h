@@ -17,8 +17,14 @@ struct Node {
     QString name;    // Field, Variable, Call, Aggregate (upper case), Unary and Binary (the operator)
     QString band;    // Aggregate: the data band named as its second argument
     std::vector<std::shared_ptr<const Node>> args;
+    int depth = 1; // levels of the tree from this node down (a leaf: 1)
 };
 using NodePtr = std::shared_ptr<const Node>;
+
+// The deepest nesting an expression may have: brackets, function calls, signs and chains of operators
+// each count a level. A deeper one is a syntax error, so that neither reading nor evaluating it can
+// exhaust the stack.
+inline constexpr int MaxExpressionDepth = 256;
 
 // A syntax error, with the place where it was found.
 struct ParseError {
@@ -45,7 +51,8 @@ struct TextPart {
 };
 std::vector<TextPart> parseText(const QString& text);
 
-// Evaluates a node; throws EvalError (value.h). IIF(condition, a, b) evaluates only the branch taken.
+// Evaluates a node; throws EvalError (value.h), also for a tree deeper than MaxExpressionDepth.
+// IIF(condition, a, b) evaluates only the branch taken.
 QVariant evaluate(const Node& node, EvalContext& context);
 
 // Calls f for the node and every node below it.

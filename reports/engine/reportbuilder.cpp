@@ -221,6 +221,14 @@ private:
                 if (!c || c->kind != BandKind::Child)
                     fail(b.line,
                          QStringLiteral("полоса «%1»: нет дочерней полосы «%2»").arg(b.name, b.child));
+                // Each child prints its own child: a chain that comes back would never end.
+                QSet<const Band*> chain{&b};
+                for (; c && !c->child.isEmpty(); c = p.bands.value(c->child)) {
+                    if (chain.contains(c))
+                        fail(b.line, QStringLiteral("полоса «%1»: дочерние полосы замыкаются в круг на «%2»")
+                                         .arg(b.name, c->name));
+                    chain.insert(c);
+                }
             }
             if (!b.anchor.isEmpty() && !p.bands.contains(b.anchor))
                 fail(b.line, QStringLiteral("полоса «%1»: нет полосы привязки «%2»").arg(b.name, b.anchor));
@@ -399,8 +407,11 @@ private:
 
     // Makes the font smaller in half-point steps, down to the object's smallest size, until the text
     // fits its box; a form's fixed cell keeps a long note whole instead of cutting it off.
+    // At most one step per half point between the two sizes, whatever sizes the object was given.
     void shrinkToFit(PreparedItem& it, const QString& text, double width, const ReportObject& o) {
-        while (!fitsBox(it, width, o) && it.font.size - 0.5 >= o.shrinkTo - Eps) {
+        const double room = (it.font.size - o.shrinkTo + Eps) / 0.5;
+        const int steps = room > 0 ? int(std::min(room, 2 * limits::MaxFontSize)) : 0;
+        for (int step = 0; step < steps && !fitsBox(it, width, o); ++step) {
             it.font.size -= 0.5;
             it.shrunk = true;
             it.lines = breakLines(text, m_fonts(it.font).font, width, o.wrap);
@@ -553,27 +564,33 @@ private:
         }
     }
 
+    // A band and then the chain of its child bands, each right after the one that names it (a chain of
+    // any length, walked without recursion); a band left out leaves out its children.
     void printBand(const Band* band) {
-        if (!band) return;
-        BandEvent ev{band->name, band->kind, band->newPage, true};
+        while (band && printOne(*band))
+            band = band->child.isEmpty() ? nullptr : m_plan->bands.value(band->child);
+    }
+
+    bool printOne(const Band& band) {
+        BandEvent ev{band.name, band.kind, band.newPage, true};
         if (m_b.bandEvent) m_b.bandEvent(ev);
-        if (!ev.visible) return;
+        if (!ev.visible) return false;
         // The row counts in the sums from here on, but not in those of a sheet it does not fit on.
         QHash<const Node*, Accumulator> before = m_acc;
-        if (isData(band)) accumulate(band);
-        LaidBand lb = layoutBand(*band);
+        if (isData(&band)) accumulate(&band);
+        LaidBand lb = layoutBand(band);
         if (!m_fresh && (ev.newPage || m_y + lb.height > m_limit + Eps)) {
             m_acc = std::move(before);
             finishPage();
             startPage();
-            if (isData(band)) accumulate(band);
-            lb = layoutBand(*band);
+            if (isData(&band)) accumulate(&band);
+            lb = layoutBand(band);
         }
-        place(lb, m_y, band->name);
+        place(lb, m_y, band.name);
         m_y += lb.height;
         m_fresh = false;
-        resetOwned(band);
-        if (!band->child.isEmpty()) printBand(m_plan->bands.value(band->child));
+        resetOwned(&band);
+        return true;
     }
 
     void printHeader(const Band* band) {

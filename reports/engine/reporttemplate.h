@@ -13,6 +13,16 @@
 
 namespace reports::engine {
 
+// The ranges of a template's numbers, wide enough for any form and narrow enough that no size can make
+// preparing a report run away: a number outside its range is a template error.
+namespace limits {
+inline constexpr double MaxLength = 2000;  // millimetres: page sizes, margins, positions, sizes, heights
+inline constexpr double MaxFontSize = 200; // points (also the smallest size a text shrinks to)
+inline constexpr double MaxLineWidth = 50; // points: frames and lines
+inline constexpr int MaxRows = 1000;       // a data band without a dataset printed this many times
+inline constexpr int MaxDecimals = 15;     // decimals of a number's format
+} // namespace limits
+
 enum class BandKind {
     Title,
     Summary,

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPageSize>
 #include <QXmlStreamReader>
+#include <cmath>
 
 namespace reports::engine {
 
@@ -26,6 +27,12 @@ QString fontFamily(const QString& name) {
     if (name.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Liberation Mono");
     return name;
+}
+
+// An expression as a message quotes it: a long one only by its beginning.
+QString excerpt(const QString& text) {
+    constexpr qsizetype Max = 100;
+    return text.size() <= Max ? text : text.left(Max) + QStringLiteral("…");
 }
 
 class Reader {
@@ -95,16 +102,25 @@ private:
         return has(name) ? m_xml.attributes().value(QLatin1String(name)).toString() : fallback;
     }
 
-    double number(const char* name, double fallback) const {
+    // A number of the attribute, from 0 to `max`; the fallback when the attribute is missing.
+    double number(const char* name, double fallback, double max) const {
         if (!has(name)) return fallback;
         QString t = text(name).trimmed();
         t.replace(QLatin1Char(','), QLatin1Char('.'));
         bool ok = false;
         const double v = t.toDouble(&ok);
-        if (!ok || v < 0)
+        if (!ok || !std::isfinite(v))
             fail(QStringLiteral("в атрибуте «%1» не число: «%2»").arg(QLatin1String(name), text(name)));
+        if (v < 0 || v > max)
+            fail(QStringLiteral("в атрибуте «%1» число «%2» вне пределов от 0 до %3")
+                     .arg(QLatin1String(name), text(name))
+                     .arg(max));
         return v;
     }
+    double length(const char* name, double fallback) const {
+        return number(name, fallback, limits::MaxLength);
+    }
+    int whole(const char* name, int fallback, int max) const { return int(number(name, fallback, max)); }
 
     bool flag(const char* name, bool fallback) const {
         if (!has(name)) return fallback;
@@ -126,7 +142,7 @@ private:
 
     void readFont(FontStyle& f) const {
         if (has("font")) f.family = fontFamily(text("font").trimmed());
-        f.size = number("size", f.size);
+        f.size = number("size", f.size, limits::MaxFontSize);
         if (f.size <= 0) fail(QStringLiteral("размер шрифта должен быть больше нуля"));
         f.bold = flag("bold", f.bold);
         f.italic = flag("italic", f.italic);
@@ -137,7 +153,7 @@ private:
         try {
             return parseExpression(source);
         } catch (const ParseError& e) {
-            fail(QStringLiteral("ошибка в выражении «%1»: %2").arg(source, e.text));
+            fail(QStringLiteral("ошибка в выражении «%1»: %2").arg(excerpt(source), e.text));
         }
     }
 
@@ -169,7 +185,7 @@ private:
             }
             if (!found) fail(QStringLiteral("неизвестный размер бумаги «%1»").arg(text("paper")));
         }
-        size = QSizeF(number("width", size.width()), number("height", size.height()));
+        size = QSizeF(length("width", size.width()), length("height", size.height()));
         const QString orientation = text("orientation", QStringLiteral("portrait")).trimmed();
         if (orientation == QLatin1String("landscape")) {
             if (size.width() < size.height()) size.transpose();
@@ -184,18 +200,25 @@ private:
             for (const QString& s : v) {
                 bool ok = false;
                 m << QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-                if (!ok) m.clear();
-                if (!ok) break;
+                if (!ok || !std::isfinite(m.back()) || m.back() < 0 || m.back() > limits::MaxLength) {
+                    m.clear();
+                    break;
+                }
             }
             if (m.size() == 1)
                 p.margins = QMarginsF(m[0], m[0], m[0], m[0]);
             else if (m.size() == 4)
                 p.margins = QMarginsF(m[0], m[1], m[2], m[3]);
             else
-                fail(QStringLiteral("поля страницы — одно или четыре числа: «%1»").arg(text("margins")));
+                fail(QStringLiteral("поля страницы — одно или четыре числа от 0 до %1: «%2»")
+                         .arg(limits::MaxLength)
+                         .arg(text("margins")));
         }
-        p.margins = QMarginsF(number("left", p.margins.left()), number("top", p.margins.top()),
-                              number("right", p.margins.right()), number("bottom", p.margins.bottom()));
+        p.margins = QMarginsF(length("left", p.margins.left()), length("top", p.margins.top()),
+                              length("right", p.margins.right()), length("bottom", p.margins.bottom()));
+        if (p.margins.left() + p.margins.right() >= size.width() ||
+            p.margins.top() + p.margins.bottom() >= size.height())
+            fail(QStringLiteral("поля страницы не оставляют места для печати"));
         while (nextElement()) {
             if (m_xml.name() != QLatin1String("band"))
                 fail(QStringLiteral("неизвестный элемент «%1»").arg(m_xml.name()));
@@ -224,9 +247,9 @@ private:
         }
         if (!found) fail(QStringLiteral("неизвестный вид полосы «%1»").arg(kind));
         b.name = text("name", QStringLiteral("%1%2").arg(kind).arg(++m_bandCount));
-        b.height = number("height", 0);
+        b.height = length("height", 0);
         b.dataset = text("dataset").trimmed();
-        b.rows = int(number("rows", 1));
+        b.rows = whole("rows", 1, limits::MaxRows);
         b.newPage = flag("newPage", false);
         b.repeat = flag("repeat", false);
         b.child = text("child").trimmed();
@@ -279,7 +302,7 @@ private:
         }
         o.name = text("name", QStringLiteral("%1%2").arg(element).arg(++m_objectCount));
         o.tag = text("tag");
-        o.rect = QRectF(number("x", 0), number("y", 0), number("w", 0), number("h", 0));
+        o.rect = QRectF(length("x", 0), length("y", 0), length("w", 0), length("h", 0));
 
         if (o.kind == ObjectKind::Text) {
             o.font = d.font;
@@ -287,11 +310,11 @@ private:
             o.align = alignment();
             o.wrap = flag("wrap", true);
             o.grow = flag("grow", false);
-            o.shrinkTo = number("shrink", 0);
+            o.shrinkTo = number("shrink", 0, limits::MaxFontSize);
             if (o.shrinkTo < 0 || o.shrinkTo > o.font.size)
                 fail(QStringLiteral("наименьший размер шрифта «shrink» должен быть от 0 до размера шрифта"));
-            o.padding = number("padding", o.padding);
-            o.format.decimals = has("decimals") ? int(number("decimals", 0)) : -1;
+            o.padding = length("padding", o.padding);
+            o.format.decimals = whole("decimals", -1, limits::MaxDecimals);
             o.format.group = flag("group", false);
             o.format.zeroSet = has("zero");
             o.format.zero = text("zero");
@@ -299,7 +322,7 @@ private:
             o.color = color("color", Qt::black);
             o.fill = color("fill", QColor());
             o.frame = frame();
-            o.frame.width = number("frameWidth", o.frame.width);
+            o.frame.width = number("frameWidth", o.frame.width, limits::MaxLineWidth);
             o.frame.color = color("frameColor", Qt::black);
             const QString content =
                 m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
@@ -307,13 +330,14 @@ private:
             try {
                 parseText(content);
             } catch (const ParseError& e) {
-                fail(QStringLiteral("объект «%1»: ошибка в выражении «%2»: %3").arg(o.name, content, e.text));
+                fail(QStringLiteral("объект «%1»: ошибка в выражении «%2»: %3")
+                         .arg(o.name, excerpt(content), e.text));
             }
             o.setText(content);
             return o;
         }
         if (o.kind == ObjectKind::Line || o.kind == ObjectKind::Rect) {
-            o.frame.width = number("width", o.frame.width);
+            o.frame.width = number("width", o.frame.width, limits::MaxLineWidth);
             o.frame.color = color("color", Qt::black);
             if (o.kind == ObjectKind::Rect) {
                 o.frame.left = o.frame.top = o.frame.right = o.frame.bottom = true;
@@ -335,6 +359,9 @@ private:
 
     QImage picture(const QString& file) const {
         const QString path = QDir(m_baseDir).absoluteFilePath(file);
+        // Only a plain file: a device or a pipe named here could block the reading for ever.
+        if (!QFileInfo(path).isFile())
+            fail(QStringLiteral("не удалось прочитать рисунок «%1»: это не файл или его нет").arg(path));
         QImageReader reader(path);
         QImage image = reader.read();
         if (image.isNull())

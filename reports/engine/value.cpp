@@ -4,7 +4,10 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QtNumeric>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace reports::engine {
 
@@ -54,10 +57,38 @@ qlonglong toInt(const QVariant& v) {
     return v.isNull() ? 0 : v.toLongLong();
 }
 
+// Integer and money arithmetic is checked: a result beyond 64 bits is an error, never a wrapped number.
+[[noreturn]] void overflow() {
+    throw EvalError{QStringLiteral("переполнение: число слишком велико")};
+}
+
+// Money is a 64-bit count of ten-thousandths; a value or a result beyond it is an error.
+Currency moneyOfRaw(__int128 raw) {
+    if (raw > std::numeric_limits<std::int64_t>::max() || raw < std::numeric_limits<std::int64_t>::min())
+        overflow();
+    return Currency::fromRaw(std::int64_t(raw));
+}
+
 Currency toMoney(const QVariant& v) {
     if (isMoney(v)) return v.value<Currency>();
-    if (isInteger(v) || v.typeId() == QMetaType::Bool || v.isNull()) return Currency::fromInt(toInt(v));
-    return Currency::fromDouble(v.toDouble());
+    if (isInteger(v) || v.typeId() == QMetaType::Bool || v.isNull())
+        return moneyOfRaw(__int128(toInt(v)) * Currency::Scale);
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e14) overflow(); // 9.2e14 × 10⁴ still fits 64 bits
+    return Currency::fromDouble(d);
+}
+
+// The product and the quotient of two amounts, when they fit: Currency's own rounding, checked first
+// on the exact 128-bit value (the rounding moves it by less than one ten-thousandth).
+Currency moneyProduct(Currency a, Currency b) {
+    moneyOfRaw(__int128(a.raw()) * b.raw() / Currency::Scale);
+    return a * b;
+}
+
+Currency moneyQuotient(Currency a, Currency b) {
+    if (b.raw() == 0) throw EvalError{QStringLiteral("деление на ноль")};
+    moneyOfRaw(__int128(a.raw()) * Currency::Scale / b.raw());
+    return a / b;
 }
 
 QVariant money(Currency c) {
@@ -115,10 +146,13 @@ bool isTrue(const QVariant& v) {
 QVariant add(const QVariant& a, const QVariant& b) {
     if (isText(a) || isText(b)) return formatValue(a) + formatValue(b);
     switch (common(a, b)) {
-    case Num::Int:
-        return toInt(a) + toInt(b);
+    case Num::Int: {
+        qlonglong r = 0;
+        if (qAddOverflow(toInt(a), toInt(b), &r)) overflow();
+        return r;
+    }
     case Num::Money:
-        return money(toMoney(a) + toMoney(b));
+        return money(moneyOfRaw(__int128(toMoney(a).raw()) + toMoney(b).raw()));
     case Num::Real:
         break;
     }
@@ -127,10 +161,13 @@ QVariant add(const QVariant& a, const QVariant& b) {
 
 QVariant subtract(const QVariant& a, const QVariant& b) {
     switch (common(a, b)) {
-    case Num::Int:
-        return toInt(a) - toInt(b);
+    case Num::Int: {
+        qlonglong r = 0;
+        if (qSubOverflow(toInt(a), toInt(b), &r)) overflow();
+        return r;
+    }
     case Num::Money:
-        return money(toMoney(a) - toMoney(b));
+        return money(moneyOfRaw(__int128(toMoney(a).raw()) - toMoney(b).raw()));
     case Num::Real:
         break;
     }
@@ -139,10 +176,13 @@ QVariant subtract(const QVariant& a, const QVariant& b) {
 
 QVariant multiply(const QVariant& a, const QVariant& b) {
     switch (common(a, b)) {
-    case Num::Int:
-        return toInt(a) * toInt(b);
+    case Num::Int: {
+        qlonglong r = 0;
+        if (qMulOverflow(toInt(a), toInt(b), &r)) overflow();
+        return r;
+    }
     case Num::Money:
-        return money(toMoney(a) * toMoney(b));
+        return money(moneyProduct(toMoney(a), toMoney(b)));
     case Num::Real:
         break;
     }
@@ -152,16 +192,20 @@ QVariant multiply(const QVariant& a, const QVariant& b) {
 QVariant divide(const QVariant& a, const QVariant& b) {
     const Num kind = common(a, b);
     if (toDouble(b) == 0.0) throw EvalError{QStringLiteral("деление на ноль")};
-    if (kind == Num::Money) return money(toMoney(a) / toMoney(b));
+    // Integers divide as real numbers (7 / 2 = 3,5), so INT64_MIN / -1 has no integer to overflow.
+    if (kind == Num::Money) return money(moneyQuotient(toMoney(a), toMoney(b)));
     return toDouble(a) / toDouble(b);
 }
 
 QVariant negate(const QVariant& a) {
     switch (kindOf(a)) {
-    case Num::Int:
-        return -toInt(a);
+    case Num::Int: {
+        qlonglong r = 0;
+        if (qSubOverflow(qlonglong(0), toInt(a), &r)) overflow();
+        return r;
+    }
     case Num::Money:
-        return money(-toMoney(a));
+        return money(moneyOfRaw(-__int128(toMoney(a).raw())));
     case Num::Real:
         break;
     }
@@ -182,7 +226,11 @@ int compare(const QVariant& a, const QVariant& b) {
             const double x = toDouble(a), y = toDouble(b);
             return x < y ? -1 : (x > y ? 1 : 0);
         }
-        const Currency x = toMoney(a), y = toMoney(b);
+        // Integers and money compared in ten-thousandths, which 128 bits hold for any of them.
+        const auto scaled = [](const QVariant& v) {
+            return isMoney(v) ? __int128(v.value<Currency>().raw()) : __int128(toInt(v)) * Currency::Scale;
+        };
+        const __int128 x = scaled(a), y = scaled(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (isDate(a) && isDate(b)) {

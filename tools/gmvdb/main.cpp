@@ -12,6 +12,7 @@
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/schema.h"
+#include "rules/countargument.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -138,14 +139,6 @@ int copy(const DatabaseTarget& from, const DatabaseTarget& to) {
     return 0;
 }
 
-// Reads a non-negative whole number of an option; nullopt when the text is not one or is too big.
-std::optional<qint64> number(const QString& text, qint64 max) {
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok);
-    if (!ok || v < 0 || v > max) return std::nullopt;
-    return v;
-}
-
 int demo(const QStringList& args) {
     std::optional<DatabaseTarget> target;
     std::optional<int> orders;
@@ -156,7 +149,7 @@ int demo(const QStringList& args) {
             if (i + 1 >= args.size()) return usage();
             const QString value = args[++i];
             if (a == QLatin1String("--orders")) {
-                const auto n = number(value, MaxOrders);
+                const auto n = data::ParseCountArgument(value, MaxOrders);
                 if (!n) {
                     err() << QStringLiteral(
                                  "Неверное число квитанций \"%1\": нужно целое число от 0 до %2.\n")
@@ -166,7 +159,7 @@ int demo(const QStringList& args) {
                 }
                 orders = int(*n);
             } else {
-                const auto n = number(value, 0xFFFFFFFFLL);
+                const auto n = data::ParseCountArgument(value, 0xFFFFFFFFLL);
                 if (!n) {
                     err() << QStringLiteral(
                                  "Неверное начальное число \"%1\": нужно целое число от 0 до %2.\n")

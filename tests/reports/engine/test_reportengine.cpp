@@ -153,6 +153,8 @@ private slots:
     void anchoredOverlayStaysBesideItsBand();
     void templateErrorsNameFileLineAndName_data();
     void templateErrorsNameFileLineAndName();
+    void hostileTemplatesEndInAMessage_data();
+    void hostileTemplatesEndInAMessage();
     void missingTemplateFile();
     void changedObjectsTakeEffect();
     void pdfHoldsRussianText();
@@ -370,6 +372,121 @@ void TestReportEngine::templateErrorsNameFileLineAndName() {
         r.loadFromString(xml, "t.lrf");
         r.prepare();
         QFAIL("no error");
+    } catch (const ReportError& e) {
+        QCOMPARE(e.message(), message);
+    }
+}
+
+// Templates a workshop may get wrong in any way: each ends in a message naming the file and the line, or
+// prepares as it should, and never crashes or hangs.
+void TestReportEngine::hostileTemplatesEndInAMessage_data() {
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("message"); // empty: prepares without an error
+    const auto page = [](const QString& bands, const QString& attrs = R"(paper="A5")") {
+        return "<report>\n<page " + attrs + ">\n" + bands + "</page>\n</report>";
+    };
+    const auto text = [&](const QString& content, const QString& attrs = QString()) {
+        return page(R"(<band kind="masterData" dataset="qrOrd" height="5">)"
+                    "\n<text name=\"M1\" " +
+                    attrs + ">" + content.toHtmlEscaped() + "</text>\n</band>\n");
+    };
+    const QString at = QStringLiteral("Шаблон отчета «t.lrf», строка %1: ");
+    const int n = 100000;
+    const QString tooDeep = "выражение вложено глубже 256 уровней";
+    const QString overflow = at.arg(4) + "объект «M1»: переполнение: число слишком велико";
+
+    QTest::newRow("brackets 100 000 deep")
+        << text("[" + QString(n, '(') + "1" + QString(n, ')') + "]")
+        << at.arg(4) + "объект «M1»: ошибка в выражении «[" + QString(99, '(') + "…»: " + tooDeep;
+    QTest::newRow("calls 100 000 deep")
+        << text("[" + QString("MoneyToStr(").repeated(n) + "1" + QString(n, ')') + "]")
+        << at.arg(4) + "объект «M1»: ошибка в выражении «[" + QString("MoneyToStr(").repeated(9) +
+               "…»: " + tooDeep;
+    QTest::newRow("chain of 100 000 sums")
+        << text("[1" + QString("+1").repeated(n) + "]")
+        << at.arg(4) + "объект «M1»: ошибка в выражении «[1" + QString("+1").repeated(49) + "…»: " + tooDeep;
+    QTest::newRow("deep group condition")
+        << page(R"(<band kind="groupHeader" name="G" height="5" condition="[)" + QString(n, '(') + "1" +
+                QString(n, ')') + R"(]"/>
+<band kind="masterData" dataset="qrOrd" height="5"/>
+)") << at.arg(3) + "ошибка в выражении «" + QString(100, '(') + "…»: " + tooDeep;
+    QTest::newRow("sum beyond 64 bits") << text("[9223372036854775807 + 1]") << overflow;
+    QTest::newRow("difference beyond 64 bits") << text("[-9223372036854775807 - 2]") << overflow;
+    QTest::newRow("product beyond 64 bits") << text("[4294967296 * 4294967296]") << overflow;
+    QTest::newRow("negated smallest integer") << text("[-(-9223372036854775807 - 1)]") << overflow;
+    QTest::newRow("smallest integer divided by -1") << text("[(-9223372036854775807 - 1) / -1]") << "";
+    QTest::newRow("money beyond 64 bits") << text(R"([qrOrd."Sum" * 1000000000000000])") << overflow;
+    QTest::newRow("sum of money beyond 64 bits")
+        << page(R"(<band kind="masterData" dataset="qrOrd" height="5"/>
+<band kind="masterFooter" height="5">
+<text name="M1">[SUM(qrOrd."Sum" * 40000000000000)]</text>
+</band>
+)") << at.arg(3) + "полоса «masterData1»: SUM: переполнение: число слишком велико";
+    QTest::newRow("literal of 30 digits")
+        << text("[123456789012345678901234567890]")
+        << at.arg(4) + "объект «M1»: ошибка в выражении «[123456789012345678901234567890]»: "
+                       "число «123456789012345678901234567890» слишком велико";
+    const auto outOfRange = [&](int line, const QString& name, const QString& value, const QString& max) {
+        return at.arg(line) +
+               QStringLiteral("в атрибуте «%1» число «%2» вне пределов от 0 до %3").arg(name, value, max);
+    };
+    const auto notANumber = [&](int line, const QString& name, const QString& value) {
+        return at.arg(line) + QStringLiteral("в атрибуте «%1» не число: «%2»").arg(name, value);
+    };
+    QTest::newRow("huge width") << text("x", R"(w="1e9")") << outOfRange(4, "w", "1e9", "2000");
+    QTest::newRow("negative position") << text("x", R"(y="-5")") << outOfRange(4, "y", "-5", "2000");
+    QTest::newRow("position NaN") << text("x", R"(x="nan")") << notANumber(4, "x", "nan");
+    QTest::newRow("height infinite") << page(R"(<band kind="title" height="inf"/>)")
+                                     << notANumber(3, "height", "inf");
+    QTest::newRow("huge page") << page("", R"(width="1e9" height="100")")
+                               << outOfRange(2, "width", "1e9", "2000");
+    QTest::newRow("negative margins")
+        << page("", R"(margins="-1")")
+        << at.arg(2) + "поля страницы — одно или четыре числа от 0 до 2000: «-1»";
+    QTest::newRow("margins NaN")
+        << page("", R"(margins="nan nan nan nan")")
+        << at.arg(2) + "поля страницы — одно или четыре числа от 0 до 2000: «nan nan nan nan»";
+    QTest::newRow("margins wider than the page") << page("", R"(paper="A5" margins="80")")
+                                                 << at.arg(2) + "поля страницы не оставляют места для печати";
+    QTest::newRow("font size 0") << text("x", R"(size="0")")
+                                 << at.arg(4) + "размер шрифта должен быть больше нуля";
+    QTest::newRow("font size 1e9") << text("x", R"(size="1e9")") << outOfRange(4, "size", "1e9", "200");
+    QTest::newRow("shrink 1e9") << text("x", R"(shrink="1e9")") << outOfRange(4, "shrink", "1e9", "200");
+    QTest::newRow("negative shrink") << text("x", R"(shrink="-1")") << outOfRange(4, "shrink", "-1", "200");
+    QTest::newRow("largest font shrinking to the smallest step")
+        << text(QString("Длинное примечание ").repeated(40), R"(w="50" h="5" size="200" shrink="0.5")") << "";
+    QTest::newRow("rows 1e12") << page(R"(<band kind="masterData" height="5" rows="1e12"/>)")
+                               << outOfRange(3, "rows", "1e12", "1000");
+    QTest::newRow("negative rows") << page(R"(<band kind="masterData" height="5" rows="-3"/>)")
+                                   << outOfRange(3, "rows", "-3", "1000");
+    QTest::newRow("decimals 1e9") << text("[1]", R"(decimals="1e9")")
+                                  << outOfRange(4, "decimals", "1e9", "15");
+    QTest::newRow("frame width 1e9") << text("x", R"(frameWidth="1e9")")
+                                     << outOfRange(4, "frameWidth", "1e9", "50");
+    QTest::newRow("child of itself")
+        << page(R"(<band kind="masterData" name="Rows" dataset="qrOrd" height="5" child="Note"/>
+<band kind="child" name="Note" height="5" child="Note"/>
+)") << at.arg(3) + "полоса «Rows»: дочерние полосы замыкаются в круг на «Note»";
+    QTest::newRow("children in a circle") << page(R"(<band kind="title" name="T" height="5" child="A"/>
+<band kind="child" name="A" height="5" child="B"/>
+<band kind="child" name="B" height="5" child="A"/>
+)") << at.arg(3) + "полоса «T»: дочерние полосы замыкаются в круг на «A»";
+    QTest::newRow("picture from a device")
+        << page(R"(<band kind="title" height="5"><picture file="/dev/zero" w="5" h="5"/></band>
+)") << at.arg(3) + "не удалось прочитать рисунок «/dev/zero»: это не файл или его нет";
+}
+
+void TestReportEngine::hostileTemplatesEndInAMessage() {
+    QFETCH(QString, xml);
+    QFETCH(QString, message);
+    Report r;
+    MemoryRowSource orders({"N", "Sum"}, {{"1", money("10")}, {"2", money("20")}});
+    r.setDataSource("qrOrd", &orders);
+    r.setFunction("MoneyToStr", [](const QVariantList& a) { return a.value(0); });
+    try {
+        r.loadFromString(xml, "t.lrf");
+        r.prepare();
+        QVERIFY2(message.isEmpty(), "no error");
     } catch (const ReportError& e) {
         QCOMPARE(e.message(), message);
     }

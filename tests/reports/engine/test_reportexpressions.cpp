@@ -1,8 +1,8 @@
 // Template expressions and value formats: what a text object prints for a given expression.
-#include "rules/currency.h"
 #include "moneyvalue.h"
 #include "reports/engine/expression.h"
 #include "reports/engine/value.h"
+#include "rules/currency.h"
 
 #include <QDate>
 #include <QtTest>
@@ -41,6 +41,8 @@ private slots:
     void onlyTheTakenBranchRuns();
     void syntaxErrors_data();
     void syntaxErrors();
+    void arithmeticLimits_data();
+    void arithmeticLimits();
     void formats_data();
     void formats();
 };
@@ -146,6 +148,27 @@ void TestReportExpressions::syntaxErrors_data() {
                                     << "второй аргумент SUM — имя полосы данных";
     QTest::newRow("sum of nothing") << "[SUM()]"
                                     << "у SUM нет аргумента";
+    // Nesting deeper than the limit is an error of its own, not a stack overflow.
+    const QString tooDeep = QStringLiteral("выражение вложено глубже 256 уровней");
+    const int n = 100000;
+    QTest::newRow("brackets 100 000 deep") << "[" + QString(n, '(') + "1" + QString(n, ')') + "]" << tooDeep;
+    QTest::newRow("square brackets 100 000 deep")
+        << "[" + QString(n, '[') + "1" + QString(n, ']') + "]" << tooDeep;
+    QTest::newRow("calls 100 000 deep")
+        << "[" + QString("Twice(").repeated(n) + "1" + QString(n, ')') + "]" << tooDeep;
+    QTest::newRow("iif 100 000 deep")
+        << "[" + QString("IIF(1, ").repeated(n) + "1" + QString(", 0)").repeated(n) + "]" << tooDeep;
+    QTest::newRow("signs 100 000 deep") << "[" + QString("-").repeated(n) + "1]" << tooDeep;
+    QTest::newRow("plus signs 100 000 deep") << "[" + QString("+").repeated(n) + "1]" << tooDeep;
+    QTest::newRow("not 100 000 deep") << "[" + QString("not ").repeated(n) + "1]" << tooDeep;
+    QTest::newRow("chain of 100 000 sums") << "[1" + QString("+1").repeated(n) + "]" << tooDeep;
+    QTest::newRow("chain of 100 000 ands") << "[1" + QString(" and 1").repeated(n) + "]" << tooDeep;
+    QTest::newRow("integer of 30 digits") << "[123456789012345678901234567890]"
+                                          << "число «123456789012345678901234567890» слишком велико";
+    QTest::newRow("integer just beyond 64 bits") << "[9223372036854775808]"
+                                                 << "число «9223372036854775808» слишком велико";
+    QTest::newRow("real beyond double") << "[" + QString(400, '9') + ".5]"
+                                        << "число «" + QString(40, '9') + "…» слишком велико";
 }
 
 void TestReportExpressions::syntaxErrors() {
@@ -156,6 +179,53 @@ void TestReportExpressions::syntaxErrors() {
         QFAIL("no error");
     } catch (const ParseError& e) {
         QCOMPARE(e.text, error);
+    }
+}
+
+// Integer and money arithmetic at the edges of 64 bits: an overflow is an error, never a wrapped number.
+void TestReportExpressions::arithmeticLimits_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("printed"); // empty: an overflow error
+    QTest::newRow("largest integer") << "9223372036854775807"
+                                     << "9223372036854775807";
+    QTest::newRow("smallest integer") << "-9223372036854775807 - 1"
+                                      << "-9223372036854775808";
+    QTest::newRow("sum beyond") << "9223372036854775807 + 1"
+                                << "";
+    QTest::newRow("difference beyond") << "-9223372036854775807 - 2"
+                                       << "";
+    QTest::newRow("product beyond") << "4294967296 * 4294967296"
+                                    << "";
+    QTest::newRow("negative product beyond") << "-4294967296 * 4294967296"
+                                             << "";
+    QTest::newRow("negated smallest") << "-(-9223372036854775807 - 1)"
+                                      << "";
+    QTest::newRow("smallest divided by -1 is real") << "(-9223372036854775807 - 1) / -1 > 0"
+                                                    << "Да";
+    QTest::newRow("money beyond") << R"(qrOrd."Sum" * 1000000000000000)"
+                                  << "";
+    QTest::newRow("integer too large for money") << R"(qrOrd."Sum" + 9223372036854775807)"
+                                                 << "";
+    QTest::newRow("money sum beyond") << R"(qrOrd."Sum" * 700000000000 + qrOrd."Sum" * 700000000000)"
+                                      << "";
+    QTest::newRow("money quotient beyond") << R"(qrOrd."Sum" * 700000000000 / (qrOrd."Sum" / 12345000))"
+                                           << "";
+    QTest::newRow("money compared with a large integer") << R"(qrOrd."Sum" < 9223372036854775807)"
+                                                         << "Да";
+    QTest::newRow("large integers compared") << "9223372036854775807 > 9223372036854775806"
+                                             << "Да";
+}
+
+void TestReportExpressions::arithmeticLimits() {
+    QFETCH(QString, expression);
+    QFETCH(QString, printed);
+    Context c;
+    try {
+        const QString out = formatValue(evaluate(*parseExpression(expression), c));
+        QCOMPARE(out, printed);
+    } catch (const EvalError& e) {
+        QVERIFY2(printed.isEmpty(), qPrintable(e.text));
+        QCOMPARE(e.text, QStringLiteral("переполнение: число слишком велико"));
     }
 }
 
