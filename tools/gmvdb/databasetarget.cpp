@@ -22,7 +22,16 @@ std::optional<DatabaseTarget> takeTarget(const QStringList& args, int& i) {
     return t;
 }
 
+void useToolLimits(data::Connection& db) {
+    data::ConnectionOptions options = db.options();
+    options.statementLimitMs = data::statementlimit::LongOperationMs;
+    // A command may work out much between two statements of one transaction (the demo's rows).
+    options.idleTransactionLimitMs = 0;
+    db.setOptions(options);
+}
+
 void openTarget(data::Connection& db, const DatabaseTarget& target) {
+    useToolLimits(db);
     if (target.isServer())
         db.openServer(target.server);
     else
@@ -30,6 +39,7 @@ void openTarget(data::Connection& db, const DatabaseTarget& target) {
 }
 
 void openNewTarget(data::Connection& db, const DatabaseTarget& target) {
+    useToolLimits(db);
     if (!target.isServer()) {
         db.create(target.file);
         return;
