@@ -59,12 +59,18 @@ void Connection::openServer(const QString& connectionString) {
     }
 }
 
+void Connection::setOptions(const ConnectionOptions& options) {
+    m_options = options;
+    m_dialect->setStatementLimit(options.statementLimitMs);
+}
+
 void Connection::useWriteAheadLog() {
     if (m_dialect->isOpen()) m_dialect->useWriteAheadLog(*this);
 }
 
 void Connection::close() {
     m_connectInfo.clear();
+    m_inTransaction = false;
     m_file.reset();
     m_dialect->close();
     m_path.clear();
@@ -91,7 +97,12 @@ void Connection::noteFailure() {
 }
 
 void Connection::ensureOpen() {
-    if (!m_dialect->isOpen() && !m_connectInfo.isEmpty()) reconnect();
+    if (!m_dialect->isOpen() && !m_connectInfo.isEmpty()) {
+        if (m_inTransaction)
+            throw DbError(
+                QStringLiteral("Соединение с сервером базы данных прервано: изменения не сохранены."));
+        reconnect();
+    }
     if (!m_dialect->isOpen()) throw DbError(QStringLiteral("Нет соединения с базой данных."));
 }
 
@@ -150,14 +161,20 @@ void Connection::copyFileTo(const QString& path) {
 
 void Connection::begin(bool immediate) {
     exec(immediate ? m_dialect->beginWriteStatement() : QStringLiteral("BEGIN"));
+    m_inTransaction = true;
 }
 
 void Connection::commit() {
     exec(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
 }
 
+// A server connection lost meanwhile took its transaction with it: there is nothing left to roll back, and
+// the next statement opens a new connection.
 void Connection::rollback() {
-    exec(QStringLiteral("ROLLBACK"));
+    const bool lost = !m_dialect->isOpen() && !m_connectInfo.isEmpty();
+    m_inTransaction = false;
+    if (!lost) exec(QStringLiteral("ROLLBACK"));
 }
 
 } // namespace data

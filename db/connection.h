@@ -16,10 +16,30 @@
 
 namespace data {
 
+// How long one statement on a server may wait for the server's answer before it is cancelled and fails
+// (ConnectionOptions::statementLimitMs), by what waits on it.
+namespace statementlimit {
+// What a person waits on in a window: a save, a list, a lookup.
+inline constexpr int WindowMs = 15'000;
+// A report or CSV export of the print dialog, which reads a whole period.
+inline constexpr int ReportMs = 120'000;
+// gmv-db's commands and the upgrade of a database's schema, which may read or write every row.
+inline constexpr int LongOperationMs = 600'000;
+} // namespace statementlimit
+
 // How a connection waits and what it may do.
 struct ConnectionOptions {
     // How long a statement waits for another workstation's lock before it fails.
     int busyTimeoutMs = 5000;
+    // How long a statement on a server waits for its answer (0: no limit): a server that has not answered
+    // by then (a frozen host or network, a hung proxy) gets the statement cancelled, and the statement
+    // fails instead of freezing the window.
+    int statementLimitMs = statementlimit::WindowMs;
+    // How long a server keeps a transaction of this connection open while the connection sends nothing
+    // (0: no limit; set when the connection opens). The program never leaves a transaction waiting, so a
+    // workstation that froze in the middle of a save frees the rows it locked for the others after this
+    // long, rather than when the server notices its host is gone (hours).
+    int idleTransactionLimitMs = 60'000;
 };
 
 // The one connection to the workshop database file.
@@ -36,7 +56,8 @@ public:
     void open(const QString& path);
     // Switches an accepted database to the write-ahead journal (the file is changed from here on).
     void useWriteAheadLog();
-    void setOptions(const ConnectionOptions& options) { m_options = options; }
+    // Takes effect for a server's statement limit at once, for the rest at the next opening.
+    void setOptions(const ConnectionOptions& options);
     // The engine's SQL dialect.
     const SqlDialect& dialect() const { return *m_dialect; }
     const ConnectionOptions& options() const { return m_options; }
@@ -72,6 +93,8 @@ public:
 private:
     void openFile(const QString& path, bool creating);
     void reconnect();
+    // Opens a server connection that was lost again, unless a transaction was open on it: the server
+    // has rolled that back, and its remaining statements must not run on a new connection one by one.
     void ensureOpen();
     // After a failed statement: a server connection that broke is closed, so that the next statement
     // opens it again.
@@ -84,6 +107,7 @@ private:
     QString m_path;
     QString m_connectInfo;              // the checked connection string of a server database
     std::optional<FileIdentity> m_file; // the database file opened, when it is a file
+    bool m_inTransaction = false;       // between begin and commit or rollback
 };
 
 // Rolls back unless committed.

@@ -28,14 +28,14 @@ enum TypeOid : Oid {
 // of its own, which ends with the cursor.
 class PgCursor : public Cursor {
 public:
-    PgCursor(PGconn* conn, PgStatement statement) : m_conn(conn) {
-        m_ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    PgCursor(std::shared_ptr<PgLink> link, PgStatement statement) : m_link(std::move(link)) {
+        m_ownTransaction = PQtransactionStatus(m_link->handle()) == PQTRANS_IDLE;
         if (m_ownTransaction) run("BEGIN");
         try {
             static int counter = 0;
             m_name = "gmv_rows_" + QByteArray::number(++counter);
             statement.sql.prepend("DECLARE " + m_name + " NO SCROLL CURSOR FOR ");
-            PQclear(execPg(m_conn, statement));
+            PQclear(execPg(*m_link, statement));
             fetch();
         } catch (...) {
             finish();
@@ -120,7 +120,7 @@ public:
 private:
     static constexpr int BatchRows = 2000;
 
-    PGresult* exec(const QByteArray& sql) { return execPg(m_conn, sql); }
+    PGresult* exec(const QByteArray& sql) { return execPg(*m_link, sql); }
     void run(const QByteArray& sql) { PQclear(exec(sql)); }
     void fetch() {
         PGresult* res = exec("FETCH FORWARD " + QByteArray::number(BatchRows) + " FROM " + m_name);
@@ -130,17 +130,23 @@ private:
         m_row = -1;
     }
     // Closes the cursor, and the transaction it opened for itself. A failed statement has already ended
-    // the server's transaction for good: it is rolled back.
+    // the server's transaction for good: it is rolled back. A connection that was lost or given up took
+    // both with it.
     void finish() {
-        if (!m_conn) return;
-        PGconn* conn = m_conn;
-        m_conn = nullptr;
-        const bool failed = PQtransactionStatus(conn) == PQTRANS_INERROR;
-        if (!failed && !m_name.isEmpty()) PQclear(PQexec(conn, ("CLOSE " + m_name).constData()));
-        if (m_ownTransaction) PQclear(PQexec(conn, failed ? "ROLLBACK" : "COMMIT"));
+        if (m_finished) return;
+        m_finished = true;
+        if (!m_link->isOpen() || m_link->lost()) return;
+        try {
+            const bool failed = PQtransactionStatus(m_link->handle()) == PQTRANS_INERROR;
+            if (!failed && !m_name.isEmpty()) run("CLOSE " + m_name);
+            if (m_ownTransaction) run(failed ? "ROLLBACK" : "COMMIT");
+        } catch (const DbError&) {
+            // Closing is tidying up: the statement that matters has told its own error.
+        }
     }
 
-    PGconn* m_conn;
+    std::shared_ptr<PgLink> m_link;
+    bool m_finished = false;
     QByteArray m_name;
     bool m_ownTransaction = false;
     PGresult* m_res = nullptr;
@@ -150,8 +156,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Cursor> openPgCursor(pg_conn* conn, PgStatement statement) {
-    return std::make_unique<PgCursor>(conn, std::move(statement));
+std::unique_ptr<Cursor> openPgCursor(std::shared_ptr<PgLink> link, PgStatement statement) {
+    return std::make_unique<PgCursor>(std::move(link), std::move(statement));
 }
 
 } // namespace data

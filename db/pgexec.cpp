@@ -17,18 +17,16 @@ PGresult* checkPgResult(PGconn* conn, PGresult* res) {
     throw DbError(text.isEmpty() ? QStringLiteral("Нет соединения с базой данных.") : text);
 }
 
-PGresult* execPg(PGconn* conn, const PgStatement& s) {
-    // A result another statement left unread would make the connection refuse this one.
-    while (PGresult* pending = PQgetResult(conn))
-        PQclear(pending);
-    return checkPgResult(conn, PQexecParams(conn, s.sql.constData(), s.count(), s.types.data(),
-                                            s.values.data(), s.lengths.data(), s.formats.data(), 0));
+PGresult* execPg(PgLink& link, const PgStatement& s) {
+    return checkPgResult(link.handle(), link.run([&s](PGconn* conn) {
+        return PQsendQueryParams(conn, s.sql.constData(), s.count(), s.types.data(), s.values.data(),
+                                 s.lengths.data(), s.formats.data(), 0);
+    }));
 }
 
-PGresult* execPg(PGconn* conn, const QByteArray& sql) {
-    while (PGresult* pending = PQgetResult(conn))
-        PQclear(pending);
-    return checkPgResult(conn, PQexec(conn, sql.constData()));
+PGresult* execPg(PgLink& link, const QByteArray& sql) {
+    return checkPgResult(link.handle(),
+                         link.run([&sql](PGconn* conn) { return PQsendQuery(conn, sql.constData()); }));
 }
 
 QVariant firstPgValue(const PGresult* res) {

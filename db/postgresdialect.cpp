@@ -2,6 +2,7 @@
 #include "db/dberror.h"
 #include "db/pgcursor.h"
 #include "db/pgexec.h"
+#include "db/pglink.h"
 #include "db/pgparams.h"
 #include "db/sqldialect.h"
 
@@ -17,15 +18,21 @@ namespace {
 // server takes the parameters' types from the table's columns.
 class PgKeyedInsert : public BulkInsert {
 public:
-    PgKeyedInsert(PGconn* conn, const QString& sql) : m_conn(conn) {
+    PgKeyedInsert(std::shared_ptr<PgLink> link, const QString& sql) : m_link(std::move(link)) {
         static int counter = 0;
         m_name = "gmv_insert_" + QByteArray::number(++counter);
-        PQclear(
-            checkPgResult(conn, PQprepare(conn, m_name.constData(), sql.toUtf8().constData(), 0, nullptr)));
+        const QByteArray text = sql.toUtf8();
+        PQclear(checkPgResult(m_link->handle(), m_link->run([&](PGconn* conn) {
+            return PQsendPrepare(conn, m_name.constData(), text.constData(), 0, nullptr);
+        })));
     }
     ~PgKeyedInsert() override {
-        if (PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_INERROR)
-            PQclear(PQexec(m_conn, ("DEALLOCATE " + m_name).constData()));
+        if (!m_link->isOpen() || m_link->lost() || PQtransactionStatus(m_link->handle()) == PQTRANS_INERROR)
+            return;
+        try {
+            PQclear(execPg(*m_link, "DEALLOCATE " + m_name));
+        } catch (const DbError&) {
+        }
     }
     qint64 add(const std::vector<QVariant>& row) override {
         std::vector<PgValue> values;
@@ -39,9 +46,10 @@ public:
             lengths.push_back(int(v.text.size()));
             formats.push_back(v.binary ? 1 : 0);
         }
-        PGresult* res =
-            checkPgResult(m_conn, PQexecPrepared(m_conn, m_name.constData(), int(values.size()), texts.data(),
-                                                 lengths.data(), formats.data(), 0));
+        PGresult* res = checkPgResult(m_link->handle(), m_link->run([&](PGconn* conn) {
+            return PQsendQueryPrepared(conn, m_name.constData(), int(values.size()), texts.data(),
+                                       lengths.data(), formats.data(), 0);
+        }));
         const qint64 key = firstPgValue(res).toLongLong();
         PQclear(res);
         return key;
@@ -49,7 +57,7 @@ public:
     void finish() override {}
 
 private:
-    PGconn* m_conn;
+    std::shared_ptr<PgLink> m_link;
     QByteArray m_name;
 };
 
@@ -57,18 +65,19 @@ private:
 // statement, many rows in one message.
 class PgCopyInsert : public BulkInsert {
 public:
-    PgCopyInsert(PGconn* conn, const QString& sql) : m_conn(conn) {
-        PGresult* res = execPg(conn, sql.toUtf8());
+    PgCopyInsert(std::shared_ptr<PgLink> link, const QString& sql) : m_link(std::move(link)) {
+        PGresult* res = execPg(*m_link, sql.toUtf8());
         const bool copying = PQresultStatus(res) == PGRES_COPY_IN;
         PQclear(res);
         if (!copying) throw DbError(QStringLiteral("Сервер не принял данные для загрузки."));
         m_open = true;
     }
     ~PgCopyInsert() override {
-        if (!m_open) return;
-        PQputCopyEnd(m_conn, "abandoned");
-        while (PGresult* res = PQgetResult(m_conn))
-            PQclear(res);
+        if (!m_open || !m_link->isOpen() || m_link->lost()) return;
+        try {
+            PQclear(m_link->endCopy("abandoned"));
+        } catch (const DbError&) {
+        }
     }
     qint64 add(const std::vector<QVariant>& row) override {
         for (size_t i = 0; i < row.size(); ++i) {
@@ -83,14 +92,11 @@ public:
         if (!m_open) return;
         send();
         m_open = false;
-        if (PQputCopyEnd(m_conn, nullptr) != 1) fail();
-        PGresult* res = PQgetResult(m_conn);
+        PGresult* res = m_link->endCopy();
         const bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
         const QString text =
-            QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed();
+            QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_link->handle())).trimmed();
         PQclear(res);
-        while (PGresult* rest = PQgetResult(m_conn))
-            PQclear(rest);
         if (!ok) throw DbError(text);
     }
 
@@ -126,12 +132,11 @@ private:
     }
     void send() {
         if (m_buffer.isEmpty()) return;
-        if (PQputCopyData(m_conn, m_buffer.constData(), int(m_buffer.size())) != 1) fail();
+        m_link->putCopyData(m_buffer);
         m_buffer.clear();
     }
-    [[noreturn]] void fail() { throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()); }
 
-    PGconn* m_conn;
+    std::shared_ptr<PgLink> m_link;
     QByteArray m_buffer;
     bool m_open = false;
 };
@@ -143,24 +148,31 @@ public:
     ~PostgresDialect() override { close(); }
     QString engineName() const override { return QStringLiteral("PostgreSQL"); }
 
-    void openServer(const QString& connectInfo, const ConnectionOptions&) override {
+    // Connecting waits at most the connection string's connect_timeout (the program adds one).
+    void openServer(const QString& connectInfo, const ConnectionOptions& options) override {
         close();
-        m_conn = PQconnectdb(connectInfo.toUtf8().constData());
-        if (!m_conn) throw DbError(QStringLiteral("Не хватает памяти для соединения с сервером."));
-        if (PQstatus(m_conn) != CONNECTION_OK) {
-            const QString error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-            close();
+        PGconn* conn = PQconnectdb(connectInfo.toUtf8().constData());
+        if (!conn) throw DbError(QStringLiteral("Не хватает памяти для соединения с сервером."));
+        if (PQstatus(conn) != CONNECTION_OK) {
+            const QString error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+            PQfinish(conn);
             throw DbError(error);
         }
+        m_link = std::make_shared<PgLink>(conn);
+        m_link->setLimitMs(options.statementLimitMs);
     }
     void close() override {
-        if (m_conn) PQfinish(m_conn);
-        m_conn = nullptr;
+        // Cursors and bulk inserts still holding the link find it closed.
+        if (m_link) m_link->close();
+        m_link.reset();
     }
-    bool isOpen() const override { return m_conn != nullptr; }
-    bool lostConnection() const override { return m_conn && PQstatus(m_conn) == CONNECTION_BAD; }
+    bool isOpen() const override { return m_link && m_link->isOpen(); }
+    bool lostConnection() const override { return m_link && m_link->lost(); }
+    void setStatementLimit(int ms) override {
+        if (m_link) m_link->setLimitMs(ms);
+    }
     StatementResult run(const QString& sql, const Params& params) override {
-        PGresult* res = execPg(m_conn, bindPgParameters(sql, params));
+        PGresult* res = execPg(*m_link, bindPgParameters(sql, params));
         StatementResult result;
         try {
             result.firstValue = firstPgValue(res);
@@ -173,19 +185,19 @@ public:
         return result;
     }
     std::unique_ptr<Cursor> select(const QString& sql, const Params& params) override {
-        return openPgCursor(m_conn, bindPgParameters(sql, params));
+        return openPgCursor(m_link, bindPgParameters(sql, params));
     }
     std::unique_ptr<BulkInsert> bulkInsert(const QString& table, const QStringList& columns,
                                            const QString& keyColumn) override {
         const QString names = columns.join(QStringLiteral(", "));
         if (keyColumn.isEmpty())
             return std::make_unique<PgCopyInsert>(
-                m_conn, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names));
+                m_link, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names));
         QStringList marks;
         for (int i = 1; i <= columns.size(); ++i)
             marks << QStringLiteral("$%1").arg(i);
         return std::make_unique<PgKeyedInsert>(
-            m_conn, returningKey(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            m_link, returningKey(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                      .arg(table, names, marks.join(QStringLiteral(", "))),
                                  keyColumn));
     }
@@ -195,6 +207,8 @@ public:
         db.exec(QStringLiteral("SET datestyle = 'ISO, YMD'"));
         db.exec(QStringLiteral("SET standard_conforming_strings = on"));
         db.exec(QStringLiteral("SET lock_timeout = %1").arg(db.options().busyTimeoutMs));
+        db.exec(QStringLiteral("SET idle_in_transaction_session_timeout = %1")
+                    .arg(db.options().idleTransactionLimitMs));
         const QString encoding = db.scalar(QStringLiteral("SHOW server_encoding")).toString();
         if (encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
             throw DbError(QStringLiteral("База данных PostgreSQL должна быть в кодировке UTF8, а она в %1.")
@@ -335,7 +349,7 @@ public:
     }
 
 private:
-    PGconn* m_conn = nullptr;
+    std::shared_ptr<PgLink> m_link;
 };
 
 } // namespace

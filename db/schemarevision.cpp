@@ -3,6 +3,7 @@
 #include "db/backup.h"
 #include "db/connection.h"
 #include "db/dberror.h"
+#include "db/longerstatementlimit.h"
 #include "db/schema.h"
 
 #include <QDateTime>
@@ -111,6 +112,8 @@ UpgradeOutcome upgradeSchema(Connection& db, const std::vector<UpgradeStep>& ste
     if (outcome.from == last && !alsoInTransaction) return outcome;
     if (outcome.from < last && db.dialect().isFile()) outcome.backup = takeBackup(db, outcome.from);
 
+    // An upgrade step may rewrite a whole table.
+    const LongerStatementLimit longer(db, statementlimit::LongOperationMs);
     Transaction tx(db, true);
     // Writing the version row holds off another workstation's upgrade until this one ends; the revision
     // is read again under that lock, as that workstation may have finished one meanwhile.

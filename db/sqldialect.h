@@ -46,6 +46,10 @@ public:
     // Whether a statement that failed broke the connection itself (the server went away): the connection
     // is then closed, and the next statement opens it again.
     virtual bool lostConnection() const { return false; }
+    // How long each statement from now on waits for the engine's answer (ConnectionOptions::
+    // statementLimitMs; 0: no limit). A file's engine answers by itself: its lock waits are bounded by
+    // the busy timeout.
+    virtual void setStatementLimit(int) {}
     // Runs one statement, already adapted (adaptSql), with :named parameters bound by value. Throws
     // DbError with the engine's message.
     virtual StatementResult run(const QString& sql, const Params& params) = 0;

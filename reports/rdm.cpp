@@ -173,6 +173,8 @@ void TRDM::runReport(const QString& templateFile,
     if (m_show) m_show(pages);
 }
 
+TRDM::RunScope::RunScope(TRDM& rdm) : m_rdm(rdm), m_limit(rdm.m_dm.DB, data::statementlimit::ReportMs) {}
+
 TRDM::RunScope::~RunScope() {
     for (auto it = m_opened.rbegin(); it != m_opened.rend(); ++it) {
         try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/longerstatementlimit.h"
 #include "db/memorydataset.h"
 #include "db/query.h"
 #include "reports/csvexport.h"
@@ -97,10 +98,11 @@ public:
     bool rpt5Overflow = false;
 
     // One report run: opens datasets, and at its end (also on an error) closes every dataset it opened,
-    // in reverse order, and unbinds the links.
+    // in reverse order, and unbinds the links. Meanwhile each statement may wait for a server's answer as
+    // long as a report's reading needs (statementlimit::ReportMs).
     class RunScope {
     public:
-        explicit RunScope(TRDM& rdm) : m_rdm(rdm) {}
+        explicit RunScope(TRDM& rdm);
         ~RunScope();
         RunScope(const RunScope&) = delete;
         RunScope& operator=(const RunScope&) = delete;
@@ -108,6 +110,7 @@ public:
 
     private:
         TRDM& m_rdm;
+        data::LongerStatementLimit m_limit;
         std::vector<data::Dataset*> m_opened;
     };
 

@@ -3,6 +3,7 @@
 
 #include "core/dialogs.h"
 #include "core/waitservice.h"
+#include "data/dm.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -26,6 +27,7 @@ void TRDM::exportCsv(data::Query& query, CsvExportKind kind) {
     QStringList lines;
     {
         const core::WaitScope wait(QStringLiteral("Обработка...."));
+        const data::LongerStatementLimit longer(m_dm.DB, data::statementlimit::ReportMs);
         lines = CsvExportLines(query, kind, period.firstDay, period.lastDay);
     }
     const QString path = CsvExportPath(m_programDir, kind);

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/dberror.h"
+#include "db/longerstatementlimit.h"
 #include "db/schema.h"
 #include "rules/currency.h"
 #include "rules/datetimeformat.h"
@@ -831,6 +832,7 @@ private:
 } // namespace
 
 void fillDemoDatabase(data::Connection& db, int orders, quint32 seed) {
+    const data::LongerStatementLimit longer(db, data::statementlimit::LongOperationMs);
     data::Transaction tx(db);
     DemoFiller(db, seed).run(qMax(0, orders));
     tx.commit();

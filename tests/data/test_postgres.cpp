@@ -3,13 +3,16 @@
 #include "data/dm.h"
 #include "db/datasetmodel.h"
 #include "db/hzdatasets.h"
+#include "db/longerstatementlimit.h"
 #include "db/schema.h"
+#include "freezablerelay.h"
 #include "pgdatabase.h"
 #include "rules/datetimeformat.h"
 #include "scripteddialogs.h"
 #include "seedrows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -45,6 +48,14 @@ private slots:
     void connectsThroughAUri();
     void silentServerGivesUp();
     void statementOnACutNetworkFails();
+    void frozenServerWhileSaving();
+    void frozenServerAtEachKindOfStatement_data();
+    void frozenServerAtEachKindOfStatement();
+    void frozenServerWhileConnecting();
+    void rowLockHeldElsewhere_data();
+    void rowLockHeldElsewhere();
+    void frozenWorkstationFreesItsLocks();
+    void windowsWaitFifteenSeconds();
     void killedWhileAnotherHoldsTheCounter();
     void caseFoldingOfTheDatabase_data();
     void caseFoldingOfTheDatabase();
@@ -530,6 +541,262 @@ void TestPostgres::statementOnACutNetworkFails() {
     Connection check;
     check.openServer(pg.connection());
     QCOMPARE(check.scalar("SELECT count(*) FROM Dvc").toInt(), 0);
+}
+
+// A server that takes every byte and never answers (a frozen host, a hung proxy) while the program works:
+// the save is refused with the save message once the statement's limit and a short grace have passed,
+// instead of freezing the window for good; nothing of it is stored, and the next save goes through once
+// the server answers again.
+void TestPostgres::frozenServerWhileSaving() {
+    PgDatabase pg;
+    QVERIFY(pg.ok());
+    pg.createSchema();
+    FreezableRelay relay(pg.connection());
+    QVERIFY(relay.ok());
+    ScriptedDialogs dialogs;
+    TDM dm(relay.connection() + " connect_timeout=2", DatabaseKind::Server);
+    dm.DB.setOptions({.statementLimitMs = 1000});
+    QVERIFY(dm.ConnectDB());
+    relay.freeze();
+    QElapsedTimer timer;
+    timer.start();
+    dm.qrLst.insert();
+    dm.qrLst.field("Dt").setValue(todayDateTime());
+    dm.qrLst.field("LSts").setValue(1);
+    dm.qrLst.field("ClntNm").setValue(QStringLiteral("Заказчик 1"));
+    dm.qrLst.post();
+    const qint64 ms = timer.elapsed();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.texts()[0].startsWith(
+                 "Не удалось сохранить изменения.\rqrLst: Сервер базы данных не ответил за 1 с"),
+             qPrintable(dialogs.texts()[0]));
+    // The limit, the grace for the cancel request, and one try to connect again to re-read the list.
+    QVERIFY2(ms < 8000, qPrintable(QString::number(ms)));
+    QCOMPARE(dm.qrLst.state(), DatasetState::Browse);
+
+    relay.thaw();
+    dm.qrLst.insert();
+    dm.qrLst.field("Dt").setValue(todayDateTime());
+    dm.qrLst.field("LSts").setValue(1);
+    dm.qrLst.field("ClntNm").setValue(QStringLiteral("Заказчик 2"));
+    dm.qrLst.post();
+    QCOMPARE(dialogs.count(), 1);
+    Connection check;
+    check.openServer(pg.connection());
+    QCOMPARE(check.scalar("SELECT count(*) FROM Dvc").toInt(), 1);
+    QCOMPARE(check.scalar("SELECT ClntNm FROM Dvc").toString(), QStringLiteral("Заказчик 2"));
+    QCOMPARE(check.scalar("SELECT N FROM Dvc").toString(), dm.qrLst.field("N").asString());
+}
+
+// Every way a statement reaches the server waits for its answer only up to the limit: a statement, a
+// cursor's opening and its next batch, a prepared insert, a COPY's start and end. The connection is then
+// given up, and the next statement, once the server answers, runs on a new one. A server that still
+// answers (a statement that runs too long) takes the cancel request, and the connection goes on.
+void TestPostgres::frozenServerAtEachKindOfStatement_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"statement", "cursor", "next batch", "keyed insert", "copy start", "copy end"})
+        QTest::newRow(kind) << kind;
+    QTest::newRow("a longer limit in force") << "longer";
+    QTest::newRow("a slow statement, cancelled") << "slow";
+}
+
+void TestPostgres::frozenServerAtEachKindOfStatement() {
+    QFETCH(QString, kind);
+    const int limitMs = 1000;
+    PgDatabase pg;
+    QVERIFY(pg.ok());
+    pg.createSchema();
+    FreezableRelay relay(pg.connection());
+    QVERIFY(relay.ok());
+    Connection db;
+    db.setOptions({.statementLimitMs = limitMs});
+    db.openServer(relay.connection() + " connect_timeout=2");
+    const qint64 session = db.scalar("SELECT pg_backend_pid()").toLongLong();
+    std::unique_ptr<Cursor> rows;
+    std::unique_ptr<BulkInsert> insert;
+    if (kind == "next batch") {
+        rows = db.select("SELECT n FROM generate_series(1, 5000) AS n");
+        QVERIFY(rows->next());
+    } else if (kind == "keyed insert") {
+        insert = db.bulkInsert("Brnd", {"BrndNm"}, "BrndID");
+    } else if (kind == "copy end") {
+        insert = db.bulkInsert("Brnd", {"BrndNm"});
+        insert->add({QStringLiteral("Марка")});
+    }
+    std::optional<LongerStatementLimit> longer;
+    if (kind == "longer") longer.emplace(db, 3000);
+    if (kind != "slow") relay.freeze();
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    try {
+        if (kind == "statement" || kind == "longer")
+            db.exec("UPDATE Cfg SET DocCntr = 7");
+        else if (kind == "slow")
+            db.exec("UPDATE Cfg SET DocCntr = 7 WHERE pg_sleep(30) IS NOT NULL");
+        else if (kind == "cursor")
+            db.select("SELECT * FROM Dvc");
+        else if (kind == "next batch")
+            while (rows->next()) {
+            }
+        else if (kind == "keyed insert")
+            insert->add({QStringLiteral("Марка")});
+        else if (kind == "copy start")
+            db.bulkInsert("Brnd", {"BrndNm"});
+        else
+            insert->finish();
+    } catch (const DbError& e) {
+        error = e.message();
+    }
+    const qint64 ms = timer.elapsed();
+    QVERIFY2(error.startsWith("Сервер базы данных не ответил за 1 с; ") || kind == "longer",
+             qPrintable(error));
+    QVERIFY2(error.startsWith("Сервер базы данных не ответил за 3 с; ") || kind != "longer",
+             qPrintable(error));
+    QCOMPARE(error.contains("запрос отменён"), kind == "slow");
+    const int limit = kind == "longer" ? 3000 : limitMs;
+    QVERIFY2(ms >= limit - 100 && ms < limit + 4000, qPrintable(QString::number(ms)));
+    rows.reset();
+    insert.reset();
+    longer.reset();
+    QCOMPARE(db.options().statementLimitMs, limitMs);
+
+    relay.thaw();
+    QCOMPARE(db.scalar("SELECT pg_backend_pid()").toLongLong() == session, kind == "slow");
+    QCOMPARE(db.scalar("SELECT count(*) FROM Brnd WHERE BrndNm = 'Марка'").toInt(), 0);
+    QCOMPARE(db.scalar("SELECT DocCntr FROM Cfg").isNull(), true);
+}
+
+// A server that takes the connection and then never answers: connecting gives up at the connection's
+// time limit with a message, and start-up goes no further.
+void TestPostgres::frozenServerWhileConnecting() {
+    PgDatabase pg;
+    QVERIFY(pg.ok());
+    pg.createSchema();
+    FreezableRelay relay(pg.connection());
+    QVERIFY(relay.ok());
+    relay.freeze();
+    ScriptedDialogs dialogs;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        TDM dm(relay.connection() + " connect_timeout=2", DatabaseKind::Server);
+        QVERIFY(!dm.ConnectDB());
+        QVERIFY(!dm.isConnected());
+    }
+    QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Error);
+    QVERIFY2(dialogs.texts()[0].contains("timeout", Qt::CaseInsensitive), qPrintable(dialogs.texts()[0]));
+}
+
+// Another workstation holds a row lock the save needs (its own save half done, or frozen): the save ends
+// with the save message at the session's lock limit rather than waiting, stores nothing, and goes through
+// once the lock is released.
+void TestPostgres::rowLockHeldElsewhere_data() {
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<bool>("newOrder");
+    QTest::newRow("the order's row") << "SELECT * FROM Dvc WHERE DvcID = 1 FOR UPDATE" << false;
+    QTest::newRow("the receipt counter") << "SELECT * FROM Cfg FOR UPDATE" << true;
+}
+
+void TestPostgres::rowLockHeldElsewhere() {
+    QFETCH(QString, lock);
+    QFETCH(bool, newOrder);
+    PgDatabase pg;
+    QVERIFY(pg.ok());
+    pg.createSchema();
+    {
+        Connection db;
+        db.openServer(pg.connection());
+        seedOrder(db);
+    }
+    const auto save = [&](TDM& dm, const QString& name) {
+        if (newOrder) {
+            dm.qrLst.insert();
+            dm.qrLst.field("Dt").setValue(todayDateTime());
+            dm.qrLst.field("LSts").setValue(1);
+        } else {
+            dm.qrLst.edit();
+        }
+        dm.qrLst.field("ClntNm").setValue(name);
+        dm.qrLst.post();
+    };
+    ScriptedDialogs dialogs;
+    TDM dm(pg.connection(), DatabaseKind::Server);
+    dm.DB.setOptions({.busyTimeoutMs = 500});
+    QVERIFY(dm.ConnectDB());
+    Connection holder;
+    holder.openServer(pg.connection());
+    holder.begin();
+    holder.exec(lock);
+    QElapsedTimer timer;
+    timer.start();
+    save(dm, QStringLiteral("Иванов"));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.texts()[0].startsWith("Не удалось сохранить изменения.\rqrLst: "),
+             qPrintable(dialogs.texts()[0]));
+    QVERIFY2(dialogs.texts()[0].contains("lock timeout"), qPrintable(dialogs.texts()[0]));
+    QCOMPARE(holder.scalar("SELECT count(*) FROM Dvc WHERE ClntNm = 'Иванов'").toInt(), 0);
+    QCOMPARE(holder.scalar("SELECT count(*) FROM Dvc").toInt(), 1);
+    holder.rollback();
+
+    save(dm, QStringLiteral("Петров"));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(holder.scalar("SELECT count(*) FROM Dvc WHERE ClntNm = 'Петров'").toInt(), 1);
+}
+
+// A workstation frozen in the middle of a save, holding the receipt counter: the server ends its
+// transaction at the connection's idle limit, and the others draw numbers again.
+void TestPostgres::frozenWorkstationFreesItsLocks() {
+    PgDatabase pg;
+    QVERIFY(pg.ok());
+    pg.createSchema();
+    FreezableRelay relay(pg.connection());
+    QVERIFY(relay.ok());
+    Connection frozen;
+    frozen.setOptions({.idleTransactionLimitMs = 1000});
+    frozen.openServer(relay.connection());
+    frozen.begin();
+    frozen.exec("UPDATE Cfg SET DocCntr = 5");
+    relay.freeze();
+    Connection other;
+    other.setOptions({.busyTimeoutMs = 100});
+    other.openServer(pg.connection());
+    QVERIFY_THROWS_EXCEPTION(DbError, other.exec("UPDATE Cfg SET DocCntr = 9"));
+    bool saved = false;
+    for (int i = 0; i < 50 && !saved; ++i) {
+        QThread::msleep(100);
+        try {
+            other.exec("UPDATE Cfg SET DocCntr = 9");
+            saved = true;
+        } catch (const DbError&) {
+        }
+    }
+    QVERIFY(saved);
+    QCOMPARE(other.scalar("SELECT DocCntr FROM Cfg").toInt(), 9);
+}
+
+// What a person waits on in a window gets 15 s from the server; a report or an export longer, for as long
+// as it runs.
+void TestPostgres::windowsWaitFifteenSeconds() {
+    PgDatabase pg;
+    QVERIFY(pg.ok());
+    pg.createSchema();
+    TDM dm(pg.connection(), DatabaseKind::Server);
+    QVERIFY(dm.ConnectDB());
+    QCOMPARE(dm.DB.options().statementLimitMs, 15'000);
+    {
+        const LongerStatementLimit report(dm.DB, statementlimit::ReportMs);
+        QCOMPARE(dm.DB.options().statementLimitMs, 120'000);
+        // Nested, a shorter one leaves the longer in force; no limit beats any.
+        const LongerStatementLimit shorter(dm.DB, 1000);
+        QCOMPARE(dm.DB.options().statementLimitMs, 120'000);
+        const LongerStatementLimit none(dm.DB, 0);
+        QCOMPARE(dm.DB.options().statementLimitMs, 0);
+    }
+    QCOMPARE(dm.DB.options().statementLimitMs, 15'000);
 }
 
 // The program killed while another workstation holds the receipt counter, that is between storing the

@@ -27,7 +27,16 @@ std::optional<DatabaseTarget> takeTarget(const QStringList& args, int& i) {
     return t;
 }
 
+void useToolLimits(data::Connection& db) {
+    data::ConnectionOptions options = db.options();
+    options.statementLimitMs = data::statementlimit::LongOperationMs;
+    // A command may work out much between two statements of one transaction (the demo's rows).
+    options.idleTransactionLimitMs = 0;
+    db.setOptions(options);
+}
+
 void openTarget(data::Connection& db, const DatabaseTarget& target) {
+    useToolLimits(db);
     if (target.isServer())
         db.openServer(target.server);
     else
@@ -39,6 +48,7 @@ namespace {
 // Opens a server database for a new workshop database; true when it holds an unfinished copy and
 // `unfinishedCopyAllowed`, else it must hold no tables.
 bool openServerTarget(data::Connection& db, const DatabaseTarget& target, bool unfinishedCopyAllowed) {
+    useToolLimits(db);
     db.openServer(target.server);
     db.dialect().checkCaseFolding(db);
     const qint64 tables = db.dialect().tableCount(db);
@@ -52,10 +62,12 @@ bool openServerTarget(data::Connection& db, const DatabaseTarget& target, bool u
 } // namespace
 
 void openNewTarget(data::Connection& db, const DatabaseTarget& target) {
-    if (target.isServer())
+    if (target.isServer()) {
         openServerTarget(db, target, false);
-    else
-        db.create(target.file);
+        return;
+    }
+    useToolLimits(db);
+    db.create(target.file);
 }
 
 bool openServerCopyTarget(data::Connection& db, const DatabaseTarget& target) {

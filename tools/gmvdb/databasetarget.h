@@ -20,6 +20,11 @@ struct DatabaseTarget {
 // Takes one target from the arguments at `i` and moves `i` past it; nullopt when there is none.
 std::optional<DatabaseTarget> takeTarget(const QStringList& args, int& i);
 
+// gmv-db's commands may read or write every row: each statement on a server may wait for its answer up to
+// statementlimit::LongOperationMs, and a transaction stays open however long the command works between
+// two of its statements. The opening functions below set these themselves.
+void useToolLimits(data::Connection& db);
+
 // Opens an existing database without changing it.
 void openTarget(data::Connection& db, const DatabaseTarget& target);
 

@@ -119,6 +119,7 @@ std::optional<int> reportCommand(const QStringList& args, QString* report, QStri
     const bool onServer = a->target.isServer();
     data::TDM dm(onServer ? a->target.server : a->target.file,
                  onServer ? data::DatabaseKind::Server : data::DatabaseKind::File);
+    useToolLimits(dm.DB);
     if (!dm.ConnectDB()) {
         *error = messages.join(QLatin1Char('\n'));
         return 1;
