@@ -39,10 +39,14 @@ public:
             fetch();
         } catch (...) {
             finish();
+            PQclear(m_res);
             throw;
         }
     }
-    ~PgCursor() override { finish(); }
+    ~PgCursor() override {
+        finish();
+        PQclear(m_res); // the last batch read
+    }
 
     bool next() override {
         if (++m_row < m_rows) return true;

@@ -10,6 +10,7 @@
 # The build goes through the shared build lock (/tmp/gmv-build.lock, or GMV_BUILD_LOCK).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 seconds="${1:-60}"
 shift || true
 targets=("$@")
@@ -32,7 +33,7 @@ for t in "${targets[@]}"; do
     [ -f "tests/fuzz/$t.dict" ] && dict=("-dict=tests/fuzz/$t.dict")
     echo "== $t: $seconds s"
     if QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}" \
-        LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp:${LSAN_OPTIONS:-}" \
+        LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:${LSAN_OPTIONS:-}" \
         "build-fuzz/fuzz/$t" "$work/corpus" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/$t-" > "$work/log" 2>&1; then
         grep -E "^stat::number_of_executed_units|^Done " "$work/log" || true

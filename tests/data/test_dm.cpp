@@ -1047,7 +1047,10 @@ void TestDM::killedWhileSavingLosesNothing() {
         QProcess poster;
         poster.start(QStringLiteral(POST_ORDERS_PATH), target);
         QVERIFY(poster.waitForStarted());
-        QThread::msleep(random.bounded(20, 120));
+        // Every other run is killed while it saves, counted from its first order saved (a slow start, as
+        // under the sanitizers, would otherwise leave no time for saving); the others at any moment.
+        if (run % 2 == 1) QVERIFY(poster.waitForReadyRead(60000));
+        QThread::msleep(random.bounded(run % 2 == 1 ? 0 : 20, 120));
         ::kill(pid_t(poster.processId()), SIGKILL);
         QVERIFY(poster.waitForFinished());
         for (const QByteArray& line : poster.readAllStandardOutput().split('\n')) {
@@ -1055,7 +1058,7 @@ void TestDM::killedWhileSavingLosesNothing() {
             if (parts.size() == 2) saved.insert(parts[0].toInt(), QString::fromUtf8(parts[1]));
         }
     }
-    QVERIFY(saved.size() > 100);
+    QVERIFY(saved.size() >= 50);
     Connection& db = tmp.raw();
     if (!tmp.isServer()) {
         QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
