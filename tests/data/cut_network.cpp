@@ -5,88 +5,23 @@
 // one came up and the seconds the whole save took (after the message the program tries the server once
 // more, to re-read the list, which waits at most the connection's time limit).
 #include "core/dialogs.h"
-#include "rules/datetimeformat.h"
 #include "data/dm.h"
+#include "freezablerelay.h"
+#include "rules/datetimeformat.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <arpa/inet.h>
 #include <cstdio>
-#include <libpq-fe.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <thread>
 #include <unistd.h>
-
-namespace {
-
-// Copies bytes both ways until either side ends.
-void pump(int a, int b) {
-    char buffer[65536];
-    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
-    for (;;) {
-        if (poll(fds, 2, -1) < 0) break;
-        for (int i = 0; i < 2; ++i) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n <= 0 || write(fds[1 - i].fd, buffer, size_t(n)) != n) {
-                close(a);
-                close(b);
-                return;
-            }
-        }
-    }
-}
-
-QString option(const QString& connection, const char* key) {
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(connection.toUtf8().constData(), &error);
-    PQfreemem(error);
-    QString value;
-    for (PQconninfoOption* o = options; o && o->keyword; ++o)
-        if (qstrcmp(o->keyword, key) == 0 && o->val) value = QString::fromUtf8(o->val);
-    PQconninfoFree(options);
-    return value;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) return 2;
     const QString server = QString::fromLocal8Bit(argv[1]);
-    const QByteArray socketPath =
-        (option(server, "host") + QStringLiteral("/.s.PGSQL.") + option(server, "port")).toLocal8Bit();
     if (QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "up"}) != 0) return 3;
-
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 4) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return 4;
-    std::thread([listener, socketPath] {
-        for (;;) {
-            const int client = accept(listener, nullptr, nullptr);
-            if (client < 0) return;
-            const int upstream = socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un target{};
-            target.sun_family = AF_UNIX;
-            qstrncpy(target.sun_path, socketPath.constData(), sizeof target.sun_path);
-            if (connect(upstream, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
-                close(client);
-                close(upstream);
-                continue;
-            }
-            std::thread(pump, client, upstream).detach();
-        }
-    }).detach();
+    const FreezableRelay relay(server); // never frozen here: the network itself goes away
+    if (!relay.ok()) return 4;
 
     QStringList messages;
     QElapsedTimer timer;
@@ -96,10 +31,7 @@ int main(int argc, char** argv) {
         messages << m.text;
         return ui::Dialogs::Ok;
     });
-    data::TDM dm(QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3")
-                     .arg(ntohs(address.sin_port))
-                     .arg(option(server, "dbname"), option(server, "user")),
-                 data::DatabaseKind::Server);
+    data::TDM dm(relay.connection(), data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 5;
     if (QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "down"}) != 0) return 6;
     timer.start();
