@@ -1,5 +1,6 @@
 #include "orveldateedit.h"
 
+#include "core/dialogs.h"
 #include "rules/typeddate.h"
 
 #include <QCalendarWidget>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +65,10 @@ QIcon calendarGlyph() {
     return QIcon(pixmap);
 }
 
+bool hasDigits(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
 bool isCommitReason(Qt::FocusReason reason) {
     // Opening the drop-down or switching to another program does not leave the control.
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
@@ -103,6 +109,10 @@ QDate TCustomOrvelDateEdit::date() const {
     const QDate date = parseDate(text());
     if (date.isValid()) return date;
     return m_defaultToday ? QDate::currentDate() : QDate();
+}
+
+bool TCustomOrvelDateEdit::showsDate(const QDate& date) const {
+    return date.isValid() ? parseDate(text()) == date : !hasDigits(text());
 }
 
 void TCustomOrvelDateEdit::setDate(const QDate& date) {
@@ -194,7 +204,15 @@ void TCustomOrvelDateEdit::commitUserDate() {
     const QDate typed = date();
     QDate committed = typed;
     bool accept = true;
-    if (OnAcceptUserDate) OnAcceptUserDate(this, committed, accept);
+    // Read as the empty date, a text that is no date would silently clear the date.
+    if (!parseDate(text()).isValid() && hasDigits(text())) {
+        accept = false;
+        ui::Dialogs::warning(QStringLiteral("\"%1\" — не дата. Введите дату в виде ДД.ММ.ГГГГ "
+                                            "(например, %2) или оставьте поле пустым.")
+                                 .arg(text().trimmed(), formatDate(QDate::currentDate())));
+    } else if (OnAcceptUserDate) {
+        OnAcceptUserDate(this, committed, accept);
+    }
     if (!accept) {
         userDateRefused(committed);
         startFlash();
@@ -210,6 +228,10 @@ void TCustomOrvelDateEdit::commitUserDate() {
 void TCustomOrvelDateEdit::userDateAccepted(const QDate&) {}
 
 void TCustomOrvelDateEdit::userDateRefused(const QDate&) {}
+
+void TCustomOrvelDateEdit::showAcceptedDate() {
+    setDate(m_lastAccepted);
+}
 
 void TCustomOrvelDateEdit::startFlash() {
     if (isFlashing()) return;
@@ -231,7 +253,7 @@ void TCustomOrvelDateEdit::flashStep() {
     }
     m_flashTimer->stop();
     m_flashStep = 0;
-    setDate(m_lastAccepted);
+    showAcceptedDate();
     setFont(m_savedFont);
     setEnabled(m_savedEnabled);
 }

@@ -16,8 +16,10 @@ class QToolButton;
 // out and going back to the last accepted date.
 //
 // A date is committed when the user leaves the control or presses Enter after editing the text, and when
-// he picks a date in the calendar. Subclasses (the data-aware edit) hook into the commit through the
-// protected virtual functions.
+// he picks a date in the calendar. A text that is no date (31.02.2024, a half-typed one) is never
+// committed: the user is told so and the text goes back to the last accepted date, as for a date the
+// owner refused; an emptied text commits the empty date. Subclasses (the data-aware edit) hook into the
+// commit through the protected virtual functions.
 class TCustomOrvelDateEdit : public QLineEdit {
     Q_OBJECT
 
@@ -51,6 +53,9 @@ public:
     QCalendarWidget* calendar() const { return m_calendar; }
     void showCalendar();
 
+    // Whether the text shows this date: its digits for a date, no digits at all for the null date.
+    bool showsDate(const QDate& date) const;
+
     static QString formatDate(const QDate& date);
     // Day, month and four-digit year separated by points; anything else is a null date.
     static QDate parseDate(const QString& text);
@@ -70,6 +75,9 @@ protected:
     virtual void userDateRefused(const QDate& date);
     // Whether the keys may change the text (the data-aware edit also asks its dataset).
     virtual bool canEditText() const;
+    // Shows the date the text returns to when a flash ends: the last accepted date (the data-aware edit
+    // shows its field's value, which belongs to the row shown now).
+    virtual void showAcceptedDate();
 
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -25,12 +25,20 @@ bool TOrvelDBDateEdit::canEditText() const {
     return TCustomOrvelDateEdit::canEditText() && m_link.canModify();
 }
 
-void TOrvelDBDateEdit::dataChange() {
+QDate TOrvelDBDateEdit::fieldDate() const {
     const data::Field* f = field();
-    const QDate shown = f && !f->isNull() ? f->asDateTime().date() : QDate();
+    return f && !f->isNull() ? f->asDateTime().date() : QDate();
+}
+
+void TOrvelDBDateEdit::dataChange() {
+    const QDate stored = fieldDate();
     // Showing the same date again would only lose the cursor and the selection.
-    if (!isModified() && parseDate(text()) == shown) return;
-    setDate(shown);
+    if (!isModified() && showsDate(stored)) return;
+    setDate(stored);
+}
+
+void TOrvelDBDateEdit::showAcceptedDate() {
+    setDate(fieldDate());
 }
 
 void TOrvelDBDateEdit::reset() {

@@ -9,7 +9,8 @@
 // state. A key that changes the text puts the dataset into edit state when the source allows auto-edit
 // (and is swallowed when the field cannot be changed), so the typed text counts as a pending change;
 // a committed date is written into the field (a null date clears it) and OnDataUpdate runs. Esc puts
-// the field's value back.
+// the field's value back. The text always shows the current row's value unless the user is typing: a
+// refused text returns to the field's value, whichever row the dataset has moved to meanwhile.
 class TOrvelDBDateEdit : public TCustomOrvelDateEdit {
     Q_OBJECT
 
@@ -40,10 +41,12 @@ public:
 protected:
     void userDateAccepted(const QDate& date) override;
     bool canEditText() const override;
+    void showAcceptedDate() override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QDate fieldDate() const;
     void dataChange();
 
     TFieldDataLink m_link;

@@ -7,10 +7,12 @@
 #include "controls/dbmemo.h"
 #include "controls/orveldbdateedit.h"
 #include "controls/orveldblookupedit.h"
+#include "core/dialogs.h"
 #include "core/reporterrors.h"
 #include "core/waitservice.h"
 #include "db/nz.h"
 #include "db/picturestore.h"
+#include "rules/orderdates.h"
 
 #include <QHideEvent>
 #include <QShowEvent>
@@ -29,6 +31,9 @@ TDetailsPage::TDetailsPage(QTabWidget* pcMain, data::TDM& dm, TReferenceBooks& b
     layout->addWidget(pnlDtlsInfo);
     layout->addWidget(pnlDtlsPC, 1);
     layout->addWidget(pnlDtlsBtns);
+    dbeOutDt->OnAcceptUserDate = [this](TCustomOrvelDateEdit*, QDate& date, bool& accept) {
+        acceptIssueDate(date, accept);
+    };
     // The data module tells when the works' changes may have changed the sketch.
     m_subscriptions.push_back(
         m_dm.sketchChanged.subscribe([this](bool currentLineOnly) { ShowSketch(currentLineOnly); }));
@@ -76,6 +81,29 @@ void TDetailsPage::tsDtlsShow() {
     SetClientEditEvents(false);
     showClientTexts();
     SetClientEditEvents(true);
+    focusFirstField();
+}
+
+void TDetailsPage::focusFirstField() {
+    if (m_dm.qrLst.state() == data::DatasetState::Insert) {
+        dbleClntNm->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The first field in the page's Tab order that takes the focus.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
+void TDetailsPage::acceptIssueDate(QDate& date, bool& accept) {
+    const data::Field& received = m_dm.qrLst.field(QStringLiteral("Dt"));
+    const QString refusal =
+        data::IssueDateBeforeReceiptMessage(received.isNull() ? QDate() : received.asDateTime().date(), date);
+    if (refusal.isEmpty()) return;
+    ui::Dialogs::warning(refusal);
+    accept = false;
 }
 
 void TDetailsPage::showClientTexts() {

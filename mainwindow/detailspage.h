@@ -162,6 +162,12 @@ private:
     // Whether the customer texts belong to the order being saved: the page is shown, or being left.
     bool clientTextsCurrent() const;
     void deleteLine(data::Dataset& lines);
+    // Where typing goes when the page opens: a new order's customer name, else the first field.
+    void focusFirstField();
+    // Refuses an issue date earlier than the order's receipt date, with a message naming both.
+    void acceptIssueDate(QDate& date, bool& accept);
+    // Puts the customer book on the row of the customer the edits show, when the book has it.
+    void locateShownCustomer();
     void loadSketch(const QVariant& work);
 
     QTabWidget* m_pcMain;

@@ -35,8 +35,31 @@ void TDetailsPage::dbleClntChange(QObject* sender) {
     }
 }
 
+void TDetailsPage::locateShownCustomer() {
+    data::Dataset& clnt = m_dm.tbClnt;
+    const QString name = dbleClntNm->text();
+    if (name.isEmpty() || !clnt.isActive()) return;
+    const data::Field& nm = clnt.field(QStringLiteral("Nm"));
+    const data::Field& adr = clnt.field(QStringLiteral("Adr"));
+    const data::Field& tel = clnt.field(QStringLiteral("Tel"));
+    // The row with the same name, address and phone; else the first of the same name.
+    int sameName = -1;
+    for (int i = 0; i < clnt.recordCount(); ++i) {
+        if (data::NzStr(clnt.valueAt(i, nm)) != name) continue;
+        if (data::NzStr(clnt.valueAt(i, adr)) == dbleClntAdr->text() &&
+            data::NzStr(clnt.valueAt(i, tel)) == dbleClntTel->text()) {
+            clnt.moveTo(i);
+            return;
+        }
+        if (sameName < 0) sameName = i;
+    }
+    if (sameName >= 0) clnt.moveTo(sameName);
+}
+
 void TDetailsPage::btClntFromHBClick() {
     data::TDM& dm = m_dm;
+    // The book opens at the order's own customer.
+    locateShownCustomer();
     const QVariant chosen = m_books.flatWindow().ShowHdBk(
         &dm.tbClnt, {"Nm", "Tel", "Eml", "Adr", "INN", "OGRN"},
         {"Наим./ФИО", "Тел.", "EMail", "Адрес", "ИНН", "ОГРН"}, QStringLiteral("Справочник: <Клиенты>"),

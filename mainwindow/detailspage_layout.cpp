@@ -235,8 +235,10 @@ QGroupBox* TDetailsPage::buildNotesGroup() {
     dbmNts = new TDBMemo(gbNts);
     dbmNts->setObjectName(QStringLiteral("dbmNts"));
     dbmNts->setFrameShape(QFrame::NoFrame);
-    dbmNts->setLineWrapMode(QPlainTextEdit::NoWrap);
-    dbmNts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Notes are read at a glance: long lines wrap at the box's width (a long word too).
+    dbmNts->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    dbmNts->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    dbmNts->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     dbmNts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dbmNts->setDataSource(&m_dm.dsLst);
     dbmNts->setDataField(QStringLiteral("Nts"));

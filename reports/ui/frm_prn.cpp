@@ -1,8 +1,10 @@
 #include "reports/ui/frm_prn.h"
 
 #include "controls/orveldateedit.h"
+#include "core/dialogs.h"
 #include "core/reporterrors.h"
 #include "reports/engine/reportpreview.h"
+#include "rules/typeddate.h"
 
 #include <QButtonGroup>
 #include <QFont>
@@ -171,7 +173,20 @@ void TfrmPrn::rgRptClick() {
     }
 }
 
+bool TfrmPrn::periodReady() {
+    const int index = rgRptItemIndex();
+    if (index != 1 && index != 3 && index != 5 && index != 6) return true;
+    // A date edit that has just refused its text has told the user already.
+    if (deFDt->isFlashing() || deLDt->isFlashing()) return false;
+    const QString refusal = data::TypedPeriodMessage(deFDt->text(), deLDt->text());
+    if (refusal.isEmpty()) return true;
+    ui::Dialogs::warning(refusal);
+    return false;
+}
+
 void TfrmPrn::btPreviewClick() {
+    // A report runs only on a period of two days in order.
+    if (!periodReady()) return;
     // An error ends the run with one message; the dialog stays open.
     core::reportErrors([this] {
         switch (rgRptItemIndex()) {

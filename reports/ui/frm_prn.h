@@ -52,6 +52,8 @@ public:
 
 private:
     void buildControls();
+    // Whether the chosen report's period (when it has one) is two dates in order; else says what is wrong.
+    bool periodReady();
 
     reports::TRDM& m_rdm;
 };

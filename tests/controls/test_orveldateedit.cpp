@@ -1,4 +1,5 @@
 #include "controls/orveldateedit.h"
+#include "scripteddialogs.h"
 
 #include <QCalendarWidget>
 #include <QTableView>
@@ -18,6 +19,8 @@ private slots:
     void typingAndLeavingCommits_data();
     void typingAndLeavingCommits();
     void refusedDateFlashesAndReturns();
+    void textThatIsNoDateIsRefused_data();
+    void textThatIsNoDateIsRefused();
     void handlerMayAdjustTheDate();
     void keys_data();
     void keys();
@@ -91,8 +94,6 @@ void TestOrvelDateEdit::typingAndLeavingCommits_data() {
     QTest::newRow("points skip to the next part") << "7.11.2023" << false << QDate(2023, 11, 7);
     QTest::newRow("emptied") << "" << false << QDate();
     QTest::newRow("emptied, default today") << "" << true << QDate::currentDate();
-    QTest::newRow("not a date") << "31022023" << false << QDate();
-    QTest::newRow("short year") << "010223" << false << QDate();
 }
 
 void TestOrvelDateEdit::typingAndLeavingCommits() {
@@ -137,6 +138,50 @@ void TestOrvelDateEdit::refusedDateFlashesAndReturns() {
     QVERIFY(m_edit->isEnabled());
     QVERIFY(!m_edit->font().strikeOut());
     QCOMPARE(asked.size(), 1);
+}
+
+void TestOrvelDateEdit::textThatIsNoDateIsRefused_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<QString>("named"); // the text the message quotes
+    QTest::newRow("no such day, leave") << "31022024" << false << "31.02.2024";
+    QTest::newRow("no such day, Enter") << "31022024" << true << "31.02.2024";
+    QTest::newRow("month 13") << "01132024" << false << "01.13.2024";
+    QTest::newRow("short year") << "010223" << false << "01.02.23";
+    QTest::newRow("half typed") << "12" << true << "12..";
+}
+
+// The text is neither committed as the empty date nor left standing: the user is told, and the edit
+// shows the date it had again.
+void TestOrvelDateEdit::textThatIsNoDateIsRefused() {
+    QFETCH(QString, typed);
+    QFETCH(bool, byEnter);
+    QFETCH(QString, named);
+
+    ScriptedDialogs dialogs;
+    bool asked = false;
+    m_edit->OnAcceptUserDate = [&asked](TCustomOrvelDateEdit*, QDate&, bool&) { asked = true; };
+    m_edit->setDate(QDate(2020, 6, 1));
+    focusEdit();
+    QTest::keyClick(m_edit, Qt::Key_Delete);
+    QTest::keyClicks(m_edit, typed);
+    if (byEnter)
+        QTest::keyClick(m_edit, Qt::Key_Return);
+    else
+        leaveEdit();
+
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.messages().first().kind, ui::Dialogs::Kind::Warning);
+    QVERIFY2(dialogs.texts().first().startsWith("\"" + named + "\" — не дата"),
+             qPrintable(dialogs.texts().first()));
+    QVERIFY(!asked);
+    QCOMPARE(m_changed, 0);
+    QVERIFY(m_edit->isFlashing());
+    QCOMPARE(m_edit->date(), QDate(2020, 6, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_edit->isFlashing(), 2000);
+    QCOMPARE(m_edit->text(), QStringLiteral("01.06.2020"));
+    QCOMPARE(m_edit->lastAcceptedDate(), QDate(2020, 6, 1));
+    QCOMPARE(dialogs.count(), 1);
 }
 
 void TestOrvelDateEdit::handlerMayAdjustTheDate() {

@@ -2,8 +2,8 @@
 #include "controls/orveldbdateedit.h"
 #include "db/connection.h"
 #include "db/datasource.h"
-#include "rules/datetimeformat.h"
 #include "db/query.h"
+#include "rules/datetimeformat.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 
@@ -29,6 +29,8 @@ private slots:
     void dateFirstKeyEditsOnlyWhenAllowed_data();
     void dateFirstKeyEditsOnlyWhenAllowed();
     void dateEscPutsTheFieldBack();
+    void dateTextThatIsNoDateKeepsTheField_data();
+    void dateTextThatIsNoDateKeepsTheField();
     void dateCalendarPickWritesTheField();
 
     void editFollowsTheDataset();
@@ -251,6 +253,45 @@ void TestDBControls::dateEscPutsTheFieldBack() {
     leave();
     QCOMPARE(m_dataUpdates, 0);
     QVERIFY(!m_table->isEditing());
+}
+
+void TestDBControls::dateTextThatIsNoDateKeepsTheField_data() {
+    QTest::addColumn<bool>("moveDuringFlash");
+    QTest::newRow("row stays") << false;
+    QTest::newRow("row moves while the text flashes") << true;
+}
+
+// A refused text neither clears the field nor stays in the edit: every row shows its own date after it.
+void TestDBControls::dateTextThatIsNoDateKeepsTheField() {
+    QFETCH(bool, moveDuringFlash);
+
+    focus(m_date);
+    QTest::keyClicks(m_date, "31022024");
+    leave();
+    QCOMPARE(m_dialogs->count(), 1);
+    QVERIFY(m_dialogs->texts().first().startsWith("\"31.02.2024\" — не дата"));
+    QCOMPARE(m_dataUpdates, 0);
+    QCOMPARE(m_table->field("Dt").asDateTime().date(), QDate(2024, 3, 1));
+    if (moveDuringFlash) {
+        m_table->post();
+        m_table->next(); // the second order has no date
+        QTRY_VERIFY_WITH_TIMEOUT(!m_date->isFlashing(), 2000);
+        QCOMPARE(m_date->text(), QStringLiteral(".."));
+        QVERIFY(!m_date->date().isValid());
+        m_table->next();
+        QCOMPARE(m_date->text(), QStringLiteral("05.03.2024"));
+        m_table->prior();
+        QCOMPARE(m_date->text(), QStringLiteral(".."));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_date->isFlashing(), 2000);
+        QCOMPARE(m_date->text(), QStringLiteral("01.03.2024"));
+        m_table->post();
+        m_table->next();
+        QVERIFY(!m_date->date().isValid());
+        QCOMPARE(m_date->text(), QStringLiteral(".."));
+    }
+    QCOMPARE(storedValue(QStringLiteral("Dt"), 1).toString(),
+             data::formatStoredDateTime(data::makeDateTime(QDate(2024, 3, 1))));
 }
 
 void TestDBControls::dateCalendarPickWritesTheField() {

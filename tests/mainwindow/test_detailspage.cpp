@@ -8,6 +8,7 @@
 #include "books/treehbgrid.h"
 #include "controls/dbedit.h"
 #include "controls/dblookupcombobox.h"
+#include "controls/dbmemo.h"
 #include "controls/editfordblookup.h"
 #include "controls/orveldbdateedit.h"
 #include "controls/orveldbgrid.h"
@@ -34,8 +35,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -101,6 +105,11 @@ private slots:
     void gridFilterStaysWithItsOrder();
     void leavingByAnotherPageKeepsTheTypedCustomer();
     void issueDateCanBeEntered();
+    void issueDateRefusals_data();
+    void issueDateRefusals();
+    void typingGoesToTheFirstField();
+    void customerBookOpensAtTheOrdersCustomer();
+    void notesWrapTheirLines();
     void materialTypingReachesTheLine_data();
     void materialTypingReachesTheLine();
     void workTypingReachesTheLine_data();
@@ -761,6 +770,113 @@ void TestDetailsPage::issueDateCanBeEntered() {
     QTest::keyClick(p->dbeOutDt, Qt::Key_Return);
     QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
     QCOMPARE(stored("SELECT ODt FROM Dvc WHERE DvcID = 1").toDateTime().date(), QDate(2019, 9, 20));
+}
+
+void TestDetailsPage::issueDateRefusals_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: the date is taken
+    QTest::addColumn<QDate>("stored");
+    QTest::newRow("no such day") << "31022024"
+                                 << "\"31.02.2024\" — не дата" << QDate();
+    QTest::newRow("before the receipt date")
+        << "12092019"
+        << "Дата выдачи заказа 12.09.2019 раньше даты его приема 13.09.2019. Укажите дату выдачи не раньше "
+           "даты приема."
+        << QDate();
+    QTest::newRow("the receipt day itself") << "13092019"
+                                            << "" << QDate(2019, 9, 13);
+}
+
+// A date typed with Tab after it: a text that is no date, or a day before the order was taken in, is
+// refused with a message and never stored; afterwards every order shows its own issue date.
+void TestDetailsPage::issueDateRefusals() {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QDate, stored);
+    TDetailsPage* p = page();
+    editOrder(1);
+    p->dbeOutDt->setFocus(Qt::TabFocusReason);
+    p->dbeOutDt->selectAll();
+    QTest::keyClicks(p->dbeOutDt, typed);
+    QTest::keyClick(p->dbeOutDt, Qt::Key_Tab);
+    QVERIFY(!p->dbeOutDt->hasFocus());
+    QCOMPARE(m_fx->dialogs().count(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QVERIFY2(m_fx->dialogs().texts().first().startsWith(message),
+                 qPrintable(m_fx->dialogs().texts().first()));
+        QCOMPARE(m_fx->dialogs().messages().first().kind, ui::Dialogs::Kind::Warning);
+    }
+    QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
+    QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsLst);
+    const QVariant odt = this->stored("SELECT ODt FROM Dvc WHERE DvcID = 1");
+    QCOMPARE(odt.isNull() ? QDate() : odt.toDateTime().date(), stored);
+
+    // The other order has no issue date, and shows none.
+    editOrder(2);
+    QVERIFY(!p->dbeOutDt->date().isValid());
+    QCOMPARE(p->dbeOutDt->text(), QStringLiteral(".."));
+    QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
+    editOrder(1);
+    QCOMPARE(p->dbeOutDt->date(), stored);
+    QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
+    QCOMPARE(m_fx->dialogs().count(), message.isEmpty() ? 0 : 1);
+}
+
+// Keys pressed right after the page opens reach a field: a new order's customer name, whatever had the
+// focus before (an earlier Cancel included); an opened order's first field.
+void TestDetailsPage::typingGoesToTheFirstField() {
+    TDetailsPage* p = page();
+    editOrder(1);
+    QCOMPARE(QApplication::focusWidget(), p->dbeDocN);
+    p->btDtlsCancel->setFocus();
+    QTest::mouseClick(p->btDtlsCancel, Qt::LeftButton);
+    addOrder();
+    QCOMPARE(QApplication::focusWidget(), p->dbleClntNm->edit());
+    typeText(QApplication::focusWidget(), QStringLiteral("Петров"));
+    QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
+    QCOMPARE(stored("SELECT ClntNm FROM Dvc WHERE DvcID = (SELECT max(DvcID) FROM Dvc)").toString(),
+             QStringLiteral("Петров"));
+    addOrder();
+    QCOMPARE(QApplication::focusWidget(), p->dbleClntNm->edit());
+    QTest::mouseClick(p->btDtlsCancel, Qt::LeftButton);
+}
+
+// The customer book opens on the row of the customer the order's fields show.
+void TestDetailsPage::customerBookOpensAtTheOrdersCustomer() {
+    TDetailsPage* p = page();
+    TfrmHdBk* frmHdBk = m_fx->main()->frmHdBk;
+    QStringList opened;
+    auto arm = [&] {
+        whenShown(frmHdBk, [frmHdBk, &opened] {
+            const QModelIndex current = frmHdBk->dbg->currentIndex();
+            opened << frmHdBk->dbg->model()->index(current.row(), 0).data().toString();
+            QTest::mouseClick(frmHdBk->btCancel, Qt::LeftButton);
+        });
+    };
+    m_fx->dm().tbClnt.first();
+    editOrder(1);
+    arm();
+    QTest::mouseClick(p->btClntFromHB, Qt::LeftButton);
+    p->dbleClntNm->edit()->selectAll();
+    typeText(p->dbleClntNm->edit(), QStringLiteral("Иванов Пётр"));
+    arm();
+    QTest::mouseClick(p->btClntFromHB, Qt::LeftButton);
+    QCOMPARE(opened, (QStringList{QStringLiteral("Петрова Анна"), QStringLiteral("Иванов Пётр")}));
+    QTest::mouseClick(p->btDtlsCancel, Qt::LeftButton);
+}
+
+void TestDetailsPage::notesWrapTheirLines() {
+    const QString note = QStringLiteral("Камень в оправе шатается, клиент просит проверить все крапана и ") +
+                         QString(200, u'ж');
+    m_fx->db().raw().exec(QStringLiteral("UPDATE Dvc SET Nts = '%1' WHERE DvcID = 1").arg(note));
+    m_fx->dm().qrLst.refresh();
+    TDetailsPage* p = page();
+    editOrder(1);
+    QCOMPARE(p->dbmNts->toPlainText(), note);
+    QVERIFY(p->dbmNts->document()->firstBlock().layout()->lineCount() > 2);
+    QCOMPARE(p->dbmNts->horizontalScrollBar()->maximum(), 0);
+    QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
+    QCOMPARE(stored("SELECT Nts FROM Dvc WHERE DvcID = 1").toString(), note);
 }
 
 // ---------------------------------------------------------------- typing in the lines

@@ -24,6 +24,9 @@ private slots:
     void previewRunsTheSelectedEntry();
     void noSelectionDoesNothing();
     void periodKeptBetweenOpenings();
+    void periodMustBeTwoDaysInOrder_data();
+    void periodMustBeTwoDaysInOrder();
+    void typedTextThatIsNoDateRunsNothing();
     void conditionsFromTheControls();
     void brokenTemplateKeepsTheDialogOpen();
 };
@@ -144,6 +147,86 @@ void TestFrmPrn::periodKeptBetweenOpenings() {
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.deFDt->date(), QDate(2020, 1, 1));
     QCOMPARE(dlg.deLDt->date(), QDate::currentDate());
+}
+
+void TestFrmPrn::periodMustBeTwoDaysInOrder_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("message"); // empty: the reports run
+    QTest::newRow("no such first day")
+        << "31.02.2024"
+        << "29.02.2024"
+        << "\"31.02.2024\" — не дата: укажите первый день периода в виде ДД.ММ.ГГГГ.";
+    QTest::newRow("no such last day")
+        << "01.02.2024"
+        << "30.02.2024"
+        << "\"30.02.2024\" — не дата: укажите последний день периода в виде ДД.ММ.ГГГГ.";
+    QTest::newRow("half typed") << "01.02.20"
+                                << "29.02.2024"
+                                << "\"01.02.20\" — не дата: укажите первый день периода в виде ДД.ММ.ГГГГ.";
+    QTest::newRow("first day empty") << ""
+                                     << "29.02.2024"
+                                     << "Укажите первый день периода.";
+    QTest::newRow("wrong way round")
+        << "01.03.2024"
+        << "29.02.2024"
+        << "Период задан наоборот: первый день 01.03.2024 позже последнего 29.02.2024.";
+    QTest::newRow("one day") << "29.02.2024"
+                             << "29.02.2024"
+                             << "";
+}
+
+// Every entry with a period refuses one that is not two days in order, and runs nothing; the entries
+// without a period do not look at it.
+void TestFrmPrn::periodMustBeTwoDaysInOrder() {
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, message);
+    ReportFixture fx;
+    TfrmPrn dlg(fx.rdm());
+    fx.rdm().setShowHook([&](const reports::engine::PreparedReport&) { ++fx.shows; });
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.deFDt->setText(first);
+    dlg.deLDt->setText(last);
+    ScriptedDialogs dialogs;
+    for (int index : {1, 3, 5, 6}) {
+        clickItem(dlg, index);
+        dialogs.clear();
+        const int before = fx.shows;
+        if (index >= 5 && message.isEmpty())
+            continue; // the exports write files: their runs are tested elsewhere
+        QTest::mouseClick(dlg.btPreview, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(fx.shows, before + (message.isEmpty() ? 1 : 0));
+    }
+    dialogs.clear();
+    clickItem(dlg, 2);
+    QTest::mouseClick(dlg.btPreview, Qt::LeftButton);
+    QCOMPARE(dialogs.count(), 0);
+    QVERIFY(fx.shows > 0);
+}
+
+// A text the user typed that is no date is refused as he leaves the edit for "Просмотр": one message.
+void TestFrmPrn::typedTextThatIsNoDateRunsNothing() {
+    ReportFixture fx;
+    TfrmPrn dlg(fx.rdm());
+    fx.rdm().setShowHook([&](const reports::engine::PreparedReport&) { ++fx.shows; });
+    dlg.show();
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    clickItem(dlg, 3);
+    dlg.deFDt->setFocus(Qt::TabFocusReason);
+    dlg.deFDt->selectAll();
+    QTest::keyClicks(dlg.deFDt, "31022024");
+    ScriptedDialogs dialogs;
+    QTest::mouseClick(dlg.btPreview, Qt::LeftButton);
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.texts().first().startsWith("\"31.02.2024\" — не дата"),
+             qPrintable(dialogs.texts().first()));
+    QCOMPARE(fx.shows, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.deFDt->isFlashing(), 2000);
+    QCOMPARE(dlg.deFDt->date(), QDate::currentDate().addMonths(-1));
 }
 
 // The module reads the controls at the moment it asks.
