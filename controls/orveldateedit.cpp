@@ -285,3 +285,7 @@ void TCustomOrvelDateEdit::calendarPicked(const QDate& picked) {
     showUserDate(picked);
     commitUserDate();
 }
+
+QString PeriodMessage(const TCustomOrvelDateEdit& firstDay, const TCustomOrvelDateEdit& lastDay) {
+    return data::TypedPeriodMessage(firstDay.text(), lastDay.text());
+}

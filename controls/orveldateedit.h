@@ -103,6 +103,10 @@ private:
     bool m_defaultToday = false;
 };
 
+// The message that refuses a period typed into two date edits (its first and last day), saying what is
+// wrong; an empty text when the period is two days in order.
+QString PeriodMessage(const TCustomOrvelDateEdit& firstDay, const TCustomOrvelDateEdit& lastDay);
+
 // The program's unbound date edit (period fields of the order-list filter and the print dialog).
 class TOrvelDateEdit : public TCustomOrvelDateEdit {
     Q_OBJECT

@@ -4,7 +4,6 @@
 #include "core/dialogs.h"
 #include "core/reporterrors.h"
 #include "reports/engine/reportpreview.h"
-#include "rules/typeddate.h"
 
 #include <QButtonGroup>
 #include <QFont>
@@ -178,7 +177,7 @@ bool TfrmPrn::periodReady() {
     if (index != 1 && index != 3 && index != 5 && index != 6) return true;
     // A date edit that has just refused its text has told the user already.
     if (deFDt->isFlashing() || deLDt->isFlashing()) return false;
-    const QString refusal = data::TypedPeriodMessage(deFDt->text(), deLDt->text());
+    const QString refusal = PeriodMessage(*deFDt, *deLDt);
     if (refusal.isEmpty()) return true;
     ui::Dialogs::warning(refusal);
     return false;

@@ -1,6 +1,6 @@
-// Fuzz target: what a user types into the program's edits: a date into a date edit, and a text into a
-// field of each kind (whole numbers, reals, money, dates, yes/no), as the field takes it; also money
-// and stored dates read back from text.
+// Fuzz target: what a user types into the program's edits: a date into a date edit (and the period of
+// two), and a text into a field of each kind (whole numbers, reals, money, dates, yes/no), as the field
+// takes it; also money and stored dates read back from text.
 #include "db/dberror.h"
 #include "db/field.h"
 #include "rules/currency.h"
@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString text = QString::fromUtf8(bytes);
     data::ParseTypedDate(text);
+    data::TypedPeriodMessage(text, QStringLiteral("01.01.2024"));
+    data::TypedPeriodMessage(QStringLiteral("01.01.2024"), text);
     data::parseStoredDateTime(QStringView(text));
     data::parseStoredDateTime(QByteArrayView(bytes));
     data::Currency money;
