@@ -207,8 +207,7 @@ void TCustomOrvelDateEdit::commitUserDate() {
     // Read as the empty date, a text that is no date would silently clear the date.
     if (!parseDate(text()).isValid() && hasDigits(text())) {
         accept = false;
-        ui::Dialogs::warning(QStringLiteral("\"%1\" — не дата. Введите дату в виде ДД.ММ.ГГГГ "
-                                            "(например, %2) или оставьте поле пустым.")
+        ui::Dialogs::warning(QStringLiteral("\"%1\" — не дата. Введите дату в виде ДД.ММ.ГГГГ, например %2.")
                                  .arg(text().trimmed(), formatDate(QDate::currentDate())));
     } else if (OnAcceptUserDate) {
         OnAcceptUserDate(this, committed, accept);
