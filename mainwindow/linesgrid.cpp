@@ -28,6 +28,14 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         TOrvelGridDelegate::paint(painter, option, index);
+        // A marked cell keeps a frame of the warning colour on the selected row too, inside the focus frame.
+        if (!m_lines->cellMark(index).isEmpty()) {
+            painter->save();
+            painter->setPen(QPen(TLinesGrid::markColor().darker(130), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option.rect.adjusted(2, 2, -2, -2));
+            painter->restore();
+        }
         if (!m_lines->showsEditButton(index)) return;
         QStyleOptionButton button;
         button.rect = TLinesGrid::buttonRectIn(option.rect);
