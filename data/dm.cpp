@@ -169,6 +169,17 @@ void TDM::defineFields() {
     addColumns(qrDvc_TMCMv, "TMCMv", {"Loss", "IQnt", "IBQnt"});
     for (const char* grams : {"BQnt", "IBQnt"})
         qrDvc_TMCMv.field(grams).decimals = 3;
+    // Quantities and grams are never below 0; the labels name the grid's columns in the message.
+    const std::pair<const char*, const char*> amounts[] = {{"IQnt", "Оприходовано, кол-во"},
+                                                           {"IBQnt", "Оприходовано, в граммах"},
+                                                           {"Qnt", "Списано, кол-во"},
+                                                           {"BQnt", "Списано, в граммах"},
+                                                           {"InArt", "Списано, в изделии (г)"}};
+    for (const auto& [name, label] : amounts) {
+        Field& f = qrDvc_TMCMv.field(QString::fromLatin1(name));
+        f.nonNegative = true;
+        f.displayLabel = QString::fromUtf8(label);
+    }
     qrDvc_TMCMv.setMaster(&qrLst);
 
     qrDvc_Wrk.setUpdateTable("DvcWrk", "DvcWrkID");

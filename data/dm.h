@@ -53,6 +53,16 @@ public:
 
     // The next automatic receipt number, or nothing when none can be drawn (the user has been told).
     std::optional<QString> NextDocNumber();
+    // The number the next automatic number will be, drawn with this format, digit count and counter
+    // value today, without drawing it: the first counter value from `counter` on whose number no order
+    // carries yet. Throws DbError.
+    struct NumberPreview {
+        QString number;
+        qint64 counter = 0;
+        // Numbers passed over because orders already carry them.
+        qint64 skipped = 0;
+    };
+    NumberPreview previewDocNumber(const QString& format, int digits, qint64 counter);
     GramsConversion ConvertToGrams(const QVariant& materialKey, const QVariant& quantity,
                                    bool wantUnit = true, bool wantGrams = true, bool wantBaseUnit = true);
     void FillConversionFields(const QVariant& materialKey, const QVariant& quantity, Field* unitName,
@@ -129,7 +139,11 @@ private:
     void wireHandlers();
     void EnsureMaterialClasses();
     void checkIsProgramDatabase();
-    std::optional<qint64> drawCounter();
+    // Draws a counter value, advancing the counter at least past `from`; see dm_numbering.cpp.
+    std::optional<qint64> drawCounter(qint64 from);
+    // The first counter value from `from` on whose number no order carries (`from` itself for a format
+    // that does not change with the counter).
+    qint64 firstFreeCounter(const QString& format, int digits, qint64 from, int year);
     // NextDocNumber, with an error of the database passed on.
     std::optional<QString> drawDocNumber();
     void refuseNumber(const QString& text);

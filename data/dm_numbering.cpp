@@ -4,7 +4,9 @@
 #include "rules/receiptnumber.h"
 
 #include <QDate>
+#include <QHash>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <limits>
 #include <utility>
 
@@ -20,22 +22,25 @@ void TDM::refuseNumber(const QString& text) {
 }
 
 // Takes the counter value for the next automatic number and advances it in one statement, so that two
-// workstations drawing at the same moment never get the same value. A counter that is not a whole
-// number, or that cannot advance any further, is left alone. When nothing can be drawn the user is told
-// why and the result is empty: the order is saved without a number rather than with one that another
-// order may already carry. An error of the database passes on.
-std::optional<qint64> TDM::drawCounter() {
+// workstations drawing at the same moment never get the same value. The value taken is the counter's,
+// or `from` when the counter stands below it (numbers before `from` are known to be taken by orders).
+// A counter that is not a whole number, or that cannot advance any further, is left alone. When nothing
+// can be drawn the user is told why and the result is empty: the order is saved without a number rather
+// than with one that another order may already carry. An error of the database passes on.
+std::optional<qint64> TDM::drawCounter(qint64 from) {
     if (tbCfg.isEmpty()) {
         refuseNumber(QStringLiteral("Нет строки настроек."));
         return std::nullopt;
     }
     const Params params = {{QStringLiteral("id"), tbCfg.field("CfgID").value()},
+                           {QStringLiteral("from"), from},
                            {QStringLiteral("limit"), std::numeric_limits<qint64>::max()}};
     // A whole number equals itself cast to an integer; a text, a blob or a fraction does not.
     const QVariant drawn = DB.scalar(
-        QStringLiteral("UPDATE Cfg SET DocCntr = COALESCE(DocCntr, 1) + 1 "
+        QStringLiteral("UPDATE Cfg SET DocCntr = CASE WHEN COALESCE(DocCntr, 1) < :from THEN :from "
+                       "ELSE COALESCE(DocCntr, 1) END + 1 "
                        "WHERE CfgID = :id AND (DocCntr IS NULL OR DocCntr = CAST(DocCntr AS BIGINT)) "
-                       "AND COALESCE(DocCntr, 1) < :limit RETURNING DocCntr - 1"),
+                       "AND COALESCE(DocCntr, 1) < :limit AND :from < :limit RETURNING DocCntr - 1"),
         params);
     tbCfg.refresh();
     if (!drawn.isNull()) return drawn.toLongLong();
@@ -55,6 +60,49 @@ std::optional<qint64> TDM::drawCounter() {
     return std::nullopt;
 }
 
+// The counter may have been set back in the settings to numbers that orders carry already; those are
+// passed over. The numbers are looked up a batch at a time through the index on the order's number.
+qint64 TDM::firstFreeCounter(const QString& format, int digits, qint64 from, int year) {
+    if (!FormatHasCounter(format)) return from;
+    constexpr int Batch = 64;
+    for (qint64 start = from;;) {
+        Params params;
+        QStringList marks;
+        QHash<QString, qint64> counterOf;
+        for (qint64 c = start; c < start + Batch && c < std::numeric_limits<qint64>::max(); ++c) {
+            if (!ReceiptNumberFitProblem(format, digits, c).isEmpty()) break;
+            const QString number = FormatReceiptNumber(format, digits, c, year);
+            if (number.isEmpty()) return c;
+            const QString name = QStringLiteral("n%1").arg(params.size());
+            params.emplace_back(name, number);
+            marks << QLatin1Char(':') + name;
+            counterOf.insert(number, c);
+        }
+        // Past the last number that can be drawn: the draw itself says why there is none.
+        if (params.empty()) return start;
+        QSet<qint64> taken;
+        const std::unique_ptr<Cursor> rows = DB.select(
+            QStringLiteral("SELECT DISTINCT N FROM Dvc WHERE N IN (%1)").arg(marks.join(QLatin1Char(','))),
+            params);
+        while (rows->next())
+            if (const auto it = counterOf.constFind(rows->toText(0)); it != counterOf.cend())
+                taken.insert(*it);
+        const qint64 end = start + qint64(params.size());
+        for (qint64 c = start; c < end; ++c)
+            if (!taken.contains(c)) return c;
+        start = end;
+    }
+}
+
+TDM::NumberPreview TDM::previewDocNumber(const QString& format, int digits, qint64 counter) {
+    const int year = QDate::currentDate().year();
+    NumberPreview out;
+    out.counter = firstFreeCounter(format, digits, counter, year);
+    out.skipped = out.counter - counter;
+    out.number = FormatReceiptNumber(format, digits, out.counter, year);
+    return out;
+}
+
 std::optional<QString> TDM::drawDocNumber() {
     LoadSettings(true);
     const settings::SettingsStore& store = settingsStore;
@@ -62,20 +110,28 @@ std::optional<QString> TDM::drawDocNumber() {
     const int digits = store.readInteger(NumberingSection, NumberDigitsKey, DefaultNumberDigits);
     // A number too long for the order is refused before a counter value is spent on it.
     const QVariant stored = tbCfg.isEmpty() ? QVariant() : tbCfg.field("DocCntr").value();
-    const QString problem =
-        ReceiptNumberFitProblem(format, digits, stored.isNull() ? 1 : stored.toLongLong());
+    const qint64 start = stored.isNull() ? 1 : stored.toLongLong();
+    const QString problem = ReceiptNumberFitProblem(format, digits, start);
     if (!problem.isEmpty()) {
         refuseNumber(problem + QStringLiteral(" Квитанция сохранена без номера."));
         return std::nullopt;
     }
-    const std::optional<qint64> counter = drawCounter();
-    if (!counter) return std::nullopt;
-    // Another workstation may have moved the counter on since it was read above.
-    if (const QString late = ReceiptNumberFitProblem(format, digits, *counter); !late.isEmpty()) {
-        refuseNumber(late + QStringLiteral(" Квитанция сохранена без номера."));
-        return std::nullopt;
+    const int year = QDate::currentDate().year();
+    for (qint64 from = start;;) {
+        const qint64 free = firstFreeCounter(format, digits, from, year);
+        const std::optional<qint64> counter = drawCounter(free);
+        if (!counter) return std::nullopt;
+        // Another workstation may have moved the counter on since it was read above.
+        if (const QString late = ReceiptNumberFitProblem(format, digits, *counter); !late.isEmpty()) {
+            refuseNumber(late + QStringLiteral(" Квитанция сохранена без номера."));
+            return std::nullopt;
+        }
+        // A value other than the free one was drawn when another workstation had moved the counter past
+        // it: that value's number is looked at again, and the next one drawn when an order carries it.
+        if (*counter == free || firstFreeCounter(format, digits, *counter, year) == *counter)
+            return FormatReceiptNumber(format, digits, *counter, year);
+        from = *counter + 1;
     }
-    return FormatReceiptNumber(format, digits, *counter, QDate::currentDate().year());
 }
 
 std::optional<QString> TDM::NextDocNumber() {

@@ -59,6 +59,19 @@ int compareValues(const QVariant& a, const QVariant& b) {
 
 namespace {
 
+// A number below 0 (an integer, a double or money); nothing else is.
+bool isNegative(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>() < Currency();
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toDouble() < 0;
+    default:
+        return false;
+    }
+}
+
 QString lookupKeyText(const QVariant& v) {
     if (v.isNull()) return QString();
     switch (v.metaType().id()) {
@@ -717,7 +730,12 @@ void Dataset::setCurrentValue(Field& f, const QVariant& value) {
     if (!isEditing())
         throw DbError(QStringLiteral("%1: набор данных не в режиме редактирования или вставки").arg(m_name));
     if (f.readOnly) throw DbError(QStringLiteral("Поле '%1' нельзя изменить").arg(f.name()));
-    m_editRow->values[f.index()] = Field::normalize(f.type(), value);
+    QVariant stored = Field::normalize(f.type(), value);
+    if (f.nonNegative && isNegative(stored))
+        throw DbError(QStringLiteral("«%1»: значение не может быть отрицательным (введено %2).")
+                          .arg(f.displayLabel.isEmpty() ? f.name() : f.displayLabel,
+                               Field::plainText(f.type(), stored)));
+    m_editRow->values[f.index()] = std::move(stored);
     m_modified = true;
     markChanged();
     notify(DataEvent::FieldChanged, &f);

@@ -32,6 +32,8 @@ public:
     bool readOnly = false;
     bool required = false;
     bool visible = true;
+    // A number below 0 is refused (DbError naming displayLabel) whenever the field is given a value.
+    bool nonNegative = false;
     // Number of decimals shown for numbers (-1: general format) and their thousands grouping. Money is
     // always shown with two decimals and grouping (MoneyText).
     int decimals = -1;

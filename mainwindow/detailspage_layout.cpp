@@ -3,6 +3,7 @@
 #include "detailspage.h"
 
 #include "controls/formhelpers.h"
+#include "gramsbalance.h"
 #include "linesgrid.h"
 #include "moneytab.h"
 #include "sketchimage.h"
@@ -317,6 +318,7 @@ QWidget* TDetailsPage::buildMaterialsTab() {
     // The titles of several levels stay grouped: the columns keep their places.
     dbgTMC->horizontalHeader()->setSectionsMovable(false);
     box->addWidget(dbgTMC);
+    box->addWidget(new TGramsBalance(m_dm.dsDvc_TMCMv, dbgTMC, tsDtlsTMC));
     return tsDtlsTMC;
 }
 

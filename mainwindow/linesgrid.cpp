@@ -2,11 +2,16 @@
 
 #include "core/reporterrors.h"
 
+#include "db/datasetmodel.h"
+
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QToolTip>
+#include <utility>
 
 // The grid's delegate plus the choosing button and yes/no cells without an editor of their own.
 class TLinesGridDelegate : public TOrvelGridDelegate {
@@ -23,6 +28,14 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         TOrvelGridDelegate::paint(painter, option, index);
+        // A marked cell keeps a frame of the warning colour on the selected row too, inside the focus frame.
+        if (!m_lines->cellMark(index).isEmpty()) {
+            painter->save();
+            painter->setPen(QPen(TLinesGrid::markColor().darker(130), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option.rect.adjusted(2, 2, -2, -2));
+            painter->restore();
+        }
         if (!m_lines->showsEditButton(index)) return;
         QStyleOptionButton button;
         button.rect = TLinesGrid::buttonRectIn(option.rect);
@@ -45,6 +58,17 @@ public:
             }
         }
         return TOrvelGridDelegate::editorEvent(event, model, option, index);
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() == QEvent::ToolTip) {
+            if (const QString mark = m_lines->cellMark(index); !mark.isEmpty()) {
+                QToolTip::showText(event->globalPos(), mark, view, option.rect);
+                return true;
+            }
+        }
+        return TOrvelGridDelegate::helpEvent(event, view, option, index);
     }
 
 private:
@@ -94,6 +118,22 @@ void TLinesGrid::editButtonClicked() {
             if (grid) core::reportErrors([&grid] { grid->OnEditButtonClick(); });
         },
         Qt::QueuedConnection);
+}
+
+void TLinesGrid::setCellMark(CellMark mark) {
+    m_cellMark = std::move(mark);
+    viewport()->update();
+}
+
+QString TLinesGrid::cellMark(const QModelIndex& index) const {
+    if (!m_cellMark || !index.isValid() || !datasetModel()) return QString();
+    const data::Field* field = datasetModel()->fieldAt(index.column());
+    return field ? m_cellMark(index.row(), *field) : QString();
+}
+
+void TLinesGrid::initCellStyle(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    TOrvelRxDBGrid::initCellStyle(option, index);
+    if (!cellMark(index).isEmpty()) option->backgroundBrush = markColor();
 }
 
 void TLinesGrid::discardEditor() {

@@ -6,6 +6,10 @@
 #include <QRect>
 #include <functional>
 
+namespace data {
+class Field;
+}
+
 // The grid of an order's material or work lines on the details page: the extended grid with the editor
 // always open, Enter saving the row, no rows added or deleted through the grid's own keys (the tool bar
 // does that), and one column whose current cell carries a small "..." button that chooses the line's
@@ -30,8 +34,17 @@ public:
     // Where the button is drawn in a cell of that rectangle.
     static QRect buttonRectIn(const QRect& cell);
 
+    // Marks cells that call for attention: given a row and the field of a column, the mark's text
+    // (empty: none). A marked cell is drawn on a warning colour and shows the text as its tooltip.
+    using CellMark = std::function<QString(int row, const data::Field& field)>;
+    void setCellMark(CellMark mark);
+    // The mark of a cell (empty: none).
+    QString cellMark(const QModelIndex& index) const;
+    static QColor markColor() { return QColor(255, 205, 160); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void initCellStyle(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
     friend class TLinesGridDelegate;
@@ -39,4 +52,5 @@ private:
     void editButtonClicked();
 
     int m_editButtonColumn = -1;
+    CellMark m_cellMark;
 };

@@ -2,6 +2,7 @@
 
 #include "controls/formhelpers.h"
 #include "moneygrid.h"
+#include "moneytotals.h"
 
 #include "core/imagelist.h"
 #include "core/reporterrors.h"
@@ -49,6 +50,8 @@ TMoneyTab::TMoneyTab(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     dbgDtlsCsh = new TMoneyGrid(&m_dm.dsDvc_Csh, false, this);
     dbgDtlsCsh->setObjectName(QStringLiteral("dbgDtlsCsh"));
     layout->addWidget(dbgDtlsCsh);
+    pnlMoneyTotals = new TMoneyTotals(m_dm, this);
+    layout->addWidget(pnlMoneyTotals);
 
     pmAddDtlsMny = new QMenu(this);
     pmAddDtlsMny->setObjectName(QStringLiteral("pmAddDtlsMny"));

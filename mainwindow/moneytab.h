@@ -7,6 +7,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class TMoneyGrid;
+class TMoneyTotals;
 namespace data {
 class TDM;
 }
@@ -42,6 +43,8 @@ public:
     QToolButton* btEdtDtlsMny;
     QToolButton* btDelDtlsMny;
     TMoneyGrid* dbgDtlsCsh;
+    // The order's totals under the entries.
+    TMoneyTotals* pnlMoneyTotals;
     QMenu* pmAddDtlsMny;
     // One link per linked item of the add menu, in the order of the items.
     std::vector<MoneyLink> MoneyLinks;

@@ -34,6 +34,10 @@ qint64 ReceiptNumberLength(const QString& format, int minDigits, qint64 counter)
     return format.size() - 3 * counters + counters * digits - 4 * years + 2 * years;
 }
 
+bool FormatHasCounter(const QString& format) {
+    return format.contains(QStringLiteral("[N]"), Qt::CaseInsensitive);
+}
+
 QString ReceiptNumberFitProblem(const QString& format, int minDigits, qint64 counter) {
     if (ReceiptNumberLength(format, minDigits, counter) <= MaxReceiptNumberLength) return QString();
     return QStringLiteral("Номер квитанции не может быть длиннее %1 знаков: уменьшите количество цифр "

@@ -22,6 +22,10 @@ QString FormatReceiptNumber(const QString& format, int minDigits, qint64 counter
 // The length FormatReceiptNumber would give, computed without building the number.
 qint64 ReceiptNumberLength(const QString& format, int minDigits, qint64 counter);
 
+// Whether numbers of this format change with the counter (it holds "[N]" in any letter case): only then
+// can a number that an order already carries be skipped by drawing the next counter value.
+bool FormatHasCounter(const QString& format);
+
 // Why numbers of this format and digit count cannot be stored (they would be longer than the number
 // column holds), or the empty text when they can.
 QString ReceiptNumberFitProblem(const QString& format, int minDigits, qint64 counter);

@@ -11,6 +11,7 @@ packages=(
     cups printer-driver-cups-pdf cups-filters ghostscript
     iproute2 util-linux
     clang libclang-rt-14-dev # the fuzz targets (scripts/fuzz.sh)
+    xvfb x11-apps # looking at the windows at a chosen screen size (xvfb-run, xwd)
 )
 missing=()
 for p in "${packages[@]}"; do

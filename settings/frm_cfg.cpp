@@ -7,6 +7,7 @@
 #include "data/dm.h"
 #include "rules/receiptnumber.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr int kClientWidth = 296;
-constexpr int kClientHeight = 112;
+constexpr int kClientHeight = 148;
 constexpr int kMargin = 8;
 constexpr int kRowTop = 12;
 constexpr int kRowStep = 32;
@@ -59,8 +60,48 @@ TfrmCfg::TfrmCfg(data::TDM& dm, QWidget* parent)
     edDocNCharCnt->setObjectName(QStringLiteral("edDocNCharCnt"));
     place(lbDocNCharCnt, edDocNCharCnt, 76);
 
+    lbNextNumber = new QLabel(this);
+    lbNextNumber->setObjectName(QStringLiteral("lbNextNumber"));
+    lbNextNumber->setWordWrap(true);
+    lbNextNumber->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int top = kRowTop + row * kRowStep - 4;
+    lbNextNumber->setGeometry(kMargin, top, kClientWidth - 2 * kMargin, kClientHeight - top - 4);
+
     edNextDocN->setDataField(QStringLiteral("DocCntr"));
     edNextDocN->setDataSource(&m_dm.dsCfg);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(edNextDocN), edDocNFmt, edDocNCharCnt})
+        connect(edit, &QLineEdit::textChanged, this,
+                [this] { core::reportErrors([this] { showNextNumber(); }); });
+}
+
+void TfrmCfg::showNextNumber() {
+    if (!isVisible() || !m_dm.isConnected()) return;
+    bool ok = false;
+    const QString counterText = edNextDocN->text().trimmed();
+    const qint64 counter = counterText.isEmpty() ? 1 : counterText.toLongLong(&ok);
+    if (!counterText.isEmpty() && !ok) {
+        lbNextNumber->setText(QStringLiteral("Номер следующей квитанции должен быть целым числом."));
+        return;
+    }
+    int digits = edDocNCharCnt->text().trimmed().toInt(&ok);
+    if (!ok)
+        digits = m_dm.settingsStore.readInteger(data::NumberingSection, data::NumberDigitsKey,
+                                                data::DefaultNumberDigits);
+    const QString format = edDocNFmt->text();
+    if (const QString problem = data::ReceiptNumberFitProblem(format, digits, counter); !problem.isEmpty()) {
+        lbNextNumber->setText(problem);
+        return;
+    }
+    const data::TDM::NumberPreview next = m_dm.previewDocNumber(format, digits, counter);
+    QString text = QStringLiteral("Следующая квитанция получит номер %1.").arg(next.number);
+    const int year = QDate::currentDate().year();
+    const QString first = data::FormatReceiptNumber(format, digits, counter, year);
+    if (next.skipped == 1)
+        text += QStringLiteral(" Номер %1 уже есть у квитанции и будет пропущен.").arg(first);
+    else if (next.skipped > 1)
+        text += QStringLiteral(" Номера с %1 по %2 уже есть у квитанций и будут пропущены.")
+                    .arg(first, data::FormatReceiptNumber(format, digits, next.counter - 1, year));
+    lbNextNumber->setText(text);
 }
 
 void TfrmCfg::showEvent(QShowEvent* event) {
@@ -77,6 +118,7 @@ void TfrmCfg::FormShow() {
         store.readString(data::NumberingSection, data::NumberFormatKey, data::DefaultNumberFormat));
     edDocNCharCnt->setText(QString::number(
         store.readInteger(data::NumberingSection, data::NumberDigitsKey, data::DefaultNumberDigits)));
+    showNextNumber();
 }
 
 void TfrmCfg::FormClose() {

@@ -10,8 +10,10 @@ class TDM;
 }
 
 // The settings window: the next receipt number (the counter of the Cfg row, edited in place), the
-// format of a new receipt number and the number of digits its counter is padded to. It has no OK or
-// Cancel: however it is closed (close button, Esc, done()), the settings are written back.
+// format of a new receipt number and the number of digits its counter is padded to, and below them the
+// number the next order will get with what is typed (numbers that orders carry already are passed
+// over). It has no OK or Cancel: however it is closed (close button, Esc, done()), the settings are
+// written back.
 class TfrmCfg : public QDialog {
     Q_OBJECT
 
@@ -32,10 +34,14 @@ public:
     QLineEdit* edDocNFmt;
     QLabel* lbDocNCharCnt;
     QLineEdit* edDocNCharCnt;
+    // The number the next order will get.
+    QLabel* lbNextNumber;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Says which number will be drawn next with the values typed now.
+    void showNextNumber();
     data::TDM& m_dm;
 };

@@ -42,6 +42,7 @@ private slots:
     void numbering_data();
     void numbering();
     void typedOrExistingNumbersDrawNothing();
+    void setBackCounterSkipsTakenNumbers();
     void twoProcessesNeverShareANumber();
     void settingsRoundTrip();
     void materialChain_data();
@@ -403,9 +404,53 @@ void TestDM::typedOrExistingNumbersDrawNothing() {
     QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 13);
 }
 
+// A counter set back in the settings below numbers that orders carry: the numbers drawn pass over them,
+// whether the order is numbered as it is stored or when it is saved again without a number, and the
+// settings window's preview names the same number.
+void TestDM::setBackCounterSkipsTakenNumbers() {
+    TempDatabase tmp;
+    const QString y = yy();
+    tmp.raw().exec("INSERT INTO Dvc (N, LSts) VALUES (:a, 1), (:b, 1), (:c, 1), ('РУЧ-2006', 1)",
+                   {{"a", y + "-2001"}, {"b", y + "-2002"}, {"c", y + "-2004"}});
+    tmp.raw().exec("UPDATE Cfg SET DocCntr = 2001");
+    TDM dm(tmp.path(), tmp.kind());
+    QVERIFY(dm.ConnectDB());
+    const TDM::NumberPreview preview = dm.previewDocNumber("[YY]-[N]", 4, 2001);
+    QCOMPARE(preview.number, y + "-2003");
+    QCOMPARE(preview.skipped, 2);
+    // The preview draws nothing.
+    QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 2001);
+    QCOMPARE(dm.previewDocNumber("РУЧ-[N]", 0, 2005).number, QStringLiteral("РУЧ-2005"));
+    QCOMPARE(dm.previewDocNumber("РУЧ-[n]", 0, 2006).number, QStringLiteral("РУЧ-2007"));
+    dm.qrLst.insert();
+    dm.qrLst.field("LSts").setValue(1);
+    dm.qrLst.post();
+    QCOMPARE(dm.qrLst.field("N").asString(), y + "-2003");
+    QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 2004);
+    // An order that lost its number draws again when saved, past 2004 too.
+    dm.qrLst.edit();
+    dm.qrLst.field("N").clear();
+    dm.qrLst.post();
+    QCOMPARE(dm.qrLst.field("N").asString(), y + "-2005");
+    QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 2006);
+    // A format without the counter cannot pass over anything: every order gets the same text.
+    tmp.raw().exec("UPDATE Cfg SET Data = :d", {{"d", "[AutoNum]\r\nFmt=РУЧ-2006\r\n"}});
+    dm.qrLst.insert();
+    dm.qrLst.field("LSts").setValue(1);
+    dm.qrLst.post();
+    QCOMPARE(dm.qrLst.field("N").asString(), QStringLiteral("РУЧ-2006"));
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Dvc WHERE N = 'РУЧ-2006'").toInt(), 2);
+}
+
+// Several workstations drawing at once never share a number, nor take one that an order carries.
 void TestDM::twoProcessesNeverShareANumber() {
     TempDatabase tmp;
     tmp.raw().exec("UPDATE Cfg SET Data = :d", {{"d", "[AutoNum]\r\nFmt=[N]\r\nNumCharCnt=0\r\n"}});
+    QSet<QString> taken;
+    for (int n = 3; n <= 150; n += 3) {
+        tmp.raw().exec("INSERT INTO Dvc (N, LSts) VALUES (:n, 1)", {{"n", QString::number(n)}});
+        taken.insert(QString::number(n));
+    }
     const int perProcess = 150;
     QProcess a, b;
     for (QProcess* p : {&a, &b})
@@ -418,8 +463,11 @@ void TestDM::twoProcessesNeverShareANumber() {
         all += QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     }
     QCOMPARE(all.size(), 2 * perProcess);
-    QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 2 * perProcess);
-    QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 2 * perProcess + 1);
+    const QSet<QString> drawn(all.begin(), all.end());
+    QCOMPARE(drawn.size(), 2 * perProcess);
+    QVERIFY(!drawn.intersects(taken));
+    // Only the taken numbers were passed over.
+    QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 2 * perProcess + int(taken.size()) + 1);
 }
 
 void TestDM::settingsRoundTrip() {

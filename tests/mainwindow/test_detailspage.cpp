@@ -20,10 +20,12 @@
 #include "mainwindow/cashpage.h"
 #include "mainwindow/detailspage.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/gramsbalance.h"
 #include "mainwindow/linesgrid.h"
 #include "mainwindow/listpage.h"
 #include "mainwindow/moneygrid.h"
 #include "mainwindow/moneytab.h"
+#include "mainwindow/moneytotals.h"
 #include "mainwindow/sketchimage.h"
 #include "mainwindowfixture.h"
 #include "typing.h"
@@ -42,6 +44,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 #include <functional>
 
@@ -117,6 +120,10 @@ private slots:
     void openingAndConfirmingKeepsLongTexts_data();
     void openingAndConfirmingKeepsLongTexts();
     void moneyReadsAsMoney();
+    void negativeAmountsRefused_data();
+    void negativeAmountsRefused();
+    void gramsThatDoNotAddUpAreMarked();
+    void moneyTotalsFollowTheOrder();
 
 private:
     TDetailsPage* page() const { return m_fx->main()->tsDtls; }
@@ -1056,6 +1063,155 @@ void TestDetailsPage::moneyReadsAsMoney() {
     QTRY_COMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Browse);
     QCOMPARE(stored("SELECT Amt FROM Csh WHERE CshID = 1").toLongLong(), 12505000LL);
     QCOMPARE(money->index(0, TMoneyGrid::AmountColumn).data().toString(), QStringLiteral("1 250,50"));
+}
+
+namespace {
+
+// A gold line of order 1 whose grams all follow its 5,25 received (loss 7 %).
+void insertGoldLine(Connection& raw) {
+    raw.exec("INSERT INTO TMCDoc (TMCDocID, Dvc, N) VALUES (1, 1, 'S-19-0001')");
+    raw.exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt, IBQnt, Loss, Qnt, BQnt, InArt, PrcOut) VALUES "
+             "(1, 1, 10, 5.25, 5.25, 7, 5.25, 5.25, 4.91, 1000)");
+}
+
+// Types into a cell of the current line and saves it with Enter.
+void typeInCell(TLinesGrid* grid, int column, const QString& text) {
+    grid->setFocus();
+    grid->setSelectedColumn(column);
+    grid->setEditorMode(true);
+    auto* editor = qobject_cast<QLineEdit*>(grid->editor());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The value is written and the row saved a moment later, in the event queue.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(grid->dataSet()->state(), DatasetState::Browse);
+}
+
+} // namespace
+
+// A quantity or weight below 0 is refused with a message where it is typed: the line keeps its stored
+// values, and the grams keep following the quantity stored.
+void TestDetailsPage::negativeAmountsRefused_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("received quantity") << 2 << "IQnt";
+    QTest::newRow("received grams") << 4 << "IBQnt";
+    QTest::newRow("written-off quantity") << 6 << "Qnt";
+    QTest::newRow("written-off grams") << 8 << "BQnt";
+    QTest::newRow("grams in the article") << 9 << "InArt";
+}
+
+void TestDetailsPage::negativeAmountsRefused() {
+    QFETCH(int, column);
+    QFETCH(QString, field);
+    insertGoldLine(m_fx->db().raw());
+    editOrder(1);
+    TLinesGrid* grid = page()->dbgTMC;
+    typeInCell(grid, column, QStringLiteral("-5"));
+    QCOMPARE(m_fx->dialogs().count(), 1);
+    QVERIFY2(m_fx->dialogs().texts()[0].contains(QStringLiteral("не может быть отрицательным")),
+             qPrintable(m_fx->dialogs().texts()[0]));
+    QCOMPARE(grid->model()->index(0, column).data(Qt::EditRole).toString(),
+             field == "InArt" ? QStringLiteral("4,91") : QStringLiteral("5,25"));
+    QTest::mouseClick(page()->btDtlsOK, Qt::LeftButton);
+    const QString line = QStringLiteral(" FROM TMCMv WHERE TMCMvID = 1");
+    for (const char* f : {"IQnt", "IBQnt", "Qnt", "BQnt"})
+        QCOMPARE(stored(QStringLiteral("SELECT %1").arg(QLatin1String(f)) + line).toDouble(), 5.25);
+    QCOMPARE(stored("SELECT InArt" + line).toDouble(), 4.91);
+    // A quantity of 0 is taken, and its grams follow it.
+    editOrder(1);
+    typeInCell(grid, 2, QStringLiteral("0"));
+    QCOMPARE(m_fx->dialogs().count(), 1);
+    QTest::mouseClick(page()->btDtlsOK, Qt::LeftButton);
+    QCOMPARE(stored("SELECT IBQnt" + line).toDouble(), 0.0);
+}
+
+// Raising the weight received after the weight written off was filled leaves grams in no column: the
+// line's grams cells are marked with the difference, and the sums under the grid say so; writing the
+// same off again balances the line.
+void TestDetailsPage::gramsThatDoNotAddUpAreMarked() {
+    insertGoldLine(m_fx->db().raw());
+    TDetailsPage* p = page();
+    editOrder(1);
+    auto* balance = p->tsDtlsTMC->findChild<TGramsBalance*>();
+    QVERIFY(balance && balance->isVisible());
+    TLinesGrid* grid = p->dbgTMC;
+    QAbstractItemModel* model = grid->model();
+    QCOMPARE(balance->balance().unbalancedLines, 0);
+    QVERIFY(grid->cellMark(model->index(0, 4)).isEmpty());
+    QVERIFY(balance->text().contains(QStringLiteral("получено 5,25; списано 5,25")));
+
+    typeInCell(grid, 2, QStringLiteral("6,5"));
+    QCOMPARE(m_fx->dm().qrDvc_TMCMv.field("BQnt").asFloat(), 5.25);
+    QTRY_COMPARE(balance->balance().unbalancedLines, 1);
+    QCOMPARE(balance->balance().unaccounted, 1.25);
+    QVERIFY2(balance->text().contains(QStringLiteral("1,25 г получено сверх списанного")),
+             qPrintable(balance->text()));
+    for (int column : {4, 8, 9, 10, 11})
+        QVERIFY2(grid->cellMark(model->index(0, column)).contains(QStringLiteral("1,25 г получено сверх")),
+                 qPrintable(QString::number(column)));
+    for (int column : {0, 2, 5, 6})
+        QVERIFY(grid->cellMark(model->index(0, column)).isEmpty());
+    // The mark is the cell's tooltip.
+    const QRect cell = grid->visualRect(model->index(0, 8));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid->viewport(), &help);
+    QTRY_VERIFY(QToolTip::text().contains(QStringLiteral("1,25 г получено сверх")));
+    QToolTip::hideText();
+
+    // Stored, the line is marked when the order is opened again.
+    QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
+    editOrder(1);
+    QTRY_COMPARE(balance->balance().unbalancedLines, 1);
+    QVERIFY(!grid->cellMark(model->index(0, 10)).isEmpty());
+    typeInCell(grid, 6, QStringLiteral("6,5"));
+    QTRY_COMPARE(balance->balance().unbalancedLines, 0);
+    QCOMPARE(balance->balance().writtenOff(), 6.5);
+    QVERIFY(grid->cellMark(model->index(0, 4)).isEmpty());
+    QVERIFY(!balance->text().contains(QStringLiteral("Не сходятся")));
+    QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
+}
+
+// The totals under the money entries follow the works, the materials and the entries as they change.
+void TestDetailsPage::moneyTotalsFollowTheOrder() {
+    insertGoldLine(m_fx->db().raw()); // 5,25 at 1 000: 5 250,00
+    m_fx->db().raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES "
+                          "(1, 1, 1, 0, 2, 1500000), (2, 1, 2, 0, 1, 12505000)");
+    m_fx->db().raw().exec(
+        "INSERT INTO Csh (CshID, Dvc, Dt, Amt) VALUES (1, 1, '2019-09-13T10:00:00', 30000000)");
+    TDetailsPage* p = page();
+    editOrder(1);
+    clickTab(p->pcDtls, p->tsDtlsMny);
+    TMoneyTotals* totals = p->tsDtlsMny->pnlMoneyTotals;
+    QVERIFY(totals->isVisible());
+    auto shows = [totals](const char* works, const char* materials, const char* paid, const char* caption,
+                          const char* due) {
+        return totals->lbWorksTotal->text() == QString::fromUtf8(works) &&
+               totals->lbMaterialsTotal->text() == QString::fromUtf8(materials) &&
+               totals->lbPaid->text() == QString::fromUtf8(paid) &&
+               totals->lbDueCaption->text() == QString::fromUtf8(caption) &&
+               totals->lbDue->text() == QString::fromUtf8(due);
+    };
+    QTRY_VERIFY2(shows("1 550,50", "5 250,00", "3 000,00", "К оплате:", "3 800,50"),
+                 qPrintable(totals->lbDue->text()));
+    // Paid for a work line: the entry counts whatever it is tied to.
+    addMoney(QStringLiteral("Гравировка (1x1 250,50)"), QStringLiteral("4000"));
+    QTRY_VERIFY2(shows("1 550,50", "5 250,00", "7 000,00", "Переплата:", "199,50"),
+                 qPrintable(totals->lbDue->text()));
+    // Another quantity of a work, and a material line deleted.
+    clickTab(p->pcDtls, p->tsWrkTMC);
+    QVERIFY(m_fx->dm().qrDvc_Wrk.locate("DvcWrkID", 1));
+    typeInCell(p->dbgWrk, 2, QStringLiteral("3"));
+    clickTab(p->pcDtls, p->tsDtlsTMC);
+    m_fx->dialogs().answer(ui::Dialogs::Yes);
+    QTest::mouseClick(p->btDelTMC, Qt::LeftButton);
+    clickTab(p->pcDtls, p->tsDtlsMny);
+    QTRY_VERIFY2(shows("1 700,50", "0,00", "7 000,00", "Переплата:", "5 299,50"),
+                 qPrintable(totals->lbDue->text()));
+    QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
 }
 
 QTEST_MAIN(TestDetailsPage)

@@ -1,4 +1,5 @@
 #include "rules/grams.h"
+#include "rules/gramsbalance.h"
 #include "rules/rounding.h"
 
 #include <QtTest>
@@ -27,6 +28,9 @@ private slots:
     void currencyValuesStayExact();
     void amount_data();
     void amount();
+    void lineBalance_data();
+    void lineBalance();
+    void orderBalance();
 };
 
 void TestGrams::dec2_data() {
@@ -189,6 +193,64 @@ void TestGrams::amount() {
     QFETCH(QVariant, price);
     QFETCH(qint64, raw);
     QCOMPARE(data::AmountOf(qnt, price).raw(), raw);
+}
+
+// What of the grams received is in none of the columns written off (in the article, remainder, loss).
+void TestGrams::lineBalance_data() {
+    QTest::addColumn<QVariant>("ibqnt");
+    QTest::addColumn<QVariant>("bqnt");
+    QTest::addColumn<QVariant>("inArt");
+    QTest::addColumn<QVariant>("loss");
+    QTest::addColumn<double>("unaccounted");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("computed chain adds up")
+        << QVariant(10.7) << QVariant(10.7) << QVariant(10.0) << QVariant(7) << 0.0 << QString();
+    QTest::newRow("typed article weight, the rest a remainder")
+        << QVariant(10.7) << QVariant(10.7) << QVariant(9.0) << QVariant(7) << 0.0 << QString();
+    // The weight received raised from 5,25 to 6,5 after the weight written off was filled from it.
+    QTest::newRow("received raised afterwards")
+        << QVariant(6.5) << QVariant(5.25) << QVariant(4.91) << QVariant(7) << 1.25
+        << QStringLiteral("1,25 г получено сверх списанного");
+    QTest::newRow("more written off than received")
+        << QVariant(5.0) << QVariant(6.0) << QVariant(6.0) << QVariant(0) << -1.0
+        << QStringLiteral("1,00 г списано сверх полученного");
+    QTest::newRow("nothing received, something written off")
+        << QVariant() << QVariant(2.0) << QVariant(2.0) << QVariant(0) << -2.0
+        << QStringLiteral("2,00 г списано сверх полученного");
+    QTest::newRow("an article: no grams at all")
+        << QVariant() << QVariant() << QVariant() << QVariant(0) << 0.0 << QString();
+    QTest::newRow("third decimal of a stone rounds away")
+        << QVariant(0.123) << QVariant(0.123) << QVariant(0.12) << QVariant(0) << 0.0 << QString();
+}
+
+void TestGrams::lineBalance() {
+    QFETCH(QVariant, ibqnt);
+    QFETCH(QVariant, bqnt);
+    QFETCH(QVariant, inArt);
+    QFETCH(QVariant, loss);
+    QFETCH(double, unaccounted);
+    QFETCH(QString, text);
+    const data::LineGrams line = data::LineGramsOf(ibqnt, bqnt, inArt, loss);
+    QCOMPARE(line.unaccounted, unaccounted);
+    QCOMPARE(line.balanced(), unaccounted == 0);
+    QCOMPARE(data::UnaccountedGramsText(line.unaccounted), text);
+}
+
+// An order's sums: the columns add up line by line, and differences of opposite signs do not hide
+// that two lines are off.
+void TestGrams::orderBalance() {
+    data::GramsBalance order;
+    order.add(data::LineGramsOf(10.7, 10.7, 9.0, 7)); // in the article 9, loss 0,63, remainder 1,07
+    order.add(data::LineGramsOf(6.5, 5.25, 4.91, 7)); // 1,25 received over
+    order.add(data::LineGramsOf(1.0, 2.25, 2.25, 0)); // 1,25 written off over
+    QCOMPARE(order.received, 18.2);
+    QCOMPARE(order.inArticle, 16.16);
+    QCOMPARE(order.lost, 0.97);
+    QCOMPARE(order.remainder, 1.07);
+    QCOMPARE(order.writtenOff(), 18.2);
+    QCOMPARE(order.unaccounted, 0.0);
+    QCOMPARE(order.unbalancedLines, 2);
+    QCOMPARE(data::GramsBalance().writtenOff(), 0.0);
 }
 
 QTEST_APPLESS_MAIN(TestGrams)

@@ -27,6 +27,7 @@ private slots:
     void escRestoresTypedCounterBeforeClosing();
     void refusedCounterKeepsTheStoredOne();
     void numbersThatCannotFitAreRefused();
+    void nextNumberIsShown();
 
 private:
     void openWindow();
@@ -95,8 +96,8 @@ QVariant TestFrmCfg::stored(const char* column) {
 void TestFrmCfg::windowLayout() {
     QCOMPARE(m_form->objectName(), QStringLiteral("frmCfg"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Настройки"));
-    QCOMPARE(m_form->minimumSize(), QSize(296, 112));
-    QCOMPARE(m_form->maximumSize(), QSize(296, 112));
+    QCOMPARE(m_form->minimumSize(), QSize(296, 148));
+    QCOMPARE(m_form->maximumSize(), QSize(296, 148));
     const Qt::WindowFlags flags = m_form->windowFlags();
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
@@ -122,6 +123,8 @@ void TestFrmCfg::windowLayout() {
                  row.name);
         QVERIFY(row.label->geometry().right() < row.edit->x());
     }
+    QVERIFY(m_form->rect().contains(m_form->lbNextNumber->geometry()));
+    QVERIFY(m_form->lbNextNumber->y() > m_form->edDocNCharCnt->geometry().bottom());
     QCOMPARE(m_form->edNextDocN->dataSource(), &m_dm->dsCfg);
     QCOMPARE(m_form->edNextDocN->dataField(), QStringLiteral("DocCntr"));
 
@@ -279,6 +282,43 @@ void TestFrmCfg::numbersThatCannotFitAreRefused() {
     m_form->close();
     QCOMPARE(m_dialogs->count(), 0);
     QCOMPARE(stored("Data").toString(), QStringLiteral("[AutoNum]\r\nFmt=[YY]-[N]\r\nNumCharCnt=252\r\n"));
+}
+
+// The window says which number the next order gets with what is typed, passing over the numbers that
+// orders carry already, as the drawing does.
+void TestFrmCfg::nextNumberIsShown() {
+    const QString yy = QDate::currentDate().toString(QStringLiteral("yy"));
+    m_tmp->raw().exec(QStringLiteral("INSERT INTO Dvc (N, LSts) VALUES (:a, 1), (:b, 1), ('A-2006', 1)"),
+                      {{QStringLiteral("a"), yy + "-2001"}, {QStringLiteral("b"), yy + "-2002"}});
+    setCfg(QVariant(), 2001);
+    openWindow();
+    const QLabel* next = m_form->lbNextNumber;
+    QCOMPARE(next->text(),
+             QStringLiteral("Следующая квитанция получит номер %1-2003. Номера с %1-2001 по %1-2002 "
+                            "уже есть у квитанций и будут пропущены.")
+                 .arg(yy));
+    const struct {
+        QLineEdit* edit;
+        const char* typed;
+        QString shown;
+    } steps[] = {
+        {m_form->edNextDocN, "2005", QStringLiteral("Следующая квитанция получит номер %1-2005.").arg(yy)},
+        {m_form->edDocNFmt, "A-[N]", QStringLiteral("Следующая квитанция получит номер A-2005.")},
+        {m_form->edNextDocN, "2006",
+         QStringLiteral("Следующая квитанция получит номер A-2007. Номер A-2006 уже есть у квитанции и будет "
+                        "пропущен.")},
+        {m_form->edDocNCharCnt, "6", QStringLiteral("Следующая квитанция получит номер A-002006.")},
+        {m_form->edDocNCharCnt, "300", QStringLiteral("не может быть длиннее 255")},
+    };
+    for (const auto& step : steps) {
+        typeInto(step.edit, QString::fromUtf8(step.typed));
+        QVERIFY2(next->text().contains(step.shown), qPrintable(next->text()));
+    }
+    typeInto(m_form->edDocNCharCnt, "6");
+    m_form->close();
+    QCOMPARE(m_dialogs->count(), 0);
+    // What was shown is what is drawn.
+    QCOMPARE(m_dm->NextDocNumber(), QStringLiteral("A-002006"));
 }
 
 QTEST_MAIN(TestFrmCfg)

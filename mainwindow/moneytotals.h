@@ -1,0 +1,38 @@
+#pragma once
+
+#include "rules/ordertotals.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+namespace data {
+class DataSource;
+class TDM;
+} // namespace data
+
+// The order's money at a glance, under its money entries: what its works and its materials come to,
+// what has been paid on it, and what remains to be paid (or was paid over). Follows the work lines, the
+// material lines and the money entries of the data module's current order as they change.
+class TMoneyTotals : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMoneyTotals(data::TDM& dm, QWidget* parent = nullptr);
+
+    const data::OrderTotals& totals() const { return m_totals; }
+    // Computes the sums now instead of with the next turn of the event loop.
+    void refresh();
+
+    QLabel* lbWorksTotal;
+    QLabel* lbMaterialsTotal;
+    QLabel* lbPaid;
+    QLabel* lbDueCaption;
+    QLabel* lbDue;
+
+private:
+    void watch(data::DataSource& source);
+
+    data::TDM& m_dm;
+    QTimer m_pending;
+    data::OrderTotals m_totals;
+};
