@@ -13,6 +13,7 @@
 #include "db/picturestore.h"
 
 #include <QHideEvent>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -26,7 +27,7 @@ TDetailsPage::TDetailsPage(QTabWidget* pcMain, data::TDM& dm, TReferenceBooks& b
     buildHeader();
     buildTabs();
     buildButtons();
-    layout->addWidget(pnlDtlsInfo);
+    layout->addWidget(scbDtlsInfo);
     layout->addWidget(pnlDtlsPC, 1);
     layout->addWidget(pnlDtlsBtns);
     // The data module tells when the works' changes may have changed the sketch.

@@ -41,6 +41,9 @@ TfrmMain::TfrmMain(data::TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(d
     pcMain->addTab(tsLst, ImgLstIcon(6), QStringLiteral("Список"));
     pcMain->addTab(tsDtls, ImgLstIcon(7), QStringLiteral("Подробно"));
     pcMain->addTab(tsCsh, ImgLstIcon(15), QStringLiteral("Касса"));
+    // The least room the pages get, so that a grid shows a few rows and the details' header its fields;
+    // the window's minimum follows from it (and from whatever needs more), and fits a 1024 × 600 screen.
+    pcMain->setMinimumSize(760, 420);
     setCentralWidget(pcMain);
 
     connect(tsLst, &TListPage::editRequested, this, [this] { pcMain->setCurrentWidget(tsDtls); });
