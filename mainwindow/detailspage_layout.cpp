@@ -40,7 +40,7 @@ constexpr int DocFieldWidth = 103;
 constexpr int ClientFieldWidth = 260;
 // The least the customer fields, the notes and the sketch get on a small screen: a name or a few words
 // of a note still show.
-constexpr int ClientFieldMinWidth = 150;
+constexpr int ClientFieldMinWidth = 180;
 constexpr int NotesMinWidth = 150;
 constexpr int SketchMinWidth = 150;
 
@@ -79,6 +79,9 @@ TDBLookupComboBox* lookupCombo(QWidget* parent, const char* name, data::DataSour
     lcb->setListField(QString::fromLatin1(shown));
     lcb->setDataSource(order);
     lcb->setDataField(QString::fromLatin1(field));
+    // A long name in the book does not widen the header: the box gives way down to a dozen letters.
+    lcb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lcb->setMinimumContentsLength(12);
     return lcb;
 }
 

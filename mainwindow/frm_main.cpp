@@ -25,8 +25,11 @@ TfrmMain::TfrmMain(data::TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(d
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Gemvora"));
     resize(1284, 712);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+    // A smaller screen gets a window of its size (down to the window's minimum, set by its pages).
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        resize(size().boundedTo(screen->availableGeometry().size()));
         move(screen->availableGeometry().center() - rect().center());
+    }
 
     frmHdBk = new TfrmHdBk(this);
     frmTreeHB = new TfrmTreeHB(this);
