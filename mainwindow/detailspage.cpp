@@ -15,6 +15,7 @@
 #include "rules/orderdates.h"
 
 #include <QHideEvent>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -28,7 +29,7 @@ TDetailsPage::TDetailsPage(QTabWidget* pcMain, data::TDM& dm, TReferenceBooks& b
     buildHeader();
     buildTabs();
     buildButtons();
-    layout->addWidget(pnlDtlsInfo);
+    layout->addWidget(scbDtlsInfo);
     layout->addWidget(pnlDtlsPC, 1);
     layout->addWidget(pnlDtlsBtns);
     dbeOutDt->OnAcceptUserDate = [this](TCustomOrvelDateEdit*, QDate& date, bool& accept) {

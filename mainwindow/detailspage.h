@@ -10,6 +10,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
@@ -42,7 +43,8 @@ public:
     TDetailsPage(QTabWidget* pcMain, data::TDM& dm, TReferenceBooks& books, QWidget* parent = nullptr);
     ~TDetailsPage() override;
 
-    // --- the header
+    // --- the header, scrolled sideways when the window is narrower than it
+    QScrollArea* scbDtlsInfo;
     QWidget* pnlDtlsInfo;
     QGroupBox* gbDocDtls;
     QLabel* lbDocDt;

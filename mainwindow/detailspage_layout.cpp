@@ -2,6 +2,7 @@
 // sketch panel and the buttons.
 #include "detailspage.h"
 
+#include "bandscrollarea.h"
 #include "controls/formhelpers.h"
 #include "gramsbalance.h"
 #include "linesgrid.h"
@@ -37,6 +38,12 @@ constexpr int TabsWidth = 978;
 constexpr int SplitterWidth = 5;
 constexpr int ButtonsHeight = 42;
 constexpr int DocFieldWidth = 103;
+constexpr int ClientFieldWidth = 260;
+// The least the customer fields, the notes and the sketch get on a small screen: a name or a few words
+// of a note still show.
+constexpr int ClientFieldMinWidth = 180;
+constexpr int NotesMinWidth = 150;
+constexpr int SketchMinWidth = 150;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -46,10 +53,12 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
     return l;
 }
 
+// A group of the header: as wide as `width` when the window has the room, narrower down to what its
+// fields need when it has not (0: no limit).
 QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, int width) {
     auto* gb = new QGroupBox(title, parent);
     gb->setObjectName(QString::fromLatin1(name));
-    if (width > 0) gb->setFixedWidth(width);
+    if (width > 0) gb->setMaximumWidth(width);
     return gb;
 }
 
@@ -71,6 +80,9 @@ TDBLookupComboBox* lookupCombo(QWidget* parent, const char* name, data::DataSour
     lcb->setListField(QString::fromLatin1(shown));
     lcb->setDataSource(order);
     lcb->setDataField(QString::fromLatin1(field));
+    // A long name in the book does not widen the header: the box gives way down to a dozen letters.
+    lcb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lcb->setMinimumContentsLength(12);
     return lcb;
 }
 
@@ -98,7 +110,9 @@ TOrvelDBLookupEdit* clientEdit(QWidget* parent, const char* name, data::DataSour
     e->setLookupField(QStringLiteral("ClntID"));
     e->setLookupDisplay(QString::fromLatin1(shown));
     e->setButtonWidth(14);
-    e->setFixedWidth(260);
+    e->setMinimumWidth(ClientFieldMinWidth);
+    e->setMaximumWidth(ClientFieldWidth);
+    e->setSizePolicy(QSizePolicy::Expanding, e->sizePolicy().verticalPolicy());
     return e;
 }
 
@@ -128,20 +142,24 @@ QPushButton* bitButton(QWidget* parent, const char* name, const QString& caption
 } // namespace
 
 void TDetailsPage::buildHeader() {
-    pnlDtlsInfo = new QWidget(this);
+    pnlDtlsInfo = new QWidget;
     pnlDtlsInfo->setObjectName(QStringLiteral("pnlDtlsInfo"));
-    pnlDtlsInfo->setFixedHeight(InfoHeight);
     auto* row = new QHBoxLayout(pnlDtlsInfo);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
+    // Every group grows up to its own width, the notes take the rest; on a narrow window all of them
+    // give way down to what their fields need, and then the header scrolls.
     row->addWidget(buildDocGroup());
-    row->addWidget(buildClientGroup());
-    row->addWidget(buildInfoGroup());
+    row->addWidget(buildClientGroup(), 1);
+    row->addWidget(buildInfoGroup(), 1);
     row->addWidget(buildNotesGroup(), 1);
+    scbDtlsInfo = new TBandScrollArea(pnlDtlsInfo, InfoHeight, this);
+    scbDtlsInfo->setObjectName(QStringLiteral("scbDtlsInfo"));
 }
 
 QGroupBox* TDetailsPage::buildDocGroup() {
-    gbDocDtls = groupBox(pnlDtlsInfo, "gbDocDtls", QStringLiteral("Реквизиты"), 290);
+    // As wide as its two-line labels need beside the fields.
+    gbDocDtls = groupBox(pnlDtlsInfo, "gbDocDtls", QStringLiteral("Реквизиты"), 0);
     QGridLayout* grid = fieldGrid(gbDocDtls);
     lbDocDt = label(gbDocDtls, "lbDocDt", QStringLiteral("Дата приема заказа\n(оприходования материалов)"));
     dbeDocDt = dbDateEdit(gbDocDtls, "dbeDocDt", &m_dm.dsLst, "Dt");
@@ -243,6 +261,7 @@ QGroupBox* TDetailsPage::buildNotesGroup() {
     dbmNts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dbmNts->setDataSource(&m_dm.dsLst);
     dbmNts->setDataField(QStringLiteral("Nts"));
+    dbmNts->setMinimumWidth(NotesMinWidth);
     box->addWidget(dbmNts);
     return gbNts;
 }
@@ -360,6 +379,7 @@ void TDetailsPage::buildSketchPanel() {
     pnlSkth->setObjectName(QStringLiteral("pnlSkth"));
     pnlSkth->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pnlSkth->setLineWidth(1);
+    pnlSkth->setMinimumWidth(SketchMinWidth);
     auto* box = new QVBoxLayout(pnlSkth);
     box->setContentsMargins(2, 2, 2, 2);
     box->setSpacing(2);

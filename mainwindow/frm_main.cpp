@@ -25,8 +25,11 @@ TfrmMain::TfrmMain(data::TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(d
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Gemvora"));
     resize(1284, 712);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+    // A smaller screen gets a window of its size (down to the window's minimum, set by its pages).
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        resize(size().boundedTo(screen->availableGeometry().size()));
         move(screen->availableGeometry().center() - rect().center());
+    }
 
     frmHdBk = new TfrmHdBk(this);
     frmTreeHB = new TfrmTreeHB(this);
@@ -41,6 +44,9 @@ TfrmMain::TfrmMain(data::TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(d
     pcMain->addTab(tsLst, ImgLstIcon(6), QStringLiteral("Список"));
     pcMain->addTab(tsDtls, ImgLstIcon(7), QStringLiteral("Подробно"));
     pcMain->addTab(tsCsh, ImgLstIcon(15), QStringLiteral("Касса"));
+    // The least room the pages get, so that a grid shows a few rows and the details' header its fields;
+    // the window's minimum follows from it (and from whatever needs more), and fits a 1024 × 600 screen.
+    pcMain->setMinimumSize(760, 420);
     setCentralWidget(pcMain);
 
     connect(tsLst, &TListPage::editRequested, this, [this] { pcMain->setCurrentWidget(tsDtls); });

@@ -1,5 +1,6 @@
 #include "listpage.h"
 
+#include "activefilterline.h"
 #include "controls/formhelpers.h"
 #include "core/reporterrors.h"
 
@@ -77,6 +78,9 @@ TListPage::TListPage(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     tlbLst->addWidget(pnlLstFltr);
     addSpacer(tlbLst, 8);
     layout->addWidget(tlbLst);
+    lbLstFltrOn = new TActiveFilterLine(pnlLstFltr, this);
+    lbLstFltrOn->setObjectName(QStringLiteral("lbLstFltrOn"));
+    layout->addWidget(lbLstFltrOn);
 
     dbgLst = new TDBGrid(this);
     dbgLst->setObjectName(QStringLiteral("dbgLst"));
@@ -122,8 +126,8 @@ void TListPage::buildListFilterBar() {
     cbLstFltr = new QCheckBox(pnlLstFltr);
     cbLstFltr->setObjectName(QStringLiteral("cbLstFltr"));
     cbLstFltr->setFixedWidth(20);
+    // As wide as its text: "Фильтр по <№ квитанции>" is read whole.
     lbLstFltr = filterLabel(pnlLstFltr, "lbLstFltr", QStringLiteral("Фильтр по <Клиент>"));
-    lbLstFltr->setFixedWidth(116);
     lbLstFltr->setCursor(Qt::PointingHandCursor);
     QFont underlined = lbLstFltr->font();
     underlined.setUnderline(true);
@@ -241,7 +245,24 @@ void TListPage::cbLstFltrChange() {
         de->setReadOnly(periodOn);
         showSwitchedOn(de, periodOn, true);
     }
+    lbLstFltrOn->setFilters(activeFilters());
     ApplyListFilter();
+}
+
+QStringList TListPage::activeFilters() const {
+    QStringList on;
+    if (cbLstFltrPrd->isChecked())
+        on << QStringLiteral("период с %1 по %2")
+                  .arg(deLstFltrPrdFDt->date().toString(QStringLiteral("dd.MM.yyyy")),
+                       deLstFltrPrdLDt->date().toString(QStringLiteral("dd.MM.yyyy")));
+    if (cbLstFltr->isChecked()) {
+        const QString field = m_lbLstFltrTag == 2   ? QStringLiteral("телефон")
+                              : m_lbLstFltrTag == 3 ? QStringLiteral("№ квитанции")
+                                                    : QStringLiteral("клиент");
+        on << QStringLiteral("%1 содержит «%2»").arg(field, edLstFltr->text());
+    }
+    if (cbLstFltrServ->isChecked()) on << QStringLiteral("услуга «%1»").arg(lcbLstFltrServ->currentText());
+    return on;
 }
 
 void TListPage::edLstFltrKeyPress(int key) {

@@ -11,6 +11,7 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TActiveFilterLine;
 class TDBGrid;
 class TOrvelDateEdit;
 namespace data {
@@ -45,6 +46,8 @@ public:
     QAction* miLstFltrClnt;
     QAction* miLstFltrTel;
     QAction* miLstFltrDocN;
+    // Names the filters switched on while the filter bar is out of sight.
+    TActiveFilterLine* lbLstFltrOn;
     TDBGrid* dbgLst;
 
     // The field of the text filter: 1 customer, 2 phone, 3 receipt number.
@@ -75,6 +78,8 @@ private:
     void buildListFilterBar();
     void fillServiceList();
     void edLstFltrKeyPress(int key);
+    // The filters switched on, as the active filter line names them.
+    QStringList activeFilters() const;
 
     int m_lbLstFltrTag = 1;
     data::TDM& m_dm;

@@ -101,6 +101,10 @@ bool TRDM::lrpGetValue(const QString& name, QVariant& value) const {
         value = conditions().firstDay.addDays(1);
     else if (name == QLatin1String("vRpt5TtlMny"))
         value = QVariant::fromValue(rpt5TotalMoney);
+    else if (name == QLatin1String("vRpt5DvcMny"))
+        value = QVariant::fromValue(rpt5OrderMoney);
+    else if (name == QLatin1String("vRpt5AllMny"))
+        value = QVariant::fromValue(rpt5TotalMoney + rpt5OrderMoney);
     else
         return false;
     return true;
@@ -135,7 +139,8 @@ void TRDM::bindTemplateInterface() {
         if (link->isBound())
             for (const QString& n : link->names())
                 lrp.setDataSource(n, link->source());
-    for (const char* name : {"vTMCCls", "vFDt", "vLDt", "vPDt", "vNDt", "vRpt5TtlMny"}) {
+    for (const char* name :
+         {"vTMCCls", "vFDt", "vLDt", "vPDt", "vNDt", "vRpt5TtlMny", "vRpt5DvcMny", "vRpt5AllMny"}) {
         const QString n = QString::fromLatin1(name);
         lrp.setVariable(n, [this, n] {
             QVariant v;

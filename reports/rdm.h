@@ -92,9 +92,11 @@ public:
     // Receipt and work order: qrRpt1_1 ... qrRpt1_4, bdsRpt1_1, bdsRpt1_2.
     ReceiptData receipt;
 
-    // Kept between runs for the work order: its money total (vRpt5TtlMny) and whether its second part
-    // goes onto a new page (band Rpt5_2Hdr).
+    // Kept between runs for the work order: its money total (vRpt5TtlMny), the money booked on the
+    // order itself rather than on a line (vRpt5DvcMny; both together: vRpt5AllMny) and whether its second
+    // part goes onto a new page (band Rpt5_2Hdr).
     data::Currency rpt5TotalMoney;
+    data::Currency rpt5OrderMoney;
     bool rpt5Overflow = false;
 
     // One report run: opens datasets, and at its end (also on an error) closes every dataset it opened,

@@ -27,7 +27,7 @@ void TRDM::printOrder(bool workOrder) {
     ReceiptData& d = receipt;
     const QVariant order =
         m_dm.qrLst.isActive() ? m_dm.qrLst.field(QStringLiteral("DvcID")).value() : QVariant();
-    if (workOrder) rpt5TotalMoney = {};
+    if (workOrder) rpt5TotalMoney = rpt5OrderMoney = {};
     bool refused = false;
     {
         RunScope run(*this);
@@ -49,7 +49,12 @@ void TRDM::printOrder(bool workOrder) {
                                     [this](int key) { return m_dm.MaterialClass(key); }};
             const ReceiptRows rows = BuildReceiptRows(d.materialLines(info), d.workLines(), workOrder);
             d.fillRowSets(rows);
-            if (workOrder) rpt5TotalMoney = rows.moneyTotal;
+            if (workOrder) {
+                rpt5TotalMoney = rows.moneyTotal;
+                d.qrRpt5_1.setParam(QStringLiteral("pDvcID"), order);
+                run.open(d.qrRpt5_1);
+                rpt5OrderMoney = d.orderMoney();
+            }
             frDBDS.bind(d.bdsRpt1_1, {QStringLiteral("bdsRpt1")});
             frDBDS2.bind(d.bdsRpt1_2);
 

@@ -36,6 +36,10 @@ const char* const WorkLinesSql =
 const char* const OrderSql = "SELECT Dvc.*, ServTp.Code AS ServCode FROM Dvc "
                              "LEFT JOIN ServTp ON ServTp.ServTpID = Dvc.ServTp WHERE Dvc.DvcID = :pDvcID";
 
+// Money entries tied to the order as a whole (a prepayment, say); those of its lines are in the line queries.
+const char* const OrderMoneySql =
+    "SELECT CAST(SUM(Csh.Amt) AS BIGINT) AS Mny FROM Csh WHERE Csh.Dvc = :pDvcID";
+
 // Fields typed as the table declares the column; `as` names a field that holds another table's column.
 struct Column {
     const char* table;
@@ -70,8 +74,9 @@ ReceiptData::ReceiptData(data::Connection* db)
     : qrRpt1_1(db, QStringLiteral("qrRpt1_1"), QStringLiteral("SELECT * FROM Clnt WHERE slf = 1")),
       qrRpt1_2(db, QStringLiteral("qrRpt1_2"), QLatin1String(MaterialLinesSql)),
       qrRpt1_3(db, QStringLiteral("qrRpt1_3"), QLatin1String(WorkLinesSql)),
-      qrRpt1_4(db, QStringLiteral("qrRpt1_4"), QLatin1String(OrderSql)) {
-    for (data::Query* q : {&qrRpt1_1, &qrRpt1_2, &qrRpt1_3, &qrRpt1_4})
+      qrRpt1_4(db, QStringLiteral("qrRpt1_4"), QLatin1String(OrderSql)),
+      qrRpt5_1(db, QStringLiteral("qrRpt5_1"), QLatin1String(OrderMoneySql)) {
+    for (data::Query* q : {&qrRpt1_1, &qrRpt1_2, &qrRpt1_3, &qrRpt1_4, &qrRpt5_1})
         q->setReadOnly(true);
     addTable(qrRpt1_1, "Clnt");
     addColumns(qrRpt1_2, {{"TMCMv", "TMCMvID"},
@@ -98,6 +103,7 @@ ReceiptData::ReceiptData(data::Connection* db)
                           {"DvcWrk", "Nts"}});
     addTable(qrRpt1_4, "Dvc");
     addColumns(qrRpt1_4, {{"ServTp", "Code", "ServCode"}});
+    addColumns(qrRpt5_1, {{"Csh", "Amt", "Mny"}});
 
     const std::vector<FieldType> materialTypes{
         FieldType::Text,  FieldType::Text,    FieldType::Float,   FieldType::Float, FieldType::Float,
@@ -169,6 +175,11 @@ void ReceiptData::fillRowSets(const ReceiptRows& rows) {
         appendRow(bdsRpt1_2, r.values());
     bdsRpt1_1.first();
     bdsRpt1_2.first();
+}
+
+data::Currency ReceiptData::orderMoney() {
+    qrRpt5_1.first();
+    return qrRpt5_1.eof() ? data::Currency() : qrRpt5_1.field(QStringLiteral("Mny")).asCurrency();
 }
 
 QImage LoadSketch(data::Connection& db, qint64 workKey) {

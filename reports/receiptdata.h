@@ -21,8 +21,8 @@ struct MaterialInfo {
     std::function<int(int)> materialClass;
 };
 
-// The data of the receipt and the work order of one order: the four read-only source queries (the order's
-// key goes in as :pDvcID) and the two in-memory row sets the templates print.
+// The data of the receipt and the work order of one order: the read-only source queries (the order's key
+// goes in as :pDvcID) and the two in-memory row sets the templates print.
 class ReceiptData {
 public:
     explicit ReceiptData(data::Connection* db);
@@ -31,6 +31,7 @@ public:
     data::Query qrRpt1_2; // the order's material lines with the money booked on each
     data::Query qrRpt1_3; // the order's work lines with the money booked on each
     data::Query qrRpt1_4; // the order with its service code
+    data::Query qrRpt5_1; // the money booked on the order itself, not on one of its lines (work order)
     data::MemoryDataset bdsRpt1_1{QStringLiteral("bdsRpt1_1")}; // material rows
     data::MemoryDataset bdsRpt1_2{QStringLiteral("bdsRpt1_2")}; // work rows
 
@@ -39,6 +40,8 @@ public:
     std::vector<ReceiptWorkLine> workLines();
     // Appends the rows to the open row sets and goes back to their first rows.
     void fillRowSets(const ReceiptRows& rows);
+    // The money of the open qrRpt5_1 (0 when none).
+    data::Currency orderMoney();
 };
 
 // The sketch of a work as an image, read through the picture store (the folder of sketches next to a

@@ -143,12 +143,17 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindows
     btNext->setObjectName(QStringLiteral("btNext"));
     btNext->setDefault(true);
     connect(btNext, &QPushButton::clicked, this, &TfrmMain::btNextClick);
+    btClose = new QPushButton(QStringLiteral("Закрыть"), Panel1);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose->hide();
+    connect(btClose, &QPushButton::clicked, this, &QWidget::close);
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(8, 0, 8, 8);
     panelLayout->addWidget(line);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
     buttonRow->addWidget(btNext);
+    buttonRow->addWidget(btClose);
     panelLayout->addLayout(buttonRow);
 
     auto* layout = new QVBoxLayout(this);
@@ -200,6 +205,13 @@ void TfrmMain::backToFolder() {
     deDir->setFocus();
 }
 
+void TfrmMain::refuseFinally() {
+    btNext->setDefault(false);
+    btClose->setDefault(true);
+    btClose->show();
+    btClose->setFocus();
+}
+
 void TfrmMain::ProcessUpdate() {
     btNext->setEnabled(false);
     pcMain->setCurrentIndex(2);
@@ -218,12 +230,13 @@ void TfrmMain::ProcessUpdate() {
         return;
     }
     // Only an older program is replaced: a newer one, the same one, or a file without a version block is
-    // refused, and only closing is left.
+    // refused, and only closing is left (the close button says so).
     const QString found = core::FileVersionOf(exe);
     const qint64 foundNumber = update::VersionToNumber(found);
     if (foundNumber <= 0 || foundNumber >= update::VersionToNumber(m_carriedVersion)) {
         warn(QStringLiteral("Это обновление применяется к версиям до <%1>, а обнаружена версия <%2>!")
                  .arg(m_carriedVersion, found));
+        refuseFinally();
         return;
     }
     if (!QFileInfo(folder).isWritable()) {
@@ -295,6 +308,7 @@ bool TfrmMain::openDatabase(const QString& folder, data::Connection& db, QString
     if (!data::schema::isUpgradable(mark)) {
         warn(QStringLiteral("Это обновление применяется к БД версии <%1>, а обнаружена версия <%2>!")
                  .arg(QLatin1String(data::schema::PreviousVersion), mark));
+        refuseFinally();
         return false;
     }
     Log_OK();

@@ -45,6 +45,9 @@ public:
     QPlainTextEdit* mUpdLog;
     QWidget* Panel1;
     QPushButton* btNext;
+    // Shown when a refusal leaves nothing else to do (a program or database this update does not apply
+    // to): closes the wizard.
+    QPushButton* btClose;
 
     void btNextClick();
     void Log_Msg(const QString& text);
@@ -67,6 +70,8 @@ private:
     void deDirChoose();
     // Back to the folder page for another try.
     void backToFolder();
+    // The update does not apply here: the log page stays, "Далее >>" stays off, and closing is offered.
+    void refuseFinally();
     // The steps of the update, in their order; each logs itself and on failure tells the user and returns
     // false. Nothing is changed before upgradeDatabase: both new files are staged first.
     bool openDatabase(const QString& folder, data::Connection& db, QString* name);

@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "core/dialogs.h"
 #include "core/messageboxresponder.h"
 #include "frm_main.h"
@@ -9,13 +10,27 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTranslator>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    // The command line is read before any window exists, so that the usage prints without a display.
+    QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]) == "--make-answer") {
-            QCoreApplication app(argc, argv);
-            return updater::MakeAnswerCommand(QCoreApplication::arguments());
-        }
+        arguments << QString::fromLocal8Bit(argv[i]);
+    switch (updater::ReadCommandLine(arguments)) {
+    case updater::CommandLineAction::Help:
+        std::fputs(updater::UsageText(), stdout);
+        return 0;
+    case updater::CommandLineAction::Refuse:
+        std::fprintf(stderr, "gmv-update: неизвестный аргумент %s\n%s", argv[1], updater::UsageText());
+        return 2;
+    case updater::CommandLineAction::MakeAnswer: {
+        QCoreApplication app(argc, argv);
+        return updater::MakeAnswerCommand(QCoreApplication::arguments());
+    }
+    case updater::CommandLineAction::Wizard:
+        break;
+    }
 
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

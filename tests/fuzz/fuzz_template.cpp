@@ -81,6 +81,8 @@ struct Bindings {
         variables = {{"vFDt", QDate(2026, 1, 1)},
                      {"vLDt", QDate(2026, 1, 31)},
                      {"vRpt5TtlMny", QVariant::fromValue(data::Currency::fromInt(1500))},
+                     {"vRpt5DvcMny", QVariant::fromValue(data::Currency::fromInt(3000))},
+                     {"vRpt5AllMny", QVariant::fromValue(data::Currency::fromInt(4500))},
                      {"vTMCCls", 3},
                      {"vSketch", sketch},
                      {"vText", QStringLiteral("текст")}};

@@ -9,6 +9,7 @@
 
 #include "db/picturestore.h"
 #include "reports/engine/report.h"
+#include "reports/engine/textmetrics.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -23,8 +24,8 @@ namespace {
 
 // Orders of the receipt cases, beside the fixture's own:
 // 10 "24-0010": gold (class 3), a stone (2), a ring (1) whose BQnt is empty; works "Пайка" ×2 at 150
-//    with notes, "Полировка" at 350,50 and "Эскиз" at 0 carrying the sketch flag; money on the gold line
-//    and on "Пайка";
+//    with notes, "Полировка" at 350,50 and "Эскиз" at 0 carrying the sketch flag; money on the gold line,
+//    on "Пайка" and on the order itself;
 // 11 "24-0011": exactly 5 material and 7 priced work lines;
 // 12 "24-0012": 6 material and 8 work lines;
 // 13 "24-0013": no materials, one flagged work whose picture is missing.
@@ -62,6 +63,8 @@ void seedReceiptOrders(data::Connection& db) {
             "(102, 10, 3, 0, 1, 1, NULL, NULL)");
     db.exec("INSERT INTO Csh (Dt, Amt, TMCMv) VALUES (:d, 5000000, 100)", {{"d", day}});
     db.exec("INSERT INTO Csh (Dt, Amt, DvcWrk) VALUES (:d, 1000000, 100), (:d, 500000, 100)", {{"d", day}});
+    // A prepayment of 3 000 taken on the order itself, on no line.
+    db.exec("INSERT INTO Csh (Dt, Amt, Dvc) VALUES (:d, 30000000, 10)", {{"d", day}});
 
     // Orders 11 and 12: as many lines as the form holds, and one more of each.
     int line = 200;
@@ -151,6 +154,7 @@ private slots:
     void tooManyLines();
     void sketch();
     void longNotesStayWhole();
+    void workOrderLongTextsStayWhole();
     void receiptAsPdf();
 };
 
@@ -242,12 +246,22 @@ void TestReceipt::classColumnsAndTotals() {
     QCOMPARE(texts(p, "ServCode"), (QStringList{"И", "И"}));
     QCOMPARE(texts(p, "ODt").front(), QStringLiteral("11.03.2024"));
 
-    // The work order: money booked on the gold line and on "Пайка" is its total; the money replaces the
-    // notes of the works.
+    // The work order: money booked on the gold line and on "Пайка" is its lines' total; the money replaces
+    // the notes of the works. The prepayment on the order itself is shown apart and in the sum of all, so
+    // that what the order has been paid cannot be read as nothing.
     const PreparedReport w = fx.workOrder(FullOrder);
     QCOMPARE(fx.rdm().rpt5TotalMoney, data::Currency::fromInt(500 + 150));
+    QCOMPARE(fx.rdm().rpt5OrderMoney, data::Currency::fromInt(3000));
     QCOMPARE(texts(w, "TtlMny"), QStringList{QStringLiteral("650,00")});
+    QCOMPARE(texts(w, "DvcMny"), QStringList{QStringLiteral("3 000,00")});
+    QCOMPARE(texts(w, "AllMny"), QStringList{QStringLiteral("3 650,00")});
+    QCOMPARE(texts(w, "TtlMnyWords"),
+             QStringList{QStringLiteral("Три тысячи шестьсот пятьдесят рублей 00 копеек")});
     QCOMPARE(texts(w, "WrkMny").mid(0, 2), (QStringList{"150,00", "-"}));
+    // Empty cells read "-" in both tables, filler work rows as filler material rows.
+    QCOMPARE(texts(w, "Amnt").mid(2), QStringList(5, QStringLiteral("-")));
+    QCOMPARE(texts(w, "WrkMny").mid(2), QStringList(5, QStringLiteral("-")));
+    QCOMPARE(texts(w, "Mny").mid(3), QStringList(2, QStringLiteral("-")));
     QVERIFY(!fx.rdm().rpt5Overflow);
     QCOMPARE(w.pages.size(), size_t(1));
 }
@@ -350,6 +364,39 @@ void TestReceipt::longNotesStayWhole() {
         QVERIFY(sketchFrame[page]->rect.bottom() <= total[page]->rect.bottom() + 0.01);
         QVERIFY(total[page]->rect.bottom() <= p.pages[page].size.height());
     }
+}
+
+// On the work order too, long texts are set smaller and wrap, whole, and what stands below them moves
+// down instead of being covered.
+void TestReceipt::workOrderLongTextsStayWhole() {
+    ReceiptFixture fx;
+    const QString item = QStringLiteral("Кольцо обручальное золотое с гравировкой внутри, размер 17,5");
+    const QString customer = QStringLiteral("Константинопольская-Задунайская Мария-Антуанетта Петровна");
+    const QString work =
+        QStringLiteral("Увеличение размера кольца с 16,5 до 17,5 со вставкой металла заказчика "
+                       "и восстановлением рисунка гравировки");
+    fx.db().raw().exec("UPDATE Dvc SET DvcNm = :d, ClntNm = :c WHERE DvcID = 10",
+                       {{"d", item}, {"c", customer}});
+    fx.db().raw().exec("UPDATE Wrk SET WrkNm = :n, WrkArt = 'УВ-РАЗМ-16/17-ЗОЛ-585' WHERE WrkID = 1",
+                       {{"n", work}});
+    const PreparedReport w = fx.workOrder(FullOrder);
+    reports::engine::FontCache fonts;
+    const auto whole = [&](const char* name, const QString& text) {
+        const reports::engine::PreparedItem* it = w.items(QString::fromLatin1(name)).front();
+        QCOMPARE(it->text().simplified(), text);
+        QVERIFY2(it->lines.size() * fonts(it->font).lineHeight <= it->rect.height() + 0.01, name);
+    };
+    whole("DvcNm", item);
+    whole("ClntNm", customer);
+    whole("WrkNm", work);
+    whole("PosN", QStringLiteral("УВ-РАЗМ-16/17-ЗОЛ-585"));
+    const auto top = [&](const char* name) { return w.items(QString::fromLatin1(name)).front()->rect.top(); };
+    const auto bottom = [&](const char* name) {
+        return w.items(QString::fromLatin1(name)).front()->rect.bottom();
+    };
+    QVERIFY(top("DvcNm") >= bottom("ClntNm") - 0.01);
+    QVERIFY(top("DmgNm") >= bottom("DvcNm") - 0.01);
+    QCOMPARE(w.pages.size(), size_t(1));
 }
 
 // The receipt as a PDF: two A5 landscape pages with the Russian texts and the sums.

@@ -72,6 +72,8 @@ private slots:
     void databaseOfTheFirstRevision();
     void databaseOfAnUnknownVersion();
     void databaseThatCannotBeOpened();
+    void commandLine_data();
+    void commandLine();
     void makeAnswer();
 
 private:
@@ -82,6 +84,9 @@ private:
     void runIn(const QString& dir);
     QString dbMark();
     QStringList leftovers() const;
+    // After a refusal that leaves only closing: the log page, "Далее >>" off, and a close button that
+    // ends the wizard.
+    void onlyClosingIsLeft();
     // Puts a database of the schema's first revision with the previous version mark in place of the
     // folder's database.
     void useRevisionOne(RevisionOneDatabase& old);
@@ -130,6 +135,16 @@ QString TestUpdater::dbMark() {
     const QString mark = m_tmp->raw().scalar("SELECT DBVer FROM DBInfo").toString();
     m_tmp->closeRaw();
     return mark;
+}
+
+void TestUpdater::onlyClosingIsLeft() {
+    QCOMPARE(m_wizard->pcMain->currentIndex(), 2);
+    QVERIFY(!m_wizard->btNext->isEnabled());
+    QVERIFY(m_wizard->isVisible());
+    QVERIFY(m_wizard->btClose->isVisible());
+    QVERIFY(m_wizard->btClose->hasFocus());
+    QTest::keyClick(m_wizard->btClose, Qt::Key_Space);
+    QVERIFY(!m_wizard->isVisible());
 }
 
 // Temporary files the updater left in the folder.
@@ -240,11 +255,8 @@ void TestUpdater::secondRunIsRefused() {
     QCOMPARE(refused.caption, QStringLiteral("Ошибка обновления."));
     QCOMPARE(refused.text, "Это обновление применяется к версиям до <" + OwnVersion +
                                ">, а обнаружена версия <" + OwnVersion + ">!");
-    // Only closing is left.
-    QCOMPARE(m_wizard->pcMain->currentIndex(), 2);
-    QVERIFY(!m_wizard->btNext->isEnabled());
-    QVERIFY(m_wizard->isVisible());
     QCOMPARE(readFile(exe()), updated);
+    onlyClosingIsLeft();
 }
 
 void TestUpdater::folderWithoutProgramThenAnother() {
@@ -407,11 +419,10 @@ void TestUpdater::databaseOfAnUnknownVersion() {
     QCOMPARE(
         m_dialogs->texts(),
         QStringList{"Это обновление применяется к БД версии <20180318>, а обнаружена версия <20170101>!"});
-    QCOMPARE(m_wizard->pcMain->currentIndex(), 2);
-    QVERIFY(!m_wizard->btNext->isEnabled());
     QCOMPARE(readFile(exe()), m_oldProgram);
     QCOMPARE(dbMark(), QStringLiteral("20170101"));
     QVERIFY(!QFileInfo::exists(folder() + "/mrp1.lrf"));
+    onlyClosingIsLeft();
 }
 
 void TestUpdater::databaseThatCannotBeOpened() {
@@ -424,7 +435,39 @@ void TestUpdater::databaseThatCannotBeOpened() {
     QCOMPARE(m_dialogs->texts(), QStringList{"Ошибка подключения к БД: " + QString::fromUtf8(conn)});
     QCOMPARE(m_wizard->pcMain->currentIndex(), 1);
     QVERIFY(m_wizard->btNext->isEnabled());
+    QVERIFY(!m_wizard->btClose->isVisible());
     QCOMPARE(readFile(exe()), m_oldProgram);
+}
+
+// The command line: help prints the usage and opens no window; a word it does not take is refused with
+// the usage.
+void TestUpdater::commandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("onStdout");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << true;
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << true;
+    QTest::newRow("help with make-answer") << QStringList{"--make-answer", "--help"} << 0 << true;
+    QTest::newRow("unknown word") << QStringList{"/opt/gemvora"} << 2 << false;
+    QTest::newRow("unknown option") << QStringList{"--force"} << 2 << false;
+}
+
+void TestUpdater::commandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(bool, onStdout);
+    QProcess tool;
+    tool.start(GMV_UPDATE_FILE, args);
+    // A wizard opened instead would never end by itself.
+    const bool ended = tool.waitForFinished(30000);
+    if (!ended) tool.kill();
+    QVERIFY(ended);
+    QCOMPARE(tool.exitCode(), code);
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2((onStdout ? out : err).contains(QStringLiteral("Использование:\n  gmv-update")),
+             qPrintable(out + err));
+    QVERIFY((onStdout ? err : out).isEmpty());
 }
 
 void TestUpdater::makeAnswer() {
