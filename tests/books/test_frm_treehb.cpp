@@ -529,7 +529,8 @@ void TestFrmTreeHB::refusedDeleteKeepsTheRow() {
         const QStringList texts = m_dialogs->texts();
         QCOMPARE(texts.size(), 2);
         QCOMPARE(texts[0], QStringLiteral("Удалить <Кольцо 585> ?"));
-        QVERIFY(texts[1].startsWith(QStringLiteral("Не удалось сохранить изменения.\rtbTMC: ")));
+        QCOMPARE(texts[1], QStringLiteral("Не удалось сохранить изменения.\rtbTMC: Запись используется в 1 "
+                                          "строке материалов заказов, поэтому удалить её нельзя."));
         QCOMPARE(stored("SELECT COUNT(*) FROM TMC WHERE TMCID = 10").toInt(), 1);
         QCOMPARE(gridNames(), QStringList{"Кольцо 585"}); // still the same folder
     });
