@@ -137,6 +137,7 @@ private slots:
     void columnsDialogHidesColumns();
     void selectDeselectInvert();
     void copyCellAndOptimizeWidths();
+    void fillColumnTakesTheSpareWidth();
     void multiLevelTitles();
     void greyColumnsAndMemoCaption();
 };
@@ -689,6 +690,29 @@ void TestOrvelGrids::copyCellAndOptimizeWidths() {
     QVERIFY(grid->columnWidth(0) < 300);
     QVERIFY(grid->columnWidth(2) >= fm.horizontalAdvance(QStringLiteral("Потери, %")));
     QVERIFY(grid->columnWidth(2) < 300);
+}
+
+// The name column takes what the other columns leave of the grid's width, follows the window and the
+// other columns, and never becomes narrower than its own width (as set, or as the user drags it).
+void TestOrvelGrids::fillColumnTakesTheSpareWidth() {
+    Fixture f(false);
+    TDBGrid* grid = f.grid;
+    grid->setFillColumn(0);
+    auto others = [&] { return grid->columnWidth(1) + grid->columnWidth(2); };
+    QCOMPARE(grid->columnWidth(0), grid->viewport()->width() - others());
+    QVERIFY(grid->columnWidth(0) > 150);
+    f.window.resize(800, 320);
+    QTRY_COMPARE(grid->columnWidth(0), grid->viewport()->width() - others());
+    grid->setColumnWidth(2, 200); // another column widened: the name gives way
+    QCOMPARE(grid->columnWidth(0), grid->viewport()->width() - others());
+    grid->setColumnHidden(1, true);
+    QCOMPARE(grid->columnWidth(0), grid->viewport()->width() - grid->columnWidth(2));
+    grid->setColumnHidden(1, false);
+    f.window.resize(300, 320); // no room left: the set width, and a scroll bar
+    QTRY_COMPARE(grid->columnWidth(0), 150);
+    grid->setColumnWidth(0, 180);
+    f.window.resize(320, 320);
+    QTRY_COMPARE(grid->columnWidth(0), 180);
 }
 
 void TestOrvelGrids::multiLevelTitles() {
