@@ -207,6 +207,7 @@ void TfrmHdBk::setColumns(const QStringList& fieldNames, const QStringList& capt
         columns.push_back({fieldNames[i], title, defaultColumnWidth(fontMetrics(), field, title)});
     }
     dbg->setColumns(columns);
+    dbg->setFillColumn(columns.empty() ? -1 : 0);
 }
 
 data::Field* TfrmHdBk::findField() const {

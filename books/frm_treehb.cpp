@@ -214,8 +214,10 @@ void TfrmTreeHB::buildPanels() {
     spltrFoto->setStretchFactor(1, 0);
     spltrTree->addWidget(tv);
     spltrTree->addWidget(spltrFoto);
-    spltrTree->setStretchFactor(0, 0);
-    spltrTree->setStretchFactor(1, 1);
+    // A wider window gives the folder tree a quarter of the width it gains, so that long folder names are
+    // not cut while there is room; the grid takes the rest.
+    spltrTree->setStretchFactor(0, 1);
+    spltrTree->setStretchFactor(1, 3);
     spltrTree->setSizes({TreeWidth, width() - TreeWidth});
     spltrFoto->setSizes({width() - TreeWidth - FotoWidth, FotoWidth});
 

@@ -58,6 +58,9 @@ void TfrmTreeHB::buildColumns(const QStringList& fieldNames, const QStringList& 
     dbg->setColumns(columns);
     dbg->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     dbg->setColumnWidth(0, MarkerWidth);
+    // The name takes the width the other columns leave free (the marker column comes first).
+    const qsizetype name = fieldNames.indexOf(m_book.nameField);
+    dbg->setFillColumn(name < 0 ? -1 : int(name) + 1);
 }
 
 void TfrmTreeHB::buildColumnCheckBoxes() {

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <algorithm>
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -20,6 +21,8 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int newWidth) { columnResized(column, newWidth); });
 }
 
 void TDBGrid::setDataSource(data::DataSource* source) {
@@ -48,6 +51,39 @@ void TDBGrid::applyWidths() {
         setColumnWidth(i, cols[i].width);
         setColumnHidden(i, !cols[i].visible);
     }
+    fillSpareWidth();
+}
+
+void TDBGrid::setFillColumn(int column) {
+    m_fillColumn = column;
+    m_fillBaseWidth = column >= 0 ? columnWidth(column) : 0;
+    fillSpareWidth();
+}
+
+void TDBGrid::columnResized(int column, int newWidth) {
+    if (m_filling) return;
+    // A width set by the program or by the user is the fill column's own.
+    if (column == m_fillColumn && newWidth > 0) m_fillBaseWidth = newWidth;
+    fillSpareWidth();
+}
+
+void TDBGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fillSpareWidth();
+}
+
+void TDBGrid::fillSpareWidth() {
+    if (m_filling || !m_model || m_fillColumn < 0 || m_fillColumn >= m_model->columnCount() ||
+        isColumnHidden(m_fillColumn))
+        return;
+    int others = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (c != m_fillColumn && !isColumnHidden(c)) others += columnWidth(c);
+    const int width = std::max(m_fillBaseWidth, viewport()->width() - others);
+    if (columnWidth(m_fillColumn) == width) return;
+    m_filling = true;
+    setColumnWidth(m_fillColumn, width);
+    m_filling = false;
 }
 
 void TDBGrid::setReadOnly(bool on) {

@@ -24,20 +24,30 @@ public:
     // does; the editor stays open. The dataset asks for it before it saves the row or leaves it, so any
     // command that saves or moves (a button, a menu, another row, another page) keeps the typing.
     void commitOpenEditor();
+    // The column that takes the width the other columns leave free, so that a long text is not cut while
+    // the grid has room; it never becomes narrower than it was set (or resized by the user). -1: none.
+    void setFillColumn(int column);
+    int fillColumn() const { return m_fillColumn; }
 
 signals:
     void rowDoubleClicked();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void followDataset(int row);
     void followGrid(const QModelIndex& current, const QModelIndex& previous);
     void applyWidths();
+    void columnResized(int column, int newWidth);
+    void fillSpareWidth();
 
     data::DataSource* m_source = nullptr;
     data::DatasetModel* m_model = nullptr;
     bool m_syncing = false;
     bool m_readOnly = false;
+    int m_fillColumn = -1;
+    int m_fillBaseWidth = 0; // the fill column's own width, without the spare width it took
+    bool m_filling = false;
 };

@@ -3,8 +3,10 @@
 #include "core/reporterrors.h"
 #include "db/dberror.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QPainter>
 
@@ -89,6 +91,10 @@ bool TOrvelGridDelegate::eventFilter(QObject* object, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (m_grid->editorKeyCommand(key)) return true;
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            auto* editor = qobject_cast<QWidget*>(object);
+            if (editor && m_grid->escapeInEditor(editor)) return true;
+        }
         if (isEnterKey(key->key())) {
             // The standard handling writes the value into the field and closes the editor a moment later
             // (queued); the row is saved after that, in the same queue.
@@ -194,6 +200,13 @@ void TOrvelCustomGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Escape outside an editor undoes the row's unsaved changes; with nothing to undo it goes on to the
+    // window (a dialog closes).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !editorTyping() &&
+        cancelRow()) {
+        event->accept();
+        return;
+    }
     if (editorDisabled() && editorMode() && (event->key() == Qt::Key_Backspace || isTypedCharacter(event))) {
         event->accept();
         return;
@@ -203,6 +216,59 @@ void TOrvelCustomGrid::keyPressEvent(QKeyEvent* event) {
     const bool fromEditor = editorMode() && !editorDisabled();
     TDBGrid::keyPressEvent(event);
     if (isEnterKey(event->key()) && !fromEditor) postAfterEnter();
+}
+
+bool TOrvelCustomGrid::editorTyping() const {
+    return editorMode() && !editorDisabled();
+}
+
+bool TOrvelCustomGrid::editorTyped(QWidget* editor) {
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    if (property.isEmpty()) return false;
+    const QVariant shown = editor->property(ShownValueProperty);
+    return shown.isValid() && editor->property(property) != shown;
+}
+
+bool TOrvelCustomGrid::cancelRow() {
+    data::Dataset* ds = dataSet();
+    if (!ds || !ds->isEditing()) return false;
+    core::reportErrors([ds] { ds->cancel(); });
+    return true;
+}
+
+void TOrvelCustomGrid::showStoredValue(QWidget* editor) {
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid() || indexWidget(cur) != editor) return;
+    itemDelegateForIndex(cur)->setEditorData(editor, cur);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+        spin->selectAll();
+}
+
+bool TOrvelCustomGrid::escapeInEditor(QWidget* editor) {
+    // As in a data grid: the first Escape takes back what is typed in the cell, the next one the row's
+    // unsaved changes (a new row goes away). An editor that is always shown stays open, so that a stray
+    // key can always be taken back; otherwise it closes as the plain view closes it.
+    const QPointer<QWidget> ed = editor;
+    const bool typed = editorTyped(editor);
+    if (!typed) cancelRow();
+    if (!ed || state() != EditingState || indexWidget(currentIndex()) != ed) {
+        // A new row cancelled took its editor along: the keys go to the grid, and where the editor is
+        // always shown the row now current gets one.
+        setFocus();
+        if (m_alwaysShowEditor)
+            QMetaObject::invokeMethod(
+                this,
+                [grid = QPointer<TOrvelCustomGrid>(this)] {
+                    if (grid) grid->setEditorMode(true);
+                },
+                Qt::QueuedConnection);
+        return true;
+    }
+    if (!m_alwaysShowEditor) return false;
+    showStoredValue(ed);
+    return true;
 }
 
 void TOrvelCustomGrid::postAfterEnter() {

@@ -39,9 +39,10 @@ private:
     TOrvelCustomGrid* m_grid;
 };
 
-// What the program's two grids add to the plain dataset grid: Enter can save the row, the owner decides
-// per cell whether the editor is enabled, a disabled editor takes no typing, an empty dataset with
-// inserting disabled never gets an editor, and focusing or hiding never fails because of the editor.
+// What the program's two grids add to the plain dataset grid: Enter can save the row, Escape takes back
+// the typing in the cell and then the row's unsaved changes, the owner decides per cell whether the
+// editor is enabled, a disabled editor takes no typing, an empty dataset with inserting disabled never
+// gets an editor, and focusing or hiding never fails because of the editor.
 class TOrvelCustomGrid : public TDBGrid {
     Q_OBJECT
 public:
@@ -99,6 +100,16 @@ private:
     friend class TOrvelGridDelegate;
     void editorCreated(QWidget* editor);
     void postAfterEnter();
+    // Escape typed in an open editor; true when it is taken (the editor stays open).
+    bool escapeInEditor(QWidget* editor);
+    // An enabled editor is open and takes the keys.
+    bool editorTyping() const;
+    // The editor holds something other than the value it was given.
+    static bool editorTyped(QWidget* editor);
+    // Undoes the unsaved changes of the current row; false when it had none.
+    bool cancelRow();
+    // The editor shows its cell's stored value again, selected for typing over.
+    void showStoredValue(QWidget* editor);
     void applyEditTriggers();
 
     QPointer<QWidget> m_editor;

@@ -1,6 +1,7 @@
 #include "messageboxresponder.h"
 
 #include "dialogs.h"
+#include "filedialogtexts.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -60,13 +61,20 @@ ui::Dialogs::Button showMessageBox(const ui::Dialogs::Message& m) {
 }
 
 QString showFileDialog(const ui::Dialogs::FileRequest& r) {
-    if (r.mode == ui::Dialogs::FileMode::Directory)
-        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), r.caption, r.filter);
-    QFileDialog dialog(QApplication::activeWindow(), r.caption, QString(), r.filter);
+    const bool directory = r.mode == ui::Dialogs::FileMode::Directory;
+    // A folder is asked for with the filter's place holding the folder to start in.
+    QFileDialog dialog(QApplication::activeWindow(), r.caption, directory ? r.filter : QString(),
+                       directory ? QString() : r.filter);
+    showRussianFileTexts(dialog);
     const bool saving = r.mode == ui::Dialogs::FileMode::Save;
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(r.defaultSuffix);
+    if (directory) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(r.defaultSuffix);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
 }

@@ -2,6 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/waitservice.h"
+#include "db/rowusage.h"
 
 namespace data {
 
@@ -12,6 +13,18 @@ void reportRefusedSave(const QString& datasetName, const QString& error) {
                       QStringLiteral("Не удалось сохранить изменения.\r") + datasetName +
                           QStringLiteral(": ") + error,
                       ui::Dialogs::Ok);
+}
+
+QString refusedDeleteReason(Connection* db, const QString& table, const QVariant& key,
+                            const QString& engineMessage) {
+    if (!db) return engineMessage;
+    try {
+        const QString inUse = rowInUseMessage(rowUses(*db, table, key));
+        if (!inUse.isEmpty()) return inUse;
+    } catch (const DbError&) {
+        // The database that refused the delete may not answer the count either.
+    }
+    return engineMessage;
 }
 
 } // namespace data

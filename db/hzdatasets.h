@@ -7,7 +7,8 @@ namespace data {
 // A dataset whose save and delete never throw a database error at the caller: a refused save is told
 // to the user in one warning ("Не удалось сохранить изменения.", the dataset's name and the engine's
 // message), the pending changes are dropped and the rows re-read; a refused delete is told the same
-// way and the dataset is reopened. Any other error passes on unchanged.
+// way, saying what uses the row when other rows refer to it, and the dataset is reopened. Any other error
+// passes on unchanged.
 template <class Base> class SaveErrorAbsorbing : public Base {
 public:
     using Base::Base;
@@ -22,6 +23,10 @@ using THZTable = SaveErrorAbsorbing<Table>;
 
 // The warning shown for a refused save or delete.
 void reportRefusedSave(const QString& datasetName, const QString& error);
+// Why the delete of the row `key` of `table` was refused: which rows use it, when there are any (a count
+// that cannot be read leaves it at the engine's message).
+QString refusedDeleteReason(Connection* db, const QString& table, const QVariant& key,
+                            const QString& engineMessage);
 
 template <class Base> void SaveErrorAbsorbing<Base>::internalPost() {
     try {
@@ -44,7 +49,9 @@ template <class Base> void SaveErrorAbsorbing<Base>::internalDelete() {
         Base::internalDelete();
     } catch (const DbError& e) {
         if (!this->isActive()) return;
-        reportRefusedSave(this->name(), e.message());
+        const Field* key = this->keyField();
+        reportRefusedSave(this->name(), refusedDeleteReason(this->connection(), this->updateTable(),
+                                                            key ? key->value() : QVariant(), e.message()));
         this->close();
         this->open();
     }

@@ -332,6 +332,7 @@ QWidget* TDetailsPage::buildMaterialsTab() {
     for (int grey : {3, 7, 10, 11})
         dbgTMC->setColumnGrey(grey);
     dbgTMC->setEditButtonColumn(0);
+    dbgTMC->setFillColumn(0);
     m_subscriptions.push_back(dbgTMC->OnEditButtonClick.subscribe([this] { dbgTMCEditButtonClick(); }));
     dbgTMC->setTabKeyNavigation(true);
     // The titles of several levels stay grouped: the columns keep their places.
@@ -367,6 +368,7 @@ QWidget* TDetailsPage::buildWorksTab() {
         {QStringLiteral("Nts"), QStringLiteral("Примечания"), 170},
     });
     dbgWrk->setEditButtonColumn(0);
+    dbgWrk->setFillColumn(0);
     m_subscriptions.push_back(dbgWrk->OnEditButtonClick.subscribe([this] { dbgWrkEditButtonClick(); }));
     dbgWrk->setTabKeyNavigation(false);
     dbgWrk->horizontalHeader()->setSectionsMovable(true);

@@ -49,9 +49,25 @@ TfrmMain::TfrmMain(data::TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(d
     pcMain->setMinimumSize(760, 420);
     setCentralWidget(pcMain);
 
+    // The details page shows the list's current order: with none (an empty or filtered-out list) its tab
+    // opens nothing. It stays open while shown, until the user leaves it.
+    connect(&m_dm.dsLst, &data::DataSource::datasetChanged, this, &TfrmMain::followListOrders);
+    connect(&m_dm.dsLst, &data::DataSource::rowInserted, this, &TfrmMain::followListOrders);
+    connect(&m_dm.dsLst, &data::DataSource::rowRemoved, this, &TfrmMain::followListOrders);
+    connect(&m_dm.dsLst, &data::DataSource::stateChanged, this, &TfrmMain::followListOrders);
+    connect(pcMain, &QTabWidget::currentChanged, this, &TfrmMain::followListOrders);
+    followListOrders();
     connect(tsLst, &TListPage::editRequested, this, [this] { pcMain->setCurrentWidget(tsDtls); });
     connect(tsDtls, &TDetailsPage::listRequested, this, [this] { pcMain->setCurrentWidget(tsLst); });
     FormCreate();
+}
+
+void TfrmMain::followListOrders() {
+    const data::Dataset& list = m_dm.qrLst;
+    const bool order = list.isActive() && (!list.isEmpty() || list.isEditing());
+    const int tab = pcMain->indexOf(tsDtls);
+    pcMain->setTabEnabled(tab, order || pcMain->currentWidget() == tsDtls);
+    pcMain->setTabToolTip(tab, order ? QString() : QStringLiteral("В списке нет заказа"));
 }
 
 void TfrmMain::FormCreate() {

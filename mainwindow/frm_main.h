@@ -72,6 +72,8 @@ protected:
 
 private:
     void buildMainToolBar();
+    // Enables the details page's tab only while the list has an order to show.
+    void followListOrders();
     QDialog* m_printDialog = nullptr;
 
     data::TDM& m_dm;

@@ -98,6 +98,7 @@ TListPage::TListPage(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
         {QStringLiteral("ClntTel"), QStringLiteral("Тел."), 110},
         {QStringLiteral("luSts"), QStringLiteral("Статус"), 100},
     });
+    dbgLst->setFillColumn(5);
     connect(dbgLst, &TDBGrid::rowDoubleClicked, this,
             [this] { core::reportErrors([this] { dbgLstDblClick(); }); });
     layout->addWidget(dbgLst);

@@ -28,6 +28,7 @@ TMoneyGrid::TMoneyGrid(data::DataSource* source, bool ownInsertion, QWidget* par
         {QStringLiteral("Nts"), QStringLiteral("Примечания"), 350},
         {QStringLiteral("clcLnk"), QStringLiteral("Привязка"), 350, true},
     });
+    setFillColumn(NotesColumn);
     PostOnEnterPress = true;
     setDisableInsert(!ownInsertion);
     setAlwaysShowEditor(true);

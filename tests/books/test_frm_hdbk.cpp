@@ -41,7 +41,7 @@ private slots:
     void addedRowIsSavedOnClose();
     void untouchedNewRowIsNotKept();
     void deleteAsksFirst();
-    void refusedDeleteShowsTheDriversText();
+    void refusedDeleteSaysWhatUsesTheRow();
     void ownDetailsAreEditedButNeverAddedOrDeleted();
     void quickSearchOnDataColumns();
     void quickSearchOnLookupColumn();
@@ -354,10 +354,11 @@ void TestFrmHdBk::deleteAsksFirst() {
     });
 }
 
-// A type some order uses cannot be deleted. The data module's tables tell it themselves (and re-read);
-// a table without that handling leaves it to the window's own box. Either way the engine's words are
-// shown and the row stays.
-void TestFrmHdBk::refusedDeleteShowsTheDriversText() {
+// A type some orders use cannot be deleted. The data module's tables tell it themselves (and re-read),
+// saying how many orders use the row; a table without that handling leaves it to the window's own box
+// with the engine's words. Either way the row stays.
+void TestFrmHdBk::refusedDeleteSaysWhatUsesTheRow() {
+    m_tmp->raw().exec("INSERT INTO Dvc (N, LSts, DvcTp) VALUES ('19-0002', 1, 2), ('19-0003', 1, 2)");
     Table plain(&m_dm->DB, QStringLiteral("tbPlain"), QStringLiteral("DvcTp"));
     plain.open();
     for (Dataset* ds : std::initializer_list<Dataset*>{&m_dm->tbDvcTp, &plain}) {
@@ -368,11 +369,15 @@ void TestFrmHdBk::refusedDeleteShowsTheDriversText() {
             QTest::mouseClick(m_form->btDel, Qt::LeftButton);
             QCOMPARE(m_dialogs->count(), 2);
             const Dlg::Message refusal = m_dialogs->messages()[1];
-            const QString prefix = ds == &plain
-                                       ? QStringLiteral("Невозможно удалить запись.\n\rДрайвер БД сообщает: ")
-                                       : QStringLiteral("Не удалось сохранить изменения.\rtbDvcTp: ");
-            QVERIFY2(refusal.text.startsWith(prefix), qPrintable(refusal.text));
-            QVERIFY(refusal.text.size() > prefix.size() + 3); // the engine's message follows
+            if (ds == &plain) {
+                const QString prefix = QStringLiteral("Невозможно удалить запись.\n\rДрайвер БД сообщает: ");
+                QVERIFY2(refusal.text.startsWith(prefix), qPrintable(refusal.text));
+                QVERIFY(refusal.text.size() > prefix.size() + 3); // the engine's message follows
+            } else {
+                QCOMPARE(refusal.text,
+                         QStringLiteral("Не удалось сохранить изменения.\rtbDvcTp: Запись "
+                                        "используется в 3 заказах, поэтому удалить её нельзя."));
+            }
             QCOMPARE(refusal.kind, ds == &plain ? Dlg::Kind::Error : Dlg::Kind::Warning);
             QCOMPARE(refusal.buttons, Dlg::Ok);
             QVERIFY(m_form->isVisible());

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -82,6 +83,7 @@ private slots:
     void elementAddAndDelete();
     void refusedDeleteKeepsTheRow();
     void readOnlyBook();
+    void widerWindowWidensTreeAndNames();
     void handlersAndFilterRestored();
     void everyListenerRunsUnderTheRules();
     void refusedNamesChangeNothing();
@@ -529,9 +531,24 @@ void TestFrmTreeHB::refusedDeleteKeepsTheRow() {
         const QStringList texts = m_dialogs->texts();
         QCOMPARE(texts.size(), 2);
         QCOMPARE(texts[0], QStringLiteral("Удалить <Кольцо 585> ?"));
-        QVERIFY(texts[1].startsWith(QStringLiteral("Не удалось сохранить изменения.\rtbTMC: ")));
+        QCOMPARE(texts[1], QStringLiteral("Не удалось сохранить изменения.\rtbTMC: Запись используется в 1 "
+                                          "строке материалов заказов, поэтому удалить её нельзя."));
         QCOMPARE(stored("SELECT COUNT(*) FROM TMC WHERE TMCID = 10").toInt(), 1);
         QCOMPARE(gridNames(), QStringList{"Кольцо 585"}); // still the same folder
+    });
+}
+
+// Width a window gains goes to the folder tree too and, in the grid, to the name column: long names are
+// not cut while there is room. Narrowed again, the tree keeps its least width.
+void TestFrmTreeHB::widerWindowWidensTreeAndNames() {
+    showMaterials(-1, [this] {
+        const int tree = m_form->tv->width();
+        const int name = m_form->dbg->columnWidth(2);
+        m_form->resize(m_form->width() + 400, m_form->height());
+        QTRY_VERIFY(m_form->tv->width() >= tree + 40);
+        QVERIFY(m_form->dbg->columnWidth(2) >= name + 200);
+        m_form->resize(700, m_form->height());
+        QTRY_COMPARE(m_form->tv->width(), 150);
     });
 }
 

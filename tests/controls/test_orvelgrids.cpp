@@ -122,6 +122,8 @@ private slots:
     void editorSwitchedOffPerCell();
     void hidingEditorWhenGridCannotTakeFocus();
     void alwaysShownEditorMovesWithTheCell();
+    void escapeTakesBackTheCellThenTheRow_data();
+    void escapeTakesBackTheCellThenTheRow();
     void disabledInsertOnEmptyDataset_data();
     void disabledInsertOnEmptyDataset();
     void keysMapToCommands_data();
@@ -135,6 +137,7 @@ private slots:
     void columnsDialogHidesColumns();
     void selectDeselectInvert();
     void copyCellAndOptimizeWidths();
+    void fillColumnTakesTheSpareWidth();
     void multiLevelTitles();
     void greyColumnsAndMemoCaption();
 };
@@ -268,6 +271,55 @@ void TestOrvelGrids::alwaysShownEditorMovesWithTheCell() {
     ctrlKey(focused(), Qt::Key_F);
     QVERIFY(openedDialog<gridcmd::TGridFindDialog>(grid));
     grid->commandDialog()->reject();
+}
+
+void TestOrvelGrids::escapeTakesBackTheCellThenTheRow_data() {
+    QTest::addColumn<bool>("rx");
+    QTest::addColumn<bool>("alwaysShown");
+    QTest::newRow("extended grid, editor always shown") << true << true;
+    QTest::newRow("plain grid, editor always shown") << false << true;
+    QTest::newRow("extended grid, editor on typing") << true << false;
+}
+
+// A name typed and left with Tab, a code being typed: the first Escape drops the code typed, the second
+// the row's changes; the editor stays open only where the grid always shows it.
+void TestOrvelGrids::escapeTakesBackTheCellThenTheRow() {
+    QFETCH(bool, rx);
+    QFETCH(bool, alwaysShown);
+    Fixture f(rx);
+    f.grid->setAlwaysShowEditor(alwaysShown);
+    f.goTo(1, 0);
+    auto typeInCell = [&](const char* text) {
+        if (alwaysShown) {
+            QTRY_VERIFY(f.grid->editorMode());
+            qobject_cast<QLineEdit*>(f.grid->editor())->selectAll();
+        }
+        QTest::keyClick(focused(), text[0]); // without an open editor the first key opens one
+        QVERIFY(f.grid->editorMode());
+        QTest::keyClicks(focused(), text + 1);
+    };
+    if (alwaysShown) f.grid->setEditorMode(true);
+    typeInCell("zed");
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(f.grid->selectedColumn(), 1);
+    QCOMPARE(f.table.state(), DatasetState::Edit);
+    typeInCell("Q");
+
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    QCOMPARE(f.grid->editorMode(), alwaysShown);
+    if (alwaysShown) QCOMPARE(qobject_cast<QLineEdit*>(f.grid->editor())->text(), QStringLiteral("И"));
+    QCOMPARE(f.table.field("Code").asString(), QStringLiteral("И"));
+    QCOMPARE(f.table.field("Nm").asString(), QStringLiteral("zed"));
+    QCOMPARE(f.table.state(), DatasetState::Edit);
+
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    QCOMPARE(f.table.state(), DatasetState::Browse);
+    QCOMPARE(f.table.field("Nm").asString(), QStringLiteral("Изготовление"));
+    QCOMPARE(f.grid->model()->index(1, 0).data().toString(), QStringLiteral("Изготовление"));
+    QCOMPARE(f.grid->editorMode(), alwaysShown);
+    QTest::keyClick(focused(), Qt::Key_Down);
+    QCOMPARE(f.table.recNo(), 2);
+    QCOMPARE(f.storedName("И"), QStringLiteral("Изготовление"));
 }
 
 void TestOrvelGrids::disabledInsertOnEmptyDataset_data() {
@@ -638,6 +690,29 @@ void TestOrvelGrids::copyCellAndOptimizeWidths() {
     QVERIFY(grid->columnWidth(0) < 300);
     QVERIFY(grid->columnWidth(2) >= fm.horizontalAdvance(QStringLiteral("Потери, %")));
     QVERIFY(grid->columnWidth(2) < 300);
+}
+
+// The name column takes what the other columns leave of the grid's width, follows the window and the
+// other columns, and never becomes narrower than its own width (as set, or as the user drags it).
+void TestOrvelGrids::fillColumnTakesTheSpareWidth() {
+    Fixture f(false);
+    TDBGrid* grid = f.grid;
+    grid->setFillColumn(0);
+    auto others = [&] { return grid->columnWidth(1) + grid->columnWidth(2); };
+    QCOMPARE(grid->columnWidth(0), grid->viewport()->width() - others());
+    QVERIFY(grid->columnWidth(0) > 150);
+    f.window.resize(800, 320);
+    QTRY_COMPARE(grid->columnWidth(0), grid->viewport()->width() - others());
+    grid->setColumnWidth(2, 200); // another column widened: the name gives way
+    QCOMPARE(grid->columnWidth(0), grid->viewport()->width() - others());
+    grid->setColumnHidden(1, true);
+    QCOMPARE(grid->columnWidth(0), grid->viewport()->width() - grid->columnWidth(2));
+    grid->setColumnHidden(1, false);
+    f.window.resize(300, 320); // no room left: the set width, and a scroll bar
+    QTRY_COMPARE(grid->columnWidth(0), 150);
+    grid->setColumnWidth(0, 180);
+    f.window.resize(320, 320);
+    QTRY_COMPARE(grid->columnWidth(0), 180);
 }
 
 void TestOrvelGrids::multiLevelTitles() {

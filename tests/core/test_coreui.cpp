@@ -5,10 +5,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 
 // The real message-box responder and the program's pictures.
 class TestCoreUi : public QObject {
@@ -23,6 +30,7 @@ private slots:
     void messageBoxShowsKindCaptionTextAndButtons_data();
     void messageBoxShowsKindCaptionTextAndButtons();
     void closingTheBoxGivesTheCautiousAnswer();
+    void fileDialogSpeaksRussian();
     void imageListHasSixteenDistinctPictures();
     void treeMarkers();
 };
@@ -106,6 +114,47 @@ void TestCoreUi::closingTheBoxGivesTheCautiousAnswer() {
     pressWhenShown(&seen, QMessageBox::NoButton);
     QVERIFY(!ui::Dialogs::confirm(QStringLiteral("Удалить строку?")));
     QCOMPARE(seen.title, ui::Dialogs::applicationTitle());
+}
+
+// With Qt's Russian translation loaded as the program loads it, the file dialog's columns read in Russian
+// too: the type of a folder, its date (no English month) and the titles.
+void TestCoreUi::fileDialogSpeaksRussian() {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTranslator qt;
+    QVERIFY(qt.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&qt);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Эскизы")));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QStringList titles, folderRow;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QAbstractItemModel* model = view ? view->model() : nullptr;
+        if (model && QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000)) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                titles << model->headerData(c, Qt::Horizontal).toString();
+                folderRow << model->index(0, c, view->rootIndex()).data().toString();
+            }
+        }
+        dialog->reject();
+    });
+    installMessageBoxResponder();
+    QVERIFY(ui::Dialogs::openFileName(QStringLiteral("Pictures (*.jpg *.bmp *.png)")).isEmpty());
+    QDir::setCurrent(before);
+    QCoreApplication::removeTranslator(&qt);
+    QCOMPARE(titles, (QStringList{"Имя", "Размер", "Тип", "Дата изменения"}));
+    QCOMPARE(folderRow.value(0), QStringLiteral("Эскизы"));
+    QCOMPARE(folderRow.value(2), QStringLiteral("Папка"));
+    QCOMPARE(folderRow.value(3),
+             QLocale().toString(QFileInfo(dir.path() + QStringLiteral("/Эскизы")).lastModified(),
+                                QLocale::ShortFormat));
+    QVERIFY2(!folderRow.value(3).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+             qPrintable(folderRow.value(3)));
 }
 
 void TestCoreUi::imageListHasSixteenDistinctPictures() {

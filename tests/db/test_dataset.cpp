@@ -2,11 +2,12 @@
 // filter, sort, locate, bookmarks and the grid model.
 #include "db/datasetmodel.h"
 #include "db/datasource.h"
-#include "rules/datetimeformat.h"
 #include "db/hzdatasets.h"
 #include "db/nz.h"
 #include "db/rowfilter.h"
+#include "db/rowusage.h"
 #include "db/unicodelike.h"
+#include "rules/datetimeformat.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 
@@ -30,6 +31,8 @@ private slots:
     void requiredFieldRefusedKeepsStoredData();
     void lockedDatabaseRefusedKeepsStoredData();
     void refusedDeleteReopens();
+    void rowInUseMessage_data();
+    void rowInUseMessage();
     void refusedSaveKeepsRowsWhenTheyCannotBeRead();
     void changedByAnotherWorkstation();
     void editedByAnotherWorkstation();
@@ -337,12 +340,41 @@ void TestDataset::refusedDeleteReopens() {
     t.open();
     t.remove();
     QCOMPARE(dialogs.count(), 1);
-    QVERIFY2(dialogs.texts()[0].startsWith(QStringLiteral("Не удалось сохранить изменения.\rtbBrnd: ")),
-             qPrintable(dialogs.texts()[0]));
-    QVERIFY2(dialogs.texts()[0].contains(QStringLiteral("foreign key"), Qt::CaseInsensitive),
-             qPrintable(dialogs.texts()[0]));
+    // Not the engine's words about a foreign key: what uses the row.
+    QCOMPARE(dialogs.texts()[0],
+             QStringLiteral("Не удалось сохранить изменения.\rtbBrnd: Запись используется "
+                            "в 1 заказе, поэтому удалить её нельзя."));
     QCOMPARE(opens, 2);
     QCOMPARE(t.recordCount(), 2);
+}
+
+void TestDataset::rowInUseMessage_data() {
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QList<qint64>>("counts");
+    QTest::addColumn<QString>("expected");
+    const QString end = QStringLiteral(", поэтому удалить её нельзя.");
+    QTest::newRow("one order") << QStringList{"Dvc"} << QList<qint64>{1}
+                               << QStringLiteral("Запись используется в 1 заказе") + end;
+    QTest::newRow("few orders") << QStringList{"Dvc"} << QList<qint64>{3}
+                                << QStringLiteral("Запись используется в 3 заказах") + end;
+    QTest::newRow("eleven orders") << QStringList{"Dvc"} << QList<qint64>{11}
+                                   << QStringLiteral("Запись используется в 11 заказах") + end;
+    QTest::newRow("twenty-one lines")
+        << QStringList{"DvcWrk"} << QList<qint64>{21}
+        << QStringLiteral("Запись используется в 21 строке работ заказов") + end;
+    QTest::newRow("two tables") << QStringList{"Dvc", "TMC"} << QList<qint64>{2, 1}
+                                << QStringLiteral("Запись используется в 2 заказах и 1 материале") + end;
+    QTest::newRow("nothing") << QStringList{} << QList<qint64>{} << QString();
+}
+
+void TestDataset::rowInUseMessage() {
+    QFETCH(QStringList, tables);
+    QFETCH(QList<qint64>, counts);
+    QFETCH(QString, expected);
+    std::vector<RowUse> uses;
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        uses.push_back({tables[i], counts[i]});
+    QCOMPARE(data::rowInUseMessage(uses), expected);
 }
 
 void TestDataset::changedByAnotherWorkstation() {

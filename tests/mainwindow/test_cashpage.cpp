@@ -34,6 +34,8 @@ private slots:
     void commandsOnAnEmptyBook();
     void typingReachesTheEntry_data();
     void typingReachesTheEntry();
+    void escapeUndoesTheCellThenTheRow_data();
+    void escapeUndoesTheCellThenTheRow();
 
 private:
     void showCashBook();
@@ -117,7 +119,11 @@ void TestCashPage::gridLayout() {
     QVERIFY(grid()->fontMetrics().horizontalAdvance("21.12.2024 13:25:40") < widths[0]);
     for (int c = 0; c < 5; ++c) {
         QCOMPARE(m->headerData(c, Qt::Horizontal).toString(), titles[c]);
-        QCOMPARE(grid()->columnWidth(c), widths[c]);
+        // The notes take the width the others leave free, never less than their own.
+        if (c == TMoneyGrid::NotesColumn)
+            QVERIFY(grid()->columnWidth(c) >= widths[c]);
+        else
+            QCOMPARE(grid()->columnWidth(c), widths[c]);
         // Date, amount and notes are typed in; the sign and the link are not.
         const bool editable = c == 0 || c == 2 || c == 3;
         QCOMPARE(bool(m->flags(m->index(0, c)) & Qt::ItemIsEditable), editable);
@@ -125,6 +131,10 @@ void TestCashPage::gridLayout() {
         static_cast<TOrvelGridDelegate*>(grid()->itemDelegate())->initStyleOption(&option, m->index(1, c));
         QCOMPARE(option.font.italic(), c == TMoneyGrid::LinkColumn);
     }
+    int total = 0;
+    for (int c = 0; c < 5; ++c)
+        total += grid()->columnWidth(c);
+    QCOMPARE(total, std::max(grid()->viewport()->width(), 818 + widths[0]));
     // While a cell is edited the current row is drawn in the grid's own colour, not highlighted.
     QTest::mouseClick(m_fx->main()->tsCsh->btEdtCshAll, Qt::LeftButton);
     QVERIFY(grid()->editorMode());
@@ -307,6 +317,55 @@ void TestCashPage::typingReachesTheEntry() {
     QCOMPARE(raw.scalar("SELECT Nts FROM Csh WHERE CshID = 2").toString(), QStringLiteral("ноль"));
     QCOMPARE(m_fx->dialogs().count(), command.startsWith("delete") ? 1 : 0);
     if (command == "another page") QCOMPARE(all.isActive(), false);
+}
+
+void TestCashPage::escapeUndoesTheCellThenTheRow_data() {
+    QTest::addColumn<bool>("newEntry");
+    QTest::newRow("stored entry") << false;
+    QTest::newRow("new entry") << true;
+}
+
+// An amount typed, Tab, a note typed: the first Escape takes back the note being typed (its editor stays
+// open), the second the whole row; leaving the row afterwards stores nothing.
+void TestCashPage::escapeUndoesTheCellThenTheRow() {
+    QFETCH(bool, newEntry);
+    m_fx->main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_fx->main()));
+    showCashBook();
+    Dataset& all = m_fx->dm().qrCshAll;
+    QVERIFY(all.locate("CshID", 1));
+    if (newEntry) QTest::keyClick(keyTarget(), Qt::Key_Insert);
+    grid()->EditAmount();
+    static_cast<QLineEdit*>(grid()->editor())->selectAll();
+    QTest::keyClicks(grid()->editor(), "1250,5");
+    QTest::keyClick(grid()->editor(), Qt::Key_Tab);
+    QCOMPARE(grid()->selectedColumn(), int(TMoneyGrid::NotesColumn));
+    const QString storedNote = newEntry ? QString() : QStringLiteral("минус");
+    typeText(grid()->editor(), QStringLiteral("сдача"));
+
+    QTest::keyClick(grid()->editor(), Qt::Key_Escape);
+    QVERIFY(grid()->editorMode());
+    QCOMPARE(static_cast<QLineEdit*>(grid()->editor())->text(), storedNote);
+    QCOMPARE(all.state(), newEntry ? DatasetState::Insert : DatasetState::Edit);
+    QCOMPARE(all.field("Amt").asString(), QStringLiteral("1250,5"));
+
+    QTest::keyClick(grid()->editor(), Qt::Key_Escape);
+    QCOMPARE(all.state(), DatasetState::Browse);
+    QCOMPARE(all.recordCount(), 3);
+    QTRY_VERIFY(grid()->editorMode());
+    if (!newEntry) {
+        QCOMPARE(all.field("CshID").asInteger(), 1);
+        QCOMPARE(static_cast<QLineEdit*>(grid()->editor())->text(), storedNote);
+        QCOMPARE(cellText(all.recNo(), TMoneyGrid::AmountColumn), QStringLiteral("-0,01"));
+    }
+    QTest::keyClick(keyTarget(), Qt::Key_Up);
+    QTest::keyClick(keyTarget(), Qt::Key_Down);
+
+    Connection& raw = m_fx->db().raw();
+    QCOMPARE(raw.scalar("SELECT count(*) FROM Csh").toInt(), 3);
+    QCOMPARE(raw.scalar("SELECT Amt FROM Csh WHERE CshID = 1").toLongLong(), -100LL);
+    QCOMPARE(raw.scalar("SELECT Nts FROM Csh WHERE CshID = 1").toString(), QStringLiteral("минус"));
+    QCOMPARE(m_fx->dialogs().count(), 0);
 }
 
 QTEST_MAIN(TestCashPage)

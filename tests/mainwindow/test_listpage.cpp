@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -36,6 +38,7 @@ private slots:
     void periodFilterIsInclusive();
     void addEditDelete();
     void addOnEmptyListAndCommandsOnEmpty();
+    void detailsTabOpensOnlyAnOrder();
     void failedReopenEndsTheWait();
     void settingsButtonOpensTheSettings();
 
@@ -196,6 +199,43 @@ void TestListPage::addOnEmptyListAndCommandsOnEmpty() {
     QTest::mouseClick(m_fx->main()->tsLst->tbLstAdd, Qt::LeftButton);
     QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsDtls);
     QCOMPARE(m_fx->main()->tsLst->dbgLst->model()->rowCount(), 1);
+}
+
+// The "Подробно" tab opens the list's current order; a list filtered down to nothing has none, and the
+// tab opens nothing (no blank form to fill in and no message on OK).
+void TestListPage::detailsTabOpensOnlyAnOrder() {
+    TfrmMain& main = *m_fx->main();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTabBar* tabs = main.pcMain->tabBar();
+    const int details = main.pcMain->indexOf(main.tsDtls);
+    auto clickDetailsTab = [&] {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(details).center());
+        QCoreApplication::processEvents();
+    };
+    typeText(main.tsLst->edLstFltr, "нет такого");
+    QTest::keyClick(main.tsLst->edLstFltr, Qt::Key_Return);
+    QCOMPARE(shownNumbers().size(), 0);
+    clickDetailsTab();
+    QCOMPARE(main.pcMain->currentWidget(), main.tsLst);
+    QVERIFY(!main.pcMain->isTabEnabled(details));
+    QCOMPARE(main.pcMain->tabToolTip(details), QStringLiteral("В списке нет заказа"));
+
+    // A new order on the empty list opens; cancelled, it leaves nothing to open again.
+    QTest::mouseClick(main.tsLst->tbLstAdd, Qt::LeftButton);
+    QCOMPARE(main.pcMain->currentWidget(), main.tsDtls);
+    QTest::mouseClick(main.tsDtls->btDtlsCancel, Qt::LeftButton);
+    QCOMPARE(main.pcMain->currentWidget(), main.tsLst);
+    clickDetailsTab();
+    QCOMPARE(main.pcMain->currentWidget(), main.tsLst);
+    QCOMPARE(m_fx->dm().qrLst.state(), DatasetState::Browse);
+
+    QTest::keyClick(main.tsLst->edLstFltr, Qt::Key_Escape);
+    QCOMPARE(shownNumbers().size(), 4);
+    clickDetailsTab();
+    QCOMPARE(main.pcMain->currentWidget(), main.tsDtls);
+    QCOMPARE(m_fx->dialogs().count(), 0);
+    QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Dvc").toInt(), 4);
 }
 
 void TestListPage::failedReopenEndsTheWait() {
