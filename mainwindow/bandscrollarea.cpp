@@ -17,6 +17,8 @@ TBandScrollArea::TBandScrollArea(QWidget* band, int height, QWidget* parent)
     // The band's width is its own business: the window may be narrower.
     setMinimumWidth(0);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Only the band's fields take the focus: Tab and a new order's first field never stop on the frame.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void TBandScrollArea::resizeEvent(QResizeEvent* event) {
