@@ -1063,15 +1063,19 @@ void TestDM::referenceInUseCannotBeDeleted() {
     dm.tbWrk.remove();
     QVERIFY(dm.tbSts.locate("StsID", 1));
     dm.tbSts.remove();
-    // The engine's own text after the dataset's name: "FOREIGN KEY constraint failed" in a file, "...
-    // violates foreign key constraint ..." on a server.
+    // After the dataset's name, what uses the row instead of the engine's foreign key text.
     const QStringList texts = dialogs.texts();
     QCOMPARE(texts.size(), 3);
     const char* const names[] = {"tbServTp", "tbWrk", "tbSts"};
+    const char* const uses[] = {"в 1 заказе,", "в 1 строке работ заказов,", "заказ"};
     for (int i = 0; i < 3; ++i) {
-        QVERIFY2(texts[i].startsWith(QStringLiteral("Не удалось сохранить изменения.\r%1: ").arg(names[i])),
-                 qPrintable(texts[i]));
-        QVERIFY2(texts[i].contains("foreign key", Qt::CaseInsensitive), qPrintable(texts[i]));
+        QVERIFY2(
+            texts[i].startsWith(
+                QStringLiteral("Не удалось сохранить изменения.\r%1: Запись используется ").arg(names[i])),
+            qPrintable(texts[i]));
+        QVERIFY2(texts[i].contains(QString::fromUtf8(uses[i])), qPrintable(texts[i]));
+        QVERIFY2(texts[i].endsWith("поэтому удалить её нельзя."), qPrintable(texts[i]));
+        QVERIFY2(!texts[i].contains("foreign key", Qt::CaseInsensitive), qPrintable(texts[i]));
     }
     QVERIFY(dm.tbServTp.locate("ServTpID", 2));
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM ServTp").toInt(), 4);

@@ -323,9 +323,10 @@ void TestPostgres::referenceInUseCannotBeDeleted() {
     QVERIFY(dm.tbServTp.locate("ServTpID", 2));
     dm.tbServTp.remove();
     QCOMPARE(dialogs.count(), 1);
-    QVERIFY2(dialogs.texts()[0].startsWith("Не удалось сохранить изменения.\rtbServTp: "),
-             qPrintable(dialogs.texts()[0]));
-    QVERIFY2(dialogs.texts()[0].contains("foreign key", Qt::CaseInsensitive), qPrintable(dialogs.texts()[0]));
+    QCOMPARE(
+        dialogs.texts()[0],
+        QString("Не удалось сохранить изменения.\rtbServTp: Запись используется в 1 заказе, поэтому удалить "
+                "её нельзя."));
     QVERIFY(dm.tbServTp.locate("ServTpID", 2));
 }
 
