@@ -69,7 +69,9 @@ qint64 TDM::firstFreeCounter(const QString& format, int digits, qint64 from, int
         Params params;
         QStringList marks;
         QHash<QString, qint64> counterOf;
-        for (qint64 c = start; c < start + Batch && c < std::numeric_limits<qint64>::max(); ++c) {
+        constexpr qint64 Last = std::numeric_limits<qint64>::max();
+        const qint64 limit = start > Last - Batch ? Last : start + Batch;
+        for (qint64 c = start; c < limit; ++c) {
             if (!ReceiptNumberFitProblem(format, digits, c).isEmpty()) break;
             const QString number = FormatReceiptNumber(format, digits, c, year);
             if (number.isEmpty()) return c;

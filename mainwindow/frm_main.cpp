@@ -62,6 +62,11 @@ TfrmMain::TfrmMain(data::TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(d
     FormCreate();
 }
 
+TfrmMain::~TfrmMain() {
+    disconnect(&m_dm.dsLst, nullptr, this, nullptr);
+    disconnect(pcMain, nullptr, this, nullptr);
+}
+
 void TfrmMain::followListOrders() {
     const data::Dataset& list = m_dm.qrLst;
     const bool order = list.isActive() && (!list.isEmpty() || list.isEditing());

@@ -28,6 +28,9 @@ class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmMain(data::TDM& dm, QWidget* parent = nullptr);
+    // Leaves the list's and the tab widget's signals before the pages go: a page that saves as it is
+    // taken down must not call back into a window that is no longer whole.
+    ~TfrmMain() override;
 
     // The windows it opens, its children.
     TfrmHdBk* frmHdBk;
