@@ -1,4 +1,5 @@
 #include "gramsbalance.h"
+#include "refreshonchange.h"
 
 #include "linesgrid.h"
 
@@ -33,13 +34,7 @@ TGramsBalance::TGramsBalance(data::DataSource& lines, TLinesGrid* grid, QWidget*
     marked.setColor(QPalette::Window, TLinesGrid::markColor());
     setPalette(marked);
     connect(&m_pending, &QTimer::timeout, this, &TGramsBalance::refresh);
-    auto later = [this] { m_pending.start(); };
-    using data::DataSource;
-    connect(&lines, &DataSource::fieldChanged, this, later);
-    for (auto signal : {&DataSource::recordChanged, &DataSource::datasetChanged, &DataSource::stateChanged})
-        connect(&lines, signal, this, later);
-    for (auto signal : {&DataSource::rowInserted, &DataSource::rowRemoved})
-        connect(&lines, signal, this, later);
+    refreshOnChange(lines, m_pending, this);
     if (m_grid)
         m_grid->setCellMark(
             [this](int row, const data::Field& field) { return cellMark(row, field.name()); });

@@ -1,4 +1,5 @@
 #include "moneytotals.h"
+#include "refreshonchange.h"
 
 #include "data/dm.h"
 #include "rules/grams.h"
@@ -61,18 +62,8 @@ TMoneyTotals::TMoneyTotals(data::TDM& dm, QWidget* parent) : QWidget(parent), m_
     m_pending.setInterval(0);
     connect(&m_pending, &QTimer::timeout, this, &TMoneyTotals::refresh);
     for (data::DataSource* source : {&dm.dsDvc_Wrk, &dm.dsDvc_TMCMv, &dm.dsDvc_Csh})
-        watch(*source);
+        refreshOnChange(*source, m_pending, this);
     refresh();
-}
-
-void TMoneyTotals::watch(data::DataSource& source) {
-    using data::DataSource;
-    auto later = [this] { m_pending.start(); };
-    connect(&source, &DataSource::fieldChanged, this, later);
-    for (auto signal : {&DataSource::recordChanged, &DataSource::datasetChanged, &DataSource::stateChanged})
-        connect(&source, signal, this, later);
-    for (auto signal : {&DataSource::rowInserted, &DataSource::rowRemoved})
-        connect(&source, signal, this, later);
 }
 
 void TMoneyTotals::refresh() {

@@ -30,8 +30,6 @@ public:
     QLabel* lbDue;
 
 private:
-    void watch(data::DataSource& source);
-
     data::TDM& m_dm;
     QTimer m_pending;
     data::OrderTotals m_totals;
