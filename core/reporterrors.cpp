@@ -6,7 +6,9 @@
 namespace core {
 
 void showError(const std::exception& error) {
-    if (const auto* db = dynamic_cast<const DbError*>(&error))
+    if (const auto* refusal = dynamic_cast<const UserError*>(&error))
+        ui::Dialogs::warning(refusal->message());
+    else if (const auto* db = dynamic_cast<const DbError*>(&error))
         ui::Dialogs::error(db->message());
     else
         ui::Dialogs::error(QString::fromUtf8(error.what()));

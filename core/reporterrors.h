@@ -5,8 +5,9 @@
 
 namespace core {
 
-// The boundary between an event handler and the work it starts. Runs the work; a database error (or
-// any other error) is shown in one error box with its own message, a silent abort is dropped. Nothing
+// The boundary between an event handler and the work it starts. Runs the work; a refusal (UserError) is
+// shown as a warning, a database error (or any other error) in one error box with its own message, a
+// silent abort is dropped. Nothing
 // thrown by the work leaves this call. Returns true when the work ran to its end.
 bool reportErrors(const std::function<void()>& work);
 

@@ -1,6 +1,8 @@
 #include "core/dialogs.h"
+#include "core/errors.h"
 #include "core/imagelist.h"
 #include "core/messageboxresponder.h"
+#include "core/reporterrors.h"
 #include "scripteddialogs.h"
 
 #include <QAbstractButton>
@@ -33,6 +35,7 @@ private slots:
     void fileDialogSpeaksRussian();
     void imageListHasSixteenDistinctPictures();
     void treeMarkers();
+    void errorBoundaryShowsEachKindOfError();
 };
 
 namespace {
@@ -204,6 +207,21 @@ void TestCoreUi::unexpectedScriptedMessageFailsTheTest() {
     QVERIFY(ui::Dialogs::confirm(QStringLiteral("Ожидаемый вопрос?")));
     ui::Dialogs::warning(QStringLiteral("Проверено ниже."));
     QCOMPARE(dialogs.count(), 2);
+}
+
+void TestCoreUi::errorBoundaryShowsEachKindOfError() {
+    ScriptedDialogs dialogs;
+    QVERIFY(core::reportErrors([] {}));
+    QVERIFY(!core::reportErrors([] { throw core::AbortError(); }));
+    QCOMPARE(dialogs.count(), 0);
+
+    QVERIFY(!core::reportErrors([] { throw core::UserError(QStringLiteral("Заказ не сохранен.")); }));
+    QVERIFY(!core::reportErrors([] { throw core::DbError(QStringLiteral("disk I/O error")); }));
+    QCOMPARE(dialogs.count(), 2);
+    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
+    QCOMPARE(dialogs.messages()[0].text, QStringLiteral("Заказ не сохранен."));
+    QCOMPARE(dialogs.messages()[1].kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(dialogs.messages()[1].text, QStringLiteral("disk I/O error"));
 }
 
 QTEST_MAIN(TestCoreUi)
