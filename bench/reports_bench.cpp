@@ -13,9 +13,9 @@
 #include "data/dm.h"
 #include "fullorder.h"
 #include "reports/engine/report.h"
-#include "reports/engine/reportpreview.h"
 #include "reports/rdm.h"
 #include "reports/ui/frm_prn.h"
+#include "reports/ui/reportpreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -135,7 +135,7 @@ private:
         QElapsedTimer t;
         t.start();
         QPrinter printer(QPrinter::HighResolution);
-        QPrintPreviewDialog* window = reports::engine::createPreviewDialog(r, printer, &prn);
+        QPrintPreviewDialog* window = reports::printing::createPreviewDialog(r, printer, &prn);
         window->show();
         QCoreApplication::processEvents();
         const double ms = t.nsecsElapsed() / 1e6;

@@ -3,7 +3,6 @@
 #include "data/dm.h"
 #include "reports/amountinwords.h"
 #include "reports/engine/reporterror.h"
-#include "reports/engine/reportpreview.h"
 #include "rules/rounding.h"
 
 #include <QDateTime>
@@ -76,7 +75,6 @@ void TRDM::DataModuleCreate() {
     defineCashQueries();
     DefineCsvExportQuery(qrRpt6, CsvExportKind::Orders);
     DefineCsvExportQuery(qrRpt7, CsvExportKind::Money);
-    m_show = [](const engine::PreparedReport& pages) { engine::previewReport(pages, nullptr); };
 }
 
 ReportConditions TRDM::conditions() const {

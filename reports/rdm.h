@@ -38,7 +38,8 @@ ReportConditions DefaultReportConditions(const QDate& today);
 // The report data module: the report engine `lrp`, the read-only queries and in-memory row sets that
 // feed the templates, the four dataset links, and the variables, functions and band event the
 // templates use. Reads its conditions from the provider it is given; shows each prepared report
-// through its show hook (the engine's modal preview unless replaced). Uses no window itself.
+// through its show hook (the print dialog sets the preview window; without a hook a run prepares the
+// pages and shows nothing). Uses no window itself.
 class TRDM {
 public:
     TRDM(data::TDM& dm, const QString& programDir);

@@ -1,6 +1,5 @@
 #include "report.h"
 
-#include "printjobcheck.h"
 #include "reportbuilder.h"
 #include "reporterror.h"
 #include "reportpainter.h"
@@ -10,7 +9,6 @@
 
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 #include <cmath>
 
@@ -73,12 +71,6 @@ void Report::writePdf(const PreparedReport& report, const QString& path) {
     }
     if (!core::commitDurably(file))
         throw ReportError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
-}
-
-void Report::print(const PreparedReport& report, QPrinter& printer) {
-    printer.setFullPage(true);
-    paintReport(report, printer);
-    checkPrintJobAccepted(printer);
 }
 
 QImage Report::renderPage(const PreparedPage& page, double dpi) {

@@ -7,12 +7,11 @@
 #include <QImage>
 #include <QString>
 
-class QPrinter;
-
 namespace reports::engine {
 
 // A band report: load a template, bind its datasets, variables, user functions and band event, prepare
-// it into pages, then show, print or write it. Every failure is a ReportError with a Russian message.
+// it into pages, then write it as PDF or draw its pages as images (the preview and the printer are in
+// reports/ui). Every failure is a ReportError with a Russian message.
 //
 //     Report r;
 //     r.loadFromFile(dir + "mrp1.lrf");
@@ -20,7 +19,7 @@ namespace reports::engine {
 //     r.setVariable("vFDt", [&] { return firstDay(); });
 //     r.setFunction("MoneyToStr", moneyToStr);
 //     const PreparedReport& pages = r.prepare();
-//     previewReport(pages, window);            // reportpreview.h
+//     Report::writePdf(pages, path);           // or the preview: reports/ui/reportpreview.h
 class Report {
 public:
     void loadFromFile(const QString& path);
@@ -45,8 +44,6 @@ public:
     // Written under a temporary name and renamed when complete: a failed write leaves no cut-off file.
     void writePdf(const QString& path) const { writePdf(m_prepared, path); }
     static void writePdf(const PreparedReport& report, const QString& path);
-    // Throws ReportError when the printer's queue does not take the job.
-    static void print(const PreparedReport& report, QPrinter& printer);
     // One page as an image at that resolution (dots per inch), white paper.
     static QImage renderPage(const PreparedPage& page, double dpi);
 

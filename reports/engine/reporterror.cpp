@@ -8,4 +8,8 @@ ReportError ReportError::inTemplate(const QString& file, int line, const QString
     return ReportError(QStringLiteral("Шаблон отчета «%1»: %2").arg(file, text));
 }
 
+void failInTemplate(const QString& file, int line, const QString& text) {
+    throw ReportError::inTemplate(file, line, text);
+}
+
 } // namespace reports::engine

@@ -21,4 +21,7 @@ private:
     QString m_message;
 };
 
+// Throws ReportError::inTemplate.
+[[noreturn]] void failInTemplate(const QString& file, int line, const QString& text);
+
 } // namespace reports::engine

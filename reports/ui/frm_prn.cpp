@@ -3,7 +3,7 @@
 #include "controls/orveldateedit.h"
 #include "core/dialogs.h"
 #include "core/reporterrors.h"
-#include "reports/engine/reportpreview.h"
+#include "reports/ui/reportpreview.h"
 
 #include <QButtonGroup>
 #include <QFont>
@@ -34,7 +34,7 @@ TfrmPrn::TfrmPrn(reports::TRDM& rdm, QWidget* parent) : QDialog(parent), m_rdm(r
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_rdm.setConditionsProvider([this] { return conditions(); });
     m_rdm.setShowHook([this](const reports::engine::PreparedReport& pages) {
-        reports::engine::previewReport(pages, this);
+        reports::printing::previewReport(pages, this);
     });
     FormCreate();
 }

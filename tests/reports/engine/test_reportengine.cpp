@@ -6,7 +6,8 @@
 #include "reports/engine/memoryrowsource.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reporterror.h"
-#include "reports/engine/reportpreview.h"
+#include "reports/ui/reportpreview.h"
+#include "reports/ui/reportprinting.h"
 #include "scripteddialogs.h"
 
 #include <QAction>
@@ -582,7 +583,7 @@ void TestReportEngine::previewSavesPdf() {
     bindReceipt(r, f);
     const PreparedReport& p = r.prepare();
     QPrinter printer(QPrinter::HighResolution);
-    std::unique_ptr<QPrintPreviewDialog> dialog(createPreviewDialog(p, printer, nullptr));
+    std::unique_ptr<QPrintPreviewDialog> dialog(reports::printing::createPreviewDialog(p, printer, nullptr));
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     auto* view = dialog->findChild<QPrintPreviewWidget*>();
@@ -630,7 +631,7 @@ void TestReportEngine::refusedOutputIsAReportError() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("нет/x.pdf"));
     try {
-        Report::print(p, printer);
+        reports::printing::printReport(p, printer);
         QFAIL("no error");
     } catch (const ReportError& e) {
         QCOMPARE(e.message(), QStringLiteral("Принтер или файл не принял задание печати."));

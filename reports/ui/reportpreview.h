@@ -1,19 +1,20 @@
 #pragma once
 
-#include "preparedreport.h"
+#include "reports/engine/preparedreport.h"
 
 class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 
-namespace reports::engine {
+namespace reports::printing {
 
 // Qt's print preview (zoom, page navigation, page set-up, printing through the system's print dialog)
 // over a prepared report, with one more tool button "Сохранить в PDF" (object name actSavePdf) that asks
 // for a file through the dialog service. The printer and the report must outlive the dialog.
-QPrintPreviewDialog* createPreviewDialog(const PreparedReport& report, QPrinter& printer, QWidget* parent);
+QPrintPreviewDialog* createPreviewDialog(const engine::PreparedReport& report, QPrinter& printer,
+                                         QWidget* parent);
 
 // Shows the preview modally and returns when the user closes it.
-void previewReport(const PreparedReport& report, QWidget* parent);
+void previewReport(const engine::PreparedReport& report, QWidget* parent);
 
-} // namespace reports::engine
+} // namespace reports::printing

@@ -2,7 +2,7 @@
 
 class QPrinter;
 
-namespace reports::engine {
+namespace reports::printing {
 
 // Whether the print system took the job that was just painted onto `printer`. Qt's CUPS print engine
 // hands the finished document to CUPS when the painter ends and drops CUPS's answer, so a queue that
@@ -12,4 +12,4 @@ namespace reports::engine {
 // sends nothing. Throws ReportError "Принтер NAME не принял задание: REASON".
 void checkPrintJobAccepted(const QPrinter& printer);
 
-} // namespace reports::engine
+} // namespace reports::printing

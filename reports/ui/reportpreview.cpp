@@ -2,7 +2,9 @@
 
 #include "core/dialogs.h"
 #include "core/reporterrors.h"
-#include "report.h"
+#include "reportprinting.h"
+
+#include "reports/engine/report.h"
 
 #include <QAction>
 #include <QIcon>
@@ -10,15 +12,16 @@
 #include <QPrinter>
 #include <QToolBar>
 
-namespace reports::engine {
+namespace reports::printing {
 
-QPrintPreviewDialog* createPreviewDialog(const PreparedReport& report, QPrinter& printer, QWidget* parent) {
+QPrintPreviewDialog* createPreviewDialog(const engine::PreparedReport& report, QPrinter& printer,
+                                         QWidget* parent) {
     printer.setFullPage(true);
     auto* dialog = new QPrintPreviewDialog(&printer, parent);
     dialog->setObjectName(QStringLiteral("dlgPreview"));
     dialog->setWindowTitle(QStringLiteral("Предварительный просмотр"));
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [&report](QPrinter* p) { core::reportErrors([&] { Report::print(report, *p); }); });
+                     [&report](QPrinter* p) { core::reportErrors([&] { printReport(report, *p); }); });
     auto* save = new QAction(QIcon::fromTheme(QStringLiteral("document-save-as")),
                              QStringLiteral("Сохранить в PDF"), dialog);
     save->setObjectName(QStringLiteral("actSavePdf"));
@@ -28,7 +31,7 @@ QPrintPreviewDialog* createPreviewDialog(const PreparedReport& report, QPrinter&
             const QString path =
                 ui::Dialogs::chooseFile({ui::Dialogs::FileMode::Save, QStringLiteral("Сохранить в PDF"),
                                          QStringLiteral("Файлы PDF (*.pdf)"), QStringLiteral("pdf")});
-            if (!path.isEmpty()) Report::writePdf(report, path);
+            if (!path.isEmpty()) engine::Report::writePdf(report, path);
         });
     });
     if (auto* bar = dialog->findChild<QToolBar*>()) {
@@ -40,7 +43,7 @@ QPrintPreviewDialog* createPreviewDialog(const PreparedReport& report, QPrinter&
     return dialog;
 }
 
-void previewReport(const PreparedReport& report, QWidget* parent) {
+void previewReport(const engine::PreparedReport& report, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog* dialog = createPreviewDialog(report, printer, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -49,4 +52,4 @@ void previewReport(const PreparedReport& report, QWidget* parent) {
     delete dialog;
 }
 
-} // namespace reports::engine
+} // namespace reports::printing

@@ -1,0 +1,17 @@
+#include "reportprinting.h"
+
+#include "printjobcheck.h"
+
+#include "reports/engine/reportpainter.h"
+
+#include <QPrinter>
+
+namespace reports::printing {
+
+void printReport(const engine::PreparedReport& report, QPrinter& printer) {
+    printer.setFullPage(true);
+    engine::paintReport(report, printer);
+    checkPrintJobAccepted(printer);
+}
+
+} // namespace reports::printing
