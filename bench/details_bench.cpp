@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         main.resize(1284, 712);
         main.show();
         QCoreApplication::processEvents();
-        if (!dm.qrLst.locate(QStringLiteral("DvcID"), order)) return 1;
+        if (!dm.orderList.qrLst.locate(QStringLiteral("DvcID"), order)) return 1;
         TDetailsPage* page = main.tsDtls;
 
         std::vector<double> shows, leaves;
@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             if (i == 0)
                 std::printf("order %lld: %d material lines, %d work lines, sketch %s\n\n",
-                            static_cast<long long>(order), dm.qrDvc_TMCMv.recordCount(),
-                            dm.qrDvc_Wrk.recordCount(), page->imgSkth->picture().isNull() ? "none" : "shown");
+                            static_cast<long long>(order), dm.order.qrDvc_TMCMv.recordCount(),
+                            dm.order.qrDvc_Wrk.recordCount(),
+                            page->imgSkth->picture().isNull() ? "none" : "shown");
             t.restart();
             page->btDtlsOKClick(page->btDtlsOK);
             main.tsLst->repaint();

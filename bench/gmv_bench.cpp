@@ -80,7 +80,7 @@ static int measure(const QString& target, const QString& file) {
     const QString server = onServer ? target : QString();
     data::TDM dm(target, onServer ? data::DatabaseKind::Server : data::DatabaseKind::File);
     if (!dm.ConnectDB()) return 1;
-    data::THZQuery& lst = dm.qrLst;
+    data::THZQuery& lst = dm.orderList.qrLst;
 
     // Opening only: closing (freeing the rows) is timed apart.
     std::vector<double> opens, closes;
@@ -131,11 +131,11 @@ static int measure(const QString& target, const QString& file) {
     // One order in the middle of the list, with its lines and money.
     lst.moveTo(lst.recordCount() / 2);
     const double details = medianMs(9, [&] {
-        for (data::Dataset* d : std::initializer_list<data::Dataset*>{&dm.qrDvc_TMCDoc, &dm.qrDvc_TMCMv,
-                                                                      &dm.qrDvc_Wrk, &dm.qrDvc_Csh})
+        for (data::Dataset* d : std::initializer_list<data::Dataset*>{
+                 &dm.order.qrDvc_TMCDoc, &dm.order.qrDvc_TMCMv, &dm.order.qrDvc_Wrk, &dm.order.qrDvc_Csh})
             d->close();
-        for (data::Dataset* d : std::initializer_list<data::Dataset*>{&dm.qrDvc_TMCDoc, &dm.qrDvc_TMCMv,
-                                                                      &dm.qrDvc_Wrk, &dm.qrDvc_Csh})
+        for (data::Dataset* d : std::initializer_list<data::Dataset*>{
+                 &dm.order.qrDvc_TMCDoc, &dm.order.qrDvc_TMCMv, &dm.order.qrDvc_Wrk, &dm.order.qrDvc_Csh})
             d->open();
     });
     line("one order's details (documents, lines, works, money)", details, "target <= 10");

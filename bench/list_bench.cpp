@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         orders);
 
     auto report = [&](const char* what, double ms) {
-        std::printf("%-44s %8.1f ms  %7d rows\n", what, ms, dm.qrLst.recordCount());
+        std::printf("%-44s %8.1f ms  %7d rows\n", what, ms, dm.orderList.qrLst.recordCount());
         QCoreApplication::processEvents();
     };
 
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     main.tsLst->lcbLstFltrServ->setCurrentIndex(1);
     report("service filter on", untilDrawn(main, [&] { main.tsLst->cbLstFltrServ->setChecked(true); }));
     report("service filter off", untilDrawn(main, [&] { main.tsLst->cbLstFltrServ->setChecked(false); }));
-    const QDate last = dm.qrLst.field(QStringLiteral("Dt")).asDateTime().date();
+    const QDate last = dm.orderList.qrLst.field(QStringLiteral("Dt")).asDateTime().date();
     main.tsLst->deLstFltrPrdLDt->setDate(last);
     main.tsLst->deLstFltrPrdFDt->setDate(last.addMonths(-1));
     report("period: the last month", untilDrawn(main, [&] { main.tsLst->cbLstFltrPrd->setChecked(true); }));
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     int pages = 0;
-    while (dm.qrLst.recNo() < dm.qrLst.recordCount() - 1 && t.elapsed() < 20000) {
+    while (dm.orderList.qrLst.recNo() < dm.orderList.qrLst.recordCount() - 1 && t.elapsed() < 20000) {
         key(main.tsLst->dbgLst, Qt::Key_PageDown);
         main.tsLst->dbgLst->viewport()->repaint();
         ++pages;

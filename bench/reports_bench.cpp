@@ -255,7 +255,7 @@ int measure(const QString& target, const QString& file, const QString& server, q
             const QString& folder) {
     data::TDM dm(target, server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
-    if (!dm.qrLst.locate(QStringLiteral("DvcID"), order)) {
+    if (!dm.orderList.qrLst.locate(QStringLiteral("DvcID"), order)) {
         std::fprintf(stderr, "the order %lld is not in the list\n", static_cast<long long>(order));
         return 1;
     }
@@ -275,7 +275,7 @@ int measure(const QString& target, const QString& file, const QString& server, q
     text(QStringLiteral(
              "receipt of order № %1 (%2 material lines, %3 work lines, a sketch; \"%4\"), %5 pages, "
              "drawn at %6 dpi")
-             .arg(dm.qrLst.field(QStringLiteral("N")).value().toString())
+             .arg(dm.orderList.qrLst.field(QStringLiteral("N")).value().toString())
              .arg(FullOrderMaterialLines)
              .arg(FullOrderWorkLines)
              .arg(d.prn.rbRpt1_All->text())

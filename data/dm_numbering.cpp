@@ -15,8 +15,8 @@ namespace data {
 // A number that cannot be drawn for a reason of the settings: the user is told (after the save, when a
 // new order is being stored, so that no message box waits while the database is locked).
 void TDM::refuseNumber(const QString& text) {
-    if (m_deferNumberMessages)
-        m_numberMessages << text;
+    if (m_heldNumberReasons)
+        *m_heldNumberReasons << text;
     else
         reportRefusedSave(tbCfg.name(), text);
 }
@@ -145,43 +145,13 @@ std::optional<QString> TDM::NextDocNumber() {
     }
 }
 
-// A new order and its number are stored in one transaction: a program killed or a database lost in
-// between leaves either no order or a numbered one. An error while drawing refuses the whole save.
-void TDM::qrLstInsertStep(Dataset& ds) {
-    const QVariant n = ds.field("N").value();
-    if (!n.isNull() && !n.toString().isEmpty()) return;
-    m_deferNumberMessages = true;
-    try {
-        const std::optional<QString> number = drawDocNumber();
-        m_deferNumberMessages = false;
-        m_numberDrawnOnInsert = true;
-        if (number) ds.field("N").setValue(*number);
-    } catch (...) {
-        m_deferNumberMessages = false;
-        m_numberMessages.clear();
-        throw;
-    }
+std::optional<QString> TDM::drawNumberDeferringReasons(QStringList& reasons) {
+    const QScopedValueRollback<QStringList*> holding(m_heldNumberReasons, &reasons);
+    return drawDocNumber();
 }
 
-void TDM::qrLstAfterPost(Dataset& ds) {
-    // The save below that writes the number comes back here.
-    if (m_numberingSave) return;
-    const QStringList told = std::exchange(m_numberMessages, {});
-    const bool drawn = std::exchange(m_numberDrawnOnInsert, false);
-    // A save that was refused saved nothing that could be numbered.
-    if (ds.postRefused()) return;
-    for (const QString& text : told)
-        reportRefusedSave(tbCfg.name(), text);
-    // A new order got its number (or the reason why not) as it was stored.
-    if (drawn) return;
-    const QVariant n = ds.field("N").value();
-    if (!n.isNull() && !n.toString().isEmpty()) return;
-    const std::optional<QString> number = NextDocNumber();
-    if (!number) return;
-    const QScopedValueRollback<bool> numbering(m_numberingSave, true);
-    ds.edit();
-    ds.field("N").setValue(*number);
-    ds.post();
+void TDM::tellNoNumber(const QString& reason) {
+    reportRefusedSave(tbCfg.name(), reason);
 }
 
 } // namespace data

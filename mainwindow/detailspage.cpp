@@ -37,7 +37,7 @@ TDetailsPage::TDetailsPage(QTabWidget* pcMain, data::TDM& dm, TReferenceBooks& b
     };
     // The data module tells when the works' changes may have changed the sketch.
     m_subscriptions.push_back(
-        m_dm.sketchChanged.subscribe([this](bool currentLineOnly) { ShowSketch(currentLineOnly); }));
+        m_dm.order.sketchChanged.subscribe([this](bool currentLineOnly) { ShowSketch(currentLineOnly); }));
 }
 
 TDetailsPage::~TDetailsPage() = default;
@@ -65,13 +65,11 @@ void TDetailsPage::tsDtlsShow() {
     core::WaitScope wait(QStringLiteral("Обработка...."));
     SaveDetailsOnHide = true;
     data::TDM& dm = m_dm;
-    // The lines follow the current order through their master links.
-    dm.qrDvc_TMCDoc.open();
-    dm.qrDvc_TMCMv.open();
-    dm.qrDvc_Wrk.open();
+    dm.order.openOrder();
     // A filter set on a grid of lines belongs to the order it was set on: another order, or a new one,
     // shows all its lines.
-    const QVariant order = dm.qrLst.isEmpty() ? QVariant() : dm.qrLst.field(QStringLiteral("DvcID")).value();
+    const QVariant order =
+        dm.orderList.qrLst.isEmpty() ? QVariant() : dm.orderList.qrLst.field(QStringLiteral("DvcID")).value();
     if (order.isNull() || order != m_linesFilterOrder) {
         dbgTMC->clearGridFilters();
         dbgWrk->clearGridFilters();
@@ -86,7 +84,7 @@ void TDetailsPage::tsDtlsShow() {
 }
 
 void TDetailsPage::focusFirstField() {
-    if (m_dm.qrLst.state() == data::DatasetState::Insert) {
+    if (m_dm.orderList.qrLst.state() == data::DatasetState::Insert) {
         dbleClntNm->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -99,7 +97,7 @@ void TDetailsPage::focusFirstField() {
 }
 
 void TDetailsPage::acceptIssueDate(QDate& date, bool& accept) {
-    const data::Field& received = m_dm.qrLst.field(QStringLiteral("Dt"));
+    const data::Field& received = m_dm.orderList.qrLst.field(QStringLiteral("Dt"));
     const QString refusal =
         data::IssueDateBeforeReceiptMessage(received.isNull() ? QDate() : received.asDateTime().date(), date);
     if (refusal.isEmpty()) return;
@@ -111,7 +109,8 @@ void TDetailsPage::showClientTexts() {
     const std::array<ClientEdit, 3> edits = clientEdits();
     for (size_t i = 0; i < edits.size(); ++i) {
         edits[i].edit->setKeyValue(QVariant());
-        const QString stored = data::NzStr(m_dm.qrLst.field(QString::fromLatin1(edits[i].field)).value());
+        const QString stored =
+            data::NzStr(m_dm.orderList.qrLst.field(QString::fromLatin1(edits[i].field)).value());
         edits[i].edit->setText(stored);
         m_clientTexts[i] = {stored, edits[i].edit->text()};
     }
@@ -130,10 +129,7 @@ void TDetailsPage::tsDtlsHide() {
         core::reportErrors([this] { btDtlsOKClick(nullptr); });
         m_leaving = false;
     }
-    data::TDM& dm = m_dm;
-    for (data::Dataset* ds : std::initializer_list<data::Dataset*>{&dm.qrDvc_Csh, &dm.qrDvc_TMCMv,
-                                                                   &dm.qrDvc_Wrk, &dm.qrDvc_TMCDoc})
-        ds->close();
+    m_dm.order.closeOrder();
     // Next time the page opens on the materials; the money tab reads its entries only once the lines
     // are open.
     pcDtls->setCurrentWidget(tsDtlsTMC);
@@ -179,23 +175,18 @@ void TDetailsPage::SaveDetails() {
     data::TDM& dm = m_dm;
     // Only the texts of the order the page shows: the print command saves from other pages too, where
     // the edits still hold an earlier order's customer.
-    if (clientTextsCurrent() && !dm.qrLst.isEmpty()) {
+    if (clientTextsCurrent() && !dm.orderList.qrLst.isEmpty()) {
         commitHeaderEdits();
         const std::array<ClientEdit, 3> edits = clientEdits();
         for (size_t i = 0; i < edits.size(); ++i) {
-            data::Field& f = dm.qrLst.field(QString::fromLatin1(edits[i].field));
+            const data::Field& f = dm.orderList.qrLst.field(QString::fromLatin1(edits[i].field));
             const QString text = edits[i].edit->text();
             const QString stored = data::NzStr(f.value());
             if (stored == text || clientTextUntouched(i, stored)) continue;
-            if (!dm.qrLst.isEditing()) dm.qrLst.edit();
-            f.setValue(text.isEmpty() ? QVariant() : QVariant(text));
+            dm.orderList.setOrderText(f.name(), text);
         }
     }
-    // A new order gets its receipt number when it is first saved.
-    data::PostIfEditing(dm.qrLst);
-    data::PostIfEditing(dm.qrDvc_TMCMv);
-    data::PostIfEditing(dm.qrDvc_Wrk);
-    data::PostIfEditing(dm.qrDvc_Csh);
+    dm.order.acceptOrder();
 }
 
 void TDetailsPage::CancelDetails() {
@@ -203,7 +194,8 @@ void TDetailsPage::CancelDetails() {
     SetClientEditEvents(false);
     const std::array<ClientEdit, 3> edits = clientEdits();
     for (size_t i = 0; i < edits.size(); ++i) {
-        const QString stored = data::NzStr(dm.qrLst.field(QString::fromLatin1(edits[i].field)).value());
+        const QString stored =
+            data::NzStr(dm.orderList.qrLst.field(QString::fromLatin1(edits[i].field)).value());
         if (stored == edits[i].edit->text() || clientTextUntouched(i, stored)) continue;
         edits[i].edit->setKeyValue(QVariant());
         edits[i].edit->setText(stored);
@@ -211,18 +203,15 @@ void TDetailsPage::CancelDetails() {
     }
     SetClientEditEvents(true);
     dropHeaderEdits();
-    // A pending money edit goes when the page closes its entries; a new order never saved goes from the
-    // list.
-    data::CancelIfEditing(dm.qrDvc_TMCMv);
-    data::CancelIfEditing(dm.qrDvc_Wrk);
-    data::CancelIfEditing(dm.qrLst);
+    // A pending money edit goes when the page closes its entries.
+    dm.order.cancelEdits();
 }
 
 // ---------------------------------------------------------------- the sketch
 
 void TDetailsPage::ShowSketch(bool CurrentOnly) {
     imgSkth->clear();
-    loadSketch(m_dm.sketchWork(CurrentOnly));
+    loadSketch(m_dm.order.sketchWork(CurrentOnly));
 }
 
 // A sketch that is missing or cannot be read leaves the panel empty, without a word.

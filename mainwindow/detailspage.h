@@ -163,7 +163,7 @@ private:
     void dropHeaderEdits();
     // Whether the customer texts belong to the order being saved: the page is shown, or being left.
     bool clientTextsCurrent() const;
-    void deleteLine(data::Dataset& lines);
+    void deleteLine(data::OrderArea::Lines lines);
     // Where typing goes when the page opens: a new order's customer name, else the first field.
     void focusFirstField();
     // Refuses an issue date earlier than the order's receipt date, with a message naming both.

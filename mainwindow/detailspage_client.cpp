@@ -73,7 +73,7 @@ void TDetailsPage::btClntFromHBClick() {
         return;
     data::Dataset& clnt = dm.tbClnt;
     clnt.locate(QStringLiteral("ClntID"), key);
-    if (!dm.qrLst.isEmpty() && !dm.qrLst.isEditing()) dm.qrLst.edit();
+    dm.orderList.changeCurrentOrder();
     // The texts reach the order when it is saved; the edits keep the keys they had.
     SetClientEditEvents(false);
     dbleClntNm->setText(data::NzStr(clnt.field(QStringLiteral("Nm")).value()));

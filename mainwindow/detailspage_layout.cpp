@@ -162,16 +162,17 @@ QGroupBox* TDetailsPage::buildDocGroup() {
     gbDocDtls = groupBox(pnlDtlsInfo, "gbDocDtls", QStringLiteral("Реквизиты"), 0);
     QGridLayout* grid = fieldGrid(gbDocDtls);
     lbDocDt = label(gbDocDtls, "lbDocDt", QStringLiteral("Дата приема заказа\n(оприходования материалов)"));
-    dbeDocDt = dbDateEdit(gbDocDtls, "dbeDocDt", &m_dm.dsLst, "Dt");
+    dbeDocDt = dbDateEdit(gbDocDtls, "dbeDocDt", &m_dm.orderList.dsLst, "Dt");
     // The receipt date is the day the order was added.
     dbeDocDt->setEnabled(false);
     lbDocN = label(gbDocDtls, "lbDocN", QStringLiteral("Номер квитанции"));
-    dbeDocN = dbEdit(gbDocDtls, "dbeDocN", &m_dm.dsLst, "N");
+    dbeDocN = dbEdit(gbDocDtls, "dbeDocN", &m_dm.orderList.dsLst, "N");
     lbDocDt1 = label(gbDocDtls, "lbDocDt1", QStringLiteral("Дата выдачи заказа\n(списания материалов)"));
     // The issue date is entered here: the material journal counts the materials handed back by it.
-    dbeOutDt = dbDateEdit(gbDocDtls, "dbeOutDt", &m_dm.dsLst, "ODt");
+    dbeOutDt = dbDateEdit(gbDocDtls, "dbeOutDt", &m_dm.orderList.dsLst, "ODt");
     lbServ = label(gbDocDtls, "lbServ", QStringLiteral("Услуга:"));
-    lcbServ = lookupCombo(gbDocDtls, "lcbServ", &m_dm.dsLst, &m_dm.dsServTp, "ServTp", "ServTpID", "Nm");
+    lcbServ =
+        lookupCombo(gbDocDtls, "lcbServ", &m_dm.orderList.dsLst, &m_dm.dsServTp, "ServTp", "ServTpID", "Nm");
     QWidget* rows[][2] = {{lbDocDt, dbeDocDt}, {lbDocN, dbeDocN}, {lbDocDt1, dbeOutDt}, {lbServ, lcbServ}};
     // The two-line labels take what they need; the fields share the narrow rest.
     for (int r = 0; r < 4; ++r) {
@@ -232,10 +233,11 @@ QGroupBox* TDetailsPage::buildClientGroup() {
 QGroupBox* TDetailsPage::buildInfoGroup() {
     gbInfo = groupBox(pnlDtlsInfo, "gbInfo", QStringLiteral("Сведения"), 317);
     QGridLayout* grid = fieldGrid(gbInfo);
-    lcbDocSts = lookupCombo(gbInfo, "lcbDocSts", &m_dm.dsLst, &m_dm.dsSts, "LSts", "StsID", "StsNm");
-    lcbBrnd = lookupCombo(gbInfo, "lcbBrnd", &m_dm.dsLst, &m_dm.dsBrnd, "Brnd", "BrndID", "BrndNm");
-    lcbTp = lookupCombo(gbInfo, "lcbTp", &m_dm.dsLst, &m_dm.dsDvcTp, "DvcTp", "DvcTpID", "DvcTpNm");
-    dbeDvcNm = dbEdit(gbInfo, "dbeDvcNm", &m_dm.dsLst, "DvcNm");
+    lcbDocSts =
+        lookupCombo(gbInfo, "lcbDocSts", &m_dm.orderList.dsLst, &m_dm.dsSts, "LSts", "StsID", "StsNm");
+    lcbBrnd = lookupCombo(gbInfo, "lcbBrnd", &m_dm.orderList.dsLst, &m_dm.dsBrnd, "Brnd", "BrndID", "BrndNm");
+    lcbTp = lookupCombo(gbInfo, "lcbTp", &m_dm.orderList.dsLst, &m_dm.dsDvcTp, "DvcTp", "DvcTpID", "DvcTpNm");
+    dbeDvcNm = dbEdit(gbInfo, "dbeDvcNm", &m_dm.orderList.dsLst, "DvcNm");
     const std::pair<const char*, QWidget*> fields[] = {
         {"Статус:", lcbDocSts}, {"Изготовитель:", lcbBrnd}, {"Тип:", lcbTp}, {"Наименование:", dbeDvcNm}};
     int r = 0;
@@ -259,7 +261,7 @@ QGroupBox* TDetailsPage::buildNotesGroup() {
     dbmNts->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     dbmNts->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     dbmNts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    dbmNts->setDataSource(&m_dm.dsLst);
+    dbmNts->setDataSource(&m_dm.orderList.dsLst);
     dbmNts->setDataField(QStringLiteral("Nts"));
     dbmNts->setMinimumWidth(NotesMinWidth);
     box->addWidget(dbmNts);
@@ -309,7 +311,7 @@ QWidget* TDetailsPage::buildMaterialsTab() {
     onClick(btDelTMC, [this] { btDelTMCClick(); });
     box->addWidget(tlbTMC);
 
-    dbgTMC = linesGrid(tsDtlsTMC, "dbgTMC", &m_dm.dsDvc_TMCMv);
+    dbgTMC = linesGrid(tsDtlsTMC, "dbgTMC", &m_dm.order.dsDvc_TMCMv);
     // Titles wider than their columns are broken into lines, so that they can be read whole.
     const QString in = QStringLiteral("Оприходовано (получено)|");
     const QString out = QStringLiteral("Списано (выдано)|");
@@ -338,7 +340,7 @@ QWidget* TDetailsPage::buildMaterialsTab() {
     // The titles of several levels stay grouped: the columns keep their places.
     dbgTMC->horizontalHeader()->setSectionsMovable(false);
     box->addWidget(dbgTMC);
-    box->addWidget(new TGramsBalance(m_dm.dsDvc_TMCMv, dbgTMC, tsDtlsTMC));
+    box->addWidget(new TGramsBalance(m_dm.order.dsDvc_TMCMv, dbgTMC, tsDtlsTMC));
     return tsDtlsTMC;
 }
 
@@ -357,7 +359,7 @@ QWidget* TDetailsPage::buildWorksTab() {
     onClick(btDelTMCWrk, [this] { btDelTMCWrkClick(); });
     box->addWidget(tlbWrk);
 
-    dbgWrk = linesGrid(tsWrkTMC, "dbgWrk", &m_dm.dsDvc_Wrk);
+    dbgWrk = linesGrid(tsWrkTMC, "dbgWrk", &m_dm.order.dsDvc_Wrk);
     dbgWrk->setColumns({
         {QStringLiteral("luWrk"), QStringLiteral("Наименование"), 400},
         {QStringLiteral("Cntnt"), QStringLiteral("Проба"), 80},

@@ -21,79 +21,71 @@ void editColumn(TLinesGrid* grid, int column) {
 
 } // namespace
 
-void TDetailsPage::deleteLine(data::Dataset& lines) {
-    if (lines.isEmpty()) return;
-    if (ui::Dialogs::confirm(QStringLiteral("Удалить строку?"))) lines.remove();
+void TDetailsPage::deleteLine(data::OrderArea::Lines lines) {
+    const bool works = lines == data::OrderArea::Lines::Works;
+    if ((works ? m_dm.order.qrDvc_Wrk : m_dm.order.qrDvc_TMCMv).isEmpty()) return;
+    if (ui::Dialogs::confirm(QStringLiteral("Удалить строку?"))) m_dm.order.deleteCurrentLine(lines);
 }
 
 // ---------------------------------------------------------------- materials
 
 void TDetailsPage::btAddTMCClick() {
-    data::TDM& dm = m_dm;
-    // Lines belong to an order: without one there is nothing to add to.
-    if (!dm.qrDvc_TMCMv.isActive() || dm.qrLst.isEmpty()) return;
-    dm.qrDvc_TMCMv.insert();
+    m_dm.order.addMaterialLine();
     dbgTMCEditButtonClick();
 }
 
 void TDetailsPage::btEdtTMCClick() {
-    data::Dataset& mv = m_dm.qrDvc_TMCMv;
-    if (mv.isEmpty()) return;
-    if (!mv.isEditing()) mv.edit();
+    m_dm.order.editCurrentLine(data::OrderArea::Lines::Materials);
     editColumn(dbgTMC, 1);
 }
 
 void TDetailsPage::btDelTMCClick() {
-    deleteLine(m_dm.qrDvc_TMCMv);
+    deleteLine(data::OrderArea::Lines::Materials);
 }
 
 void TDetailsPage::dbgTMCEditButtonClick() {
-    data::TDM& dm = m_dm;
-    data::Dataset& mv = dm.qrDvc_TMCMv;
+    data::OrderArea& order = m_dm.order;
+    const data::Dataset& mv = order.qrDvc_TMCMv;
     if (mv.isEmpty()) return;
     const int current = data::NzInt(mv.field(QStringLiteral("TMC")).value());
     const int chosen = m_books.showTreeBook(BookId::Materials, current);
     if (chosen <= 0) {
-        data::CancelIfEditing(mv);
+        order.cancelLineEdits(data::OrderArea::Lines::Materials);
         return;
     }
     // The order is saved (and numbered) before its material rows refer to it.
     commitHeaderEdits();
-    if (!dm.setLineMaterial(chosen)) return;
+    order.setLineMaterial(chosen);
     editColumn(dbgTMC, 2);
 }
 
 // ---------------------------------------------------------------- works
 
 void TDetailsPage::btAddTMCWrkClick() {
-    data::TDM& dm = m_dm;
-    if (!dm.qrDvc_Wrk.isActive() || dm.qrLst.isEmpty()) return;
-    dm.qrDvc_Wrk.insert();
+    m_dm.order.addWorkLine();
     dbgWrkEditButtonClick();
 }
 
 void TDetailsPage::btEdtTMCWrkClick() {
-    data::Dataset& wrk = m_dm.qrDvc_Wrk;
-    if (wrk.isEmpty()) return;
-    if (!wrk.isEditing()) wrk.edit();
+    m_dm.order.editCurrentLine(data::OrderArea::Lines::Works);
     editColumn(dbgWrk, 1);
 }
 
 void TDetailsPage::btDelTMCWrkClick() {
-    deleteLine(m_dm.qrDvc_Wrk);
+    deleteLine(data::OrderArea::Lines::Works);
 }
 
 void TDetailsPage::dbgWrkEditButtonClick() {
-    data::TDM& dm = m_dm;
-    data::Dataset& wrk = dm.qrDvc_Wrk;
+    data::OrderArea& order = m_dm.order;
+    const data::Dataset& wrk = order.qrDvc_Wrk;
     if (wrk.isEmpty()) return;
     const int current = data::NzInt(wrk.field(QStringLiteral("Wrk")).value());
     const int chosen = m_books.showTreeBook(BookId::Works, current);
     if (chosen <= 0) {
-        data::CancelIfEditing(wrk);
+        order.cancelLineEdits(data::OrderArea::Lines::Works);
         return;
     }
     commitHeaderEdits();
-    if (!dm.setLineWork(chosen)) return;
+    order.setLineWork(chosen);
     editColumn(dbgWrk, 2);
 }

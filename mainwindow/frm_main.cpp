@@ -51,10 +51,10 @@ TfrmMain::TfrmMain(data::TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(d
 
     // The details page shows the list's current order: with none (an empty or filtered-out list) its tab
     // opens nothing. It stays open while shown, until the user leaves it.
-    connect(&m_dm.dsLst, &data::DataSource::datasetChanged, this, &TfrmMain::followListOrders);
-    connect(&m_dm.dsLst, &data::DataSource::rowInserted, this, &TfrmMain::followListOrders);
-    connect(&m_dm.dsLst, &data::DataSource::rowRemoved, this, &TfrmMain::followListOrders);
-    connect(&m_dm.dsLst, &data::DataSource::stateChanged, this, &TfrmMain::followListOrders);
+    connect(&m_dm.orderList.dsLst, &data::DataSource::datasetChanged, this, &TfrmMain::followListOrders);
+    connect(&m_dm.orderList.dsLst, &data::DataSource::rowInserted, this, &TfrmMain::followListOrders);
+    connect(&m_dm.orderList.dsLst, &data::DataSource::rowRemoved, this, &TfrmMain::followListOrders);
+    connect(&m_dm.orderList.dsLst, &data::DataSource::stateChanged, this, &TfrmMain::followListOrders);
     connect(pcMain, &QTabWidget::currentChanged, this, &TfrmMain::followListOrders);
     followListOrders();
     connect(tsLst, &TListPage::editRequested, this, [this] { pcMain->setCurrentWidget(tsDtls); });
@@ -63,12 +63,12 @@ TfrmMain::TfrmMain(data::TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(d
 }
 
 TfrmMain::~TfrmMain() {
-    disconnect(&m_dm.dsLst, nullptr, this, nullptr);
+    disconnect(&m_dm.orderList.dsLst, nullptr, this, nullptr);
     disconnect(pcMain, nullptr, this, nullptr);
 }
 
 void TfrmMain::followListOrders() {
-    const data::Dataset& list = m_dm.qrLst;
+    const data::Dataset& list = m_dm.orderList.qrLst;
     const bool order = list.isActive() && (!list.isEmpty() || list.isEditing());
     const int tab = pcMain->indexOf(tsDtls);
     pcMain->setTabEnabled(tab, order || pcMain->currentWidget() == tsDtls);

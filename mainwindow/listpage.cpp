@@ -9,7 +9,6 @@
 #include "core/dialogs.h"
 #include "core/waitservice.h"
 #include "data/dm.h"
-#include "rules/datetimeformat.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,8 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString AnyText = QStringLiteral("%");
 
 QLabel* filterLabel(QWidget* parent, const char* name, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -85,7 +82,7 @@ TListPage::TListPage(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     dbgLst = new TDBGrid(this);
     dbgLst->setObjectName(QStringLiteral("dbgLst"));
     dbgLst->setReadOnly(true);
-    dbgLst->setDataSource(&m_dm.dsLst);
+    dbgLst->setDataSource(&m_dm.orderList.dsLst);
     dbgLst->setColumns({
         {QStringLiteral("Dt"), QStringLiteral("Принят"), 70},
         {QStringLiteral("ODt"), QStringLiteral("Выдан"), 70},
@@ -206,32 +203,18 @@ void TListPage::FormCreate() {
 void TListPage::ApplyListFilter() {
     // The wait ends with the operation, also when it fails.
     core::WaitScope wait(QStringLiteral("Обработка...."));
-    {
-        data::Query& lst = m_dm.qrLst;
-        lst.close();
-        QString name = AnyText, tel = AnyText, number = AnyText;
-        if (cbLstFltr->isChecked() && m_lbLstFltrTag >= 1 && m_lbLstFltrTag <= 3) {
-            // Taken as typed: "%" and "_" in the text keep their wildcard meaning.
-            const QString pattern = AnyText + edLstFltr->text() + AnyText;
-            (m_lbLstFltrTag == 1 ? name : m_lbLstFltrTag == 2 ? tel : number) = pattern;
-        }
-        lst.setParam(QStringLiteral("pClntNm"), name);
-        lst.setParam(QStringLiteral("pClntTel"), tel);
-        lst.setParam(QStringLiteral("pN"), number);
-        // An exact match on the service key; no service chosen matches nothing.
-        const QVariant service = lcbLstFltrServKeyValue();
-        lst.setParam(QStringLiteral("pServTp"), cbLstFltrServ->isChecked()
-                                                    ? (service.isNull() ? QString() : service.toString())
-                                                    : AnyText);
-        if (cbLstFltrPrd->isChecked()) {
-            lst.setParam(QStringLiteral("pFDt"), data::makeDateTime(deLstFltrPrdFDt->date()));
-            lst.setParam(QStringLiteral("pLDt"), data::makeDateTime(deLstFltrPrdLDt->date()));
-        } else {
-            lst.setParam(QStringLiteral("pFDt"), QVariant());
-            lst.setParam(QStringLiteral("pLDt"), QVariant());
-        }
-        lst.open();
-    }
+    data::OrderListFilters filters;
+    filters.byText = cbLstFltr->isChecked() && m_lbLstFltrTag >= 1 && m_lbLstFltrTag <= 3;
+    filters.textField = m_lbLstFltrTag == 2   ? data::OrderListFilters::TextField::Phone
+                        : m_lbLstFltrTag == 3 ? data::OrderListFilters::TextField::Number
+                                              : data::OrderListFilters::TextField::Client;
+    filters.text = edLstFltr->text();
+    filters.byService = cbLstFltrServ->isChecked();
+    filters.service = lcbLstFltrServKeyValue();
+    filters.byPeriod = cbLstFltrPrd->isChecked();
+    filters.from = deLstFltrPrdFDt->date();
+    filters.to = deLstFltrPrdLDt->date();
+    m_dm.orderList.applyFilters(filters);
 }
 
 void TListPage::cbLstFltrChange() {
@@ -293,23 +276,19 @@ bool TListPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TListPage::tbLstAddClick() {
-    data::Dataset& lst = m_dm.qrLst;
-    lst.insert();
-    lst.field(QStringLiteral("Dt")).setValue(data::todayDateTime());
-    lst.field(QStringLiteral("LSts")).setValue(1);
+    m_dm.orderList.addOrder();
     tbLstEdtClick();
 }
 
 void TListPage::tbLstEdtClick() {
-    if (!m_dm.qrLst.isEmpty()) emit editRequested();
+    if (!m_dm.orderList.qrLst.isEmpty()) emit editRequested();
 }
 
 void TListPage::tbLstDelClick() {
-    data::Dataset& lst = m_dm.qrLst;
-    if (lst.isEmpty()) return;
+    if (m_dm.orderList.qrLst.isEmpty()) return;
     // The order's material document and lines, work lines and money entries go with it.
     if (ui::Dialogs::confirm(
             QStringLiteral("Удалить строку?\nВместе с квитанцией будут удалены её материалы, "
                            "работы и денежные записи.")))
-        lst.remove();
+        m_dm.orderList.deleteCurrentOrder();
 }

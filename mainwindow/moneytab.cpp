@@ -47,7 +47,7 @@ TMoneyTab::TMoneyTab(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     layout->addWidget(tlbDtlsMny);
 
     // An order's entries are made only through the add menu, which ties each one.
-    dbgDtlsCsh = new TMoneyGrid(&m_dm.dsDvc_Csh, false, this);
+    dbgDtlsCsh = new TMoneyGrid(&m_dm.order.dsDvc_Csh, false, this);
     dbgDtlsCsh->setObjectName(QStringLiteral("dbgDtlsCsh"));
     layout->addWidget(dbgDtlsCsh);
     pnlMoneyTotals = new TMoneyTotals(m_dm, this);
@@ -69,7 +69,7 @@ void TMoneyTab::hideEvent(QHideEvent* event) {
     core::reportErrors([this] {
         // Going over to another tab of the order keeps the entry being typed, as saving the order would.
         if (parentWidget() && parentWidget()->isVisible()) {
-            data::PostIfEditing(m_dm.qrDvc_Csh);
+            m_dm.order.saveMoneyEntry();
             tsDtlsMnyHide();
             return;
         }
@@ -84,11 +84,9 @@ void TMoneyTab::tsDtlsMnyShow() {
     clearAddMenu();
     data::TDM& dm = m_dm;
     // A new order is saved (and numbered) first, and so are the lines offered below.
-    data::PostIfEditing(dm.qrLst);
-    data::PostIfEditing(dm.qrDvc_TMCMv);
-    data::PostIfEditing(dm.qrDvc_Wrk);
-    dm.qrDvc_Csh.open();
-    const qint64 order = dm.qrLst.isActive() ? dm.qrLst.field(QStringLiteral("DvcID")).asLargeInt() : 0;
+    dm.order.openMoneyEntries();
+    const qint64 order =
+        dm.orderList.qrLst.isActive() ? dm.orderList.qrLst.field(QStringLiteral("DvcID")).asLargeInt() : 0;
     addLinkItem(QStringLiteral("Без привязки к материалу или работе"), OrderImage, MoneyLink::Order, order);
     addSeparator();
     addMaterialItems();
@@ -96,7 +94,7 @@ void TMoneyTab::tsDtlsMnyShow() {
 }
 
 void TMoneyTab::addMaterialItems() {
-    const data::Dataset& mv = m_dm.qrDvc_TMCMv;
+    const data::Dataset& mv = m_dm.order.qrDvc_TMCMv;
     if (!mv.isActive()) return;
     // Every line of the order, whatever the materials grid's filter shows.
     const std::vector<const data::Row*> lines = mv.rowsWithoutControlFilter();
@@ -112,7 +110,7 @@ void TMoneyTab::addMaterialItems() {
 }
 
 void TMoneyTab::addWorkItems() {
-    const data::Dataset& wrk = m_dm.qrDvc_Wrk;
+    const data::Dataset& wrk = m_dm.order.qrDvc_Wrk;
     if (!wrk.isActive()) return;
     const data::Field& key = wrk.field(QStringLiteral("DvcWrkID"));
     const data::Field& price = wrk.field(QStringLiteral("Prc"));
@@ -143,7 +141,7 @@ void TMoneyTab::clearAddMenu() {
 
 void TMoneyTab::tsDtlsMnyHide() {
     clearAddMenu();
-    m_dm.qrDvc_Csh.close();
+    m_dm.order.closeMoneyEntries();
 }
 
 void TMoneyTab::btAddDtlsMnyClick() {
@@ -156,14 +154,7 @@ void TMoneyTab::miAddDtlsMnyClick(QObject* sender) {
     bool isTag = false;
     const int tag = item->data().toInt(&isTag);
     if (!isTag || tag < 0 || tag >= int(MoneyLinks.size())) return;
-    const MoneyLink link = MoneyLinks[size_t(tag)];
-    data::Dataset& csh = m_dm.qrDvc_Csh;
-    // The new entry is dated now and tied to nothing (the dataset's own defaults); then to the link.
-    csh.insert();
-    const QVariant id = QVariant::fromValue(link.Id);
-    csh.field(QStringLiteral("Dvc")).setValue(link.Kind == MoneyLink::Order ? id : QVariant());
-    csh.field(QStringLiteral("TMCMv")).setValue(link.Kind == MoneyLink::MaterialLine ? id : QVariant());
-    csh.field(QStringLiteral("DvcWrk")).setValue(link.Kind == MoneyLink::WorkLine ? id : QVariant());
+    m_dm.order.addMoneyEntry(MoneyLinks[size_t(tag)]);
     btEdtDtlsMnyClick();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/orderarea.h"
+
 #include <QWidget>
 #include <vector>
 
@@ -13,11 +15,7 @@ class TDM;
 }
 
 // What an item of the add menu ties a new money entry to.
-struct MoneyLink {
-    enum : quint8 { Order = 0, MaterialLine = 1, WorkLine = 2 };
-    quint8 Kind = Order;
-    qint64 Id = 0; // the order's DvcID, the material line's TMCMvID or the work line's DvcWrkID
-};
+using MoneyLink = data::MoneyLink;
 
 // The money tab ("Деньги", image 12) of the order details: the money entries of the data module's
 // current order (qrLst), and an add menu that ties a new entry to the order itself, to one of its

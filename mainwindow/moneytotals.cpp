@@ -61,16 +61,16 @@ TMoneyTotals::TMoneyTotals(data::TDM& dm, QWidget* parent) : QWidget(parent), m_
     m_pending.setSingleShot(true);
     m_pending.setInterval(0);
     connect(&m_pending, &QTimer::timeout, this, &TMoneyTotals::refresh);
-    for (data::DataSource* source : {&dm.dsDvc_Wrk, &dm.dsDvc_TMCMv, &dm.dsDvc_Csh})
+    for (data::DataSource* source : {&dm.order.dsDvc_Wrk, &dm.order.dsDvc_TMCMv, &dm.order.dsDvc_Csh})
         refreshOnChange(*source, m_pending, this);
     refresh();
 }
 
 void TMoneyTotals::refresh() {
     m_pending.stop();
-    const data::Dataset& works = m_dm.qrDvc_Wrk;
-    const data::Dataset& materials = m_dm.qrDvc_TMCMv;
-    const data::Dataset& entries = m_dm.qrDvc_Csh;
+    const data::Dataset& works = m_dm.order.qrDvc_Wrk;
+    const data::Dataset& materials = m_dm.order.qrDvc_TMCMv;
+    const data::Dataset& entries = m_dm.order.qrDvc_Csh;
     m_totals = data::OrderTotalsOf(
         amountsOf(works,
                   [&](const data::Row& r) {

@@ -107,9 +107,9 @@ void TRDM::defineCashQueries() {
 
 void TRDM::qrRpt4_4CalcFields(data::Dataset& ds) {
     const QVariant tmc = ds.field(QStringLiteral("TMC")).value();
-    ds.field(QStringLiteral("clcFullTMCNm")).setValue(m_dm.materialFullName(tmc));
-    m_dm.FillConversionFields(tmc, ds.field(QStringLiteral("IQnt")).value(),
-                              &ds.field(QStringLiteral("clcUntNm")), nullptr, nullptr, nullptr);
+    ds.field(QStringLiteral("clcFullTMCNm")).setValue(m_dm.materials.materialFullName(tmc));
+    m_dm.materials.FillConversionFields(tmc, ds.field(QStringLiteral("IQnt")).value(),
+                                        &ds.field(QStringLiteral("clcUntNm")), nullptr, nullptr, nullptr);
 }
 
 // What a money entry belongs to: "-" for nothing, the order's text, or the order's text with the

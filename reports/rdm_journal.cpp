@@ -130,7 +130,7 @@ void TRDM::defineJournalQueries() {
 
 void TRDM::qrRpt2CalcFields(data::Dataset& ds) {
     ds.field(QStringLiteral("clcFullTMCNm"))
-        .setValue(m_dm.materialFullName(ds.field(QStringLiteral("TMCID")).value()));
+        .setValue(m_dm.materials.materialFullName(ds.field(QStringLiteral("TMCID")).value()));
 }
 
 void TRDM::PrintRpt2() {

@@ -25,8 +25,9 @@ void TRDM::PrintRpt5() {
 
 void TRDM::printOrder(bool workOrder) {
     ReceiptData& d = receipt;
-    const QVariant order =
-        m_dm.qrLst.isActive() ? m_dm.qrLst.field(QStringLiteral("DvcID")).value() : QVariant();
+    const QVariant order = m_dm.orderList.qrLst.isActive()
+                               ? m_dm.orderList.qrLst.field(QStringLiteral("DvcID")).value()
+                               : QVariant();
     if (workOrder) rpt5TotalMoney = rpt5OrderMoney = {};
     bool refused = false;
     {
@@ -45,8 +46,8 @@ void TRDM::printOrder(bool workOrder) {
             run.open(d.qrRpt1_4);
             run.open(d.bdsRpt1_1);
             run.open(d.bdsRpt1_2);
-            const MaterialInfo info{[this](int key) { return m_dm.materialFullName(key); },
-                                    [this](int key) { return m_dm.MaterialClass(key); }};
+            const MaterialInfo info{[this](int key) { return m_dm.materials.materialFullName(key); },
+                                    [this](int key) { return m_dm.materials.MaterialClass(key); }};
             const ReceiptRows rows = BuildReceiptRows(d.materialLines(info), d.workLines(), workOrder);
             d.fillRowSets(rows);
             if (workOrder) {

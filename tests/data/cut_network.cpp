@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
     if (!dm.ConnectDB()) return 5;
     if (QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "down"}) != 0) return 6;
     timer.start();
-    dm.qrLst.insert();
-    dm.qrLst.field("Dt").setValue(data::todayDateTime());
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.post();
+    dm.orderList.qrLst.insert();
+    dm.orderList.qrLst.field("Dt").setValue(data::todayDateTime());
+    dm.orderList.qrLst.field("LSts").setValue(1);
+    dm.orderList.qrLst.post();
     const qint64 ms = timer.elapsed();
     for (const QString& m : messages)
         std::printf("message: %s\n", m.toUtf8().replace('\r', ' ').constData());

@@ -76,9 +76,9 @@ void TestDM::connectsAndOpensEverything() {
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
-    for (Dataset* ds : std::initializer_list<Dataset*>{&dm.tbSelf, &dm.tbClnt, &dm.tbDvcTp, &dm.tbBrnd,
-                                                       &dm.tbUnt, &dm.tbTMC, &dm.tbWrk, &dm.tbSts, &dm.qrLst,
-                                                       &dm.qrDBInfo, &dm.tbServTp, &dm.tbCfg})
+    for (Dataset* ds : std::initializer_list<Dataset*>{
+             &dm.tbSelf, &dm.tbClnt, &dm.tbDvcTp, &dm.tbBrnd, &dm.tbUnt, &dm.tbTMC, &dm.tbWrk, &dm.tbSts,
+             &dm.orderList.qrLst, &dm.qrDBInfo, &dm.tbServTp, &dm.tbCfg})
         QVERIFY2(ds->isActive(), qPrintable(ds->name()));
     QCOMPARE(dm.tbSelf.recordCount(), 1);
     QCOMPARE(dm.tbClnt.recordCount(), 0);
@@ -221,17 +221,17 @@ void TestDM::listFilters() {
                    "('4', '2019-09-21T00:00:00', NULL, NULL, 2, 1)");
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    dm.qrLst.close();
+    dm.orderList.qrLst.close();
     if (param == "period") {
-        dm.qrLst.setParam("pFDt", makeDateTime(QDate(2019, 9, 10)));
-        dm.qrLst.setParam("pLDt", makeDateTime(QDate(2019, 9, 20)));
+        dm.orderList.qrLst.setParam("pFDt", makeDateTime(QDate(2019, 9, 10)));
+        dm.orderList.qrLst.setParam("pLDt", makeDateTime(QDate(2019, 9, 20)));
     } else if (!param.isEmpty()) {
-        dm.qrLst.setParam(param, value);
+        dm.orderList.qrLst.setParam(param, value);
     }
-    dm.qrLst.open();
+    dm.orderList.qrLst.open();
     QStringList got;
-    for (int i = 0; i < dm.qrLst.recordCount(); ++i)
-        got << dm.qrLst.displayTextAt(i, dm.qrLst.field("N"));
+    for (int i = 0; i < dm.orderList.qrLst.recordCount(); ++i)
+        got << dm.orderList.qrLst.displayTextAt(i, dm.orderList.qrLst.field("N"));
     QCOMPARE(got, numbers);
 }
 
@@ -345,13 +345,13 @@ void TestDM::numbering() {
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     for (int order = 0; order < 2; ++order) {
-        dm.qrLst.insert();
-        dm.qrLst.field("Dt").setValue(todayDateTime());
-        dm.qrLst.field("LSts").setValue(1);
-        dm.qrLst.post();
+        dm.orderList.qrLst.insert();
+        dm.orderList.qrLst.field("Dt").setValue(todayDateTime());
+        dm.orderList.qrLst.field("LSts").setValue(1);
+        dm.orderList.qrLst.post();
         if (!number.isEmpty()) break;
     }
-    QCOMPARE(dm.qrLst.field("N").asString(), number);
+    QCOMPARE(dm.orderList.qrLst.field("N").asString(), number);
     // Two orders never share a number: an order that cannot be numbered stays without one.
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Dvc WHERE N IS NOT NULL").toInt(),
              number.isEmpty() ? 0 : 1);
@@ -378,29 +378,29 @@ void TestDM::typedOrExistingNumbersDrawNothing() {
     tmp.raw().exec("UPDATE Cfg SET DocCntr = 10");
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    dm.qrLst.insert();
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.field("N").setValue("РУЧ-1");
-    dm.qrLst.post();
-    QCOMPARE(dm.qrLst.field("N").asString(), QStringLiteral("РУЧ-1"));
-    dm.qrLst.insert();
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.post();
-    const QString drawn = dm.qrLst.field("N").asString();
-    dm.qrLst.edit();
-    dm.qrLst.field("ClntNm").setValue("Иванов");
-    dm.qrLst.post();
-    QCOMPARE(dm.qrLst.field("N").asString(), drawn);
+    dm.orderList.qrLst.insert();
+    dm.orderList.qrLst.field("LSts").setValue(1);
+    dm.orderList.qrLst.field("N").setValue("РУЧ-1");
+    dm.orderList.qrLst.post();
+    QCOMPARE(dm.orderList.qrLst.field("N").asString(), QStringLiteral("РУЧ-1"));
+    dm.orderList.qrLst.insert();
+    dm.orderList.qrLst.field("LSts").setValue(1);
+    dm.orderList.qrLst.post();
+    const QString drawn = dm.orderList.qrLst.field("N").asString();
+    dm.orderList.qrLst.edit();
+    dm.orderList.qrLst.field("ClntNm").setValue("Иванов");
+    dm.orderList.qrLst.post();
+    QCOMPARE(dm.orderList.qrLst.field("N").asString(), drawn);
     QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 11);
     // An empty format gives an empty number; the next save draws again.
     tmp.raw().exec("UPDATE Cfg SET Data = :d", {{"d", "[AutoNum]\r\nFmt=\r\n"}});
-    dm.qrLst.insert();
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.post();
-    QCOMPARE(dm.qrLst.field("N").asString(), QString());
-    dm.qrLst.edit();
-    dm.qrLst.field("DvcNm").setValue("Кольцо");
-    dm.qrLst.post();
+    dm.orderList.qrLst.insert();
+    dm.orderList.qrLst.field("LSts").setValue(1);
+    dm.orderList.qrLst.post();
+    QCOMPARE(dm.orderList.qrLst.field("N").asString(), QString());
+    dm.orderList.qrLst.edit();
+    dm.orderList.qrLst.field("DvcNm").setValue("Кольцо");
+    dm.orderList.qrLst.post();
     QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 13);
 }
 
@@ -422,23 +422,23 @@ void TestDM::setBackCounterSkipsTakenNumbers() {
     QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 2001);
     QCOMPARE(dm.previewDocNumber("РУЧ-[N]", 0, 2005).number, QStringLiteral("РУЧ-2005"));
     QCOMPARE(dm.previewDocNumber("РУЧ-[n]", 0, 2006).number, QStringLiteral("РУЧ-2007"));
-    dm.qrLst.insert();
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.post();
-    QCOMPARE(dm.qrLst.field("N").asString(), y + "-2003");
+    dm.orderList.qrLst.insert();
+    dm.orderList.qrLst.field("LSts").setValue(1);
+    dm.orderList.qrLst.post();
+    QCOMPARE(dm.orderList.qrLst.field("N").asString(), y + "-2003");
     QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 2004);
     // An order that lost its number draws again when saved, past 2004 too.
-    dm.qrLst.edit();
-    dm.qrLst.field("N").clear();
-    dm.qrLst.post();
-    QCOMPARE(dm.qrLst.field("N").asString(), y + "-2005");
+    dm.orderList.qrLst.edit();
+    dm.orderList.qrLst.field("N").clear();
+    dm.orderList.qrLst.post();
+    QCOMPARE(dm.orderList.qrLst.field("N").asString(), y + "-2005");
     QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 2006);
     // A format without the counter cannot pass over anything: every order gets the same text.
     tmp.raw().exec("UPDATE Cfg SET Data = :d", {{"d", "[AutoNum]\r\nFmt=РУЧ-2006\r\n"}});
-    dm.qrLst.insert();
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.post();
-    QCOMPARE(dm.qrLst.field("N").asString(), QStringLiteral("РУЧ-2006"));
+    dm.orderList.qrLst.insert();
+    dm.orderList.qrLst.field("LSts").setValue(1);
+    dm.orderList.qrLst.post();
+    QCOMPARE(dm.orderList.qrLst.field("N").asString(), QStringLiteral("РУЧ-2006"));
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Dvc WHERE N = 'РУЧ-2006'").toInt(), 2);
 }
 
@@ -540,19 +540,19 @@ void TestDM::materialChain() {
     const auto keys = seedMaterials(tmp.raw());
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    dm.qrDvc_TMCMv.open();
-    dm.qrDvc_TMCMv.append();
-    dm.qrDvc_TMCMv.field("TMCDoc").setValue(1);
-    dm.qrDvc_TMCMv.field("TMC").setValue(keys[material]);
-    dm.qrDvc_TMCMv.field("Loss").setValue(loss);
-    dm.qrDvc_TMCMv.field("Qnt").setValue(qntBefore);
-    dm.qrDvc_TMCMv.field("BQnt").clear();
-    dm.qrDvc_TMCMv.field("InArt").clear();
-    dm.qrDvc_TMCMv.field("IQnt").setValue(iqnt);
-    dm.qrDvc_TMCMv.post();
+    dm.order.qrDvc_TMCMv.open();
+    dm.order.qrDvc_TMCMv.append();
+    dm.order.qrDvc_TMCMv.field("TMCDoc").setValue(1);
+    dm.order.qrDvc_TMCMv.field("TMC").setValue(keys[material]);
+    dm.order.qrDvc_TMCMv.field("Loss").setValue(loss);
+    dm.order.qrDvc_TMCMv.field("Qnt").setValue(qntBefore);
+    dm.order.qrDvc_TMCMv.field("BQnt").clear();
+    dm.order.qrDvc_TMCMv.field("InArt").clear();
+    dm.order.qrDvc_TMCMv.field("IQnt").setValue(iqnt);
+    dm.order.qrDvc_TMCMv.post();
     const char* names[] = {"IBQnt", "Qnt", "BQnt", "InArt", "clcLoss", "clcRmd"};
     for (int i = 0; i < 6; ++i) {
-        const QVariant got = dm.qrDvc_TMCMv.field(names[i]).value();
+        const QVariant got = dm.order.qrDvc_TMCMv.field(names[i]).value();
         if (expected[i].isNull())
             QVERIFY2(got.isNull(), names[i]);
         else
@@ -567,7 +567,7 @@ void TestDM::typedInArtAndLossOfMinus100() {
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    Query& mv = dm.qrDvc_TMCMv;
+    Query& mv = dm.order.qrDvc_TMCMv;
     mv.open();
     mv.append();
     mv.field("TMCDoc").setValue(1);
@@ -594,15 +594,15 @@ void TestDM::materialNamesAndClasses() {
     const auto keys = seedMaterials(tmp.raw());
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    QCOMPARE(dm.materialFullName(keys["gold"]), QStringLiteral("ДМ->Золото->Золото 585"));
-    QCOMPARE(dm.materialFullName(999), QStringLiteral("?"));
-    QCOMPARE(dm.MaterialClass(keys["gold"]), 3);
-    QCOMPARE(dm.MaterialClass(keys["unclassed"]), 0);
-    auto c = dm.ConvertToGrams(keys["stone"], 3);
+    QCOMPARE(dm.materials.materialFullName(keys["gold"]), QStringLiteral("ДМ->Золото->Золото 585"));
+    QCOMPARE(dm.materials.materialFullName(999), QStringLiteral("?"));
+    QCOMPARE(dm.materials.MaterialClass(keys["gold"]), 3);
+    QCOMPARE(dm.materials.MaterialClass(keys["unclassed"]), 0);
+    auto c = dm.materials.ConvertToGrams(keys["stone"], 3);
     QCOMPARE(c.unitName, QStringLiteral("карат"));
     QCOMPARE(c.gramsText, QStringLiteral("0,60 грамм"));
     QCOMPARE(c.baseUnitName, QStringLiteral("грамм"));
-    c = dm.ConvertToGrams(999, 3);
+    c = dm.materials.ConvertToGrams(999, 3);
     QCOMPARE(c.unitName, QStringLiteral("?"));
     QCOMPARE(c.grams, 0.0);
     // Renaming a folder shows in the names at once (the cached names follow the table).
@@ -610,17 +610,17 @@ void TestDM::materialNamesAndClasses() {
     dm.tbTMC.edit();
     dm.tbTMC.field("TMCNm").setValue("Au");
     dm.tbTMC.post();
-    QCOMPARE(dm.materialFullName(keys["gold"]), QStringLiteral("ДМ->Au->Золото 585"));
+    QCOMPARE(dm.materials.materialFullName(keys["gold"]), QStringLiteral("ДМ->Au->Золото 585"));
     // Grid rows show unit names and the full name.
-    dm.qrDvc_TMCMv.open();
-    dm.qrDvc_TMCMv.append();
-    dm.qrDvc_TMCMv.field("TMCDoc").setValue(1);
-    dm.qrDvc_TMCMv.field("TMC").setValue(keys["stone"]);
-    dm.qrDvc_TMCMv.post();
-    QCOMPARE(dm.qrDvc_TMCMv.field("clcFullTMCNm").asString(), QStringLiteral("ДК->Рубин"));
-    QCOMPARE(dm.qrDvc_TMCMv.field("clcUntNm").asString(), QStringLiteral("карат"));
-    QCOMPARE(dm.qrDvc_TMCMv.field("clcBUntNm").asString(), QStringLiteral("грамм"));
-    QVERIFY(dm.qrDvc_TMCMv.field("clcLog").isNull());
+    dm.order.qrDvc_TMCMv.open();
+    dm.order.qrDvc_TMCMv.append();
+    dm.order.qrDvc_TMCMv.field("TMCDoc").setValue(1);
+    dm.order.qrDvc_TMCMv.field("TMC").setValue(keys["stone"]);
+    dm.order.qrDvc_TMCMv.post();
+    QCOMPARE(dm.order.qrDvc_TMCMv.field("clcFullTMCNm").asString(), QStringLiteral("ДК->Рубин"));
+    QCOMPARE(dm.order.qrDvc_TMCMv.field("clcUntNm").asString(), QStringLiteral("карат"));
+    QCOMPARE(dm.order.qrDvc_TMCMv.field("clcBUntNm").asString(), QStringLiteral("грамм"));
+    QVERIFY(dm.order.qrDvc_TMCMv.field("clcLog").isNull());
 }
 
 void TestDM::sketchFlagIsSingle() {
@@ -632,10 +632,10 @@ void TestDM::sketchFlagIsSingle() {
         "(3, 1, 1, 0, 1)");
     TDM dm(tmp.path(), tmp.kind());
     QList<bool> announced;
-    const core::Subscription listening =
-        dm.sketchChanged.subscribe([&announced](bool currentLineOnly) { announced << currentLineOnly; });
+    const core::Subscription listening = dm.order.sketchChanged.subscribe(
+        [&announced](bool currentLineOnly) { announced << currentLineOnly; });
     QVERIFY(dm.ConnectDB());
-    Query& w = dm.qrDvc_Wrk;
+    Query& w = dm.order.qrDvc_Wrk;
     w.open();
     QVERIFY(w.locate("DvcWrkID", 3));
     w.edit();
@@ -699,26 +699,26 @@ void TestDM::addingMaterialLines() {
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     if (newOrder) {
-        dm.qrLst.insert();
-        dm.qrLst.field("Dt").setValue(todayDateTime());
-        dm.qrLst.field("LSts").setValue(1);
-        dm.qrLst.field("ServTp").setValue(service);
+        dm.orderList.qrLst.insert();
+        dm.orderList.qrLst.field("Dt").setValue(todayDateTime());
+        dm.orderList.qrLst.field("LSts").setValue(1);
+        dm.orderList.qrLst.field("ServTp").setValue(service);
     } else {
-        QVERIFY(dm.qrLst.locate("DvcID", 1));
+        QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
     }
-    dm.qrDvc_TMCDoc.open();
-    Query& mv = dm.qrDvc_TMCMv;
+    dm.order.qrDvc_TMCDoc.open();
+    Query& mv = dm.order.qrDvc_TMCMv;
     mv.open();
     for (int line = 0; line < 2; ++line) {
         mv.insert();
-        QVERIFY(dm.setLineMaterial(keys[material]));
+        dm.order.setLineMaterial(keys[material]);
         QCOMPARE(mv.state(), DatasetState::Insert);
         QCOMPARE(mv.field("Loss").asFloat(), loss);
         QCOMPARE(mv.field("TMC").asInteger(), keys[material]);
         mv.post();
     }
     QCOMPARE(dialogs.count(), 0);
-    const qint64 order = dm.qrLst.field("DvcID").asLargeInt();
+    const qint64 order = dm.orderList.qrLst.field("DvcID").asLargeInt();
     const QString number = tmp.raw().scalar("SELECT N FROM Dvc WHERE DvcID = :d", {{"d", order}}).toString();
     QVERIFY(!number.isEmpty());
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM TMCDoc WHERE Dvc = :d", {{"d", order}}).toInt(), 1);
@@ -759,13 +759,13 @@ void TestDM::addingWorkLines() {
     TDM dm(tmp.path(), tmp.kind());
     QList<bool> told;
     const core::Subscription listening =
-        dm.sketchChanged.subscribe([&told](bool currentLineOnly) { told << currentLineOnly; });
+        dm.order.sketchChanged.subscribe([&told](bool currentLineOnly) { told << currentLineOnly; });
     QVERIFY(dm.ConnectDB());
-    QVERIFY(dm.qrLst.locate("DvcID", 1));
-    Query& w = dm.qrDvc_Wrk;
+    QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
+    Query& w = dm.order.qrDvc_Wrk;
     w.open();
     if (newLine) w.insert();
-    QVERIFY(dm.setLineWork(2));
+    dm.order.setLineWork(2);
     QVERIFY(w.isEditing());
     QCOMPARE(w.field("Wrk").asInteger(), 2);
     QCOMPARE(w.field("Prc").asCurrency(), Currency::fromRaw(15005000));
@@ -807,9 +807,9 @@ void TestDM::sketchRulesSeeEveryLine() {
                    "(2, 1, 2, 1, 1), (3, 1, 1, 0, 1)");
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    QVERIFY(dm.qrLst.locate("DvcID", 1));
-    Query& w = dm.qrDvc_Wrk;
-    QCOMPARE(dm.sketchWork(false), QVariant()); // the works are closed
+    QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
+    Query& w = dm.order.qrDvc_Wrk;
+    QCOMPARE(dm.order.sketchWork(false), QVariant()); // the works are closed
     w.open();
     QVERIFY(w.locate("DvcWrkID", current));
     if (hidden == "flagged")
@@ -817,8 +817,8 @@ void TestDM::sketchRulesSeeEveryLine() {
             [](const Dataset& d, const Row& r) { return !d.valueOf(r, d.field("Foto")).toBool(); });
     else if (hidden == "all")
         w.setControlFilter([](const Dataset&, const Row&) { return false; });
-    QCOMPARE(dm.sketchWork(false), wholeOrder);
-    QCOMPARE(dm.sketchWork(true), lineOnly);
+    QCOMPARE(dm.order.sketchWork(false), wholeOrder);
+    QCOMPARE(dm.order.sketchWork(true), lineOnly);
     if (w.isEmpty()) return;
     // Flagging a shown line clears the hidden one's flag too.
     QVERIFY(w.locate("DvcWrkID", 3));
@@ -828,7 +828,7 @@ void TestDM::sketchRulesSeeEveryLine() {
     QCOMPARE(tmp.raw().scalar("SELECT DvcWrkID FROM DvcWrk WHERE Foto = 1").toInt(), 3);
     QCOMPARE(w.hasControlFilter(), !hidden.isEmpty());
     if (hidden.isEmpty()) QCOMPARE(w.field("DvcWrkID").asInteger(), 3);
-    QCOMPARE(dm.sketchWork(false), QVariant(1));
+    QCOMPARE(dm.order.sketchWork(false), QVariant(1));
 }
 
 void TestDM::moneyLinkTexts() {
@@ -849,13 +849,13 @@ void TestDM::moneyLinkTexts() {
     checkReferences(tmp.raw(), true);
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    dm.qrDvc_TMCMv.open();
-    dm.qrDvc_Wrk.open();
-    dm.qrDvc_Csh.open();
+    dm.order.qrDvc_TMCMv.open();
+    dm.order.qrDvc_Wrk.open();
+    dm.order.qrDvc_Csh.open();
     QHash<int, QString> order;
-    for (int i = 0; i < dm.qrDvc_Csh.recordCount(); ++i)
-        order.insert(dm.qrDvc_Csh.valueAt(i, dm.qrDvc_Csh.field("CshID")).toInt(),
-                     dm.qrDvc_Csh.displayTextAt(i, dm.qrDvc_Csh.field("clcLnk")));
+    for (int i = 0; i < dm.order.qrDvc_Csh.recordCount(); ++i)
+        order.insert(dm.order.qrDvc_Csh.valueAt(i, dm.order.qrDvc_Csh.field("CshID")).toInt(),
+                     dm.order.qrDvc_Csh.displayTextAt(i, dm.order.qrDvc_Csh.field("clcLnk")));
     QCOMPARE(order.size(), 4); // entries 1, 2, 3 and the inconsistent 5
     QCOMPARE(order[1], QStringLiteral("Эта квитанция"));
     QCOMPARE(order[2],
@@ -1031,8 +1031,8 @@ void TestDM::deletingAnOrderTakesItsRows() {
         "(NULL, NULL, NULL, '2019-09-13T10:00:00', 4), (NULL, NULL, 2, '2019-09-13T10:00:00', 5)");
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    QVERIFY(dm.qrLst.locate("DvcID", 1));
-    dm.qrLst.remove();
+    QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
+    dm.orderList.qrLst.remove();
     Connection& raw = tmp.raw();
     QCOMPARE(raw.scalar("SELECT count(*) FROM Dvc").toInt(), 1);
     QCOMPARE(raw.scalar("SELECT count(*) FROM TMCDoc").toInt(), 0);
@@ -1152,27 +1152,27 @@ void TestDM::backslashesStayAsTyped() {
     TDM dm(path, tmp.kind());
     QVERIFY(dm.ConnectDB());
     const QStringList typed = {QStringLiteral("a\\b"), QStringLiteral("a\\b 'в' \\\\ \\'")};
-    dm.qrLst.insert();
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.field("ClntNm").setValue(typed[0]);
-    dm.qrLst.post();
-    const QVariant key = dm.qrLst.field("DvcID").value();
+    dm.orderList.qrLst.insert();
+    dm.orderList.qrLst.field("LSts").setValue(1);
+    dm.orderList.qrLst.field("ClntNm").setValue(typed[0]);
+    dm.orderList.qrLst.post();
+    const QVariant key = dm.orderList.qrLst.field("DvcID").value();
     QCOMPARE(tmp.raw().scalar("SELECT ClntNm FROM Dvc WHERE DvcID = :k", {{"k", key}}).toString(), typed[0]);
     for (const QString& name : typed) {
-        dm.qrLst.edit();
-        dm.qrLst.field("ClntNm").setValue(name);
-        dm.qrLst.field("ClntAdr").setValue(name + name);
-        dm.qrLst.post();
+        dm.orderList.qrLst.edit();
+        dm.orderList.qrLst.field("ClntNm").setValue(name);
+        dm.orderList.qrLst.field("ClntAdr").setValue(name + name);
+        dm.orderList.qrLst.post();
         QCOMPARE(tmp.raw().scalar("SELECT ClntNm FROM Dvc WHERE DvcID = :k", {{"k", key}}).toString(), name);
         QCOMPARE(tmp.raw().scalar("SELECT ClntAdr FROM Dvc WHERE DvcID = :k", {{"k", key}}).toString(),
                  name + name);
     }
     // Read back by the program, and found by the filter.
-    dm.qrLst.setParam("pClntNm", QStringLiteral("%\\b 'в'%"));
-    dm.qrLst.close();
-    dm.qrLst.open();
-    QCOMPARE(dm.qrLst.recordCount(), 1);
-    QCOMPARE(dm.qrLst.field("ClntNm").asString(), typed[1]);
+    dm.orderList.qrLst.setParam("pClntNm", QStringLiteral("%\\b 'в'%"));
+    dm.orderList.qrLst.close();
+    dm.orderList.qrLst.open();
+    QCOMPARE(dm.orderList.qrLst.recordCount(), 1);
+    QCOMPARE(dm.orderList.qrLst.field("ClntNm").asString(), typed[1]);
     QCOMPARE(dialogs.count(), 0);
 }
 
@@ -1188,10 +1188,10 @@ void TestDM::replacedFileRefusesSaves() {
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    QVERIFY(dm.qrLst.locate("DvcID", 1));
-    dm.qrLst.edit();
-    dm.qrLst.field("Nts").setValue(QStringLiteral("до замены"));
-    dm.qrLst.post();
+    QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
+    dm.orderList.qrLst.edit();
+    dm.orderList.qrLst.field("Nts").setValue(QStringLiteral("до замены"));
+    dm.orderList.qrLst.post();
     QCOMPARE(dialogs.count(), 0);
 
     const QString replacement = tmp.dir() + "/copy.db";
@@ -1201,9 +1201,9 @@ void TestDM::replacedFileRefusesSaves() {
         0);
     const QByteArray before = fileDigest(tmp.path());
 
-    dm.qrLst.edit();
-    dm.qrLst.field("Nts").setValue(QStringLiteral("после замены"));
-    dm.qrLst.post();
+    dm.orderList.qrLst.edit();
+    dm.orderList.qrLst.field("Nts").setValue(QStringLiteral("после замены"));
+    dm.orderList.qrLst.post();
     QVERIFY(dm.tbBrnd.locate("BrndNm", "Sokolov"));
     dm.tbBrnd.remove();
     QVERIFY(!dm.NextDocNumber());

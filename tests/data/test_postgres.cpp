@@ -73,9 +73,9 @@ void TestPostgres::connectsAndOpensEverything() {
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(dm.DB.dialect().keepsPicturesInTable());
-    for (Dataset* ds : std::initializer_list<Dataset*>{&dm.tbSelf, &dm.tbClnt, &dm.tbDvcTp, &dm.tbBrnd,
-                                                       &dm.tbUnt, &dm.tbTMC, &dm.tbWrk, &dm.tbSts, &dm.qrLst,
-                                                       &dm.qrDBInfo, &dm.tbServTp, &dm.tbCfg})
+    for (Dataset* ds : std::initializer_list<Dataset*>{
+             &dm.tbSelf, &dm.tbClnt, &dm.tbDvcTp, &dm.tbBrnd, &dm.tbUnt, &dm.tbTMC, &dm.tbWrk, &dm.tbSts,
+             &dm.orderList.qrLst, &dm.qrDBInfo, &dm.tbServTp, &dm.tbCfg})
         QVERIFY2(ds->isActive(), qPrintable(ds->name()));
     QCOMPARE(dm.tbSelf.recordCount(), 1);
     QCOMPARE(dm.tbSelf.field("Nm").asString(), QStringLiteral("Ювелирная мастерская"));
@@ -158,33 +158,35 @@ void TestPostgres::valuesRoundTrip() {
     pg.createSchema();
     TDM dm(pg.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
-    dm.qrLst.insert();
-    dm.qrLst.field("Dt").setValue(makeDateTime(QDate(2019, 9, 13)));
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.field("ClntNm").setValue(QStringLiteral("Иванов Иван, «кольцо» 'с' \\камнем"));
-    dm.qrLst.post();
-    const int order = dm.qrLst.field("DvcID").asInteger();
+    dm.orderList.qrLst.insert();
+    dm.orderList.qrLst.field("Dt").setValue(makeDateTime(QDate(2019, 9, 13)));
+    dm.orderList.qrLst.field("LSts").setValue(1);
+    dm.orderList.qrLst.field("ClntNm").setValue(QStringLiteral("Иванов Иван, «кольцо» 'с' \\камнем"));
+    dm.orderList.qrLst.post();
+    const int order = dm.orderList.qrLst.field("DvcID").asInteger();
     QVERIFY(order > 0);
-    dm.qrDvc_Csh.open();
-    dm.qrDvc_Csh.append();
-    dm.qrDvc_Csh.field("Dvc").setValue(order);
-    dm.qrDvc_Csh.field("Dt").setValue(makeDateTime(QDate(2019, 9, 14), QTime(10, 30, 15)));
-    dm.qrDvc_Csh.field("Amt").setValue(QVariant::fromValue(Currency::fromRaw(-25'050'001)));
-    dm.qrDvc_Csh.post();
+    dm.order.qrDvc_Csh.open();
+    dm.order.qrDvc_Csh.append();
+    dm.order.qrDvc_Csh.field("Dvc").setValue(order);
+    dm.order.qrDvc_Csh.field("Dt").setValue(makeDateTime(QDate(2019, 9, 14), QTime(10, 30, 15)));
+    dm.order.qrDvc_Csh.field("Amt").setValue(QVariant::fromValue(Currency::fromRaw(-25'050'001)));
+    dm.order.qrDvc_Csh.post();
     dm.qrDBInfo.edit();
     dm.qrDBInfo.field("UChk").setValue(QByteArray("\x00\x01\xff'", 4));
     dm.qrDBInfo.post();
 
     TDM other(pg.connection(), DatabaseKind::Server);
     QVERIFY(other.ConnectDB());
-    QVERIFY(other.qrLst.locate("DvcID", order));
-    QCOMPARE(other.qrLst.field("ClntNm").asString(), QStringLiteral("Иванов Иван, «кольцо» 'с' \\камнем"));
-    QCOMPARE(other.qrLst.field("Dt").asDateTime(), makeDateTime(QDate(2019, 9, 13)));
-    other.qrDvc_Csh.open();
-    QCOMPARE(other.qrDvc_Csh.recordCount(), 1);
-    QCOMPARE(other.qrDvc_Csh.field("Amt").asCurrency(), Currency::fromRaw(-25'050'001));
-    QCOMPARE(other.qrDvc_Csh.field("Dt").asDateTime(), makeDateTime(QDate(2019, 9, 14), QTime(10, 30, 15)));
-    QCOMPARE(other.qrDvc_Csh.field("clcLnk").asString().isEmpty(), false);
+    QVERIFY(other.orderList.qrLst.locate("DvcID", order));
+    QCOMPARE(other.orderList.qrLst.field("ClntNm").asString(),
+             QStringLiteral("Иванов Иван, «кольцо» 'с' \\камнем"));
+    QCOMPARE(other.orderList.qrLst.field("Dt").asDateTime(), makeDateTime(QDate(2019, 9, 13)));
+    other.order.qrDvc_Csh.open();
+    QCOMPARE(other.order.qrDvc_Csh.recordCount(), 1);
+    QCOMPARE(other.order.qrDvc_Csh.field("Amt").asCurrency(), Currency::fromRaw(-25'050'001));
+    QCOMPARE(other.order.qrDvc_Csh.field("Dt").asDateTime(),
+             makeDateTime(QDate(2019, 9, 14), QTime(10, 30, 15)));
+    QCOMPARE(other.order.qrDvc_Csh.field("clcLnk").asString().isEmpty(), false);
     QCOMPARE(other.qrDBInfo.field("UChk").value().toByteArray(), QByteArray("\x00\x01\xff'", 4));
 }
 
@@ -219,19 +221,19 @@ void TestPostgres::numbersAreDrawnInTurn() {
     QStringList numbers;
     for (int i = 0; i < 6; ++i) {
         TDM& dm = i % 2 ? b : a;
-        dm.qrLst.insert();
-        dm.qrLst.field("Dt").setValue(todayDateTime());
-        dm.qrLst.field("LSts").setValue(1);
-        dm.qrLst.post();
-        numbers << dm.qrLst.field("N").asString();
+        dm.orderList.qrLst.insert();
+        dm.orderList.qrLst.field("Dt").setValue(todayDateTime());
+        dm.orderList.qrLst.field("LSts").setValue(1);
+        dm.orderList.qrLst.post();
+        numbers << dm.orderList.qrLst.field("N").asString();
     }
     const QString yy = QString::number(QDate::currentDate().year() % 100).rightJustified(2, '0');
     QCOMPARE(numbers, (QStringList{yy + "-0001", yy + "-0002", yy + "-0003", yy + "-0004", yy + "-0005",
                                    yy + "-0006"}));
     // The other workstation's new orders show on the next refresh.
-    a.qrLst.close();
-    a.qrLst.open();
-    QCOMPARE(a.qrLst.recordCount(), 6);
+    a.orderList.qrLst.close();
+    a.orderList.qrLst.open();
+    QCOMPARE(a.orderList.qrLst.recordCount(), 6);
 }
 
 void TestPostgres::filtersFoldCyrillic_data() {
@@ -272,17 +274,17 @@ void TestPostgres::filtersFoldCyrillic() {
     }
     TDM dm(pg.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
-    dm.qrLst.close();
-    dm.qrLst.setParam(param, pattern);
-    dm.qrLst.open();
-    QCOMPARE(dm.qrLst.recordCount(), found);
+    dm.orderList.qrLst.close();
+    dm.orderList.qrLst.setParam(param, pattern);
+    dm.orderList.qrLst.open();
+    QCOMPARE(dm.orderList.qrLst.recordCount(), found);
     // The period filter compares dates.
-    dm.qrLst.close();
-    dm.qrLst.setParam(param, "%");
-    dm.qrLst.setParam("pFDt", makeDateTime(QDate(2019, 9, 14)));
-    dm.qrLst.setParam("pLDt", makeDateTime(QDate(2019, 9, 14)));
-    dm.qrLst.open();
-    QCOMPARE(dm.qrLst.recordCount(), 1);
+    dm.orderList.qrLst.close();
+    dm.orderList.qrLst.setParam(param, "%");
+    dm.orderList.qrLst.setParam("pFDt", makeDateTime(QDate(2019, 9, 14)));
+    dm.orderList.qrLst.setParam("pLDt", makeDateTime(QDate(2019, 9, 14)));
+    dm.orderList.qrLst.open();
+    QCOMPARE(dm.orderList.qrLst.recordCount(), 1);
 }
 
 void TestPostgres::deletingAnOrderTakesItsRows() {
@@ -300,7 +302,7 @@ void TestPostgres::deletingAnOrderTakesItsRows() {
             "(NULL, NULL, 1, 3), (NULL, NULL, NULL, 4)");
     TDM dm(pg.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
-    dm.qrLst.remove();
+    dm.orderList.qrLst.remove();
     for (const char* table : {"Dvc", "TMCDoc", "TMCMv", "DvcWrk"})
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), 0);
     QCOMPARE(db.scalar("SELECT sum(Amt) FROM Csh").toInt(), 4);
@@ -343,17 +345,17 @@ void TestPostgres::twoWorkstationsEditOneOrder() {
     ScriptedDialogs dialogs;
     TDM first(pg.connection(), DatabaseKind::Server), second(pg.connection(), DatabaseKind::Server);
     QVERIFY(first.ConnectDB() && second.ConnectDB());
-    first.qrLst.edit();
-    first.qrLst.field("ClntNm").setValue("Иванов");
-    second.qrLst.edit();
-    second.qrLst.field("ClntNm").setValue("Петров");
-    first.qrLst.post();
+    first.orderList.qrLst.edit();
+    first.orderList.qrLst.field("ClntNm").setValue("Иванов");
+    second.orderList.qrLst.edit();
+    second.orderList.qrLst.field("ClntNm").setValue("Петров");
+    first.orderList.qrLst.post();
     QCOMPARE(dialogs.count(), 0);
-    second.qrLst.post();
+    second.orderList.qrLst.post();
     QCOMPARE(dialogs.count(), 1);
     QVERIFY(dialogs.texts()[0].startsWith("Не удалось сохранить изменения.\rqrLst: "));
-    QCOMPARE(second.qrLst.field("ClntNm").asString(), QStringLiteral("Иванов"));
-    QCOMPARE(second.qrLst.field("N").asString(), QStringLiteral("19-0001"));
+    QCOMPARE(second.orderList.qrLst.field("ClntNm").asString(), QStringLiteral("Иванов"));
+    QCOMPARE(second.orderList.qrLst.field("N").asString(), QStringLiteral("19-0001"));
 }
 
 // Three workstations drawing receipt numbers at the same time get distinct numbers without gaps.
@@ -440,22 +442,22 @@ void TestPostgres::serverGoneWhileSaving() {
     ScriptedDialogs dialogs;
     TDM dm(server.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
-    DatasetModel model(&dm.dsLst);
+    DatasetModel model(&dm.orderList.dsLst);
     model.setColumns({{"ClntNm", "Заказчик"}});
     const int nameColumn = 0;
     QCOMPARE(model.rowCount(), 3);
     QVERIFY(server.halt());
-    dm.qrLst.insert();
-    dm.qrLst.field("Dt").setValue(todayDateTime());
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.post();
+    dm.orderList.qrLst.insert();
+    dm.orderList.qrLst.field("Dt").setValue(todayDateTime());
+    dm.orderList.qrLst.field("LSts").setValue(1);
+    dm.orderList.qrLst.post();
     QCOMPARE(dialogs.count(), 1);
     QVERIFY2(dialogs.texts()[0].startsWith("Не удалось сохранить изменения.\rqrLst: "),
              qPrintable(dialogs.texts()[0]));
-    QCOMPARE(dm.qrLst.state(), DatasetState::Browse);
+    QCOMPARE(dm.orderList.qrLst.state(), DatasetState::Browse);
     QVERIFY(dm.isConnected());
     // The list keeps the rows it held: none blank.
-    QCOMPARE(dm.qrLst.recordCount(), 3);
+    QCOMPARE(dm.orderList.qrLst.recordCount(), 3);
     QCOMPARE(model.rowCount(), 3);
     QStringList shown;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -465,13 +467,13 @@ void TestPostgres::serverGoneWhileSaving() {
 
     QVERIFY(server.resume());
     // The next order saved once the server is back joins the rows that were there.
-    dm.qrLst.insert();
-    dm.qrLst.field("Dt").setValue(todayDateTime());
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.field("ClntNm").setValue(QStringLiteral("Заказчик 4"));
-    dm.qrLst.post();
+    dm.orderList.qrLst.insert();
+    dm.orderList.qrLst.field("Dt").setValue(todayDateTime());
+    dm.orderList.qrLst.field("LSts").setValue(1);
+    dm.orderList.qrLst.field("ClntNm").setValue(QStringLiteral("Заказчик 4"));
+    dm.orderList.qrLst.post();
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dm.qrLst.recordCount(), 4);
+    QCOMPARE(dm.orderList.qrLst.recordCount(), 4);
     QCOMPARE(model.rowCount(), 4);
     for (int row = 0; row < model.rowCount(); ++row)
         QVERIFY(!model.data(model.index(row, nameColumn)).toString().isEmpty());
@@ -561,11 +563,11 @@ void TestPostgres::frozenServerWhileSaving() {
     relay.freeze();
     QElapsedTimer timer;
     timer.start();
-    dm.qrLst.insert();
-    dm.qrLst.field("Dt").setValue(todayDateTime());
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.field("ClntNm").setValue(QStringLiteral("Заказчик 1"));
-    dm.qrLst.post();
+    dm.orderList.qrLst.insert();
+    dm.orderList.qrLst.field("Dt").setValue(todayDateTime());
+    dm.orderList.qrLst.field("LSts").setValue(1);
+    dm.orderList.qrLst.field("ClntNm").setValue(QStringLiteral("Заказчик 1"));
+    dm.orderList.qrLst.post();
     const qint64 ms = timer.elapsed();
     QCOMPARE(dialogs.count(), 1);
     QVERIFY2(dialogs.texts()[0].startsWith(
@@ -573,20 +575,20 @@ void TestPostgres::frozenServerWhileSaving() {
              qPrintable(dialogs.texts()[0]));
     // The limit, the grace for the cancel request, and one try to connect again to re-read the list.
     QVERIFY2(ms < 8000, qPrintable(QString::number(ms)));
-    QCOMPARE(dm.qrLst.state(), DatasetState::Browse);
+    QCOMPARE(dm.orderList.qrLst.state(), DatasetState::Browse);
 
     relay.thaw();
-    dm.qrLst.insert();
-    dm.qrLst.field("Dt").setValue(todayDateTime());
-    dm.qrLst.field("LSts").setValue(1);
-    dm.qrLst.field("ClntNm").setValue(QStringLiteral("Заказчик 2"));
-    dm.qrLst.post();
+    dm.orderList.qrLst.insert();
+    dm.orderList.qrLst.field("Dt").setValue(todayDateTime());
+    dm.orderList.qrLst.field("LSts").setValue(1);
+    dm.orderList.qrLst.field("ClntNm").setValue(QStringLiteral("Заказчик 2"));
+    dm.orderList.qrLst.post();
     QCOMPARE(dialogs.count(), 1);
     Connection check;
     check.openServer(pg.connection());
     QCOMPARE(check.scalar("SELECT count(*) FROM Dvc").toInt(), 1);
     QCOMPARE(check.scalar("SELECT ClntNm FROM Dvc").toString(), QStringLiteral("Заказчик 2"));
-    QCOMPARE(check.scalar("SELECT N FROM Dvc").toString(), dm.qrLst.field("N").asString());
+    QCOMPARE(check.scalar("SELECT N FROM Dvc").toString(), dm.orderList.qrLst.field("N").asString());
 }
 
 // Every way a statement reaches the server waits for its answer only up to the limit: a statement, a
@@ -714,14 +716,14 @@ void TestPostgres::rowLockHeldElsewhere() {
     }
     const auto save = [&](TDM& dm, const QString& name) {
         if (newOrder) {
-            dm.qrLst.insert();
-            dm.qrLst.field("Dt").setValue(todayDateTime());
-            dm.qrLst.field("LSts").setValue(1);
+            dm.orderList.qrLst.insert();
+            dm.orderList.qrLst.field("Dt").setValue(todayDateTime());
+            dm.orderList.qrLst.field("LSts").setValue(1);
         } else {
-            dm.qrLst.edit();
+            dm.orderList.qrLst.edit();
         }
-        dm.qrLst.field("ClntNm").setValue(name);
-        dm.qrLst.post();
+        dm.orderList.qrLst.field("ClntNm").setValue(name);
+        dm.orderList.qrLst.post();
     };
     ScriptedDialogs dialogs;
     TDM dm(pg.connection(), DatabaseKind::Server);
@@ -873,10 +875,10 @@ void TestPostgres::caseFoldingOfTheDatabase() {
         return;
     }
     QCOMPARE(dialogs.count(), 0);
-    dm.qrLst.setParam("pClntNm", QStringLiteral("%иван%"));
-    dm.qrLst.close();
-    dm.qrLst.open();
-    QCOMPARE(dm.qrLst.recordCount(), 1);
+    dm.orderList.qrLst.setParam("pClntNm", QStringLiteral("%иван%"));
+    dm.orderList.qrLst.close();
+    dm.orderList.qrLst.open();
+    QCOMPARE(dm.orderList.qrLst.recordCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPostgres)

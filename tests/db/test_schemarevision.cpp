@@ -131,7 +131,7 @@ void TestSchemaRevision::connectUpgradesKeepingEveryRow() {
     {
         TDM dm(old.path(), old.kind());
         QVERIFY(dm.ConnectDB());
-        QCOMPARE(dm.qrLst.recordCount(), 3);
+        QCOMPARE(dm.orderList.qrLst.recordCount(), 3);
     }
     Connection db;
     old.open(db);

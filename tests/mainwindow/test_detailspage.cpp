@@ -198,7 +198,7 @@ void TestDetailsPage::activate() {
 }
 
 void TestDetailsPage::editOrder(int key) {
-    QVERIFY(m_fx->dm().qrLst.locate("DvcID", key));
+    QVERIFY(m_fx->dm().orderList.qrLst.locate("DvcID", key));
     QTest::mouseClick(m_fx->main()->tsLst->tbLstEdt, Qt::LeftButton);
     QCOMPARE(m_fx->main()->pcMain->currentWidget(), page());
     activate();
@@ -207,7 +207,7 @@ void TestDetailsPage::editOrder(int key) {
 void TestDetailsPage::addOrder() {
     QTest::mouseClick(m_fx->main()->tsLst->tbLstAdd, Qt::LeftButton);
     QCOMPARE(m_fx->main()->pcMain->currentWidget(), page());
-    QCOMPARE(m_fx->dm().qrLst.state(), DatasetState::Insert);
+    QCOMPARE(m_fx->dm().orderList.qrLst.state(), DatasetState::Insert);
     activate();
 }
 
@@ -278,10 +278,10 @@ void TestDetailsPage::addMoney(const QString& item, const QString& amount) {
     QVERIFY2(chosen, qPrintable(item));
     QTest::mouseClick(tab->pmAddDtlsMny, Qt::LeftButton, {},
                       tab->pmAddDtlsMny->actionGeometry(chosen).center());
-    QTRY_COMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Insert);
+    QTRY_COMPARE(m_fx->dm().order.qrDvc_Csh.state(), DatasetState::Insert);
     QTest::keyClicks(tab->dbgDtlsCsh->editor(), amount);
     QTest::keyClick(tab->dbgDtlsCsh->editor(), Qt::Key_Return);
-    QTRY_COMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Browse);
+    QTRY_COMPARE(m_fx->dm().order.qrDvc_Csh.state(), DatasetState::Browse);
 }
 
 // ---------------------------------------------------------------- the whole road
@@ -325,12 +325,12 @@ void TestDetailsPage::receptionistTakesInAnOrder() {
     chooseInTree("Wrk", 2);
     QTest::mouseClick(p->btAddTMCWrk, Qt::LeftButton);
     QTest::keyClick(p->dbgWrk->editor(), Qt::Key_Return);
-    QTRY_COMPARE(m_fx->dm().qrDvc_Wrk.state(), DatasetState::Browse);
+    QTRY_COMPARE(m_fx->dm().order.qrDvc_Wrk.state(), DatasetState::Browse);
     QVERIFY(p->imgSkth->picture().isNull());
     p->dbgWrk->setFocus();
-    p->dbgWrk->setCurrentIndex(p->dbgWrk->model()->index(m_fx->dm().qrDvc_Wrk.recNo(), 5));
+    p->dbgWrk->setCurrentIndex(p->dbgWrk->model()->index(m_fx->dm().order.qrDvc_Wrk.recNo(), 5));
     QTest::keyClick(p->dbgWrk, Qt::Key_Space);
-    QVERIFY(m_fx->dm().qrDvc_Wrk.field("Foto").asBoolean());
+    QVERIFY(m_fx->dm().order.qrDvc_Wrk.field("Foto").asBoolean());
     QCOMPARE(p->imgSkth->picture().pixelColor(20, 15).red() > 200, true);
 
     // Money received for the engraving and for the gold.
@@ -410,10 +410,10 @@ void TestDetailsPage::receptionistTakesInAnOrder() {
     QCOMPARE(p->lcbServ->currentText(), QStringLiteral("Ремонт"));
     QCOMPARE(p->dbeDocN->text(), number);
     QCOMPARE(p->dbgTMC->model()->rowCount(), 2);
-    QVERIFY(m_fx->dm().qrDvc_TMCMv.locate("TMC", 10));
-    QCOMPARE(m_fx->dm().qrDvc_TMCMv.field("clcLoss").asFloat(), 0.7);
-    QCOMPARE(m_fx->dm().qrDvc_TMCMv.field("clcRmd").asFloat(), 0.0);
-    QCOMPARE(p->dbgTMC->model()->index(m_fx->dm().qrDvc_TMCMv.recNo(), 0).data().toString(),
+    QVERIFY(m_fx->dm().order.qrDvc_TMCMv.locate("TMC", 10));
+    QCOMPARE(m_fx->dm().order.qrDvc_TMCMv.field("clcLoss").asFloat(), 0.7);
+    QCOMPARE(m_fx->dm().order.qrDvc_TMCMv.field("clcRmd").asFloat(), 0.0);
+    QCOMPARE(p->dbgTMC->model()->index(m_fx->dm().order.qrDvc_TMCMv.recNo(), 0).data().toString(),
              QStringLiteral("ДМ->Золото->Золото 585"));
     QCOMPARE(p->dbgWrk->model()->rowCount(), 2);
     QVERIFY(!p->imgSkth->picture().isNull());
@@ -426,8 +426,8 @@ void TestDetailsPage::receptionistTakesInAnOrder() {
     typeText(p->dbeDvcNm, QStringLiteral("Цепь"));
     QTest::mouseClick(p->btDtlsCancel, Qt::LeftButton);
     QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsLst);
-    QCOMPARE(m_fx->dm().qrLst.state(), DatasetState::Browse);
-    QCOMPARE(m_fx->dm().qrLst.recordCount(), ordersBefore + 1);
+    QCOMPARE(m_fx->dm().orderList.qrLst.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().orderList.qrLst.recordCount(), ordersBefore + 1);
     QCOMPARE(stored("SELECT count(*) FROM Dvc").toInt(), ordersBefore + 1);
     QCOMPARE(stored("SELECT count(*) FROM Dvc WHERE DvcNm = 'Цепь' OR ClntNm = 'Петрова Анна'").toInt(), 1);
 }
@@ -445,7 +445,7 @@ void TestDetailsPage::lineDiscardedWhenNothingChosen() {
     editOrder(1);
     TDetailsPage* p = page();
     if (works) clickTab(p->pcDtls, p->tsWrkTMC);
-    Dataset& lines = works ? static_cast<Dataset&>(m_fx->dm().qrDvc_Wrk) : m_fx->dm().qrDvc_TMCMv;
+    Dataset& lines = works ? static_cast<Dataset&>(m_fx->dm().order.qrDvc_Wrk) : m_fx->dm().order.qrDvc_TMCMv;
     chooseInTree(works ? "Wrk" : "TMC", 0);
     QTest::mouseClick(works ? p->btAddTMCWrk : p->btAddTMC, Qt::LeftButton);
     QCOMPARE(lines.state(), DatasetState::Browse);
@@ -477,11 +477,11 @@ void TestDetailsPage::lossByMaterialClass() {
     QFETCH(int, material);
     QFETCH(double, loss);
     m_fx->db().raw().exec("UPDATE Dvc SET ServTp = :s WHERE DvcID = 1", {{"s", service}});
-    m_fx->dm().qrLst.refresh();
+    m_fx->dm().orderList.qrLst.refresh();
     editOrder(1);
     chooseInTree("TMC", material);
     QTest::mouseClick(page()->btAddTMC, Qt::LeftButton);
-    Dataset& mv = m_fx->dm().qrDvc_TMCMv;
+    Dataset& mv = m_fx->dm().order.qrDvc_TMCMv;
     QCOMPARE(mv.state(), DatasetState::Insert);
     QCOMPARE(mv.field("TMC").asInteger(), material);
     QCOMPARE(mv.field("Loss").asFloat(), loss);
@@ -503,11 +503,11 @@ void TestDetailsPage::newOrderGetsItsDocumentWithTheFirstMaterialLine() {
     clickTab(p->pcDtls, p->tsWrkTMC);
     chooseInTree("Wrk", 2);
     QTest::mouseClick(p->btAddTMCWrk, Qt::LeftButton);
-    QCOMPARE(m_fx->dm().qrLst.state(), DatasetState::Browse);
-    const int order = m_fx->dm().qrLst.field("DvcID").asInteger();
-    const QString number = m_fx->dm().qrLst.field("N").asString();
+    QCOMPARE(m_fx->dm().orderList.qrLst.state(), DatasetState::Browse);
+    const int order = m_fx->dm().orderList.qrLst.field("DvcID").asInteger();
+    const QString number = m_fx->dm().orderList.qrLst.field("N").asString();
     QVERIFY(order > 0 && !number.isEmpty());
-    Dataset& wrk = m_fx->dm().qrDvc_Wrk;
+    Dataset& wrk = m_fx->dm().order.qrDvc_Wrk;
     QCOMPARE(wrk.state(), DatasetState::Insert);
     QCOMPARE(wrk.field("Dvc").asInteger(), order);
     QCOMPARE(wrk.field("Prc").asCurrency(), Currency::fromInt(1500));
@@ -521,7 +521,7 @@ void TestDetailsPage::newOrderGetsItsDocumentWithTheFirstMaterialLine() {
         QTest::mouseClick(p->btAddTMC, Qt::LeftButton);
         typeInLine(p->dbgTMC, QStringLiteral("1"));
     }
-    QCOMPARE(m_fx->dm().qrDvc_TMCDoc.recordCount(), 1);
+    QCOMPARE(m_fx->dm().order.qrDvc_TMCDoc.recordCount(), 1);
     QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
     QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM TMCDoc WHERE Dvc = %1").arg(order)).toInt(), 1);
     QCOMPARE(stored(QStringLiteral("SELECT N FROM TMCDoc WHERE Dvc = %1").arg(order)).toString(),
@@ -546,7 +546,7 @@ void TestDetailsPage::editButtonChoosesTheMaterialAgain() {
     TDetailsPage* p = page();
     editOrder(1);
     TLinesGrid* grid = p->dbgTMC;
-    Dataset& mv = m_fx->dm().qrDvc_TMCMv;
+    Dataset& mv = m_fx->dm().order.qrDvc_TMCMv;
     QVERIFY(grid->editButtonRect(0).isValid());
     chooseInTree("TMC", 11);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->editButtonRect(0).center());
@@ -569,13 +569,13 @@ void TestDetailsPage::editButtonChoosesTheMaterialAgain() {
 // material document are left without an order.
 void TestDetailsPage::noLineForAnOrderThatCannotBeSaved() {
     addOrder();
-    m_fx->dm().qrLst.field("LSts").clear(); // the status is required
+    m_fx->dm().orderList.qrLst.field("LSts").clear(); // the status is required
     chooseInTree("TMC", 10);
     m_fx->dialogs().answer(ui::Dialogs::Ok);
     QTest::mouseClick(page()->btAddTMC, Qt::LeftButton);
     QCOMPARE(m_fx->dialogs().count(), 1);
-    QCOMPARE(m_fx->dm().qrDvc_TMCMv.state(), DatasetState::Browse);
-    QCOMPARE(m_fx->dm().qrDvc_TMCMv.recordCount(), 0);
+    QCOMPARE(m_fx->dm().order.qrDvc_TMCMv.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().order.qrDvc_TMCMv.recordCount(), 0);
     QCOMPARE(stored("SELECT count(*) FROM TMCDoc").toInt(), 0);
     QCOMPARE(stored("SELECT count(*) FROM TMCMv").toInt(), 0);
 }
@@ -665,7 +665,7 @@ void TestDetailsPage::cancelRestoresTheStoredTexts() {
     QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsLst);
     QCOMPARE(p->dbleClntNm->text(), QStringLiteral("Петрова Анна"));
     QCOMPARE(p->dbleClntTel->text(), QStringLiteral("+7 903 222-22-22"));
-    QCOMPARE(m_fx->dm().qrLst.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().orderList.qrLst.state(), DatasetState::Browse);
     QCOMPARE(stored("SELECT ClntNm FROM Dvc WHERE DvcID = 1").toString(), QStringLiteral("Петрова Анна"));
     QCOMPARE(stored("SELECT DvcNm FROM Dvc WHERE DvcID = 1").toString(), QStringLiteral("Кольцо"));
     editOrder(1);
@@ -683,9 +683,9 @@ void TestDetailsPage::sketchFollowsTheMarkedLine() {
     QVERIFY(!p->imgSkth->picture().isNull());
     clickTab(p->pcDtls, p->tsWrkTMC);
     auto toggle = [&](int work) {
-        QVERIFY(m_fx->dm().qrDvc_Wrk.locate("Wrk", work));
+        QVERIFY(m_fx->dm().order.qrDvc_Wrk.locate("Wrk", work));
         p->dbgWrk->setFocus();
-        p->dbgWrk->setCurrentIndex(p->dbgWrk->model()->index(m_fx->dm().qrDvc_Wrk.recNo(), 5));
+        p->dbgWrk->setCurrentIndex(p->dbgWrk->model()->index(m_fx->dm().order.qrDvc_Wrk.recNo(), 5));
         QTest::keyClick(p->dbgWrk, Qt::Key_Space);
     };
     // Marking the soldering, which has no sketch, unmarks the engraving: the panel is empty.
@@ -723,19 +723,19 @@ void TestDetailsPage::gridFilterStaysWithItsOrder() {
     clickTab(p->pcDtls, p->tsWrkTMC);
     p->dbgWrk->showQuickFilter();
     p->dbgWrk->setQuickFilterText(0, QStringLiteral("Пайка"));
-    QCOMPARE(m_fx->dm().qrDvc_Wrk.recordCount(), 1); // the marked engraving is hidden
+    QCOMPARE(m_fx->dm().order.qrDvc_Wrk.recordCount(), 1); // the marked engraving is hidden
     // The same order again: the filter stays, and the hidden marked line's sketch shows.
     clickTab(m_fx->main()->pcMain, m_fx->main()->tsLst);
     editOrder(1);
     QCOMPARE(p->dbgWrk->quickFilterText(0), QStringLiteral("Пайка"));
-    QCOMPARE(m_fx->dm().qrDvc_Wrk.recordCount(), 1);
+    QCOMPARE(m_fx->dm().order.qrDvc_Wrk.recordCount(), 1);
     QVERIFY(!p->imgSkth->picture().isNull());
     // Another order shows all its lines.
     clickTab(m_fx->main()->pcMain, m_fx->main()->tsLst);
     editOrder(2);
     QCOMPARE(p->dbgWrk->quickFilterText(0), QString());
-    QCOMPARE(m_fx->dm().qrDvc_Wrk.recordCount(), 2);
-    QVERIFY(!m_fx->dm().qrDvc_Wrk.hasControlFilter());
+    QCOMPARE(m_fx->dm().order.qrDvc_Wrk.recordCount(), 2);
+    QVERIFY(!m_fx->dm().order.qrDvc_Wrk.hasControlFilter());
 }
 
 // ---------------------------------------------------------------- leaving
@@ -761,10 +761,10 @@ void TestDetailsPage::leavingByAnotherPageKeepsTheTypedCustomer() {
     // Back on the list, on the other order, with other texts left in the edits.
     QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
     p->dbleClntNm->setText(QStringLiteral("Чужой"));
-    QVERIFY(m_fx->dm().qrLst.locate("DvcID", 2));
+    QVERIFY(m_fx->dm().orderList.qrLst.locate("DvcID", 2));
     QTest::mouseClick(m_fx->main()->btPrn, Qt::LeftButton);
     QCOMPARE(stored("SELECT ClntNm FROM Dvc WHERE DvcID = 2").toString(), QStringLiteral("Сидоров"));
-    QCOMPARE(m_fx->dm().qrLst.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().orderList.qrLst.state(), DatasetState::Browse);
 }
 
 void TestDetailsPage::issueDateCanBeEntered() {
@@ -876,7 +876,7 @@ void TestDetailsPage::notesWrapTheirLines() {
     const QString note = QStringLiteral("Камень в оправе шатается, клиент просит проверить все крапана и ") +
                          QString(200, u'ж');
     m_fx->db().raw().exec(QStringLiteral("UPDATE Dvc SET Nts = '%1' WHERE DvcID = 1").arg(note));
-    m_fx->dm().qrLst.refresh();
+    m_fx->dm().orderList.qrLst.refresh();
     TDetailsPage* p = page();
     editOrder(1);
     QCOMPARE(p->dbmNts->toPlainText(), note);
@@ -953,8 +953,8 @@ void TestDetailsPage::materialTypingReachesTheLine() {
     raw.exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt, IBQnt, Loss, Qnt, BQnt, InArt) VALUES "
              "(2, 1, 11, 3, 0.6, 0, 3, 0.6, 0.6)");
     editOrder(1);
-    QVERIFY(m_fx->dm().qrDvc_TMCMv.locate("TMCMvID", 1));
-    const int other = m_fx->dm().qrDvc_TMCMv.findRow("TMCMvID", 2);
+    QVERIFY(m_fx->dm().order.qrDvc_TMCMv.locate("TMCMvID", 1));
+    const int other = m_fx->dm().order.qrDvc_TMCMv.findRow("TMCMvID", 2);
     typeThenRun(page()->dbgTMC, 2, QStringLiteral("10,7"), command, "TMC", other, page()->tsWrkTMC);
     QVERIFY(m_fx->dialogs().count() == (command.startsWith("delete") ? 1 : 0));
     if (!kept) {
@@ -983,8 +983,8 @@ void TestDetailsPage::workTypingReachesTheLine() {
                           "(1, 1, 1, 0, 1, 1500000), (2, 1, 2, 0, 1, 15000000)");
     editOrder(1);
     clickTab(page()->pcDtls, page()->tsWrkTMC);
-    QVERIFY(m_fx->dm().qrDvc_Wrk.locate("DvcWrkID", 1));
-    const int other = m_fx->dm().qrDvc_Wrk.findRow("DvcWrkID", 2);
+    QVERIFY(m_fx->dm().order.qrDvc_Wrk.locate("DvcWrkID", 1));
+    const int other = m_fx->dm().order.qrDvc_Wrk.findRow("DvcWrkID", 2);
     typeThenRun(page()->dbgWrk, 2, QStringLiteral("3"), command, "Wrk", other, page()->tsDtlsTMC);
     QVERIFY(m_fx->dialogs().count() == (command.startsWith("delete") ? 1 : 0));
     if (!kept) {
@@ -1010,7 +1010,7 @@ void TestDetailsPage::openingAndConfirmingKeepsLongTexts() {
     const QString longText = QString(100000, QChar(0x0416)) + QStringLiteral("конец");
     m_fx->db().raw().exec(QStringLiteral("UPDATE Dvc SET %1 = :t WHERE DvcID = 2").arg(column),
                           {{"t", longText}});
-    m_fx->dm().qrLst.refresh();
+    m_fx->dm().orderList.qrLst.refresh();
     const QString read = QStringLiteral("SELECT %1 FROM Dvc WHERE DvcID = 2").arg(column);
     TDetailsPage* p = page();
     editOrder(2);
@@ -1037,8 +1037,8 @@ void TestDetailsPage::moneyReadsAsMoney() {
     editOrder(1);
     clickTab(p->pcDtls, p->tsWrkTMC);
     QAbstractItemModel* works = p->dbgWrk->model();
-    const int soldering = m_fx->dm().qrDvc_Wrk.findRow("DvcWrkID", 1);
-    const int engraving = m_fx->dm().qrDvc_Wrk.findRow("DvcWrkID", 2);
+    const int soldering = m_fx->dm().order.qrDvc_Wrk.findRow("DvcWrkID", 1);
+    const int engraving = m_fx->dm().order.qrDvc_Wrk.findRow("DvcWrkID", 2);
     QCOMPARE(works->index(soldering, 3).data().toString(), QStringLiteral("3 000,00"));
     QCOMPARE(works->index(soldering, 4).data().toString(), QStringLiteral("6 000,00"));
     QCOMPARE(works->index(engraving, 3).data().toString(), QStringLiteral("1 250,50"));
@@ -1060,7 +1060,7 @@ void TestDetailsPage::moneyReadsAsMoney() {
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("1250,5"));
     QTest::keyClick(p->tsDtlsMny->dbgDtlsCsh->editor(), Qt::Key_Return);
-    QTRY_COMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Browse);
+    QTRY_COMPARE(m_fx->dm().order.qrDvc_Csh.state(), DatasetState::Browse);
     QCOMPARE(stored("SELECT Amt FROM Csh WHERE CshID = 1").toLongLong(), 12505000LL);
     QCOMPARE(money->index(0, TMoneyGrid::AmountColumn).data().toString(), QStringLiteral("1 250,50"));
 }
@@ -1145,7 +1145,7 @@ void TestDetailsPage::gramsThatDoNotAddUpAreMarked() {
     QVERIFY(balance->text().contains(QStringLiteral("получено 5,25; списано 5,25")));
 
     typeInCell(grid, 2, QStringLiteral("6,5"));
-    QCOMPARE(m_fx->dm().qrDvc_TMCMv.field("BQnt").asFloat(), 5.25);
+    QCOMPARE(m_fx->dm().order.qrDvc_TMCMv.field("BQnt").asFloat(), 5.25);
     QTRY_COMPARE(balance->balance().unbalancedLines, 1);
     QCOMPARE(balance->balance().unaccounted, 1.25);
     QVERIFY2(balance->text().contains(QStringLiteral("1,25 г получено сверх списанного")),
@@ -1203,7 +1203,7 @@ void TestDetailsPage::moneyTotalsFollowTheOrder() {
                  qPrintable(totals->lbDue->text()));
     // Another quantity of a work, and a material line deleted.
     clickTab(p->pcDtls, p->tsWrkTMC);
-    QVERIFY(m_fx->dm().qrDvc_Wrk.locate("DvcWrkID", 1));
+    QVERIFY(m_fx->dm().order.qrDvc_Wrk.locate("DvcWrkID", 1));
     typeInCell(p->dbgWrk, 2, QStringLiteral("3"));
     clickTab(p->pcDtls, p->tsDtlsTMC);
     m_fx->dialogs().answer(ui::Dialogs::Yes);

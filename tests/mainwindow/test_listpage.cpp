@@ -157,7 +157,7 @@ void TestListPage::periodFilterIsInclusive() {
 }
 
 void TestListPage::addEditDelete() {
-    Dataset& lst = m_fx->dm().qrLst;
+    Dataset& lst = m_fx->dm().orderList.qrLst;
     QTest::mouseClick(m_fx->main()->tsLst->tbLstEdt, Qt::LeftButton);
     QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsDtls);
     m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsLst);
@@ -228,7 +228,7 @@ void TestListPage::detailsTabOpensOnlyAnOrder() {
     QCOMPARE(main.pcMain->currentWidget(), main.tsLst);
     clickDetailsTab();
     QCOMPARE(main.pcMain->currentWidget(), main.tsLst);
-    QCOMPARE(m_fx->dm().qrLst.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().orderList.qrLst.state(), DatasetState::Browse);
 
     QTest::keyClick(main.tsLst->edLstFltr, Qt::Key_Escape);
     QCOMPARE(shownNumbers().size(), 4);

@@ -108,8 +108,8 @@ void TestMoneyTab::seedLines(bool materials, bool works) {
 
 // As the details page does: the order's lines are open, then the money tab is chosen.
 void TestMoneyTab::showMoneyTab() {
-    for (Dataset* ds : std::initializer_list<Dataset*>{&m_fx->dm().qrDvc_TMCDoc, &m_fx->dm().qrDvc_TMCMv,
-                                                       &m_fx->dm().qrDvc_Wrk})
+    for (Dataset* ds : std::initializer_list<Dataset*>{
+             &m_fx->dm().order.qrDvc_TMCDoc, &m_fx->dm().order.qrDvc_TMCMv, &m_fx->dm().order.qrDvc_Wrk})
         ds->open();
     m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsDtls);
     m_pcDtls->setCurrentWidget(m_tab);
@@ -162,12 +162,12 @@ void TestMoneyTab::addMenuMirrorsTheLines() {
         page->dbgTMC->setQuickFilterText(2, QStringLiteral("10"));
         page->dbgWrk->showQuickFilter();
         page->dbgWrk->setQuickFilterText(0, QStringLiteral("Пайка"));
-        QCOMPARE(m_fx->dm().qrDvc_TMCMv.recordCount(), 1);
-        QCOMPARE(m_fx->dm().qrDvc_Wrk.recordCount(), 1);
+        QCOMPARE(m_fx->dm().order.qrDvc_TMCMv.recordCount(), 1);
+        QCOMPARE(m_fx->dm().order.qrDvc_Wrk.recordCount(), 1);
         m_pcDtls->setCurrentWidget(m_tab);
         QCoreApplication::processEvents();
     }
-    QVERIFY(m_fx->dm().qrDvc_Csh.isActive());
+    QVERIFY(m_fx->dm().order.qrDvc_Csh.isActive());
     QCOMPARE(menuCaptions(), captions);
     // Separators carry -2; each other item the index of its link, with the picture of its kind.
     const QList<QAction*> items = m_tab->pmAddDtlsMny->actions();
@@ -217,7 +217,7 @@ void TestMoneyTab::itemTiesTheNewEntry() {
     seedLines(true, true);
     showMoneyTab();
     menuItem(item)->trigger();
-    Dataset& csh = m_fx->dm().qrDvc_Csh;
+    Dataset& csh = m_fx->dm().order.qrDvc_Csh;
     QCOMPARE(csh.state(), DatasetState::Insert);
     QVERIFY(qAbs(csh.field("Dt").asDateTime().secsTo(nowDateTime())) < 5);
     // The amount is typed at once.
@@ -242,8 +242,8 @@ void TestMoneyTab::itemsWithoutALinkDoNothing() {
     QVERIFY(separator->isSeparator());
     for (QObject* sender : std::initializer_list<QObject*>{separator, &foreign, &negative, m_tab, nullptr})
         m_tab->miAddDtlsMnyClick(sender);
-    QCOMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Browse);
-    QCOMPARE(m_fx->dm().qrDvc_Csh.recordCount(), 0);
+    QCOMPARE(m_fx->dm().order.qrDvc_Csh.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().order.qrDvc_Csh.recordCount(), 0);
 }
 
 void TestMoneyTab::pendingOrderAndLinesAreSavedFirst() {
@@ -251,15 +251,15 @@ void TestMoneyTab::pendingOrderAndLinesAreSavedFirst() {
     showMoneyTab();
     // A changed material line is saved before the menu offers it.
     m_pcDtls->setCurrentWidget(m_materialsTab);
-    m_fx->dm().qrDvc_TMCMv.edit();
-    m_fx->dm().qrDvc_TMCMv.field("Nts").setValue(QStringLiteral("проба"));
+    m_fx->dm().order.qrDvc_TMCMv.edit();
+    m_fx->dm().order.qrDvc_TMCMv.field("Nts").setValue(QStringLiteral("проба"));
     m_pcDtls->setCurrentWidget(m_tab);
-    QCOMPARE(m_fx->dm().qrDvc_TMCMv.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().order.qrDvc_TMCMv.state(), DatasetState::Browse);
     QCOMPARE(m_fx->db().raw().scalar("SELECT Nts FROM TMCMv WHERE TMCMvID = 1").toString(),
              QStringLiteral("проба"));
     // A new order is saved and numbered, so its entries are tied to its key.
     m_pcDtls->setCurrentWidget(m_materialsTab);
-    Dataset& lst = m_fx->dm().qrLst;
+    Dataset& lst = m_fx->dm().orderList.qrLst;
     lst.insert();
     lst.field("Dt").setValue(todayDateTime());
     lst.field("LSts").setValue(1);
@@ -280,10 +280,10 @@ void TestMoneyTab::menuIsRebuiltAtEveryShowing() {
     m_pcDtls->setCurrentWidget(m_materialsTab);
     QVERIFY(m_tab->pmAddDtlsMny->actions().isEmpty());
     QVERIFY(m_tab->MoneyLinks.empty());
-    QVERIFY(!m_fx->dm().qrDvc_Csh.isActive());
+    QVERIFY(!m_fx->dm().order.qrDvc_Csh.isActive());
     m_fx->db().raw().exec(
         "INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES (3, 1, 1, 0, 3, 10000)");
-    m_fx->dm().qrDvc_Wrk.refresh();
+    m_fx->dm().order.qrDvc_Wrk.refresh();
     m_pcDtls->setCurrentWidget(m_tab);
     QCOMPARE(menuCaptions(), (QStringList{OrderItem, "-", Soldering, Engraving, "Пайка (3x1,00)"}));
     QCOMPARE(m_tab->MoneyLinks.size(), size_t(4));
@@ -298,7 +298,7 @@ void TestMoneyTab::cashBookShowsEntriesMadeHere() {
     menuItem(OrderItem)->trigger();
     QTest::keyClicks(grid()->editor(), "300");
     QTest::keyClick(grid()->editor(), Qt::Key_Return);
-    QTRY_COMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Browse);
+    QTRY_COMPARE(m_fx->dm().order.qrDvc_Csh.state(), DatasetState::Browse);
     m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsCsh);
     QAbstractItemModel* book = m_fx->main()->tsCsh->dbgCshAll->model();
     QCOMPARE(book->rowCount(), 1);
@@ -309,7 +309,7 @@ void TestMoneyTab::cashBookShowsEntriesMadeHere() {
 
 void TestMoneyTab::entryBeingTypedOnLeavingTheTab() {
     showMoneyTab();
-    Dataset& csh = m_fx->dm().qrDvc_Csh;
+    Dataset& csh = m_fx->dm().order.qrDvc_Csh;
     // Another tab of the order: the entry is saved.
     menuItem(OrderItem)->trigger();
     csh.field("Amt").setAsString("500");
@@ -333,8 +333,8 @@ void TestMoneyTab::noInsertionThroughTheGrid() {
     QTest::keyClicks(grid(), "5");
     QTest::mouseClick(m_tab->btEdtDtlsMny, Qt::LeftButton);
     QTest::mouseClick(m_tab->btDelDtlsMny, Qt::LeftButton);
-    QCOMPARE(m_fx->dm().qrDvc_Csh.state(), DatasetState::Browse);
-    QCOMPARE(m_fx->dm().qrDvc_Csh.recordCount(), 0);
+    QCOMPARE(m_fx->dm().order.qrDvc_Csh.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().order.qrDvc_Csh.recordCount(), 0);
     QVERIFY(!grid()->editorMode());
     QCOMPARE(m_fx->dialogs().count(), 0);
 }
@@ -359,7 +359,7 @@ void TestMoneyTab::typingReachesTheEntry() {
     m_fx->main()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_fx->main()));
     showMoneyTab();
-    Dataset& csh = m_fx->dm().qrDvc_Csh;
+    Dataset& csh = m_fx->dm().order.qrDvc_Csh;
     QVERIFY(csh.locate("CshID", 1));
     grid()->EditAmount();
     QVERIFY(grid()->editorMode());

@@ -105,8 +105,8 @@ struct ReceiptFixture : ReportFixture {
     }
     // Makes the order current in the order list, as the main window does.
     void choose(int order) {
-        dm().qrLst.refresh();
-        QVERIFY(dm().qrLst.locate(QStringLiteral("DvcID"), order));
+        dm().orderList.qrLst.refresh();
+        QVERIFY(dm().orderList.qrLst.locate(QStringLiteral("DvcID"), order));
     }
     PreparedReport receipt(int order, int mode) {
         choose(order);

@@ -125,8 +125,8 @@ std::optional<int> reportCommand(const QStringList& args, QString* report, QStri
         return 1;
     }
     if (oneOrder) {
-        if (!dm.qrLst.isActive()) dm.qrLst.open();
-        if (!dm.qrLst.locate(QStringLiteral("N"), number)) {
+        if (!dm.orderList.qrLst.isActive()) dm.orderList.qrLst.open();
+        if (!dm.orderList.qrLst.locate(QStringLiteral("N"), number)) {
             *error = QStringLiteral("Квитанции № %1 нет в базе данных.").arg(number);
             return 2;
         }

@@ -32,8 +32,8 @@ QString queueOut() {
 // Makes order 24-0002 (silver, scrap gold, a ring; soldering for 300,00) the current order, as the order
 // list does.
 bool chooseOrder(ReportFixture& fx) {
-    fx.dm().qrLst.refresh();
-    return fx.dm().qrLst.locate(QStringLiteral("DvcID"), 2);
+    fx.dm().orderList.qrLst.refresh();
+    return fx.dm().orderList.qrLst.locate(QStringLiteral("DvcID"), 2);
 }
 
 QString run(const QString& program, const QStringList& args) {

@@ -1,6 +1,6 @@
-// The rules for adding material and work lines to the current order, and which work's sketch the order
-// shows.
-#include "data/dm.h"
+// The rules for adding, choosing and deleting the material and work lines of the current order, and which
+// work's sketch the order shows.
+#include "data/orderarea.h"
 
 #include "db/nz.h"
 #include "rules/datetimeformat.h"
@@ -8,25 +8,57 @@
 
 namespace data {
 
-bool TDM::saveOrderForLines(Dataset& lines) {
+Dataset& OrderArea::linesOf(Lines lines) {
+    return lines == Lines::Materials ? static_cast<Dataset&>(qrDvc_TMCMv) : qrDvc_Wrk;
+}
+
+void OrderArea::addMaterialLine() {
+    // Lines belong to an order: without one there is nothing to add to.
+    if (!qrDvc_TMCMv.isActive() || m_orderList.qrLst.isEmpty()) throw AbortError();
+    qrDvc_TMCMv.insert();
+}
+
+void OrderArea::addWorkLine() {
+    if (!qrDvc_Wrk.isActive() || m_orderList.qrLst.isEmpty()) throw AbortError();
+    qrDvc_Wrk.insert();
+}
+
+void OrderArea::editCurrentLine(Lines lines) {
+    Dataset& ds = linesOf(lines);
+    if (ds.isEmpty()) throw AbortError();
+    if (!ds.isEditing()) ds.edit();
+}
+
+void OrderArea::cancelLineEdits(Lines lines) {
+    CancelIfEditing(linesOf(lines));
+}
+
+void OrderArea::deleteCurrentLine(Lines lines) {
+    Dataset& ds = linesOf(lines);
+    if (ds.isEmpty()) throw AbortError();
+    ds.remove();
+}
+
+void OrderArea::saveOrderForLines(Dataset& lines) {
+    Dataset& qrLst = m_orderList.qrLst;
     const bool adding = lines.state() == DatasetState::Insert;
     const bool saving = qrLst.isEditing();
     PostIfEditing(qrLst);
     // A save the database refused has been told; the line has no order to belong to.
     if ((saving && qrLst.postRefused()) || qrLst.isEditing() || qrLst.isEmpty()) {
         CancelIfEditing(lines);
-        return false;
+        throw AbortError();
     }
     // A new order's first save gives it its key, and its lines are read anew for that key: the line
     // being added is started again.
     if (adding && !lines.isEditing()) lines.insert();
-    return true;
 }
 
-bool TDM::setLineMaterial(int material) {
+void OrderArea::setLineMaterial(int material) {
     Dataset& mv = qrDvc_TMCMv;
+    const Dataset& qrLst = m_orderList.qrLst;
     // The order is saved (and numbered) before its material rows refer to it.
-    if (!saveOrderForLines(mv)) return false;
+    saveOrderForLines(mv);
     // One material document per order, made with its first line.
     Dataset& doc = qrDvc_TMCDoc;
     if (doc.isEmpty()) {
@@ -38,19 +70,18 @@ bool TDM::setLineMaterial(int material) {
     }
     if (!mv.isEditing()) mv.edit();
     mv.field(QStringLiteral("Loss"))
-        .setValue(
-            DefaultLossPercent(MaterialClass(material), qrLst.field(QStringLiteral("luServLoss")).value()));
+        .setValue(DefaultLossPercent(m_materials.MaterialClass(material),
+                                     qrLst.field(QStringLiteral("luServLoss")).value()));
     mv.field(QStringLiteral("TMC")).setValue(material);
     mv.field(QStringLiteral("TMCDoc")).setValue(doc.field(QStringLiteral("TMCDocID")).value());
-    return true;
 }
 
-bool TDM::setLineWork(int work) {
+void OrderArea::setLineWork(int work) {
     Dataset& wrk = qrDvc_Wrk;
     QVariant price;
-    if (const Row* row = tbWrk.findStoredRow(QStringLiteral("WrkID"), work))
-        price = tbWrk.storedValue(*row, tbWrk.field(QStringLiteral("WrkPrc")));
-    if (!saveOrderForLines(wrk)) return false;
+    if (const Row* row = m_works.findStoredRow(QStringLiteral("WrkID"), work))
+        price = m_works.storedValue(*row, m_works.field(QStringLiteral("WrkPrc")));
+    saveOrderForLines(wrk);
     if (!wrk.isEditing()) wrk.edit();
     // In this order: the work's change runs the sketch reactions with the line as it is.
     wrk.field(QStringLiteral("Wrk")).setValue(work);
@@ -63,10 +94,9 @@ bool TDM::setLineWork(int work) {
         const core::Subscription quiet = foto.OnChange.override([](Field&) {});
         foto.setValue(false);
     }
-    return true;
 }
 
-QVariant TDM::sketchWork(bool currentLineOnly) const {
+QVariant OrderArea::sketchWork(bool currentLineOnly) const {
     const Dataset& wrk = qrDvc_Wrk;
     if (!wrk.isActive()) return QVariant();
     const Field& foto = wrk.field(QStringLiteral("Foto"));

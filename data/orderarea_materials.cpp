@@ -1,0 +1,54 @@
+// The reactions of the order's material lines: grams from quantities, the grams in the article from those
+// written off, and the calculated names, units, loss and remainder.
+#include "data/orderarea.h"
+
+#include "core/dialogs.h"
+#include "rules/grams.h"
+
+#include <stdexcept>
+
+namespace data {
+
+void OrderArea::qrDvc_TMCMvIQntChange(Field& f) {
+    Dataset& ds = *f.dataset();
+    if (!ds.isEditing()) return;
+    const double g = m_materials.ConvertToGrams(ds.field("TMC").value(), f.value(), false, true, false).grams;
+    if (g >= 0) ds.field("IBQnt").setValue(g);
+    if (ds.field("Qnt").asCurrency().isZero()) ds.field("Qnt").setValue(f.value());
+}
+
+void OrderArea::qrDvc_TMCMvQntChange(Field& f) {
+    Dataset& ds = *f.dataset();
+    if (!ds.isEditing()) return;
+    const double g = m_materials.ConvertToGrams(ds.field("TMC").value(), f.value(), false, true, false).grams;
+    if (g >= 0) ds.field("BQnt").setValue(g);
+}
+
+void OrderArea::qrDvc_TMCMvBQntChange(Field& f) {
+    Dataset& ds = *f.dataset();
+    if (!ds.isEditing()) return;
+    try {
+        ds.field("InArt").setValue(InArtFromWrittenOff(f.value(), ds.field("Loss").value()));
+    } catch (const std::domain_error& e) {
+        ui::Dialogs::error(QString::fromUtf8(e.what()));
+    }
+}
+
+void OrderArea::qrDvc_TMCMvIBQntChange(Field&) {
+    // A typed weight received stays as typed.
+}
+
+void OrderArea::qrDvc_TMCMvCalcFields(Dataset& ds) {
+    const QVariant qnt = ds.field("Qnt").value();
+    ds.field("clcAmnt").setValue(QVariant::fromValue(AmountOf(qnt, ds.field("PrcOut").value())));
+    const QVariant tmc = ds.field("TMC").value();
+    ds.field("clcFullTMCNm").setValue(m_materials.materialFullName(tmc));
+    m_materials.FillConversionFields(tmc, qnt, &ds.field("clcUntNm"), nullptr, nullptr,
+                                     &ds.field("clcBUntNm"));
+    const QVariant inArt = ds.field("InArt").value();
+    const double loss = LossGrams(inArt, ds.field("Loss").value());
+    ds.field("clcLoss").setValue(loss);
+    ds.field("clcRmd").setValue(Remainder(ds.field("BQnt").value(), inArt, loss));
+}
+
+} // namespace data

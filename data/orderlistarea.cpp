@@ -1,0 +1,132 @@
+#include "data/orderlistarea.h"
+
+#include "data/datasetcolumns.h"
+#include "rules/datetimeformat.h"
+
+#include <QScopedValueRollback>
+#include <utility>
+
+namespace data {
+
+namespace {
+// A pattern every text matches: the parameter's filter is off.
+const QString AnyText = QStringLiteral("%");
+} // namespace
+
+OrderListArea::OrderListArea(Connection& db, THZTable& tbDvcTp, THZTable& tbBrnd, THZTable& tbSts,
+                             THZTable& tbServTp, ReceiptNumbering& numbering)
+    : qrLst(&db, QStringLiteral("qrLst"),
+            QStringLiteral("SELECT Dvc.* FROM Dvc "
+                           "WHERE (:pClntNm = '%' OR COALESCE(ClntNm,'') LIKE :pClntNm) "
+                           "AND (:pClntTel = '%' OR COALESCE(ClntTel,'') LIKE :pClntTel) "
+                           "AND (:pN = '%' OR COALESCE(N,'') LIKE :pN) "
+                           "AND (:pServTp = '%' OR CAST(COALESCE(ServTp,0) AS TEXT) LIKE :pServTp) "
+                           "AND (Dvc.Dt >= :pFDt OR :pFDt IS NULL) AND (Dvc.Dt <= :pLDt OR :pLDt IS NULL) "
+                           "ORDER BY Dvc.Dt DESC, Dvc.N DESC")),
+      dsLst(&qrLst), m_numbering(numbering) {
+    qrLst.setUpdateTable("Dvc", "DvcID");
+    addColumns(qrLst, "Dvc",
+               {"DvcID", "Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "ClntEml", "DvcNm", "DmgNm", "Nts",
+                "LSts", "Wrnt", "DvcTp", "Brnd", "PNts", "WrntBgn", "WrntEnd"});
+    qrLst.addLookupField("luDvcTp", FieldType::Text, "DvcTp", &tbDvcTp, "DvcTpID", "DvcTpNm");
+    qrLst.addLookupField("luBrnd", FieldType::Text, "Brnd", &tbBrnd, "BrndID", "BrndNm");
+    addColumns(qrLst, "Dvc", {"ODt"});
+    qrLst.addLookupField("luSts", FieldType::Text, "LSts", &tbSts, "StsID", "StsNm");
+    addColumns(qrLst, "Dvc", {"ServTp"});
+    qrLst.addLookupField("luServTp", FieldType::Text, "ServTp", &tbServTp, "ServTpID", "Nm");
+    qrLst.addLookupField("luServLoss", FieldType::Float, "ServTp", &tbServTp, "ServTpID", "Loss");
+    qrLst.setSortFields({{QStringLiteral("Dt"), true}, {QStringLiteral("N"), true}});
+
+    m_subscriptions.push_back(qrLst.InsertStep.subscribe([this](Dataset& d) { qrLstInsertStep(d); }));
+    m_subscriptions.push_back(qrLst.AfterPost.subscribe([this](Dataset& d) { qrLstAfterPost(d); }));
+    DataModuleCreate();
+}
+
+void OrderListArea::DataModuleCreate() {
+    // These values switch every filter of the order list off.
+    for (const char* p : {"pClntNm", "pServTp", "pClntTel", "pN"})
+        qrLst.setParam(QString::fromLatin1(p), AnyText);
+    qrLst.setParam(QStringLiteral("pFDt"), QVariant());
+    qrLst.setParam(QStringLiteral("pLDt"), QVariant());
+}
+
+void OrderListArea::applyFilters(const OrderListFilters& filters) {
+    qrLst.close();
+    QString name = AnyText, tel = AnyText, number = AnyText;
+    if (filters.byText) {
+        const QString pattern = AnyText + filters.text + AnyText;
+        (filters.textField == OrderListFilters::TextField::Client  ? name
+         : filters.textField == OrderListFilters::TextField::Phone ? tel
+                                                                   : number) = pattern;
+    }
+    qrLst.setParam(QStringLiteral("pClntNm"), name);
+    qrLst.setParam(QStringLiteral("pClntTel"), tel);
+    qrLst.setParam(QStringLiteral("pN"), number);
+    qrLst.setParam(QStringLiteral("pServTp"),
+                   filters.byService ? (filters.service.isNull() ? QString() : filters.service.toString())
+                                     : AnyText);
+    qrLst.setParam(QStringLiteral("pFDt"),
+                   filters.byPeriod ? QVariant(makeDateTime(filters.from)) : QVariant());
+    qrLst.setParam(QStringLiteral("pLDt"),
+                   filters.byPeriod ? QVariant(makeDateTime(filters.to)) : QVariant());
+    qrLst.open();
+}
+
+void OrderListArea::addOrder() {
+    qrLst.insert();
+    qrLst.field(QStringLiteral("Dt")).setValue(todayDateTime());
+    qrLst.field(QStringLiteral("LSts")).setValue(1);
+}
+
+void OrderListArea::deleteCurrentOrder() {
+    if (qrLst.isEmpty()) throw AbortError();
+    qrLst.remove();
+}
+
+void OrderListArea::changeCurrentOrder() {
+    if (!qrLst.isEmpty() && !qrLst.isEditing()) qrLst.edit();
+}
+
+void OrderListArea::setOrderText(const QString& field, const QString& text) {
+    Field& f = qrLst.field(field);
+    if (!qrLst.isEditing()) qrLst.edit();
+    f.setValue(text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+// A new order and its number are stored in one transaction: a program killed or a database lost in
+// between leaves either no order or a numbered one. An error while drawing refuses the whole save.
+void OrderListArea::qrLstInsertStep(Dataset& ds) {
+    const QVariant n = ds.field("N").value();
+    if (!n.isNull() && !n.toString().isEmpty()) return;
+    try {
+        const std::optional<QString> number = m_numbering.drawNumberDeferringReasons(m_numberReasons);
+        m_numberDrawnOnInsert = true;
+        if (number) ds.field("N").setValue(*number);
+    } catch (...) {
+        m_numberReasons.clear();
+        throw;
+    }
+}
+
+void OrderListArea::qrLstAfterPost(Dataset& ds) {
+    // The save below that writes the number comes back here.
+    if (m_numberingSave) return;
+    const QStringList told = std::exchange(m_numberReasons, {});
+    const bool drawn = std::exchange(m_numberDrawnOnInsert, false);
+    // A save that was refused saved nothing that could be numbered.
+    if (ds.postRefused()) return;
+    for (const QString& text : told)
+        m_numbering.tellNoNumber(text);
+    // A new order got its number (or the reason why not) as it was stored.
+    if (drawn) return;
+    const QVariant n = ds.field("N").value();
+    if (!n.isNull() && !n.toString().isEmpty()) return;
+    const std::optional<QString> number = m_numbering.NextDocNumber();
+    if (!number) return;
+    const QScopedValueRollback<bool> numbering(m_numberingSave, true);
+    ds.edit();
+    ds.field("N").setValue(*number);
+    ds.post();
+}
+
+} // namespace data
