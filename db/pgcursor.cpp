@@ -2,6 +2,7 @@
 
 #include "db/dberror.h"
 #include "db/pgexec.h"
+#include "db/pgtypes.h"
 
 #include <charconv>
 #include <libpq-fe.h>
@@ -9,19 +10,6 @@
 namespace data {
 
 namespace {
-
-// The server's type numbers of the columns the program reads (fixed in every PostgreSQL version).
-enum TypeOid : Oid {
-    BoolOid = 16,
-    ByteaOid = 17,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    OidOid = 26,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    NumericOid = 1700,
-};
 
 // Rows come in batches through a server-side cursor, so that a big list never sits in memory twice
 // (once as the server's answer, once as the program's rows). Outside a transaction the cursor opens one
@@ -59,17 +47,17 @@ public:
     bool isNull(int i) const override { return PQgetisnull(m_res, m_row, i) == 1; }
     char declaredKind(int i) const override {
         switch (PQftype(m_res, i)) {
-        case BoolOid:
-        case Int2Oid:
-        case Int4Oid:
-        case Int8Oid:
-        case OidOid:
+        case pgtype::Bool:
+        case pgtype::Int2:
+        case pgtype::Int4:
+        case pgtype::Int8:
+        case pgtype::Oid:
             return 'i';
-        case Float4Oid:
-        case Float8Oid:
-        case NumericOid:
+        case pgtype::Float4:
+        case pgtype::Float8:
+        case pgtype::Numeric:
             return 'r';
-        case ByteaOid:
+        case pgtype::Bytea:
             return 'b';
         default:
             return 't';
@@ -77,7 +65,7 @@ public:
     }
     qint64 toInt64(int i) const override {
         const QByteArrayView s = rawText(i);
-        if (PQftype(m_res, i) == BoolOid) return !s.isEmpty() && s[0] == 't';
+        if (PQftype(m_res, i) == pgtype::Bool) return !s.isEmpty() && s[0] == 't';
         qint64 v = 0;
         const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
         if (ec == std::errc() && end == s.data() + s.size()) return v;
@@ -85,7 +73,7 @@ public:
     }
     double toDouble(int i) const override {
         const QByteArrayView s = rawText(i);
-        if (PQftype(m_res, i) == BoolOid) return !s.isEmpty() && s[0] == 't' ? 1 : 0;
+        if (PQftype(m_res, i) == pgtype::Bool) return !s.isEmpty() && s[0] == 't' ? 1 : 0;
         double v = 0;
         std::from_chars(s.data(), s.data() + s.size(), v);
         return v;
@@ -95,7 +83,7 @@ public:
         return QString::fromUtf8(s.data(), s.size());
     }
     QByteArray toBlob(int i) const override {
-        if (PQftype(m_res, i) != ByteaOid) return rawText(i).toByteArray();
+        if (PQftype(m_res, i) != pgtype::Bytea) return rawText(i).toByteArray();
         size_t length = 0;
         unsigned char* bytes =
             PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(m_res, m_row, i)), &length);

@@ -1,6 +1,7 @@
 #include "db/pgexec.h"
 
 #include "db/dberror.h"
+#include "db/pgtypes.h"
 #include "rules/datetimeformat.h"
 
 #include <QDateTime>
@@ -35,11 +36,11 @@ QVariant firstPgValue(const PGresult* res) {
     const int length = PQgetlength(res, 0, 0);
     switch (PQftype(res, 0)) {
     case pgtype::Int8:
-    case 21: // int2
-    case 23: // int4
-    case 26: // oid
+    case pgtype::Int2:
+    case pgtype::Int4:
+    case pgtype::Oid:
         return QVariant::fromValue<qlonglong>(QByteArray(text, length).toLongLong());
-    case 16: // bool
+    case pgtype::Bool:
         return QVariant::fromValue<qlonglong>(length > 0 && text[0] == 't' ? 1 : 0);
     case pgtype::Numeric: {
         // A whole number (a sum of money's raw integers) stays exact.
@@ -48,7 +49,7 @@ QVariant firstPgValue(const PGresult* res) {
         if (whole) return QVariant::fromValue(n);
         return QByteArray(text, length).toDouble();
     }
-    case 700: // float4
+    case pgtype::Float4:
     case pgtype::Float8:
         return QByteArray(text, length).toDouble();
     case pgtype::Timestamp: {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/params.h"
+#include "db/pgtypes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +17,7 @@ namespace data {
 // bytea (sent as they are), other values text; a null has no type and takes the one its place needs.
 struct PgStatement {
     QByteArray sql;
-    std::vector<unsigned int> types; // the server's type numbers (Oid), 0 for none
+    std::vector<unsigned int> types; // the server's type numbers (pgtype), 0 for none
     std::vector<QByteArray> data;
     std::vector<const char*> values; // into data; nullptr for a null
     std::vector<int> lengths;
@@ -26,16 +27,6 @@ struct PgStatement {
 
 // Throws DbError for a text holding the NUL character, which the server cannot store.
 PgStatement bindPgParameters(const QString& sql, const Params& params);
-
-// The server's type numbers of the parameters the program binds (fixed in every PostgreSQL version).
-namespace pgtype {
-inline constexpr unsigned int Bytea = 17;
-inline constexpr unsigned int Int8 = 20;
-inline constexpr unsigned int Text = 25;
-inline constexpr unsigned int Float8 = 701;
-inline constexpr unsigned int Timestamp = 1114;
-inline constexpr unsigned int Numeric = 1700;
-} // namespace pgtype
 
 // One value as a parameter: its type and its text (or bytes for bytea); a null gives type 0 and a null
 // text. Throws DbError for a text holding NUL.

@@ -87,8 +87,9 @@ void TRDM::setShowHook(ShowHook hook) {
 
 bool TRDM::lrpGetValue(const QString& name, QVariant& value) const {
     if (name == QLatin1String("vTMCCls")) {
-        const int c = conditions().materialClass;
-        value = (c == 3 || c == 2) ? c : 0;
+        // The journal's template tells metals and stones apart; articles print as neither.
+        const data::MaterialClassId c = conditions().materialClass;
+        value = c == data::MaterialClassId::Metal || c == data::MaterialClassId::Stone ? int(c) : 0;
     } else if (name == QLatin1String("vFDt"))
         value = conditions().firstDay;
     else if (name == QLatin1String("vLDt"))

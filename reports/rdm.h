@@ -5,9 +5,11 @@
 #include "db/query.h"
 #include "reports/csvexport.h"
 #include "reports/engine/report.h"
+#include "reports/printmode.h"
 #include "reports/receiptdata.h"
 #include "reports/reportlink.h"
 #include "rules/currency.h"
+#include "rules/grams.h"
 
 #include <QDate>
 #include <QString>
@@ -27,8 +29,8 @@ namespace reports {
 struct ReportConditions {
     QDate firstDay;
     QDate lastDay;
-    int materialClass = 3; // 3 "Металлы", 2 "Камни", 1 "Изделия"
-    int printMode = 0;     // receipt: 0 on the blank form, 1 the blank only, 2 blank and content
+    data::MaterialClassId materialClass = data::MaterialClassId::Metal;
+    PrintMode printMode = PrintMode::OnBlank;
 };
 
 // The period a report starts with: from the same day one month earlier (its last day when the earlier

@@ -137,7 +137,7 @@ void TRDM::PrintRpt2() {
     const ReportConditions c = conditions();
     const QDateTime first = data::makeDateTime(c.firstDay);
     const QDateTime afterLast = data::makeDateTime(c.lastDay.addDays(1));
-    const int cls = c.materialClass;
+    const int cls = int(c.materialClass);
     RunScope run(*this);
     qrRpt2_1.setParam(QStringLiteral("pDt"), first);
     qrRpt2_1.setParam(QStringLiteral("pCls"), cls);

@@ -46,8 +46,9 @@ void TRDM::printOrder(bool workOrder) {
             run.open(d.qrRpt1_4);
             run.open(d.bdsRpt1_1);
             run.open(d.bdsRpt1_2);
-            const MaterialInfo info{[this](int key) { return m_dm.materials.materialFullName(key); },
-                                    [this](int key) { return m_dm.materials.MaterialClass(key); }};
+            const MaterialInfo info{
+                [this](int key) { return m_dm.materials.materialFullName(key); },
+                [this](int key) { return data::MaterialClassId(m_dm.materials.MaterialClass(key)); }};
             const ReceiptRows rows = BuildReceiptRows(d.materialLines(info), d.workLines(), workOrder);
             d.fillRowSets(rows);
             if (workOrder) {
@@ -60,7 +61,7 @@ void TRDM::printOrder(bool workOrder) {
             frDBDS2.bind(d.bdsRpt1_2);
 
             // The blank alone shows no sketch; the work order follows the mode last chosen for the receipt.
-            const PrintMode mode = PrintMode(conditions().printMode);
+            const PrintMode mode = conditions().printMode;
             const QImage sketch =
                 mode == PrintMode::BlankOnly ? QImage() : LoadSketch(m_dm.DB, rows.sketchWorkKey);
             runReport(QString::fromLatin1(workOrder ? "mrp5.lrf" : "mrp1.lrf"),

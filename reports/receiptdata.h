@@ -15,10 +15,10 @@ class Connection;
 namespace reports {
 
 // What the receipt needs to know of a material beyond its line: its full name in the material tree and
-// its class (1 to 3, 0 for none).
+// its class.
 struct MaterialInfo {
     std::function<QString(int)> fullName;
-    std::function<int(int)> materialClass;
+    std::function<data::MaterialClassId(int)> materialClass;
 };
 
 // The data of the receipt and the work order of one order: the read-only source queries (the order's key

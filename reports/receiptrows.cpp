@@ -52,7 +52,7 @@ QVariantList ReceiptMaterialRow::values() const {
             minart,
             mloss,
             mcont,
-            materialClass,
+            int(materialClass),
             QVariant::fromValue(money)};
 }
 
@@ -80,14 +80,14 @@ ReceiptMaterialRow MaterialRowOf(const ReceiptMaterialLine& line) {
     row.money = money(line.money);
 
     switch (line.materialClass) {
-    case data::StoneClass:
+    case data::MaterialClassId::Stone:
         row.sibqnt = number(line.ibqnt);
         row.sbqnt = asNumber(hundredths(money(line.inArt)));
         row.minart = 0.0;
         row.cont = 0.0;
         row.mcont = 0.0;
         break;
-    case data::MetalClass: {
+    case data::MaterialClassId::Metal: {
         const Currency received = hundredths(money(line.ibqnt));
         const Currency inArticle = hundredths(money(line.inArt));
         const Currency fineness = data::RoundCurrencyTo(money(line.ratio), -3);

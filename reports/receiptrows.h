@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/currency.h"
+#include "rules/grams.h"
 
 #include <QList>
 #include <QString>
@@ -16,13 +17,13 @@ inline constexpr int ReceiptWorkLines = 7;
 
 // A material line of an order as the receipt reads it; a null value is an empty field.
 struct ReceiptMaterialLine {
-    QString fullName;      // the material's name with its folders, "Металлы->Золото->585"
-    int materialClass = 0; // 1 articles, 2 stones, 3 metals, 0 none
-    QVariant ratio;        // the material's fineness (metals)
-    QVariant ibqnt;        // grams received
-    QVariant bqnt;         // grams written off
-    QVariant inArt;        // grams that went into the article
-    QVariant loss;         // loss in percent
+    QString fullName; // the material's name with its folders, "Металлы->Золото->585"
+    data::MaterialClassId materialClass = data::MaterialClassId::None;
+    QVariant ratio; // the material's fineness (metals)
+    QVariant ibqnt; // grams received
+    QVariant bqnt;  // grams written off
+    QVariant inArt; // grams that went into the article
+    QVariant loss;  // loss in percent
     QString notes;
     QVariant money; // money booked on the line
 };
@@ -54,7 +55,8 @@ struct ReceiptMaterialRow {
     QVariant minart;  // metal that went into the article
     QVariant mloss;   // grams lost
     QVariant mcont;   // weight in fine metal
-    int materialClass = 0;
+    // TMCCls, written into the row set as its number.
+    data::MaterialClassId materialClass = data::MaterialClassId::None;
     data::Currency money;
 
     // The row set's field names and this row's values in the same order.

@@ -27,10 +27,10 @@ const Currency Hundred = Currency::fromInt(100);
 
 double ConvertQuantityToGrams(int materialClass, double ratio, double quantity) {
     if (!(ratio > 0)) return -1;
-    switch (materialClass) {
-    case MetalClass:
+    switch (MaterialClassId(materialClass)) {
+    case MaterialClassId::Metal:
         return Dec2(quantity);
-    case StoneClass:
+    case MaterialClassId::Stone:
         return Dec2(quantity * ratio);
     default:
         return -1;
@@ -67,7 +67,7 @@ Currency AmountOf(const QVariant& qnt, const QVariant& price) {
 }
 
 double DefaultLossPercent(int materialClass, const QVariant& serviceLoss) {
-    if (materialClass != MetalClass) return 0.0;
+    if (MaterialClassId(materialClass) != MaterialClassId::Metal) return 0.0;
     return serviceLoss.isNull() ? DefaultMetalLoss : serviceLoss.toDouble();
 }
 

@@ -10,8 +10,10 @@ namespace data {
 // Arithmetic of material lines. Field values arrive as QVariants; a null value counts as 0.
 // "Currency(x)" below means x rounded to 4 decimals, half to even.
 
-// Material classes found on the root folders of the material tree.
-enum MaterialClassId { ArticleClass = 1, StoneClass = 2, MetalClass = 3 };
+// The class of a material, marked on the root folders of the material tree ("Изделия", "Камни",
+// "Металлы"); a material without a mark has None. A stored class number converts as it is: one
+// outside these values matches no class.
+enum class MaterialClassId : int { None = 0, Article = 1, Stone = 2, Metal = 3 };
 
 // The loss percent a new material line starts with: for a metal the loss of the order's service, or
 // DefaultMetalLoss when the order has no service or its service names no loss; 0 for every other class.

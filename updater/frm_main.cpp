@@ -1,20 +1,14 @@
 #include "frm_main.h"
 
 #include "core/dialogs.h"
-#include "core/programlock.h"
 #include "core/versionblock.h"
-#include "db/connection.h"
-#include "db/connectionfile.h"
-#include "db/schema.h"
-#include "db/schemarevision.h"
-#include "fileinstall.h"
 #include "update/versionnumber.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +16,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,33 +32,32 @@ namespace {
 const QString ErrorCaption = QStringLiteral("Ошибка обновления.");
 
 QByteArray resource(const QString& name) {
-    QFile f(QStringLiteral(":/payload/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QFile file(QStringLiteral(":/payload/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void warn(const QString& text) {
-    QApplication::restoreOverrideCursor();
     ui::Dialogs::show(ui::Dialogs::Kind::Warning, ErrorCaption, text);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    QFont f = l->font();
-    f.setBold(bold);
-    l->setFont(f);
-    return l;
+    auto* created = new QLabel(text, parent);
+    created->setObjectName(QLatin1String(name));
+    QFont font = created->font();
+    font.setBold(bold);
+    created->setFont(font);
+    return created;
 }
 
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
     initPayload();
-    m_program = resource(QStringLiteral("gmv"));
-    m_template = resource(QStringLiteral("mrp1.lrf"));
-    QBuffer carried(&m_program);
+    m_payload.program = resource(QStringLiteral("gmv"));
+    m_payload.receiptTemplate = resource(QStringLiteral("mrp1.lrf"));
+    QBuffer carried(&m_payload.program);
     carried.open(QIODevice::ReadOnly);
-    m_carriedVersion = update::NormalizedVersionText(core::FileVersionOf(carried));
+    m_payload.version = update::NormalizedVersionText(core::FileVersionOf(carried));
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Обновление Gemvora"));
@@ -77,18 +71,18 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindows
     // Page 1: what the update brings.
     ts1 = new QWidget;
     ts1->setObjectName(QStringLiteral("ts1"));
-    const QStringList v = m_carriedVersion.split(QLatin1Char('.'));
+    const QStringList versionParts = m_payload.version.split(QLatin1Char('.'));
     Label3 = label(ts1, "Label3",
                    QStringLiteral("Эта программа обновит Gemvora до версии %1\nНовое в этой версии:")
-                       .arg(QStringList(v.mid(0, 3)).join(QLatin1Char('.'))),
+                       .arg(QStringList(versionParts.mid(0, 3)).join(QLatin1Char('.'))),
                    false);
     mNews = new QPlainTextEdit(ts1);
     mNews->setObjectName(QStringLiteral("mNews"));
     mNews->setReadOnly(true);
     mNews->setPlainText(QStringLiteral("1. Бланк квитации БО10 переделан под формат A5. "));
-    auto* l1 = new QVBoxLayout(ts1);
-    l1->addWidget(Label3);
-    l1->addWidget(mNews, 1);
+    auto* newsLayout = new QVBoxLayout(ts1);
+    newsLayout->addWidget(Label3);
+    newsLayout->addWidget(mNews, 1);
 
     // Page 2: where the program is.
     ts2 = new QWidget;
@@ -111,12 +105,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindows
     auto* dirRow = new QHBoxLayout;
     dirRow->addWidget(deDir, 1);
     dirRow->addWidget(deDirButton);
-    auto* l2 = new QVBoxLayout(ts2);
-    l2->addWidget(Label1);
-    l2->addLayout(dirRow);
-    l2->addSpacing(12);
-    l2->addWidget(Label2);
-    l2->addStretch(1);
+    auto* folderLayout = new QVBoxLayout(ts2);
+    folderLayout->addWidget(Label1);
+    folderLayout->addLayout(dirRow);
+    folderLayout->addSpacing(12);
+    folderLayout->addWidget(Label2);
+    folderLayout->addStretch(1);
 
     // Page 3: the log.
     ts3 = new QWidget;
@@ -125,8 +119,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindows
     mUpdLog->setObjectName(QStringLiteral("mUpdLog"));
     mUpdLog->setReadOnly(true);
     mUpdLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    auto* l3 = new QVBoxLayout(ts3);
-    l3->addWidget(mUpdLog);
+    auto* logLayout = new QVBoxLayout(ts3);
+    logLayout->addWidget(mUpdLog);
 
     pcMain->addTab(ts1, QString());
     pcMain->addTab(ts2, QString());
@@ -213,183 +207,58 @@ void TfrmMain::refuseFinally() {
 }
 
 void TfrmMain::ProcessUpdate() {
+    if (m_worker) return;
     btNext->setEnabled(false);
     pcMain->setCurrentIndex(2);
     mUpdLog->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::processEvents();
 
-    Log_Msg(QStringLiteral("Проверка текущей версии Gemvora..."));
-    const QString folderText = deDir->text().trimmed();
-    const QString folder = QDir(folderText).absolutePath();
-    const QString exe = QDir(folder).filePath(QStringLiteral("gmv"));
+    m_run = std::make_unique<UpdateRun>(deDir->text().trimmed(), m_payload, afterTempWritten);
+    // Emitted in the run's thread: the lines are queued to this window's thread.
+    connect(m_run.get(), &UpdateRun::logLine, this, &TfrmMain::Log_Msg);
+    connect(m_run.get(), &UpdateRun::stepDone, this, &TfrmMain::Log_OK);
+    auto result = std::make_shared<RunResult>();
+    m_worker.reset(QThread::create([run = m_run.get(), result] { *result = run->run(); }));
+    // The thread's end comes after every line it logged; the result was written before it.
+    connect(m_worker.get(), &QThread::finished, this, [this, result] { runEnded(*result); });
+    m_worker->start();
+}
 
-    if (!QFileInfo(exe).isFile()) {
-        warn(QStringLiteral("В папке ") + folderText + QStringLiteral(" программа не найдена!"));
-        backToFolder();
-        return;
-    }
-    // Only an older program is replaced: a newer one, the same one, or a file without a version block is
-    // refused, and only closing is left (the close button says so).
-    const QString found = core::FileVersionOf(exe);
-    const qint64 foundNumber = update::VersionToNumber(found);
-    if (foundNumber <= 0 || foundNumber >= update::VersionToNumber(m_carriedVersion)) {
-        warn(QStringLiteral("Это обновление применяется к версиям до <%1>, а обнаружена версия <%2>!")
-                 .arg(m_carriedVersion, found));
-        refuseFinally();
-        return;
-    }
-    if (!QFileInfo(folder).isWritable()) {
-        Log_Msg(QStringLiteral("Нет права записи в папку ") + folder + QStringLiteral("."));
-        warn(QStringLiteral("Нет права записи в папку ") + folderText + QStringLiteral("!"));
-        backToFolder();
-        return;
-    }
-    // Every running copy of the program holds its folder's lock file; while one does, nothing is replaced.
-    // The lock is kept to the end, so that no copy starts meanwhile.
-    core::ProgramLock lock;
-    if (!lock.tryLock(folder, core::ProgramLock::Mode::Exclusive)) {
-        warn(QStringLiteral("Невозможно обновить файл <") + exe +
-             QStringLiteral(">!\nЗавершите работу всех копий программы и попробуйте еще раз."));
-        backToFolder();
-        return;
-    }
-
-    // Nothing changes until both new files are written beside the old ones and checked; then the
-    // database is brought up to date, and only then are the files renamed into place. A failure before the
-    // database step leaves the folder and the database as they were.
-    const QString tpl = QDir(folder).filePath(QStringLiteral("mrp1.lrf"));
-    data::Connection db;
-    QString dbName;
-    StagedFile program, templ;
-    if (UpdateDatabase && !openDatabase(folder, db, &dbName)) return;
-    if (UpdateProgramFile && !stageFile(program, m_program, exe, true)) return;
-    if (UpdateTemplates && !stageFile(templ, m_template, tpl, false)) return;
-    if (UpdateDatabase && !upgradeDatabase(db, dbName)) return;
-    db.close();
-    if (!placeFiles(program, templ, folder)) return;
-
+void TfrmMain::runEnded(RunResult result) {
+    m_worker->wait();
+    m_worker.reset();
+    m_run.reset();
     QApplication::restoreOverrideCursor();
-    QApplication::processEvents();
-    ui::Dialogs::show(ui::Dialogs::Kind::Information, QStringLiteral("Обновление завершено."),
-                      QStringLiteral("Обновление прошло успешно!"));
-    emit updated();
-    close();
-}
-
-bool TfrmMain::openDatabase(const QString& folder, data::Connection& db, QString* name) {
-    // The database as the program opens it: the server named by gmv.conn, else the file gmv.db.
-    const QString connFile = QDir(folder).filePath(QStringLiteral("gmv.conn"));
-    const bool server = QFileInfo::exists(connFile);
-    *name = QDir(folder).filePath(QStringLiteral("gmv.db"));
-    Log_Msg(QStringLiteral("Подключение к БД..."));
-    try {
-        if (server) {
-            *name = data::ReadConnectionFile(connFile);
-            db.openServer(*name);
-        } else {
-            db.open(*name);
-        }
-    } catch (const core::DbError& e) {
-        Log_Msg(e.message());
-        warn(QStringLiteral("Ошибка подключения к БД: ") + *name);
+    if (!result.warning.isEmpty()) warn(result.warning);
+    switch (result.end) {
+    case RunEnd::Updated:
+        ui::Dialogs::show(ui::Dialogs::Kind::Information, QStringLiteral("Обновление завершено."),
+                          QStringLiteral("Обновление прошло успешно!"));
+        emit updated();
+        close();
+        break;
+    case RunEnd::BackToFolder:
         backToFolder();
-        return false;
-    }
-    Log_OK();
-
-    Log_Msg(QStringLiteral("Проверка БД..."));
-    QString mark;
-    try {
-        mark = db.scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).toString();
-    } catch (const core::DbError& e) {
-        Log_Msg(e.message());
-    }
-    if (!data::schema::isUpgradable(mark)) {
-        warn(QStringLiteral("Это обновление применяется к БД версии <%1>, а обнаружена версия <%2>!")
-                 .arg(QLatin1String(data::schema::PreviousVersion), mark));
+        break;
+    case RunEnd::OnlyClosing:
         refuseFinally();
-        return false;
+        break;
     }
-    Log_OK();
-    return true;
 }
 
-bool TfrmMain::stageFile(StagedFile& file, const QByteArray& content, const QString& target, bool program) {
-    const QString step = QStringLiteral("Подготовка файла ") + target;
-    Log_Msg(step + QStringLiteral("..."));
-    const auto executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                            QFileDevice::ExeOther;
-    const auto readable =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QString error;
-    if (!file.stage(content, target, program ? executable : readable, &error, afterTempWritten)) {
-        Log_Msg(QStringLiteral("Ошибка на шаге \"%1\": %2. Файлы программы и база данных оставлены "
-                               "прежними.")
-                    .arg(step, error));
-        warn(QStringLiteral("Невозможно обновить файл <") + target + QStringLiteral(">!\n") + error +
-             QLatin1Char('.'));
-        backToFolder();
-        return false;
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // Half an update is worse than none: the run is let finish.
+    if (m_worker) {
+        event->ignore();
+        ui::Dialogs::information(
+            QStringLiteral("Идёт обновление. Окно можно будет закрыть, когда оно завершится."));
+        return;
     }
-    Log_OK();
-    QApplication::processEvents();
-    return true;
+    QWidget::closeEvent(event);
 }
 
-bool TfrmMain::upgradeDatabase(data::Connection& db, const QString& name) {
-    Log_Msg(QStringLiteral("Обновление БД..."));
-    try {
-        data::schema::upgradeDatabase(db);
-    } catch (const core::DbError& e) {
-        Log_Msg(e.message());
-        Log_Msg(QStringLiteral("Ошибка на шаге \"Обновление БД\". Файлы программы оставлены прежними."));
-        warn(QStringLiteral("Ошибка обновления БД: ") + name);
-        backToFolder();
-        return false;
-    }
-    Log_OK();
-    // A database file has no password, and a server role's password is the workshop's own: nothing to
-    // change.
-    Log_Msg(QStringLiteral("Смена пароля БД не требуется - пропущено"));
-    return true;
-}
-
-bool TfrmMain::placeFiles(StagedFile& program, StagedFile& templ, const QString& folder) {
-    // The database is up to date already: a file that cannot be put in place is left as it was, and the
-    // update may simply be run again.
-    const auto place = [&](StagedFile& file, const QString& step) {
-        QString error;
-        if (file.place(&error)) return true;
-        Log_Msg(QStringLiteral("Ошибка на шаге \"%1\": %2. База данных уже обновлена; запустите "
-                               "обновление ещё раз.")
-                    .arg(step, error));
-        warn(QStringLiteral("Невозможно обновить файл <") + file.target() + QStringLiteral(">!\n") + error +
-             QLatin1Char('.'));
-        backToFolder();
-        return false;
-    };
-    if (UpdateProgramFile) {
-        const QString step = QStringLiteral("Обновление файла ") + program.target();
-        Log_Msg(step + QStringLiteral("..."));
-        if (!place(program, step)) return false;
-        Log_OK();
-        QApplication::processEvents();
-    }
-    if (UpdateTemplates) {
-        const QString step = QStringLiteral("Выполняется обновление бланков отчетов ...");
-        Log_Msg(step);
-        const QString backup =
-            QDir(folder).filePath(QStringLiteral("mrp1") + QLatin1String(TemplateBackupEnding));
-        // The old template is kept under the backup name, unless a backup is there from an earlier run:
-        // then the template is simply replaced.
-        if (QFileInfo::exists(templ.target()) && !QFileInfo::exists(backup))
-            QFile::copy(templ.target(), backup);
-        if (!place(templ, QStringLiteral("Обновление бланков отчетов"))) return false;
-        Log_OK();
-    }
-    return true;
+TfrmMain::~TfrmMain() {
+    if (m_worker) m_worker->wait();
 }
 
 } // namespace updater

@@ -1,36 +1,31 @@
 #pragma once
 
+#include "updater/updaterun.h"
+
 #include <QByteArray>
 #include <QWidget>
 #include <functional>
-
-namespace data {
-class Connection;
-}
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QThread;
 class QToolButton;
 
 namespace updater {
 
-class StagedFile;
-
-// The stages this updater runs.
-inline constexpr bool UpdateProgramFile = true;
-inline constexpr bool UpdateDatabase = true;
-inline constexpr bool UpdateTemplates = true;
-// Ending of the backup name of a replaced receipt template ("mrp1" + this).
-inline constexpr const char* TemplateBackupEnding = "-old-190926.lrf";
-
 // The updater's wizard: what the update brings, where the program is, and the log of the update run.
+// The run itself (an UpdateRun) works in a thread of its own, so the window keeps answering; its log lines
+// appear as they come. While it works "Далее >>" is off and the window refuses to close.
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
+    // Waits for a run still working.
+    ~TfrmMain() override;
 
     QTabWidget* pcMain;
     QWidget* ts1;
@@ -52,18 +47,26 @@ public:
     void btNextClick();
     void Log_Msg(const QString& text);
     void Log_OK();
+    // Starts the run in the folder named on the folder page and returns; the run's end is shown when it
+    // comes.
     void ProcessUpdate();
+    // Whether a run is working.
+    bool isRunning() const { return m_worker != nullptr; }
 
     // The version of the program this updater carries.
-    QString carriedVersion() const { return m_carriedVersion; }
+    QString carriedVersion() const { return m_payload.version; }
 
-    // Called with a new file's temporary copy once it is written, before it is checked; the files are
-    // put in place only after both are checked and the database is brought up to date.
+    // Called, in the run's thread, with a new file's temporary copy once it is written, before it is
+    // checked; the files are put in place only after both are checked and the database is brought up to
+    // date.
     std::function<void(const QString&)> afterTempWritten;
 
 signals:
     // The update went through; the updater ends.
     void updated();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
@@ -72,16 +75,12 @@ private:
     void backToFolder();
     // The update does not apply here: the log page stays, "Далее >>" stays off, and closing is offered.
     void refuseFinally();
-    // The steps of the update, in their order; each logs itself and on failure tells the user and returns
-    // false. Nothing is changed before upgradeDatabase: both new files are staged first.
-    bool openDatabase(const QString& folder, data::Connection& db, QString* name);
-    bool stageFile(StagedFile& file, const QByteArray& content, const QString& target, bool program);
-    bool upgradeDatabase(data::Connection& db, const QString& name);
-    bool placeFiles(StagedFile& program, StagedFile& templ, const QString& folder);
+    // The run's thread has ended: tells the user and leads on.
+    void runEnded(RunResult result);
 
-    QByteArray m_program;
-    QByteArray m_template;
-    QString m_carriedVersion;
+    Payload m_payload;
+    std::unique_ptr<UpdateRun> m_run;
+    std::unique_ptr<QThread> m_worker; // set while the run works
 };
 
 } // namespace updater

@@ -3,6 +3,7 @@
 #include "controls/orveldateedit.h"
 #include "core/dialogs.h"
 #include "core/reporterrors.h"
+#include "reports/printmode.h"
 #include "reports/ui/reportpreview.h"
 
 #include <QButtonGroup>
@@ -220,7 +221,9 @@ reports::ReportConditions TfrmPrn::conditions() const {
     reports::ReportConditions c;
     c.firstDay = deFDt->date();
     c.lastDay = deLDt->date();
-    c.materialClass = rbRpt2_M->isChecked() ? 3 : rbRpt2_S->isChecked() ? 2 : 1;
-    c.printMode = rbRpt1_Blank->isChecked() ? 1 : rbRpt1_OnBlank->isChecked() ? 0 : 2;
+    c.materialClass = rbRpt2_M->isChecked()   ? data::MaterialClassId::Metal
+                      : rbRpt2_S->isChecked() ? data::MaterialClassId::Stone
+                                              : data::MaterialClassId::Article;
+    c.printMode = reports::PrintModeOf(rbRpt1_OnBlank->isChecked(), rbRpt1_Blank->isChecked());
     return c;
 }

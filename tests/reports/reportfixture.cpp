@@ -17,7 +17,7 @@ ReportFixture::ReportFixture() {
     m_rdm = std::make_unique<reports::TRDM>(*m_dm, programDir());
     conditions.firstDay = QDate(2024, 2, 1);
     conditions.lastDay = QDate(2024, 2, 29);
-    conditions.materialClass = 3;
+    conditions.materialClass = data::MaterialClassId::Metal;
     m_rdm->setConditionsProvider([this] { return conditions; });
     m_rdm->setShowHook([this](const reports::engine::PreparedReport& pages) {
         shown = pages;

@@ -237,13 +237,15 @@ void TestFrmPrn::conditionsFromTheControls() {
     dlg.deLDt->setDate(QDate(2024, 2, 29));
     struct Case {
         QRadioButton* classButton;
-        int cls;
+        data::MaterialClassId cls;
         QRadioButton* modeButton;
-        int mode;
+        reports::PrintMode mode;
     };
-    for (const Case& c :
-         {Case{dlg.rbRpt2_M, 3, dlg.rbRpt1_OnBlank, 0}, Case{dlg.rbRpt2_S, 2, dlg.rbRpt1_Blank, 1},
-          Case{dlg.rbRpt2_P, 1, dlg.rbRpt1_All, 2}}) {
+    using data::MaterialClassId;
+    using reports::PrintMode;
+    for (const Case& c : {Case{dlg.rbRpt2_M, MaterialClassId::Metal, dlg.rbRpt1_OnBlank, PrintMode::OnBlank},
+                          Case{dlg.rbRpt2_S, MaterialClassId::Stone, dlg.rbRpt1_Blank, PrintMode::BlankOnly},
+                          Case{dlg.rbRpt2_P, MaterialClassId::Article, dlg.rbRpt1_All, PrintMode::All}}) {
         c.classButton->setChecked(true);
         c.modeButton->setChecked(true);
         const reports::ReportConditions got = fx.rdm().conditions();

@@ -114,7 +114,7 @@ void TestRdm::journalClasses() {
     QFETCH(QString, title);
     QFETCH(QStringList, materials);
     ReportFixture fx;
-    fx.conditions.materialClass = cls;
+    fx.conditions.materialClass = data::MaterialClassId(cls);
     fx.rdm().PrintRpt2();
     QCOMPARE(fx.rdm().qrRpt2_2.param("pCls").toInt(), cls);
     QCOMPARE(texts(fx.shown, "TtNm"), materials);

@@ -110,7 +110,7 @@ struct ReceiptFixture : ReportFixture {
     }
     PreparedReport receipt(int order, int mode) {
         choose(order);
-        conditions.printMode = mode;
+        conditions.printMode = reports::PrintMode(mode);
         rdm().PrintRpt1();
         return shown;
     }
@@ -404,7 +404,7 @@ void TestReceipt::receiptAsPdf() {
     ReceiptFixture fx;
     const QString pdf = fx.programDir() + "receipt.pdf";
     fx.choose(FullOrder);
-    fx.conditions.printMode = 2;
+    fx.conditions.printMode = reports::PrintMode::All;
     fx.rdm().setShowHook([&](const PreparedReport& p) { reports::engine::Report::writePdf(p, pdf); });
     fx.rdm().PrintRpt1();
     const ProgramRun text = runProgram("pdftotext", {"-layout", pdf, "-"}, 30000);

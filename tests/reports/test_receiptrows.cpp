@@ -41,7 +41,7 @@ ReceiptWorkLine work(qint64 key, const QVariant& price, const QVariant& sketch =
 ReceiptMaterialLine metal(const char* mny = "0") {
     ReceiptMaterialLine m;
     m.fullName = QStringLiteral("Металлы->Золото 585");
-    m.materialClass = 3;
+    m.materialClass = data::MaterialClassId::Metal;
     m.ratio = 0.585;
     m.ibqnt = 2.0;
     m.bqnt = 2.0;
@@ -127,7 +127,7 @@ void TestReceiptRows::materialRow() {
     QFETCH(QVariant, loss);
     QFETCH(QVariantList, expected);
     ReceiptMaterialLine line;
-    line.materialClass = cls;
+    line.materialClass = data::MaterialClassId(cls);
     line.ratio = ratio;
     line.ibqnt = ibqnt;
     line.bqnt = bqnt;
@@ -135,7 +135,7 @@ void TestReceiptRows::materialRow() {
     line.loss = loss;
     const ReceiptMaterialRow row = MaterialRowOf(line);
     QCOMPARE(show(numbers(row)), show(expected));
-    QCOMPARE(row.materialClass, cls);
+    QCOMPARE(int(row.materialClass), cls);
 }
 
 void TestReceiptRows::materialRowKeepsTexts() {
@@ -159,7 +159,7 @@ void TestReceiptRows::materialRowKeepsTexts() {
     QCOMPARE(filler.fullName, QStringLiteral("-//-"));
     QCOMPARE(filler.notes, QStringLiteral("-//-"));
     QCOMPARE(show(numbers(filler)), show(QVariantList(9, 0.0)));
-    QCOMPARE(filler.materialClass, 0);
+    QCOMPARE(filler.materialClass, data::MaterialClassId::None);
     QCOMPARE(filler.money, Currency());
 }
 

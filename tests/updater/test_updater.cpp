@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -67,6 +68,7 @@ private slots:
     void folderWithoutProgramThenAnother();
     void runningProgramKeepsItsFile();
     void interruptedAfterTheTemporaryFile();
+    void windowAnswersWhileAStepWorks();
     void failedStagingLeavesEverything_data();
     void failedStagingLeavesEverything();
     void databaseOfTheFirstRevision();
@@ -80,8 +82,10 @@ private:
     QString folder() const { return m_tmp->dir(); }
     QString exe() const { return folder() + "/gmv"; }
     void startWizard();
-    // Presses "Далее >>" on the folder page with the folder given.
+    // Presses "Далее >>" on the folder page with the folder given, and waits for the run to end.
     void runIn(const QString& dir);
+    // Presses "Далее >>" and waits for the run it starts to end.
+    void pressNext();
     QString dbMark();
     QStringList leftovers() const;
     // After a refusal that leaves only closing: the log page, "Далее >>" off, and a close button that
@@ -128,7 +132,13 @@ void TestUpdater::startWizard() {
 
 void TestUpdater::runIn(const QString& dir) {
     m_wizard->deDir->setText(dir);
+    pressNext();
+}
+
+void TestUpdater::pressNext() {
     QTest::mouseClick(m_wizard->btNext, Qt::LeftButton);
+    // A bound that only proves the run does not hang.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_wizard->isRunning(), 120000);
 }
 
 QString TestUpdater::dbMark() {
@@ -275,7 +285,7 @@ void TestUpdater::folderWithoutProgramThenAnother() {
     QCOMPARE(m_dialogs->fileRequests().last().caption, QStringLiteral("Папка Falcrest"));
     QCOMPARE(m_wizard->deDir->text(), folder());
     m_dialogs->answer(ui::Dialogs::Ok);
-    QTest::mouseClick(m_wizard->btNext, Qt::LeftButton);
+    pressNext();
     QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Обновление прошло успешно!"));
     QCOMPARE(core::FileVersionOf(exe()), OwnVersion);
 }
@@ -297,11 +307,12 @@ void TestUpdater::runningProgramKeepsItsFile() {
     }
     // Once the program is closed, another press goes through.
     m_dialogs->answer(ui::Dialogs::Ok);
-    QTest::mouseClick(m_wizard->btNext, Qt::LeftButton);
+    pressNext();
     QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Обновление прошло успешно!"));
     QCOMPARE(core::FileVersionOf(exe()), OwnVersion);
 }
 
+// A step cut off by a failure nobody expected ends the run: the user is told, and the folder is as it was.
 void TestUpdater::interruptedAfterTheTemporaryFile() {
     startWizard();
     QString written;
@@ -309,8 +320,13 @@ void TestUpdater::interruptedAfterTheTemporaryFile() {
         written = temp;
         throw std::runtime_error("power cut");
     };
-    m_wizard->deDir->setText(folder());
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_wizard->ProcessUpdate());
+    m_dialogs->answer(ui::Dialogs::Ok);
+    runIn(folder());
+    QCOMPARE(m_dialogs->texts(), QStringList{"Обновление прервано: power cut"});
+    QCOMPARE(m_wizard->mUpdLog->toPlainText().split('\n').last(),
+             QStringLiteral("Обновление прервано: power cut"));
+    QCOMPARE(m_wizard->pcMain->currentIndex(), 1);
+    QVERIFY(m_wizard->btNext->isEnabled());
     QVERIFY(written.startsWith(folder() + "/.gmv"));
     QCOMPARE(readFile(exe()), m_oldProgram);
     QCOMPARE(dbMark(), QStringLiteral("20180318"));
@@ -319,6 +335,46 @@ void TestUpdater::interruptedAfterTheTemporaryFile() {
     // The lock went with the interrupted run.
     core::ProgramLock program;
     QVERIFY(program.tryLock(folder(), core::ProgramLock::Mode::Shared));
+}
+
+// The steps work beside the window: while one is held, the lines logged so far are shown, "Далее >>" is
+// off and closing is refused with a word; once it goes on, the update ends as usual.
+void TestUpdater::windowAnswersWhileAStepWorks() {
+    startWizard();
+    QSemaphore held, release;
+    m_wizard->afterTempWritten = [&](const QString& temp) {
+        if (!temp.endsWith("/.gmv.new")) return;
+        held.release();
+        // Bounded, so that a failed check below cannot leave the run waiting for ever.
+        release.tryAcquire(1, 60000);
+    };
+    m_wizard->deDir->setText(folder());
+    QTest::mouseClick(m_wizard->btNext, Qt::LeftButton);
+    struct Releaser {
+        QSemaphore& semaphore;
+        ~Releaser() { semaphore.release(); }
+    } releaseAtEnd{release};
+    QVERIFY(held.tryAcquire(1, 60000));
+    QVERIFY(m_wizard->isRunning());
+    QTRY_COMPARE(m_wizard->mUpdLog->toPlainText().split('\n').last(), "Подготовка файла " + exe() + "...");
+    QCOMPARE(m_wizard->pcMain->currentIndex(), 2);
+    QVERIFY(!m_wizard->btNext->isEnabled());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    m_dialogs->answer(ui::Dialogs::Ok);
+    QVERIFY(!m_wizard->close());
+    QVERIFY(m_wizard->isVisible());
+    QCOMPARE(m_dialogs->messages().last().kind, ui::Dialogs::Kind::Information);
+    QCOMPARE(m_dialogs->texts().last(),
+             QStringLiteral("Идёт обновление. Окно можно будет закрыть, когда оно завершится."));
+    QCOMPARE(readFile(exe()), m_oldProgram);
+
+    release.release();
+    m_dialogs->answer(ui::Dialogs::Ok);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_wizard->isRunning(), 120000);
+    QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Обновление прошло успешно!"));
+    QVERIFY(!m_wizard->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(core::FileVersionOf(exe()), OwnVersion);
 }
 
 void TestUpdater::useRevisionOne(RevisionOneDatabase& old) {

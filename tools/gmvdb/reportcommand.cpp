@@ -69,8 +69,10 @@ std::optional<reports::ReportConditions> readConditions(const ReportArgs& a, QSt
         c.firstDay = period->first;
         c.lastDay = period->last;
     }
-    static const QMap<QString, int> classes{
-        {QStringLiteral("metals"), 3}, {QStringLiteral("stones"), 2}, {QStringLiteral("products"), 1}};
+    static const QMap<QString, data::MaterialClassId> classes{
+        {QStringLiteral("metals"), data::MaterialClassId::Metal},
+        {QStringLiteral("stones"), data::MaterialClassId::Stone},
+        {QStringLiteral("products"), data::MaterialClassId::Article}};
     if (const QString cls = a.options.value(QStringLiteral("--class")); !cls.isEmpty()) {
         if (!classes.contains(cls)) {
             *error = QStringLiteral("Неверный класс \"%1\": metals, stones или products.").arg(cls);
@@ -78,9 +80,11 @@ std::optional<reports::ReportConditions> readConditions(const ReportArgs& a, QSt
         }
         c.materialClass = classes.value(cls);
     }
-    static const QMap<QString, int> modes{
-        {QStringLiteral("form"), 0}, {QStringLiteral("blank"), 1}, {QStringLiteral("both"), 2}};
-    c.printMode = 2;
+    static const QMap<QString, reports::PrintMode> modes{
+        {QStringLiteral("form"), reports::PrintMode::OnBlank},
+        {QStringLiteral("blank"), reports::PrintMode::BlankOnly},
+        {QStringLiteral("both"), reports::PrintMode::All}};
+    c.printMode = reports::PrintMode::All;
     if (const QString mode = a.options.value(QStringLiteral("--mode")); !mode.isEmpty()) {
         if (!modes.contains(mode)) {
             *error = QStringLiteral("Неверный вид печати \"%1\": form, blank или both.").arg(mode);
