@@ -3,6 +3,8 @@
 #include "core/dialogs.h"
 #include "core/reporterrors.h"
 #include "core/settingsstore.h"
+#include "data/columns.h"
+#include "data/moneyentry.h"
 #include "db/schema.h"
 #include "db/schemarevision.h"
 #include "rules/datetimeformat.h"
@@ -13,30 +15,6 @@
 namespace data {
 
 namespace {
-
-// Stored fields of a dataset, named as the table's columns, with their types and required marks.
-void addColumns(Dataset& ds, const QString& table, const QStringList& names) {
-    const TableDef* def = schema::table(table);
-    for (const QString& n : names) {
-        const ColumnDef* col = def->column(n);
-        Field& f = ds.addField(n, col->type);
-        f.required = col->required;
-        if (n == def->key) f.readOnly = true;
-    }
-}
-
-QStringList allColumns(const QString& table) {
-    QStringList names;
-    for (const ColumnDef& c : schema::table(table)->columns)
-        names << c.name;
-    return names;
-}
-
-const char* const CshInsert = "INSERT INTO Csh (Dvc, Dt, Amt, Nts, _Dt, _Usr, TMCMv, DvcWrk) "
-                              "VALUES (:Dvc, :Dt, :Amt, :Nts, :_Dt, :_Usr, :TMCMv, :DvcWrk)";
-const char* const CshModify = "UPDATE Csh SET Dvc = :Dvc, Dt = :Dt, Amt = :Amt, Nts = :Nts, _Dt = :_Dt, "
-                              "_Usr = :_Usr, TMCMv = :TMCMv, DvcWrk = :DvcWrk WHERE Csh.CshID = :OLD_CshID";
-const char* const CshDelete = "DELETE FROM Csh WHERE Csh.CshID = :OLD_CshID";
 
 QString pictureFolder(const QString& dbPath, DatabaseKind kind, const char* book) {
     const QString name = QString::fromLatin1(book);
@@ -59,17 +37,7 @@ bool hasAcceptedVersionMark(Connection& db) {
 
 TDM::TDM(const QString& path, DatabaseKind databaseKind)
     : dbPath(path), kind(databaseKind), WrkImgDir(pictureFolder(path, databaseKind, "WrkImg")),
-      MatImgDir(pictureFolder(path, databaseKind, "MatImg")),
-      tbSelf(&DB, QStringLiteral("tbSelf"), QStringLiteral("Clnt")),
-      tbClnt(&DB, QStringLiteral("tbClnt"), QStringLiteral("Clnt")),
-      tbDvcTp(&DB, QStringLiteral("tbDvcTp"), QStringLiteral("DvcTp")),
-      tbBrnd(&DB, QStringLiteral("tbBrnd"), QStringLiteral("Brnd")),
-      tbUnt(&DB, QStringLiteral("tbUnt"), QStringLiteral("Unt")),
-      tbTMC(&DB, QStringLiteral("tbTMC"), QStringLiteral("TMC")),
-      tbWrk(&DB, QStringLiteral("tbWrk"), QStringLiteral("Wrk")),
-      tbSts(&DB, QStringLiteral("tbSts"), QStringLiteral("Sts")),
-      tbServTp(&DB, QStringLiteral("tbServTp"), QStringLiteral("ServTp")),
-      tbCfg(&DB, QStringLiteral("tbCfg"), QStringLiteral("Cfg")),
+      MatImgDir(pictureFolder(path, databaseKind, "MatImg")), config(DB), books(DB), cashBook(DB),
       qrLst(&DB, QStringLiteral("qrLst"),
             QStringLiteral("SELECT Dvc.* FROM Dvc "
                            "WHERE (:pClntNm = '%' OR COALESCE(ClntNm,'') LIKE :pClntNm) "
@@ -97,11 +65,8 @@ TDM::TDM(const QString& path, DatabaseKind databaseKind)
                          "UNION SELECT Csh.* FROM Csh INNER JOIN TMCMv ON TMCMv.TMCMvID = Csh.TMCMv "
                          "INNER JOIN TMCDoc ON TMCDoc.TMCDocID = TMCMv.TMCDoc WHERE TMCDoc.Dvc = :DvcID "
                          "ORDER BY Dt DESC")),
-      qrCshAll(&DB, QStringLiteral("qrCshAll"), QStringLiteral("SELECT Csh.* FROM Csh ORDER BY Csh.Dt DESC")),
-      qrCshAll_Dvc(&DB), qrDBInfo(&DB, QStringLiteral("qrDBInfo"), QStringLiteral("SELECT * FROM DBInfo")),
-      dsClnt(&tbClnt), dsDvcTp(&tbDvcTp), dsBrnd(&tbBrnd), dsTMC(&tbTMC), dsSts(&tbSts), dsServTp(&tbServTp),
-      dsCfg(&tbCfg), dsLst(&qrLst), dsDvc_TMCDoc(&qrDvc_TMCDoc), dsDvc_TMCMv(&qrDvc_TMCMv),
-      dsDvc_Wrk(&qrDvc_Wrk), dsDvc_Csh(&qrDvc_Csh), dsCshAll(&qrCshAll), m_materials(tbTMC, tbUnt) {
+      dsLst(&qrLst), dsDvc_TMCDoc(&qrDvc_TMCDoc), dsDvc_TMCMv(&qrDvc_TMCMv), dsDvc_Wrk(&qrDvc_Wrk),
+      dsDvc_Csh(&qrDvc_Csh), m_materials(books.tbTMC, books.tbUnt) {
     defineFields();
     wireHandlers();
     DataModuleCreate();
@@ -110,43 +75,17 @@ TDM::TDM(const QString& path, DatabaseKind databaseKind)
 TDM::~TDM() = default;
 
 void TDM::defineFields() {
-    const QStringList clnt = {"ClntID", "Nm", "INN", "OGRN", "Adr", "Tel", "Eml", "slf", "WWW"};
-    addColumns(tbSelf, "Clnt", clnt);
-    tbSelf.setFilterText(QStringLiteral("slf=1"));
-    tbSelf.setFiltered(true);
-    tbSelf.setSortFields({{QStringLiteral("Nm")}});
-
-    addColumns(tbClnt, "Clnt", clnt + QStringList{"AddDate"});
-    tbClnt.setFilterText(QStringLiteral("slf=0"));
-    tbClnt.setFiltered(true);
-    tbClnt.setSortFields({{QStringLiteral("Nm")}});
-
-    addColumns(tbDvcTp, "DvcTp", {"DvcTpID", "DvcTpNm"});
-    addColumns(tbBrnd, "Brnd", {"BrndID", "BrndNm"});
-    addColumns(tbUnt, "Unt", {"UntID", "UntNm"});
-
-    addColumns(tbTMC, "TMC", {"TMCID", "TMCArt", "TMCNm", "UpID", "IsFld", "Dsc", "Unt", "Ratio"});
-    tbTMC.field("Ratio").decimals = 3;
-    tbTMC.field("Ratio").groupThousands = true;
-    tbTMC.addLookupField("luUnt", FieldType::Text, "Unt", &tbUnt, "UntID", "UntNm");
-    addColumns(tbTMC, "TMC", {"ClsID"});
-
-    addColumns(tbWrk, "Wrk", {"WrkID", "WrkNm", "WrkPrc", "UpID", "IsFld", "WrkArt"});
-    addColumns(tbSts, "Sts", allColumns("Sts"));
-    addColumns(tbServTp, "ServTp", {"ServTpID", "Nm", "Code", "Loss"});
-    addColumns(tbCfg, "Cfg", {"Data", "DocCntr", "CfgID"});
-
     qrLst.setUpdateTable("Dvc", "DvcID");
     addColumns(qrLst, "Dvc",
                {"DvcID", "Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "ClntEml", "DvcNm", "DmgNm", "Nts",
                 "LSts", "Wrnt", "DvcTp", "Brnd", "PNts", "WrntBgn", "WrntEnd"});
-    qrLst.addLookupField("luDvcTp", FieldType::Text, "DvcTp", &tbDvcTp, "DvcTpID", "DvcTpNm");
-    qrLst.addLookupField("luBrnd", FieldType::Text, "Brnd", &tbBrnd, "BrndID", "BrndNm");
+    qrLst.addLookupField("luDvcTp", FieldType::Text, "DvcTp", &books.tbDvcTp, "DvcTpID", "DvcTpNm");
+    qrLst.addLookupField("luBrnd", FieldType::Text, "Brnd", &books.tbBrnd, "BrndID", "BrndNm");
     addColumns(qrLst, "Dvc", {"ODt"});
-    qrLst.addLookupField("luSts", FieldType::Text, "LSts", &tbSts, "StsID", "StsNm");
+    qrLst.addLookupField("luSts", FieldType::Text, "LSts", &books.tbSts, "StsID", "StsNm");
     addColumns(qrLst, "Dvc", {"ServTp"});
-    qrLst.addLookupField("luServTp", FieldType::Text, "ServTp", &tbServTp, "ServTpID", "Nm");
-    qrLst.addLookupField("luServLoss", FieldType::Float, "ServTp", &tbServTp, "ServTpID", "Loss");
+    qrLst.addLookupField("luServTp", FieldType::Text, "ServTp", &books.tbServTp, "ServTpID", "Nm");
+    qrLst.addLookupField("luServLoss", FieldType::Float, "ServTp", &books.tbServTp, "ServTpID", "Loss");
     qrLst.setSortFields({{QStringLiteral("Dt"), true}, {QStringLiteral("N"), true}});
 
     qrDvc_TMCDoc.setUpdateTable("TMCDoc", "TMCDocID");
@@ -184,7 +123,7 @@ void TDM::defineFields() {
 
     qrDvc_Wrk.setUpdateTable("DvcWrk", "DvcWrkID");
     addColumns(qrDvc_Wrk, "DvcWrk", {"DvcWrkID", "Dvc", "Wrk", "Prc", "Qnt", "Dsc", "_Usr", "_Dt"});
-    qrDvc_Wrk.addLookupField("luWrk", FieldType::Text, "Wrk", &tbWrk, "WrkID", "WrkNm");
+    qrDvc_Wrk.addLookupField("luWrk", FieldType::Text, "Wrk", &books.tbWrk, "WrkID", "WrkNm");
     qrDvc_Wrk.addField("clcAmnt", FieldType::Currency, FieldKind::Calculated);
     addColumns(qrDvc_Wrk, "DvcWrk", {"Foto", "Nts", "Cntnt"});
     qrDvc_Wrk.setMaster(&qrLst, "DvcID", "Dvc");
@@ -196,22 +135,10 @@ void TDM::defineFields() {
     qrDvc_Csh.addField("clcLnk", FieldType::Text, FieldKind::Calculated);
     qrDvc_Csh.setSortFields({{QStringLiteral("Dt"), true}});
     qrDvc_Csh.setMaster(&qrLst);
-
-    qrCshAll.setUpdateTable(QString(), "CshID");
-    qrCshAll.setUpdateStatements(CshInsert, CshModify, CshDelete);
-    addColumns(qrCshAll, "Csh", csh);
-    qrCshAll.addField("clcLnk", FieldType::Text, FieldKind::Calculated);
-    qrCshAll.setSortFields({{QStringLiteral("Dt"), true}});
-
-    qrDBInfo.setUpdateTable("DBInfo", QString());
-    addColumns(qrDBInfo, "DBInfo", allColumns("DBInfo"));
 }
 
 void TDM::wireHandlers() {
     auto keep = [this](core::Subscription s) { m_subscriptions.push_back(std::move(s)); };
-    keep(tbSelf.BeforeInsert.subscribe([this](Dataset& d) { tbSelfBeforeDelete(d); }));
-    keep(tbSelf.BeforeDelete.subscribe([this](Dataset& d) { tbSelfBeforeDelete(d); }));
-    keep(tbClnt.AfterInsert.subscribe([this](Dataset& d) { tbClntAfterInsert(d); }));
     keep(qrLst.InsertStep.subscribe([this](Dataset& d) { qrLstInsertStep(d); }));
     keep(qrLst.AfterPost.subscribe([this](Dataset& d) { qrLstAfterPost(d); }));
 
@@ -228,10 +155,6 @@ void TDM::wireHandlers() {
 
     keep(qrDvc_Csh.AfterInsert.subscribe([this](Dataset& d) { qrDvc_CshAfterInsert(d); }));
     keep(qrDvc_Csh.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_CshCalcFields(d); }));
-    keep(qrCshAll.AfterInsert.subscribe([this](Dataset& d) { qrCshAllAfterInsert(d); }));
-    keep(qrCshAll.OnCalcFields.subscribe([this](Dataset& d) { qrCshAllCalcFields(d); }));
-    keep(qrCshAll.BeforeOpen.subscribe([this](Dataset& d) { qrCshAllBeforeOpen(d); }));
-    keep(qrCshAll.AfterClose.subscribe([this](Dataset& d) { qrCshAllAfterClose(d); }));
 }
 
 void TDM::DataModuleCreate() {
@@ -261,8 +184,9 @@ bool TDM::ConnectDB() {
         if (const QStringList missing = schema::missingColumns(DB); !missing.isEmpty())
             throw DbError(schema::missingColumnsMessage(missing));
         QSet<QString> read;
-        for (Query* ds : std::initializer_list<Query*>{&tbSelf, &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt, &tbTMC,
-                                                       &tbWrk, &tbSts, &qrLst, &qrDBInfo}) {
+        for (Query* ds : std::initializer_list<Query*>{
+                 &books.tbSelf, &books.tbClnt, &books.tbDvcTp, &books.tbBrnd, &books.tbUnt, &books.tbTMC,
+                 &books.tbWrk, &books.tbSts, &qrLst, &config.qrDBInfo}) {
             ds->open();
             read.insert(ds->updateTable());
         }
@@ -271,11 +195,11 @@ bool TDM::ConnectDB() {
         for (const TableDef& t : schema::tables())
             if (!read.contains(t.name) && !t.pictures)
                 DB.exec(QStringLiteral("SELECT * FROM %1 WHERE 0 = 1").arg(t.name));
-        versionOk = !qrDBInfo.isEmpty() &&
-                    qrDBInfo.field("DBVer").value().toString() == QLatin1String(schema::Version);
+        versionOk = !config.qrDBInfo.isEmpty() &&
+                    config.qrDBInfo.field("DBVer").value().toString() == QLatin1String(schema::Version);
         if (!versionOk) return;
-        tbServTp.open();
-        tbCfg.open();
+        books.tbServTp.open();
+        config.tbCfg.open();
         DB.useWriteAheadLog();
         EnsureMaterialClasses();
         // A server database made before it kept pictures gets their table.
@@ -298,8 +222,9 @@ void TDM::checkIsProgramDatabase() {
 
 void TDM::DisconnectDB() {
     for (Dataset* ds : std::initializer_list<Dataset*>{
-             &qrDvc_TMCDoc, &qrDvc_TMCMv, &qrDvc_Wrk, &qrDvc_Csh, &qrCshAll, &qrLst, &qrDBInfo, &tbSelf,
-             &tbClnt, &tbDvcTp, &tbBrnd, &tbUnt, &tbTMC, &tbWrk, &tbSts, &tbServTp, &tbCfg})
+             &qrDvc_TMCDoc, &qrDvc_TMCMv, &qrDvc_Wrk, &qrDvc_Csh, &cashBook.qrCshAll, &qrLst,
+             &config.qrDBInfo, &books.tbSelf, &books.tbClnt, &books.tbDvcTp, &books.tbBrnd, &books.tbUnt,
+             &books.tbTMC, &books.tbWrk, &books.tbSts, &books.tbServTp, &config.tbCfg})
         if (ds->isActive()) {
             CancelIfEditing(*ds);
             ds->close();
@@ -308,47 +233,21 @@ void TDM::DisconnectDB() {
 }
 
 void TDM::EnsureMaterialClasses() {
-    const Field& isFld = tbTMC.field("IsFld");
-    const Field& clsId = tbTMC.field("ClsID");
+    const Field& isFld = books.tbTMC.field("IsFld");
+    const Field& clsId = books.tbTMC.field("ClsID");
     for (int n = -3; n <= -1; ++n) {
         bool found = false;
-        for (int i = 0; i < tbTMC.recordCount() && !found; ++i)
-            found = tbTMC.valueAt(i, isFld).toInt() == 1 && !tbTMC.valueAt(i, clsId).isNull() &&
-                    tbTMC.valueAt(i, clsId).toInt() == n;
+        for (int i = 0; i < books.tbTMC.recordCount() && !found; ++i)
+            found = books.tbTMC.valueAt(i, isFld).toInt() == 1 && !books.tbTMC.valueAt(i, clsId).isNull() &&
+                    books.tbTMC.valueAt(i, clsId).toInt() == n;
         if (found) continue;
-        tbTMC.append();
-        tbTMC.field("ClsID").setValue(n);
-        tbTMC.field("IsFld").setValue(1);
-        tbTMC.field("TMCNm").setValue(schema::rootMaterialFolderName(n));
-        tbTMC.field("UpID").setValue(0);
-        tbTMC.post();
+        books.tbTMC.append();
+        books.tbTMC.field("ClsID").setValue(n);
+        books.tbTMC.field("IsFld").setValue(1);
+        books.tbTMC.field("TMCNm").setValue(schema::rootMaterialFolderName(n));
+        books.tbTMC.field("UpID").setValue(0);
+        books.tbTMC.post();
     }
-}
-
-void TDM::tbSelfBeforeDelete(Dataset&) {
-    throw AbortError();
-}
-
-void TDM::tbClntAfterInsert(Dataset& ds) {
-    ds.field("slf").setValue(0);
-    ds.field("AddDate").setValue(todayDateTime());
-}
-
-void TDM::LoadSettings(bool reopen) {
-    if (reopen) {
-        tbCfg.close();
-        tbCfg.open();
-    }
-    settingsStore.loadIniText(tbCfg.isActive() && !tbCfg.isEmpty() ? tbCfg.field("Data").asString()
-                                                                   : QString());
-}
-
-void TDM::SaveSettings() {
-    if (!DB.isOpen()) return;
-    const QString text = settingsStore.toIniText();
-    tbCfg.edit();
-    tbCfg.field("Data").setValue(text);
-    tbCfg.post();
 }
 
 } // namespace data

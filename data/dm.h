@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/settingsstore.h"
-#include "data/linkedorders.h"
+#include "data/cashbookarea.h"
+#include "data/configarea.h"
 #include "data/materialcache.h"
+#include "data/referencebooksarea.h"
 #include "db/connection.h"
 #include "db/datasource.h"
 #include "db/hzdatasets.h"
@@ -27,8 +28,9 @@ struct GramsConversion {
 // string.
 enum class DatabaseKind { File, Server };
 
-// The data module: the connection and every dataset the windows edit or show, with their handlers, and
-// the rules of an order's lines. It calls no window: what a window shows of it is announced by events.
+// The data module: the connection and its areas, each owning its datasets, data sources and handlers and
+// offering the intents the windows call (see data/README.md), and the rules of an order's lines. It calls
+// no window: what a window shows of it is announced by events.
 //
 // Names: the module's established operations, datasets and handlers keep their names (ConnectDB,
 // NextDocNumber, qrDvc_TMCMv, qrLstAfterPost: dataset + event); its own helpers are written in
@@ -44,25 +46,6 @@ public:
     void DisconnectDB();
     bool isConnected() const { return DB.isOpen(); }
 
-    // The settings text of the Cfg row, read into settingsStore (reopen: the row is read afresh first),
-    // and written back from it.
-    void LoadSettings(bool reopen);
-    void SaveSettings();
-    // The program's settings as last loaded from the database; empty until then.
-    settings::SettingsStore settingsStore;
-
-    // The next automatic receipt number, or nothing when none can be drawn (the user has been told).
-    std::optional<QString> NextDocNumber();
-    // The number the next automatic number will be, drawn with this format, digit count and counter
-    // value today, without drawing it: the first counter value from `counter` on whose number no order
-    // carries yet. Throws DbError.
-    struct NumberPreview {
-        QString number;
-        qint64 counter = 0;
-        // Numbers passed over because orders already carry them.
-        qint64 skipped = 0;
-    };
-    NumberPreview previewDocNumber(const QString& format, int digits, qint64 counter);
     GramsConversion ConvertToGrams(const QVariant& materialKey, const QVariant& quantity,
                                    bool wantUnit = true, bool wantGrams = true, bool wantBaseUnit = true);
     void FillConversionFields(const QVariant& materialKey, const QVariant& quantity, Field* unitName,
@@ -103,18 +86,16 @@ public:
     QString WrkImgDir;
     QString MatImgDir;
 
-    THZTable tbSelf, tbClnt, tbDvcTp, tbBrnd, tbUnt, tbTMC, tbWrk, tbSts, tbServTp, tbCfg;
-    THZQuery qrLst, qrDvc_TMCDoc, qrDvc_TMCMv, qrDvc_Wrk, qrDvc_Csh, qrCshAll;
-    // The orders named by the cash book's link texts, read as the texts are drawn.
-    LinkedOrders qrCshAll_Dvc;
-    THZQuery qrDBInfo;
+    // The areas.
+    ConfigArea config;
+    ReferenceBooksArea books;
+    CashBookArea cashBook;
 
-    DataSource dsClnt, dsDvcTp, dsBrnd, dsTMC, dsSts, dsServTp, dsCfg, dsLst, dsDvc_TMCDoc, dsDvc_TMCMv,
-        dsDvc_Wrk, dsDvc_Csh, dsCshAll;
+    THZQuery qrLst, qrDvc_TMCDoc, qrDvc_TMCMv, qrDvc_Wrk, qrDvc_Csh;
+
+    DataSource dsLst, dsDvc_TMCDoc, dsDvc_TMCMv, dsDvc_Wrk, dsDvc_Csh;
 
     // Handlers (public so that windows can call, save and restore them by name).
-    void tbSelfBeforeDelete(Dataset&);
-    void tbClntAfterInsert(Dataset&);
     void qrLstInsertStep(Dataset&);
     void qrLstAfterPost(Dataset&);
     void qrDvc_TMCMvIQntChange(Field&);
@@ -128,10 +109,6 @@ public:
     void qrDvc_WrkAfterDelete(Dataset&);
     void qrDvc_CshAfterInsert(Dataset&);
     void qrDvc_CshCalcFields(Dataset&);
-    void qrCshAllAfterInsert(Dataset&);
-    void qrCshAllCalcFields(Dataset&);
-    void qrCshAllBeforeOpen(Dataset&);
-    void qrCshAllAfterClose(Dataset&);
 
 private:
     void DataModuleCreate();
@@ -139,20 +116,8 @@ private:
     void wireHandlers();
     void EnsureMaterialClasses();
     void checkIsProgramDatabase();
-    // Draws a counter value, advancing the counter at least past `from`; see dm_numbering.cpp.
-    std::optional<qint64> drawCounter(qint64 from);
-    // The first counter value from `from` on whose number no order carries (`from` itself for a format
-    // that does not change with the counter).
-    qint64 firstFreeCounter(const QString& format, int digits, qint64 from, int year);
-    // NextDocNumber, with an error of the database passed on.
-    std::optional<QString> drawDocNumber();
-    void refuseNumber(const QString& text);
 
     MaterialCache m_materials;
-    // While a new order is stored, the reasons no number could be drawn wait for the end of the save.
-    bool m_deferNumberMessages = false;
-    QStringList m_numberMessages;
-    bool m_numberDrawnOnInsert = false;
     // Set while the order's number is saved after the order itself, so that save numbers nothing again.
     bool m_numberingSave = false;
     // Set while the sketch mark's reaction saves and clears marks, which must not react again.

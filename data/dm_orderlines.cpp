@@ -48,8 +48,8 @@ bool TDM::setLineMaterial(int material) {
 bool TDM::setLineWork(int work) {
     Dataset& wrk = qrDvc_Wrk;
     QVariant price;
-    if (const Row* row = tbWrk.findStoredRow(QStringLiteral("WrkID"), work))
-        price = tbWrk.storedValue(*row, tbWrk.field(QStringLiteral("WrkPrc")));
+    if (const Row* row = books.tbWrk.findStoredRow(QStringLiteral("WrkID"), work))
+        price = books.tbWrk.storedValue(*row, books.tbWrk.field(QStringLiteral("WrkPrc")));
     if (!saveOrderForLines(wrk)) return false;
     if (!wrk.isEditing()) wrk.edit();
     // In this order: the work's change runs the sketch reactions with the line as it is.

@@ -36,7 +36,7 @@ void TDetailsPage::dbleClntChange(QObject* sender) {
 }
 
 void TDetailsPage::locateShownCustomer() {
-    data::Dataset& clnt = m_dm.tbClnt;
+    data::Dataset& clnt = m_dm.books.tbClnt;
     const QString name = dbleClntNm->text();
     if (name.isEmpty() || !clnt.isActive()) return;
     const data::Field& nm = clnt.field(QStringLiteral("Nm"));
@@ -61,7 +61,7 @@ void TDetailsPage::btClntFromHBClick() {
     // The book opens at the order's own customer.
     locateShownCustomer();
     const QVariant chosen = m_books.flatWindow().ShowHdBk(
-        &dm.tbClnt, {"Nm", "Tel", "Eml", "Adr", "INN", "OGRN"},
+        &dm.books.tbClnt, {"Nm", "Tel", "Eml", "Adr", "INN", "OGRN"},
         {"Наим./ФИО", "Тел.", "EMail", "Адрес", "ИНН", "ОГРН"}, QStringLiteral("Справочник: <Клиенты>"),
         QStringLiteral("ClntID"), QStringLiteral("ClntID"));
     const qint32 key = data::NzInt(chosen);
@@ -71,7 +71,7 @@ void TDetailsPage::btClntFromHBClick() {
     if (typed && !ui::Dialogs::confirm(
                      QStringLiteral("Заменить уже введенные данные о клиенте данными из справочника ?")))
         return;
-    data::Dataset& clnt = dm.tbClnt;
+    data::Dataset& clnt = dm.books.tbClnt;
     clnt.locate(QStringLiteral("ClntID"), key);
     if (!dm.qrLst.isEmpty() && !dm.qrLst.isEditing()) dm.qrLst.edit();
     // The texts reach the order when it is saved; the edits keep the keys they had.
@@ -83,7 +83,7 @@ void TDetailsPage::btClntFromHBClick() {
 }
 
 void TDetailsPage::btClntToHBClick() {
-    data::Dataset& clnt = m_dm.tbClnt;
+    data::Dataset& clnt = m_dm.books.tbClnt;
     const QString name = dbleClntNm->text(), address = dbleClntAdr->text(), phone = dbleClntTel->text();
     // An empty field of the book counts as the empty text.
     const data::Field& nm = clnt.field(QStringLiteral("Nm"));

@@ -22,37 +22,37 @@ template <class Book> const Book& bookOf(const std::vector<Book>& books, BookId 
 const std::vector<FlatBook>& flatBooks() {
     static const std::vector<FlatBook> books = {
         {BookId::Self,
-         &data::TDM::tbSelf,
+         &data::ReferenceBooksArea::tbSelf,
          QStringLiteral("Справочник: <Свои реквизиты>"),
          {"Nm", "Tel", "Eml", "WWW", "Adr", "INN", "OGRN"},
          {"Наим./ФИО", "Тел.", "EMail", "WWW", "Адрес", "ИНН", "ОГРН"},
          QStringLiteral("ClntID")},
         {BookId::Clients,
-         &data::TDM::tbClnt,
+         &data::ReferenceBooksArea::tbClnt,
          QStringLiteral("Справочник: <Клиенты>"),
          {"Nm", "Tel", "Eml", "Adr", "AddDate", "INN", "OGRN"},
          {"Наим./ФИО", "Тел.", "EMail", "Адрес", "Дата добавления", "ИНН", "ОГРН"},
          QStringLiteral("ClntID")},
         {BookId::ItemTypes,
-         &data::TDM::tbDvcTp,
+         &data::ReferenceBooksArea::tbDvcTp,
          QStringLiteral("Справочник: <Тип изделия>"),
          {"DvcTpNm"},
          {"Наименование"},
          QStringLiteral("DvcTpID")},
         {BookId::Makers,
-         &data::TDM::tbBrnd,
+         &data::ReferenceBooksArea::tbBrnd,
          QStringLiteral("Справочник: <Изготовитель>"),
          {"BrndNm"},
          {"Наименование"},
          QStringLiteral("BrndID")},
         {BookId::Services,
-         &data::TDM::tbServTp,
+         &data::ReferenceBooksArea::tbServTp,
          QStringLiteral("Справочник: <Услуги>"),
          {"Nm", "Code", "Loss"},
          {"Услуга", "Код", "Потери"},
          QStringLiteral("ServTpID")},
         {BookId::Units,
-         &data::TDM::tbUnt,
+         &data::ReferenceBooksArea::tbUnt,
          QStringLiteral("Справочник: <Ед. изм.>"),
          {"UntNm"},
          {"Наименование"},
@@ -87,8 +87,8 @@ const std::vector<TreeBookEntry>& treeBooks() {
         works.editable = true;
 
         return std::vector<TreeBookEntry>{
-            {BookId::Materials, &data::TDM::tbTMC, materials, &data::TDM::MatImgDir},
-            {BookId::Works, &data::TDM::tbWrk, works, &data::TDM::WrkImgDir},
+            {BookId::Materials, &data::ReferenceBooksArea::tbTMC, materials, &data::TDM::MatImgDir},
+            {BookId::Works, &data::ReferenceBooksArea::tbWrk, works, &data::TDM::WrkImgDir},
         };
     }();
     return entries;
@@ -96,14 +96,15 @@ const std::vector<TreeBookEntry>& treeBooks() {
 
 void TReferenceBooks::showFlatBook(BookId id) {
     const FlatBook& book = bookOf(flatBooks(), id);
-    m_flatWindow.ShowHdBk(&(m_dm.*book.table), book.fieldNames, book.captions, book.title, book.keyField);
+    m_flatWindow.ShowHdBk(&(m_dm.books.*book.table), book.fieldNames, book.captions, book.title,
+                          book.keyField);
 }
 
 int TReferenceBooks::showTreeBook(BookId id, int preselect) {
     const TreeBookEntry& entry = bookOf(treeBooks(), id);
     books::TreeBook book = entry.book;
     book.pictureFolder = m_dm.*entry.pictureFolder;
-    return m_treeWindow.ShowTreeHB(m_dm.*entry.dataSet, book, preselect);
+    return m_treeWindow.ShowTreeHB(m_dm.books.*entry.dataSet, book, preselect);
 }
 
 TReferenceBooks::TReferenceBooks(QWidget* mainWindow, data::TDM& dm, TfrmHdBk& flatWindow,

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "db/connection.h"
+#include "db/datasource.h"
+#include "db/hzdatasets.h"
+
+#include <vector>
+
+namespace data {
+
+// The reference books: the workshop's own details (tbSelf, the one customer row with slf = 1), customers,
+// item types, makers, units, materials and works (tree books), order statuses and services. Each is read
+// whole at connection and kept; the books' windows change them through ReferenceBook and
+// TreeReferenceBook, and the lookups of the orders show them through the data sources.
+class ReferenceBooksArea {
+public:
+    explicit ReferenceBooksArea(Connection& db);
+    ReferenceBooksArea(const ReferenceBooksArea&) = delete;
+    ReferenceBooksArea& operator=(const ReferenceBooksArea&) = delete;
+
+    THZTable tbSelf, tbClnt, tbDvcTp, tbBrnd, tbUnt, tbTMC, tbWrk, tbSts, tbServTp;
+    DataSource dsClnt, dsDvcTp, dsBrnd, dsTMC, dsSts, dsServTp;
+
+    // Handlers.
+    // The workshop's own details are one row: none is added or deleted.
+    void tbSelfBeforeDelete(Dataset&);
+    // A new customer is no workshop and was added today.
+    void tbClntAfterInsert(Dataset&);
+
+private:
+    std::vector<core::Subscription> m_subscriptions;
+};
+
+} // namespace data
