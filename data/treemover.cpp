@@ -1,5 +1,6 @@
 #include "data/treemover.h"
 
+#include "data/treeclass.h"
 #include "data/treefolderstatements.h"
 
 #include "db/dataset.h"
@@ -50,6 +51,7 @@ MoveOutcome TreeMover::move(int targetKey) {
     m_ds.field(m_book.parentField).setValue(targetKey);
     m_ds.post();
     if (!m_ds.postRefused() && folder && m_book.hasClass()) {
+        inheritFolderClass(m_ds, m_book);
         passClassDown(key, m_ds.field(m_book.classField).value());
         m_ds.refresh();
     }

@@ -105,7 +105,8 @@ void TestAreas::treeBookFolders() {
     QCOMPARE(materials.moveCurrentRow(inner), MoveOutcome::IntoOwnSubFolder);
     QCOMPARE(materials.moveCurrentRow(metals), MoveOutcome::MovedFolder);
     QCOMPARE(raw.scalar("SELECT UpID FROM TMC WHERE TMCID = :k", {{"k", outer}}).toInt(), metals);
-    QCOMPARE(raw.scalar("SELECT ClsID FROM TMC WHERE TMCID = :k", {{"k", inner}}).toInt(), 1);
+    for (const int folder : {outer, inner})
+        QCOMPARE(raw.scalar("SELECT ClsID FROM TMC WHERE TMCID = :k", {{"k", folder}}).toInt(), 1);
 
     QVERIFY(materials.deleteFolder(inner));
     QVERIFY(!materials.deleteFolder(inner));
