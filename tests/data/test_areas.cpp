@@ -51,25 +51,33 @@ void TestAreas::deletingABookRow() {
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Clnt WHERE slf = 1").toInt(), 1);
 }
 
-// A new customer is no workshop and added today; a new row nobody typed into is dropped, a typed one
-// saved.
+// A new row nobody typed into is dropped, a typed one saved; a new customer is no workshop and added
+// today.
 void TestAreas::newRowsOfABook() {
     TempDatabase tmp;
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
+    ReferenceBook makers(dm.books.tbBrnd, QStringLiteral("BrndID"));
+    makers.addRow();
+    makers.dropUntypedRow();
+    QCOMPARE(dm.books.tbBrnd.state(), DatasetState::Browse);
+    makers.addRow();
+    dm.books.tbBrnd.field("BrndNm").setValue(QStringLiteral("Эстет"));
+    makers.dropUntypedRow();
+    makers.saveRow();
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Brnd").toInt(), 1);
+
     ReferenceBook clients(dm.books.tbClnt, QStringLiteral("ClntID"));
     clients.addRow();
-    clients.dropUntypedRow();
-    QCOMPARE(dm.books.tbClnt.state(), DatasetState::Browse);
-    clients.addRow();
     dm.books.tbClnt.field("Nm").setValue(QStringLiteral("Иванова"));
-    clients.dropUntypedRow();
     clients.saveRow();
-    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Clnt WHERE slf = 0").toInt(), 1);
     QCOMPARE(
         tmp.raw().scalar("SELECT slf FROM Clnt WHERE Nm = :n", {{"n", QStringLiteral("Иванова")}}).toInt(),
         0);
-    QCOMPARE(tmp.raw().scalar("SELECT AddDate FROM Clnt WHERE slf = 0").toDateTime().date(),
+    QCOMPARE(tmp.raw()
+                 .scalar("SELECT AddDate FROM Clnt WHERE Nm = :n", {{"n", QStringLiteral("Иванова")}})
+                 .toDateTime()
+                 .date(),
              QDate::currentDate());
 }
 
