@@ -107,9 +107,9 @@ bool startProgram() {
     if (!p.dm->ConnectDB()) return false;
 
     // The about window loads the stored answer of the update check and starts its timer.
-    p.dm->LoadSettings(false);
+    p.dm->config.LoadSettings(false);
     p.about = std::make_unique<TfrmAbout>(
-        nullptr, p.dm->qrDBInfo, update::ReadUpdateCheckSettings(p.dm->settingsStore),
+        nullptr, p.dm->config.qrDBInfo, update::ReadUpdateCheckSettings(p.dm->config.settingsStore),
         QCoreApplication::applicationFilePath(), [] { return QDateTime::currentDateTimeUtc(); });
     frmAbout = p.about.get();
 

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         grid->viewport()->repaint();
     });
     std::printf("cash book, %s, %d orders, %d money entries\n\n", server.isEmpty() ? "SQLite" : "PostgreSQL",
-                orders, dm.qrCshAll.recordCount());
+                orders, dm.cashBook.qrCshAll.recordCount());
     line("showing the cash book: tab click to first rows drawn", shown, "target <= 300");
 
     // What showing is made of: reading the entries, then drawing the first screen, which reads the
@@ -82,27 +82,27 @@ int main(int argc, char** argv) {
     const double all = medianMs(
         5,
         [&] {
-            dm.qrCshAll.close();
+            dm.cashBook.qrCshAll.close();
             settle(); // the old rows are freed before the new ones come
         },
-        [&] { dm.qrCshAll.open(); });
+        [&] { dm.cashBook.qrCshAll.open(); });
     line("  reading the entries (qrCshAll)", all, "part of the above");
-    const double client =
-        server.isEmpty() ? shellMs(file, dm.qrCshAll.sql()) : psqlMs(server, dm.qrCshAll.sql());
+    const double client = server.isEmpty() ? shellMs(file, dm.cashBook.qrCshAll.sql())
+                                           : psqlMs(server, dm.cashBook.qrCshAll.sql());
     const QByteArray clientWhat = QStringLiteral("  the same statement in %1")
                                       .arg(server.isEmpty() ? "the sqlite3 shell" : "psql")
                                       .toUtf8();
     line(clientWhat.constData(), client, "the engine's own time, for comparison");
-    dm.qrCshAll.close();
+    dm.cashBook.qrCshAll.close();
     main.pcMain->setCurrentWidget(main.tsCsh);
     settle();
     auto reread = [&] {
-        dm.qrCshAll.close();
-        dm.qrCshAll.open();
+        dm.cashBook.qrCshAll.close();
+        dm.cashBook.qrCshAll.open();
         settle();
     };
     const double drawn = medianMs(5, reread, [&] { grid->viewport()->repaint(); });
-    const int ordersRead = dm.qrCshAll_Dvc.readCount();
+    const int ordersRead = dm.cashBook.qrCshAll_Dvc.readCount();
     const QByteArray drawnWhat =
         QStringLiteral("  drawing the first screen (%1 orders read)").arg(ordersRead).toUtf8();
     line(drawnWhat.constData(), drawn, "part of the above");

@@ -157,7 +157,7 @@ static int measure(const QString& target, const QString& file) {
     });
     line("store one new order with its number", stored, "no target");
 
-    const double number = medianMs(21, [&] { dm.NextDocNumber(); });
+    const double number = medianMs(21, [&] { dm.config.NextDocNumber(); });
     line("draw one receipt number", number, "no target");
 
     // The full list read again over the full list, as when a filter is switched off.

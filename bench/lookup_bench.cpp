@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     std::vector<TOrvelDBLookupEdit*> edits;
     for (const char* display : {"Nm", "Adr", "Tel"}) {
         auto* e = new TOrvelDBLookupEdit(&window);
-        e->setLookupSource(&dm.dsClnt);
+        e->setLookupSource(&dm.books.dsClnt);
         e->setLookupField(QStringLiteral("ClntID"));
         e->setLookupDisplay(QString::fromLatin1(display));
         e->setButtonWidth(14);

@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
             form.reject();
         });
         t.start();
-        form.ShowTreeHB(dm.tbTMC, book, 1001 + round);
+        form.ShowTreeHB(dm.books.tbTMC, book, 1001 + round);
     }
     std::sort(opens.begin(), opens.end());
     std::sort(switches.begin(), switches.end());

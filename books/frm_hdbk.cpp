@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/imagelist.h"
 #include "core/reporterrors.h"
+#include "data/referencebook.h"
 #include "db/datasource.h"
 #include "db/dberror.h"
 #include "quicksearchcombo.h"
@@ -268,7 +269,7 @@ void TfrmHdBk::btAddClick() {
     data::Dataset* ds = DtSourc->dataSet();
     if (!ds) return;
     dbg->setEditorMode(false);
-    ds->insert();
+    data::ReferenceBook(*ds, m_keyField).addRow();
     dbg->setFocus();
 }
 
@@ -280,9 +281,10 @@ void TfrmHdBk::btDelClick() {
     if (!ds || ds->isEmpty()) return;
     dbg->setEditorMode(false);
     try {
-        ds->remove();
+        data::ReferenceBook(*ds, m_keyField).deleteCurrentRow();
     } catch (const core::AbortError&) {
-        // The table refuses deletes of its own accord (the workshop's own details): nothing to tell.
+        // The table refuses deletes of its own accord (the workshop's own details), or the database
+        // refused and the user has been told: nothing more to tell.
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const core::DbError*>(&e);
         const QString message = db ? db->message() : QString::fromUtf8(e.what());
@@ -309,7 +311,7 @@ void TfrmHdBk::dbgDblClick() {
 
 void TfrmHdBk::dbgExit() {
     data::Dataset* ds = DtSourc->dataSet();
-    if (ds && ds->state() == data::DatasetState::Insert && !ds->isModified()) ds->cancel();
+    if (ds) data::ReferenceBook(*ds, m_keyField).dropUntypedRow();
 }
 
 void TfrmHdBk::FormClose() {
@@ -318,7 +320,7 @@ void TfrmHdBk::FormClose() {
     // Text still in a cell editor belongs to the row; closing the window leaves the grid.
     dbg->setEditorMode(false);
     dbgExit();
-    data::PostIfEditing(*ds);
+    data::ReferenceBook(*ds, m_keyField).saveRow();
 }
 
 void TfrmHdBk::done(int result) {

@@ -3,7 +3,6 @@
 #include "frm_treehb.h"
 
 #include "treefindcombo.h"
-#include "treefolderstatements.h"
 #include "treefolderview.h"
 #include "treegridrules.h"
 #include "treehbgrid.h"
@@ -11,6 +10,7 @@
 #include "controls/formhelpers.h"
 #include "core/imagelist.h"
 #include "core/reporterrors.h"
+#include "data/treereferencebook.h"
 #include "db/dberror.h"
 #include "pictures/fram_dbimg.h"
 
@@ -290,9 +290,6 @@ int TfrmTreeHB::ShowTreeHB(data::Dataset& DataSet, const books::TreeBook& Book, 
 }
 
 void TfrmTreeHB::openBook(data::Dataset& dataSet, int preselect) {
-    if (!dataSet.connection())
-        throw data::DbError(
-            QStringLiteral("Набор данных \"%1\" не связан с базой данных.").arg(dataSet.name()));
     lbFind->hide();
     lbFind1->hide();
     lcbFind->hide();
@@ -303,12 +300,12 @@ void TfrmTreeHB::openBook(data::Dataset& dataSet, int preselect) {
     m_folderKey = 0;
 
     // Names are checked before anything of the dataset is touched.
-    m_statements = std::make_unique<books::TreeFolderStatements>(*dataSet.connection(), m_book);
+    m_tree = std::make_unique<data::TreeReferenceBook>(dataSet, m_book);
     QStringList roles{m_book.keyField, m_book.parentField, m_book.nameField, m_book.folderField};
     if (m_book.hasClass()) roles << m_book.classField;
     for (const QString& name : roles)
         dataSet.field(name);
-    if (!dataSet.isActive()) dataSet.open();
+    m_tree->open();
 
     m_ds = &dataSet;
     m_savedFilterText = dataSet.filterText();
@@ -367,7 +364,7 @@ void TfrmTreeHB::closeBook() {
     data::Dataset& ds = *m_ds;
     pictureDetach();
     // Pending edits are saved; one that cannot be saved is dropped, before the rules end.
-    if (!core::reportErrors([&] { data::PostIfEditing(ds); })) data::CancelIfEditing(ds);
+    core::reportErrors([this] { m_tree->saveOrDropRow(); });
     const data::Bookmark chosen = ds.bookmark();
     lcbFind->setListSource(nullptr);
     ds_lcb->setDataSet(nullptr);
@@ -378,9 +375,9 @@ void TfrmTreeHB::closeBook() {
         tv->clear();
         m_nodes.clear();
     }
-    m_statements.reset();
     data::ControlsDisabled quiet(ds);
     m_rules.reset(); // the dataset's own listeners run again
+    m_tree.reset();
     m_ds = nullptr;
     ds.setFiltered(false);
     ds.setFilterText(m_savedFilterText);

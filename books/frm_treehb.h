@@ -28,8 +28,11 @@ namespace data {
 class Connection;
 }
 
+namespace data {
+class TreeReferenceBook;
+}
+
 namespace books {
-class TreeFolderStatements;
 class TreeGridRules;
 } // namespace books
 
@@ -171,7 +174,8 @@ private:
     int m_result = -1;
     int m_folderKey = 0;
     bool m_firstFilterDone = true;
-    std::unique_ptr<books::TreeFolderStatements> m_statements;
+    // The book's intents, for one showing.
+    std::unique_ptr<data::TreeReferenceBook> m_tree;
     std::unique_ptr<books::TreeGridRules> m_rules;
     core::Subscription m_gridDrawCell;
     QString m_savedFilterText;

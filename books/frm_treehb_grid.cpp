@@ -9,6 +9,7 @@
 #include "core/dialogs.h"
 #include "core/imagelist.h"
 #include "core/reporterrors.h"
+#include "data/treereferencebook.h"
 #include "db/dberror.h"
 
 #include <QCheckBox>
@@ -210,7 +211,7 @@ void TfrmTreeHB::lcbFindClosePopup() {
 void TfrmTreeHB::btAddClick() {
     if (!m_showing) return;
     dbg->setEditorMode(false);
-    m_ds->insert();
+    m_tree->addRow();
     dbg->setFocus();
 }
 
@@ -218,7 +219,7 @@ void TfrmTreeHB::btDelClick() {
     if (!m_showing || m_ds->isEmpty()) return;
     dbg->setEditorMode(false);
     try {
-        m_ds->remove();
+        m_tree->deleteCurrentRow();
     } catch (const data::AbortError&) {
     } catch (const data::DbError& e) {
         ui::Dialogs::information(
@@ -239,7 +240,7 @@ void TfrmTreeHB::dbgDblClick() {
         return;
     }
     dbg->setEditorMode(false);
-    data::PostIfEditing(*m_ds);
+    m_tree->saveRow();
     if (!m_selecting || m_ds->isEditing()) return;
     m_result = m_ds->field(m_book.keyField).asInteger();
     accept();

@@ -2,16 +2,15 @@
 // grid), creating, renaming, deleting and moving folders.
 #include "frm_treehb.h"
 
-#include "treefolderstatements.h"
 #include "treefolderview.h"
 #include "treegridrules.h"
 #include "treehbgrid.h"
-#include "treemover.h"
 #include "waitcursor.h"
 
 #include "core/dialogs.h"
 #include "core/imagelist.h"
 #include "core/reporterrors.h"
+#include "data/treereferencebook.h"
 #include "db/dberror.h"
 
 #include <QCollator>
@@ -68,15 +67,15 @@ void TfrmTreeHB::buildTree() {
     QTreeWidgetItem* root = addNode(nullptr, QStringLiteral("Все"), 0, true);
 
     // All folders in one read; each level ordered by name the way the user reads it.
-    const std::vector<books::FolderRow> rows = m_statements->folders();
-    QHash<int, std::vector<const books::FolderRow*>> children;
-    for (const books::FolderRow& r : rows)
+    const std::vector<data::FolderRow> rows = m_tree->statements().folders();
+    QHash<int, std::vector<const data::FolderRow*>> children;
+    for (const data::FolderRow& r : rows)
         children[r.parent].push_back(&r);
     QCollator byName{QLocale(QLocale::Russian, QLocale::Russia)};
     byName.setCaseSensitivity(Qt::CaseInsensitive);
     for (auto& level : children)
         std::stable_sort(level.begin(), level.end(),
-                         [&byName](const books::FolderRow* a, const books::FolderRow* b) {
+                         [&byName](const data::FolderRow* a, const data::FolderRow* b) {
                              return byName.compare(a->name, b->name) < 0;
                          });
 
@@ -86,7 +85,7 @@ void TfrmTreeHB::buildTree() {
     std::function<void(QTreeWidgetItem*, int)> addChildren = [&](QTreeWidgetItem* node, int key) {
         const auto it = children.constFind(key);
         if (it == children.constEnd()) return;
-        for (const books::FolderRow* r : *it) {
+        for (const data::FolderRow* r : *it) {
             if (placed.contains(r->key)) continue;
             placed.insert(r->key);
             const bool special = m_book.hasClass() && !r->cls.isNull() && r->cls.toInt() < 0;
@@ -114,7 +113,7 @@ void TfrmTreeHB::selectNodeQuietly(QTreeWidgetItem* node) {
 
 bool TfrmTreeHB::tvChanging() {
     // A row being edited belongs to the folder shown now: it is saved before the grid shows another.
-    core::reportErrors([this] { data::PostIfEditing(*m_ds); });
+    core::reportErrors([this] { m_tree->saveRow(); });
     return !m_ds->isEditing();
 }
 
@@ -148,7 +147,7 @@ void TfrmTreeHB::filterToFolder(int key) {
 void TfrmTreeHB::positionOn(int key) {
     if (key < 0) key = 0;
     m_firstFilterDone = false;
-    const int folder = key > 0 ? m_statements->parentOf(key) : 0;
+    const int folder = key > 0 ? m_tree->statements().parentOf(key) : 0;
     QTreeWidgetItem* node = nodeOf(folder);
     selectNode(node ? node : nodeOf(0));
     if (key > 0) m_ds->locate(m_book.keyField, key);
@@ -189,7 +188,7 @@ void TfrmTreeHB::pmtvPopup() {
 void TfrmTreeHB::miNewNodeClick() {
     QTreeWidgetItem* parent = tv->currentItem();
     if (!m_showing || !m_editable || !parent) return;
-    data::PostIfEditing(*m_ds);
+    m_tree->saveRow();
     QTreeWidgetItem* node = nullptr;
     {
         const QSignalBlocker quiet(tv);
@@ -210,16 +209,11 @@ void TfrmTreeHB::miNewNodeClick() {
 void TfrmTreeHB::tvOnAdd(QTreeWidgetItem* node) {
     WaitCursor wait;
     m_ds->setFiltered(false);
+    int key = 0;
     {
         books::TreeGridRules::OwnChange own(*m_rules);
-        m_ds->insert();
-        m_ds->field(m_book.nameField).setValue(QStringLiteral("Новый"));
-        m_ds->field(m_book.folderField).setValue(1);
-        m_ds->field(m_book.parentField).setValue(nodeKey(node->parent()));
-        m_ds->post();
+        key = m_tree->addFolder(nodeKey(node->parent()));
     }
-    if (m_ds->postRefused()) throw data::AbortError(); // the user has been told
-    const int key = m_ds->field(m_book.keyField).asInteger();
     node->setData(0, Qt::UserRole, key);
     m_nodes.insert(key, node);
 }
@@ -232,12 +226,12 @@ void TfrmTreeHB::miRenNodeClick() {
 
 bool TfrmTreeHB::tvEdited(QTreeWidgetItem* node, const QString& text) {
     if (!m_showing || !node || nodeKey(node) == 0) return false;
-    const bool renamed = core::reportErrors([&] { m_statements->rename(nodeKey(node), text); });
+    const bool renamed = core::reportErrors([&] { m_tree->renameFolder(nodeKey(node), text); });
     if (renamed)
         core::reportErrors([this] {
             // The grid shows the new name.
             WaitCursor wait;
-            m_ds->refresh();
+            m_tree->reread();
         });
     if (renamed) node->setToolTip(0, text);
     return renamed;
@@ -245,25 +239,23 @@ bool TfrmTreeHB::tvEdited(QTreeWidgetItem* node, const QString& text) {
 
 void TfrmTreeHB::miDelNodeClick() {
     if (!m_showing || !m_editable) return;
-    data::PostIfEditing(*m_ds);
+    m_tree->saveRow();
     QTreeWidgetItem* node = tv->currentItem();
     if (!node || !node->parent()) return; // the top is never deleted
     const int key = nodeKey(node);
     const QString name = node->text(0);
-    if (m_statements->childCount(key) > 0) {
+    if (m_tree->statements().childCount(key) > 0) {
         ui::Dialogs::information(
             QStringLiteral("Невозможно удалить <%1>. Имеются вложенные элементы.").arg(name));
         return;
     }
     if (!ui::Dialogs::confirm(QStringLiteral("Удалить <%1>.").arg(name))) return;
     selectNode(node->parent());
-    if (!m_ds->locate(m_book.keyField, key)) return;
     {
         books::TreeGridRules::OwnChange own(*m_rules);
-        m_ds->remove();
+        // A delete the database refused has been told; the folder stays.
+        if (!m_tree->deleteFolder(key)) return;
     }
-    // A delete the database refused has been told; the folder stays.
-    if (m_ds->findStoredRow(m_book.keyField, key)) return;
     m_nodes.remove(key);
     delete node;
     tv->viewport()->update();
@@ -278,30 +270,30 @@ bool TfrmTreeHB::tvDragOver(const QMimeData* mime) const {
 
 void TfrmTreeHB::tvDragDrop(QTreeWidgetItem* target, const QMimeData* mime) {
     if (!tvDragOver(mime) || !m_editable || !target || m_ds->isEmpty()) return;
-    data::PostIfEditing(*m_ds);
+    m_tree->saveRow();
     // The dragged row is the current one; a drag that left another row current moves nothing.
     if (mime->data(dragFormat()).toInt() != m_ds->field(m_book.keyField).asInteger()) return;
-    books::MoveOutcome outcome;
+    data::MoveOutcome outcome;
     {
         WaitCursor wait;
-        books::TreeMover mover(*m_ds, m_book, *m_statements, *m_rules);
-        outcome = mover.move(nodeKey(target));
+        books::TreeGridRules::OwnChange own(*m_rules);
+        outcome = m_tree->moveCurrentRow(nodeKey(target));
     }
     switch (outcome) {
-    case books::MoveOutcome::Nothing:
+    case data::MoveOutcome::Nothing:
         return;
-    case books::MoveOutcome::OntoItself:
+    case data::MoveOutcome::OntoItself:
         ui::Dialogs::information(QStringLiteral("Нельзя переместить папку саму в себя."));
         return;
-    case books::MoveOutcome::IntoOwnSubFolder:
+    case data::MoveOutcome::IntoOwnSubFolder:
         ui::Dialogs::information(
             QStringLiteral("Нельзя переместить папку <%1> в папку <%2>, вложенную в неё.")
                 .arg(m_ds->field(m_book.nameField).asString(), target->text(0)));
         return;
-    case books::MoveOutcome::Moved:
+    case data::MoveOutcome::Moved:
         runAfterScroll();
         return;
-    case books::MoveOutcome::MovedFolder:
+    case data::MoveOutcome::MovedFolder:
         runAfterScroll();
         buildTree();
         selectNodeQuietly(nodeOf(m_folderKey) ? nodeOf(m_folderKey) : nodeOf(0));

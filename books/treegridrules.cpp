@@ -1,10 +1,8 @@
 #include "treegridrules.h"
 
 #include "core/dialogs.h"
+#include "data/treeclass.h"
 #include "db/dberror.h"
-#include "db/treeutils.h"
-
-#include <cstdlib>
 
 namespace books {
 
@@ -88,20 +86,8 @@ void TreeGridRules::afterPost() {
 }
 
 void TreeGridRules::inheritClass() {
-    if (!m_book.hasClass() || m_ds.isEmpty() || m_ds.isEditing()) return;
-    if (m_ds.field(m_book.folderField).asInteger() != 1) return;
-    data::Field& cls = m_ds.field(m_book.classField);
-    if (cls.asInteger() < 0) return; // a special folder keeps its own class
-    const QVariant key = m_ds.field(m_book.keyField).value();
-    if (key.isNull()) return;
-    const QVariant above =
-        data::TreeAncestorValue(key.toInt(), m_ds, m_book.classField, m_book.keyField, m_book.parentField);
-    const QVariant wanted = above.isNull() ? QVariant() : QVariant(std::abs(above.toInt()));
-    if (cls.value() == wanted) return;
     OwnChange own(*this);
-    m_ds.edit();
-    cls.setValue(wanted);
-    m_ds.post();
+    data::inheritFolderClass(m_ds, m_book);
 }
 
 void TreeGridRules::beforeDelete() {

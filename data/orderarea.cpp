@@ -1,6 +1,7 @@
 #include "data/orderarea.h"
 
-#include "data/datasetcolumns.h"
+#include "data/columns.h"
+#include "data/moneyentry.h"
 
 namespace data {
 

@@ -2,6 +2,7 @@
 // texts).
 #include "data/orderarea.h"
 
+#include "data/moneyentry.h"
 #include "rules/datetimeformat.h"
 #include "rules/grams.h"
 #include "rules/links.h"
@@ -69,10 +70,7 @@ void OrderArea::qrDvc_WrkAfterDelete(Dataset&) {
 }
 
 void OrderArea::qrDvc_CshAfterInsert(Dataset& ds) {
-    ds.field("Dt").setValue(nowDateTime());
-    ds.field("Dvc").clear();
-    ds.field("TMCMv").clear();
-    ds.field("DvcWrk").clear();
+    setNewMoneyEntryDefaults(ds);
 }
 
 void OrderArea::qrDvc_CshCalcFields(Dataset& ds) {

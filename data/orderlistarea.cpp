@@ -1,6 +1,7 @@
 #include "data/orderlistarea.h"
 
-#include "data/datasetcolumns.h"
+#include "data/columns.h"
+#include "data/moneyentry.h"
 #include "rules/datetimeformat.h"
 
 #include <QScopedValueRollback>

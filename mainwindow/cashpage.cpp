@@ -3,6 +3,7 @@
 #include "controls/formhelpers.h"
 #include "moneygrid.h"
 
+#include "core/dialogs.h"
 #include "core/reporterrors.h"
 #include "core/waitservice.h"
 #include "data/dm.h"
@@ -29,7 +30,7 @@ TCashPage::TCashPage(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     layout->addWidget(tlbCshAll);
 
     // The cash book keeps the grid's own insertion: an entry can be added from the keyboard too.
-    dbgCshAll = new TMoneyGrid(&m_dm.dsCshAll, true, this);
+    dbgCshAll = new TMoneyGrid(&m_dm.cashBook.dsCshAll, true, this);
     dbgCshAll->setObjectName(QStringLiteral("dbgCshAll"));
     layout->addWidget(dbgCshAll);
 }
@@ -47,26 +48,15 @@ void TCashPage::hideEvent(QHideEvent* event) {
 
 void TCashPage::tsCshShow() {
     core::WaitScope wait(QStringLiteral("Обработка...."));
-    m_dm.qrCshAll.open();
+    m_dm.cashBook.openBook();
 }
 
 void TCashPage::tsCshHide() {
-    // An entry being typed is saved when the user leaves the book, as going to another row saves it; a new
-    // entry nobody gave an amount is dropped (every new entry carries a date, so it is never empty).
-    data::Dataset& all = m_dm.qrCshAll;
-    if (all.isActive()) {
-        all.updateRecord();
-        if (all.state() == data::DatasetState::Insert && all.field(QStringLiteral("Amt")).isNull())
-            all.cancel();
-        else
-            data::PostIfEditing(all);
-    }
-    all.close();
+    m_dm.cashBook.closeBook();
 }
 
 void TCashPage::btAddCshAllClick() {
-    // The new entry is dated now and tied to nothing (the dataset's own defaults).
-    m_dm.qrCshAll.insert();
+    m_dm.cashBook.addEntry();
     btEdtCshAllClick();
 }
 
@@ -75,5 +65,6 @@ void TCashPage::btEdtCshAllClick() {
 }
 
 void TCashPage::btDelCshAllClick() {
-    dbgCshAll->DeleteEntry();
+    if (!m_dm.cashBook.hasEntry()) return;
+    if (ui::Dialogs::confirm(QStringLiteral("Удалить строку?"))) m_dm.cashBook.deleteEntry();
 }

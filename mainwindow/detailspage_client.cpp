@@ -36,7 +36,7 @@ void TDetailsPage::dbleClntChange(QObject* sender) {
 }
 
 void TDetailsPage::locateShownCustomer() {
-    data::Dataset& clnt = m_dm.tbClnt;
+    data::Dataset& clnt = m_dm.books.tbClnt;
     const QString name = dbleClntNm->text();
     if (name.isEmpty() || !clnt.isActive()) return;
     const data::Field& nm = clnt.field(QStringLiteral("Nm"));
@@ -61,7 +61,7 @@ void TDetailsPage::btClntFromHBClick() {
     // The book opens at the order's own customer.
     locateShownCustomer();
     const QVariant chosen = m_books.flatWindow().ShowHdBk(
-        &dm.tbClnt, {"Nm", "Tel", "Eml", "Adr", "INN", "OGRN"},
+        &dm.books.tbClnt, {"Nm", "Tel", "Eml", "Adr", "INN", "OGRN"},
         {"Наим./ФИО", "Тел.", "EMail", "Адрес", "ИНН", "ОГРН"}, QStringLiteral("Справочник: <Клиенты>"),
         QStringLiteral("ClntID"), QStringLiteral("ClntID"));
     const qint32 key = data::NzInt(chosen);
@@ -71,7 +71,7 @@ void TDetailsPage::btClntFromHBClick() {
     if (typed && !ui::Dialogs::confirm(
                      QStringLiteral("Заменить уже введенные данные о клиенте данными из справочника ?")))
         return;
-    data::Dataset& clnt = dm.tbClnt;
+    data::Dataset& clnt = dm.books.tbClnt;
     clnt.locate(QStringLiteral("ClntID"), key);
     dm.orderList.changeCurrentOrder();
     // The texts reach the order when it is saved; the edits keep the keys they had.
@@ -83,24 +83,8 @@ void TDetailsPage::btClntFromHBClick() {
 }
 
 void TDetailsPage::btClntToHBClick() {
-    data::Dataset& clnt = m_dm.tbClnt;
-    const QString name = dbleClntNm->text(), address = dbleClntAdr->text(), phone = dbleClntTel->text();
-    // An empty field of the book counts as the empty text.
-    const data::Field& nm = clnt.field(QStringLiteral("Nm"));
-    const data::Field& adr = clnt.field(QStringLiteral("Adr"));
-    const data::Field& tel = clnt.field(QStringLiteral("Tel"));
-    for (int i = 0; i < clnt.recordCount(); ++i)
-        if (data::NzStr(clnt.valueAt(i, nm)) == name && data::NzStr(clnt.valueAt(i, adr)) == address &&
-            data::NzStr(clnt.valueAt(i, tel)) == phone) {
-            ui::Dialogs::warning(QStringLiteral("Такая запись уже есть в справочнике."));
-            return;
-        }
-    auto text = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
-    clnt.insert();
-    clnt.field(QStringLiteral("Nm")).setValue(text(name));
-    clnt.field(QStringLiteral("Adr")).setValue(text(address));
-    clnt.field(QStringLiteral("Tel")).setValue(text(phone));
-    clnt.post();
-    // A save the database refused has been told already.
-    if (!clnt.postRefused()) ui::Dialogs::information(QStringLiteral("Добавлено в справочник."));
+    core::reportErrors([this] {
+        m_dm.books.addClient(dbleClntNm->text(), dbleClntAdr->text(), dbleClntTel->text());
+        ui::Dialogs::information(QStringLiteral("Добавлено в справочник."));
+    });
 }

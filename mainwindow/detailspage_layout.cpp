@@ -172,7 +172,7 @@ QGroupBox* TDetailsPage::buildDocGroup() {
     dbeOutDt = dbDateEdit(gbDocDtls, "dbeOutDt", &m_dm.orderList.dsLst, "ODt");
     lbServ = label(gbDocDtls, "lbServ", QStringLiteral("Услуга:"));
     lcbServ =
-        lookupCombo(gbDocDtls, "lcbServ", &m_dm.orderList.dsLst, &m_dm.dsServTp, "ServTp", "ServTpID", "Nm");
+        lookupCombo(gbDocDtls, "lcbServ", &m_dm.orderList.dsLst, &m_dm.books.dsServTp, "ServTp", "ServTpID", "Nm");
     QWidget* rows[][2] = {{lbDocDt, dbeDocDt}, {lbDocN, dbeDocN}, {lbDocDt1, dbeOutDt}, {lbServ, lcbServ}};
     // The two-line labels take what they need; the fields share the narrow rest.
     for (int r = 0; r < 4; ++r) {
@@ -215,9 +215,9 @@ QGroupBox* TDetailsPage::buildClientGroup() {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
-    dbleClntNm = clientEdit(gbClnt, "dbleClntNm", &m_dm.dsClnt, "Nm");
-    dbleClntAdr = clientEdit(gbClnt, "dbleClntAdr", &m_dm.dsClnt, "Adr");
-    dbleClntTel = clientEdit(gbClnt, "dbleClntTel", &m_dm.dsClnt, "Tel");
+    dbleClntNm = clientEdit(gbClnt, "dbleClntNm", &m_dm.books.dsClnt, "Nm");
+    dbleClntAdr = clientEdit(gbClnt, "dbleClntAdr", &m_dm.books.dsClnt, "Adr");
+    dbleClntTel = clientEdit(gbClnt, "dbleClntTel", &m_dm.books.dsClnt, "Tel");
     const std::pair<const char*, TOrvelDBLookupEdit*> fields[] = {
         {"ФИО:", dbleClntNm}, {"Адрес:", dbleClntAdr}, {"Тел.:", dbleClntTel}};
     int r = 0;
@@ -234,9 +234,9 @@ QGroupBox* TDetailsPage::buildInfoGroup() {
     gbInfo = groupBox(pnlDtlsInfo, "gbInfo", QStringLiteral("Сведения"), 317);
     QGridLayout* grid = fieldGrid(gbInfo);
     lcbDocSts =
-        lookupCombo(gbInfo, "lcbDocSts", &m_dm.orderList.dsLst, &m_dm.dsSts, "LSts", "StsID", "StsNm");
-    lcbBrnd = lookupCombo(gbInfo, "lcbBrnd", &m_dm.orderList.dsLst, &m_dm.dsBrnd, "Brnd", "BrndID", "BrndNm");
-    lcbTp = lookupCombo(gbInfo, "lcbTp", &m_dm.orderList.dsLst, &m_dm.dsDvcTp, "DvcTp", "DvcTpID", "DvcTpNm");
+        lookupCombo(gbInfo, "lcbDocSts", &m_dm.orderList.dsLst, &m_dm.books.dsSts, "LSts", "StsID", "StsNm");
+    lcbBrnd = lookupCombo(gbInfo, "lcbBrnd", &m_dm.orderList.dsLst, &m_dm.books.dsBrnd, "Brnd", "BrndID", "BrndNm");
+    lcbTp = lookupCombo(gbInfo, "lcbTp", &m_dm.orderList.dsLst, &m_dm.books.dsDvcTp, "DvcTp", "DvcTpID", "DvcTpNm");
     dbeDvcNm = dbEdit(gbInfo, "dbeDvcNm", &m_dm.orderList.dsLst, "DvcNm");
     const std::pair<const char*, QWidget*> fields[] = {
         {"Статус:", lcbDocSts}, {"Изготовитель:", lcbBrnd}, {"Тип:", lcbTp}, {"Наименование:", dbeDvcNm}};

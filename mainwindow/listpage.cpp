@@ -174,7 +174,7 @@ void TListPage::buildListFilterBar() {
 void TListPage::fillServiceList() {
     const QVariant current = lcbLstFltrServKeyValue();
     lcbLstFltrServ->clear();
-    data::Dataset& serv = m_dm.tbServTp;
+    data::Dataset& serv = m_dm.books.tbServTp;
     if (!serv.isActive()) return;
     const data::Field& key = serv.field(QStringLiteral("ServTpID"));
     const data::Field& name = serv.field(QStringLiteral("Nm"));
@@ -195,7 +195,7 @@ void TListPage::FormCreate() {
     const QDate today = QDate::currentDate();
     deLstFltrPrdLDt->setDate(today);
     deLstFltrPrdFDt->setDate(today.addMonths(-1)); // a day missing in that month becomes its last day
-    data::Dataset& serv = m_dm.tbServTp;
+    data::Dataset& serv = m_dm.books.tbServTp;
     setLcbLstFltrServKeyValue(
         serv.isActive() && !serv.isEmpty() ? serv.field(QStringLiteral("ServTpID")).value() : QVariant());
 }

@@ -22,37 +22,37 @@ template <class Book> const Book& bookOf(const std::vector<Book>& books, BookId 
 const std::vector<FlatBook>& flatBooks() {
     static const std::vector<FlatBook> books = {
         {BookId::Self,
-         &data::TDM::tbSelf,
+         &data::ReferenceBooksArea::tbSelf,
          QStringLiteral("Справочник: <Свои реквизиты>"),
          {"Nm", "Tel", "Eml", "WWW", "Adr", "INN", "OGRN"},
          {"Наим./ФИО", "Тел.", "EMail", "WWW", "Адрес", "ИНН", "ОГРН"},
          QStringLiteral("ClntID")},
         {BookId::Clients,
-         &data::TDM::tbClnt,
+         &data::ReferenceBooksArea::tbClnt,
          QStringLiteral("Справочник: <Клиенты>"),
          {"Nm", "Tel", "Eml", "Adr", "AddDate", "INN", "OGRN"},
          {"Наим./ФИО", "Тел.", "EMail", "Адрес", "Дата добавления", "ИНН", "ОГРН"},
          QStringLiteral("ClntID")},
         {BookId::ItemTypes,
-         &data::TDM::tbDvcTp,
+         &data::ReferenceBooksArea::tbDvcTp,
          QStringLiteral("Справочник: <Тип изделия>"),
          {"DvcTpNm"},
          {"Наименование"},
          QStringLiteral("DvcTpID")},
         {BookId::Makers,
-         &data::TDM::tbBrnd,
+         &data::ReferenceBooksArea::tbBrnd,
          QStringLiteral("Справочник: <Изготовитель>"),
          {"BrndNm"},
          {"Наименование"},
          QStringLiteral("BrndID")},
         {BookId::Services,
-         &data::TDM::tbServTp,
+         &data::ReferenceBooksArea::tbServTp,
          QStringLiteral("Справочник: <Услуги>"),
          {"Nm", "Code", "Loss"},
          {"Услуга", "Код", "Потери"},
          QStringLiteral("ServTpID")},
         {BookId::Units,
-         &data::TDM::tbUnt,
+         &data::ReferenceBooksArea::tbUnt,
          QStringLiteral("Справочник: <Ед. изм.>"),
          {"UntNm"},
          {"Наименование"},
@@ -63,32 +63,21 @@ const std::vector<FlatBook>& flatBooks() {
 
 const std::vector<TreeBookEntry>& treeBooks() {
     static const std::vector<TreeBookEntry> entries = [] {
-        books::TreeBook materials;
-        materials.table = QStringLiteral("TMC");
-        materials.keyField = QStringLiteral("TMCID");
-        materials.parentField = QStringLiteral("UpID");
-        materials.nameField = QStringLiteral("TMCNm");
-        materials.folderField = QStringLiteral("IsFld");
-        materials.classField = QStringLiteral("ClsID");
+        books::TreeBook materials = data::ReferenceBooksArea::materialsTree();
         materials.title = QStringLiteral("Справочник: <ТМЦ>");
         materials.fieldNames = {"TMCArt", "TMCNm", "Dsc", "luUnt", "Ratio"};
         materials.captions = {"Артикул", "Наименование", "Примечания", "Ед. изм.", "Коэффициент"};
         materials.editable = true;
 
-        books::TreeBook works;
-        works.table = QStringLiteral("Wrk");
-        works.keyField = QStringLiteral("WrkID");
-        works.parentField = QStringLiteral("UpID");
-        works.nameField = QStringLiteral("WrkNm");
-        works.folderField = QStringLiteral("IsFld");
+        books::TreeBook works = data::ReferenceBooksArea::worksTree();
         works.title = QStringLiteral("Справочник: <Работы>");
         works.fieldNames = {"WrkArt", "WrkNm", "WrkPrc"};
         works.captions = {"Артикул", "Наименование", "Цена"};
         works.editable = true;
 
         return std::vector<TreeBookEntry>{
-            {BookId::Materials, &data::TDM::tbTMC, materials, &data::TDM::MatImgDir},
-            {BookId::Works, &data::TDM::tbWrk, works, &data::TDM::WrkImgDir},
+            {BookId::Materials, &data::ReferenceBooksArea::tbTMC, materials, &data::TDM::MatImgDir},
+            {BookId::Works, &data::ReferenceBooksArea::tbWrk, works, &data::TDM::WrkImgDir},
         };
     }();
     return entries;
@@ -96,14 +85,15 @@ const std::vector<TreeBookEntry>& treeBooks() {
 
 void TReferenceBooks::showFlatBook(BookId id) {
     const FlatBook& book = bookOf(flatBooks(), id);
-    m_flatWindow.ShowHdBk(&(m_dm.*book.table), book.fieldNames, book.captions, book.title, book.keyField);
+    m_flatWindow.ShowHdBk(&(m_dm.books.*book.table), book.fieldNames, book.captions, book.title,
+                          book.keyField);
 }
 
 int TReferenceBooks::showTreeBook(BookId id, int preselect) {
     const TreeBookEntry& entry = bookOf(treeBooks(), id);
     books::TreeBook book = entry.book;
     book.pictureFolder = m_dm.*entry.pictureFolder;
-    return m_treeWindow.ShowTreeHB(m_dm.*entry.dataSet, book, preselect);
+    return m_treeWindow.ShowTreeHB(m_dm.books.*entry.dataSet, book, preselect);
 }
 
 TReferenceBooks::TReferenceBooks(QWidget* mainWindow, data::TDM& dm, TfrmHdBk& flatWindow,

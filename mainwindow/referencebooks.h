@@ -20,7 +20,7 @@ enum class BookId { Self, Clients, ItemTypes, Makers, Services, Units, Materials
 // A book shown in the flat reference-book window: its table of the data module, title, columns and key.
 struct FlatBook {
     BookId id;
-    data::THZTable data::TDM::*table;
+    data::THZTable data::ReferenceBooksArea::*table;
     QString title;
     QStringList fieldNames;
     QStringList captions;
@@ -31,7 +31,7 @@ struct FlatBook {
 // whose picture folder is the data module's folder named here.
 struct TreeBookEntry {
     BookId id;
-    data::THZTable data::TDM::*dataSet;
+    data::THZTable data::ReferenceBooksArea::*dataSet;
     books::TreeBook book;
     QString data::TDM::*pictureFolder;
 };

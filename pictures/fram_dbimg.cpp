@@ -9,6 +9,7 @@
 #include "core/durablefile.h"
 #include "core/errors.h"
 #include "core/reporterrors.h"
+#include "data/referencebook.h"
 #include "db/datasource.h"
 #include "db/picturestore.h"
 
@@ -251,7 +252,7 @@ void TframDBImg::btLoadFotoClick() {
     const QString path = ui::Dialogs::openFileName(QStringLiteral("Pictures (*.jpg *.bmp *.png)"));
     if (path.isEmpty()) return;
     const bool saving = m_dataset->isEditing();
-    data::PostIfEditing(*m_dataset);
+    data::ReferenceBook(*m_dataset, m_keyField).saveRow();
     // A refused save has dropped the row: the picture would land on another one.
     if (saving && m_dataset->postRefused()) return;
     showState(Waiting);

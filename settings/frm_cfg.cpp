@@ -1,7 +1,6 @@
 #include "frm_cfg.h"
 
 #include "controls/dbedit.h"
-#include "core/dialogs.h"
 #include "core/reporterrors.h"
 #include "core/settingsstore.h"
 #include "data/dm.h"
@@ -68,7 +67,7 @@ TfrmCfg::TfrmCfg(data::TDM& dm, QWidget* parent)
     lbNextNumber->setGeometry(kMargin, top, kClientWidth - 2 * kMargin, kClientHeight - top - 4);
 
     edNextDocN->setDataField(QStringLiteral("DocCntr"));
-    edNextDocN->setDataSource(&m_dm.dsCfg);
+    edNextDocN->setDataSource(&m_dm.config.dsCfg);
     for (QLineEdit* edit : {static_cast<QLineEdit*>(edNextDocN), edDocNFmt, edDocNCharCnt})
         connect(edit, &QLineEdit::textChanged, this,
                 [this] { core::reportErrors([this] { showNextNumber(); }); });
@@ -85,14 +84,14 @@ void TfrmCfg::showNextNumber() {
     }
     int digits = edDocNCharCnt->text().trimmed().toInt(&ok);
     if (!ok)
-        digits = m_dm.settingsStore.readInteger(data::NumberingSection, data::NumberDigitsKey,
-                                                data::DefaultNumberDigits);
+        digits = m_dm.config.settingsStore.readInteger(data::NumberingSection, data::NumberDigitsKey,
+                                                       data::DefaultNumberDigits);
     const QString format = edDocNFmt->text();
     if (const QString problem = data::ReceiptNumberFitProblem(format, digits, counter); !problem.isEmpty()) {
         lbNextNumber->setText(problem);
         return;
     }
-    const data::TDM::NumberPreview next = m_dm.previewDocNumber(format, digits, counter);
+    const data::ConfigArea::NumberPreview next = m_dm.config.previewDocNumber(format, digits, counter);
     QString text = QStringLiteral("Следующая квитанция получит номер %1.").arg(next.number);
     const int year = QDate::currentDate().year();
     const QString first = data::FormatReceiptNumber(format, digits, counter, year);
@@ -112,8 +111,8 @@ void TfrmCfg::showEvent(QShowEvent* event) {
 
 void TfrmCfg::FormShow() {
     // Read afresh, so the counter and the formats are the database's current ones.
-    m_dm.LoadSettings(true);
-    const settings::SettingsStore& store = m_dm.settingsStore;
+    m_dm.config.LoadSettings(true);
+    const settings::SettingsStore& store = m_dm.config.settingsStore;
     edDocNFmt->setText(
         store.readString(data::NumberingSection, data::NumberFormatKey, data::DefaultNumberFormat));
     edDocNCharCnt->setText(QString::number(
@@ -122,29 +121,9 @@ void TfrmCfg::FormShow() {
 }
 
 void TfrmCfg::FormClose() {
-    // A counter still being typed belongs to the row that is saved below.
+    // A counter still being typed belongs to the row that is saved.
     edNextDocN->updateRecord();
-    settings::SettingsStore& store = m_dm.settingsStore;
-    bool ok = false;
-    int digits = edDocNCharCnt->text().trimmed().toInt(&ok);
-    // Anything but a whole number keeps the stored number of digits, without a word to the user.
-    if (!ok)
-        digits = store.readInteger(data::NumberingSection, data::NumberDigitsKey, data::DefaultNumberDigits);
-    // A format and digit count whose numbers could not be stored are refused; the stored ones stay.
-    const QVariant counter = m_dm.tbCfg.isActive() && !m_dm.tbCfg.isEmpty()
-                                 ? m_dm.tbCfg.field(QStringLiteral("DocCntr")).value()
-                                 : QVariant();
-    const QString problem =
-        data::ReceiptNumberFitProblem(edDocNFmt->text(), digits, counter.isNull() ? 1 : counter.toLongLong());
-    if (problem.isEmpty()) {
-        store.writeString(data::NumberingSection, data::NumberFormatKey, edDocNFmt->text());
-        if (ok) store.writeInteger(data::NumberingSection, data::NumberDigitsKey, digits);
-    } else {
-        ui::Dialogs::warning(problem + QStringLiteral(" Формат и количество цифр номера не изменены."));
-    }
-    m_dm.SaveSettings();
-    // Without a connection nothing was written above; a changed counter is still posted.
-    data::PostIfEditing(m_dm.tbCfg);
+    m_dm.config.saveNumberingSettings(edDocNFmt->text(), edDocNCharCnt->text());
 }
 
 void TfrmCfg::done(int result) {

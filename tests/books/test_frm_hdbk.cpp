@@ -168,7 +168,7 @@ void TestFrmHdBk::windowAsCreated() {
 }
 
 void TestFrmHdBk::everyShowingRebuildsColumnsAndSearch() {
-    show(m_dm->tbServTp, {"Nm", "Code", "Loss"}, {"Услуга", "Код", "Потери"}, "ServTpID", "", [&] {
+    show(m_dm->books.tbServTp, {"Nm", "Code", "Loss"}, {"Услуга", "Код", "Потери"}, "ServTpID", "", [&] {
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Справочник: <Тест>"));
         QCOMPARE(headers(), (QStringList{"Услуга", "Код", "Потери"}));
         QCOMPARE(m_form->dbg->model()->rowCount(), 4);
@@ -186,14 +186,14 @@ void TestFrmHdBk::everyShowingRebuildsColumnsAndSearch() {
     QCOMPARE(m_form->DtSourc->dataSet(), nullptr);
     QCOMPARE(m_form->ds_lcb->dataSet(), nullptr);
 
-    show(m_dm->tbDvcTp, {"DvcTpNm"}, {"Наименование"}, "DvcTpID", "", [&] {
+    show(m_dm->books.tbDvcTp, {"DvcTpNm"}, {"Наименование"}, "DvcTpID", "", [&] {
         QCOMPARE(headers(), QStringList{"Наименование"});
         QCOMPARE(m_form->pmFind->actions().size(), 1);
         QCOMPARE(m_form->lbFind->text(), QStringLiteral("Быстрый поиск по  <Наименование>"));
         QCOMPARE(searchEntries(), (QStringList{"Кольцо", "Серьги", "Цепочка"}));
     });
 
-    show(m_dm->tbDvcTp, {}, {}, "DvcTpID", "", [&] {
+    show(m_dm->books.tbDvcTp, {}, {}, "DvcTpID", "", [&] {
         QCOMPARE(headers(), QStringList{});
         QVERIFY(m_form->pmFind->actions().isEmpty());
         QVERIFY(!m_form->lbFind->isVisible() && !m_form->lbFind1->isVisible() &&
@@ -243,9 +243,9 @@ void TestFrmHdBk::selectionResult() {
     QFETCH(QString, how);
     QFETCH(QString, expected);
     const QVariant result =
-        show(m_dm->tbClnt, {"Nm", "INN"}, {"Наим./ФИО", "ИНН"}, "ClntID", selectField, [&] {
+        show(m_dm->books.tbClnt, {"Nm", "INN"}, {"Наим./ФИО", "ИНН"}, "ClntID", selectField, [&] {
             QVERIFY(m_form->pnlBtn->isVisible());
-            QVERIFY(m_dm->tbClnt.locate("Nm", customer));
+            QVERIFY(m_dm->books.tbClnt.locate("Nm", customer));
             if (how == "ok") {
                 QTest::mouseClick(m_form->btOk, Qt::LeftButton);
             } else if (how == "cancel") {
@@ -256,7 +256,7 @@ void TestFrmHdBk::selectionResult() {
                 QTest::keyClick(m_form->dbg, Qt::Key_Escape);
             } else {
                 QAbstractItemView* grid = m_form->dbg;
-                const QRect cell = grid->visualRect(grid->model()->index(m_dm->tbClnt.recNo(), 0));
+                const QRect cell = grid->visualRect(grid->model()->index(m_dm->books.tbClnt.recNo(), 0));
                 QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
             }
             QTRY_VERIFY(!m_form->isVisible());
@@ -268,7 +268,7 @@ void TestFrmHdBk::selectionResult() {
 }
 
 void TestFrmHdBk::browsingModeReturnsZeroAndStaysOnDoubleClick() {
-    const QVariant result = show(m_dm->tbDvcTp, {"DvcTpNm"}, {"Наименование"}, "DvcTpID", "", [&] {
+    const QVariant result = show(m_dm->books.tbDvcTp, {"DvcTpNm"}, {"Наименование"}, "DvcTpID", "", [&] {
         QVERIFY(!m_form->pnlBtn->isVisible());
         QAbstractItemView* grid = m_form->dbg;
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
@@ -282,20 +282,21 @@ void TestFrmHdBk::browsingModeReturnsZeroAndStaysOnDoubleClick() {
 // A new row, typed into and left in insert state, is saved when the window closes; in selection mode
 // the result is its new key.
 void TestFrmHdBk::addedRowIsSavedOnClose() {
-    const QVariant key = show(m_dm->tbClnt, {"Nm", "INN"}, {"Наим./ФИО", "ИНН"}, "ClntID", "ClntID", [&] {
-        QTest::mouseClick(m_form->btAdd, Qt::LeftButton);
-        QCOMPARE(m_dm->tbClnt.state(), DatasetState::Insert);
-        QCOMPARE(m_dm->tbClnt.recordCount(), 3);
-        QVERIFY(m_form->dbg->hasFocus());
-        typeInCell(0, "Сидоров");
-        QTest::mouseClick(m_form->btOk, Qt::LeftButton);
-    });
+    const QVariant key =
+        show(m_dm->books.tbClnt, {"Nm", "INN"}, {"Наим./ФИО", "ИНН"}, "ClntID", "ClntID", [&] {
+            QTest::mouseClick(m_form->btAdd, Qt::LeftButton);
+            QCOMPARE(m_dm->books.tbClnt.state(), DatasetState::Insert);
+            QCOMPARE(m_dm->books.tbClnt.recordCount(), 3);
+            QVERIFY(m_form->dbg->hasFocus());
+            typeInCell(0, "Сидоров");
+            QTest::mouseClick(m_form->btOk, Qt::LeftButton);
+        });
     QCOMPARE(key, stored("SELECT ClntID FROM Clnt WHERE Nm = 'Сидоров'"));
     QVERIFY(key.toInt() > 0);
-    QCOMPARE(m_dm->tbClnt.state(), DatasetState::Browse);
+    QCOMPARE(m_dm->books.tbClnt.state(), DatasetState::Browse);
 
     // Browsing mode, closed with the close icon while the editor is still open.
-    show(m_dm->tbDvcTp, {"DvcTpNm"}, {"Наименование"}, "DvcTpID", "", [&] {
+    show(m_dm->books.tbDvcTp, {"DvcTpNm"}, {"Наименование"}, "DvcTpID", "", [&] {
         QTest::mouseClick(m_form->btAdd, Qt::LeftButton);
         typeInCell(0, "Браслет");
         m_form->close();
@@ -306,16 +307,17 @@ void TestFrmHdBk::addedRowIsSavedOnClose() {
 // Leaving the grid drops a new row nobody typed into; it is never saved as an empty row.
 void TestFrmHdBk::untouchedNewRowIsNotKept() {
     for (const bool closeIcon : {false, true}) {
-        const QVariant result = show(m_dm->tbDvcTp, {"DvcTpNm"}, {"Наименование"}, "DvcTpID", "DvcTpID", [&] {
-            QVERIFY(m_dm->tbDvcTp.locate("DvcTpNm", QStringLiteral("Цепочка")));
-            QTest::mouseClick(m_form->btAdd, Qt::LeftButton);
-            QCOMPARE(m_dm->tbDvcTp.state(), DatasetState::Insert);
-            if (closeIcon)
-                m_form->close();
-            else
-                QTest::mouseClick(m_form->btOk, Qt::LeftButton);
-        });
-        QCOMPARE(m_dm->tbDvcTp.state(), DatasetState::Browse);
+        const QVariant result =
+            show(m_dm->books.tbDvcTp, {"DvcTpNm"}, {"Наименование"}, "DvcTpID", "DvcTpID", [&] {
+                QVERIFY(m_dm->books.tbDvcTp.locate("DvcTpNm", QStringLiteral("Цепочка")));
+                QTest::mouseClick(m_form->btAdd, Qt::LeftButton);
+                QCOMPARE(m_dm->books.tbDvcTp.state(), DatasetState::Insert);
+                if (closeIcon)
+                    m_form->close();
+                else
+                    QTest::mouseClick(m_form->btOk, Qt::LeftButton);
+            });
+        QCOMPARE(m_dm->books.tbDvcTp.state(), DatasetState::Browse);
         QCOMPARE(stored("SELECT count(*) FROM DvcTp").toInt(), 3);
         // The row that was current before the insert is the one chosen.
         QCOMPARE(result.toInt(), closeIcon ? 0 : 3);
@@ -323,8 +325,8 @@ void TestFrmHdBk::untouchedNewRowIsNotKept() {
 }
 
 void TestFrmHdBk::deleteAsksFirst() {
-    show(m_dm->tbDvcTp, {"DvcTpNm"}, {"Наименование"}, "DvcTpID", "", [&] {
-        QVERIFY(m_dm->tbDvcTp.locate("DvcTpNm", QStringLiteral("Цепочка")));
+    show(m_dm->books.tbDvcTp, {"DvcTpNm"}, {"Наименование"}, "DvcTpID", "", [&] {
+        QVERIFY(m_dm->books.tbDvcTp.locate("DvcTpNm", QStringLiteral("Цепочка")));
         m_dialogs->answer(Dlg::No);
         QTest::mouseClick(m_form->btDel, Qt::LeftButton);
         QCOMPARE(m_dialogs->count(), 1);
@@ -332,21 +334,21 @@ void TestFrmHdBk::deleteAsksFirst() {
         QCOMPARE(question.text, QStringLiteral("Удалить запись ?"));
         QCOMPARE(question.kind, Dlg::Kind::Warning);
         QCOMPARE(question.buttons, Dlg::Yes | Dlg::No);
-        QCOMPARE(m_dm->tbDvcTp.recordCount(), 3);
+        QCOMPARE(m_dm->books.tbDvcTp.recordCount(), 3);
 
         // Ctrl+Del in the grid asks the same.
         m_dialogs->answer(Dlg::Yes);
         m_form->dbg->setFocus();
         QTest::keyClick(m_form->dbg, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(m_dialogs->texts(), (QStringList{"Удалить запись ?", "Удалить запись ?"}));
-        QCOMPARE(m_dm->tbDvcTp.recordCount(), 2);
+        QCOMPARE(m_dm->books.tbDvcTp.recordCount(), 2);
         QCOMPARE(m_form->dbg->model()->rowCount(), 2);
         QVERIFY(m_form->isVisible());
     });
     QCOMPARE(stored("SELECT count(*) FROM DvcTp WHERE DvcTpNm = 'Цепочка'").toInt(), 0);
 
     // An empty table: the question, then nothing.
-    show(m_dm->tbBrnd, {"BrndNm"}, {"Наименование"}, "BrndID", "", [&] {
+    show(m_dm->books.tbBrnd, {"BrndNm"}, {"Наименование"}, "BrndID", "", [&] {
         m_dialogs->clear();
         m_dialogs->answer(Dlg::Yes);
         QTest::mouseClick(m_form->btDel, Qt::LeftButton);
@@ -361,7 +363,7 @@ void TestFrmHdBk::refusedDeleteSaysWhatUsesTheRow() {
     m_tmp->raw().exec("INSERT INTO Dvc (N, LSts, DvcTp) VALUES ('19-0002', 1, 2), ('19-0003', 1, 2)");
     Table plain(&m_dm->DB, QStringLiteral("tbPlain"), QStringLiteral("DvcTp"));
     plain.open();
-    for (Dataset* ds : std::initializer_list<Dataset*>{&m_dm->tbDvcTp, &plain}) {
+    for (Dataset* ds : std::initializer_list<Dataset*>{&m_dm->books.tbDvcTp, &plain}) {
         m_dialogs->clear();
         show(*ds, {"DvcTpNm"}, {"Наименование"}, "DvcTpID", "", [&] {
             QVERIFY(ds->locate("DvcTpNm", QStringLiteral("Серьги")));
@@ -389,10 +391,10 @@ void TestFrmHdBk::refusedDeleteSaysWhatUsesTheRow() {
 }
 
 void TestFrmHdBk::ownDetailsAreEditedButNeverAddedOrDeleted() {
-    show(m_dm->tbSelf, {"Nm", "WWW"}, {"Наим./ФИО", "WWW"}, "ClntID", "", [&] {
+    show(m_dm->books.tbSelf, {"Nm", "WWW"}, {"Наим./ФИО", "WWW"}, "ClntID", "", [&] {
         QCOMPARE(m_form->dbg->model()->rowCount(), 1);
         QTest::mouseClick(m_form->btAdd, Qt::LeftButton);
-        QCOMPARE(m_dm->tbSelf.state(), DatasetState::Browse);
+        QCOMPARE(m_dm->books.tbSelf.state(), DatasetState::Browse);
         QCOMPARE(m_form->dbg->model()->rowCount(), 1);
         m_dialogs->answer(Dlg::Yes);
         QTest::mouseClick(m_form->btDel, Qt::LeftButton);
@@ -407,11 +409,11 @@ void TestFrmHdBk::ownDetailsAreEditedButNeverAddedOrDeleted() {
 
 void TestFrmHdBk::quickSearchOnDataColumns() {
     // Browsing: the list offers the shown table's rows keyed by its key field; choosing moves the grid.
-    show(m_dm->tbServTp, {"Nm", "Code"}, {"Услуга", "Код"}, "ServTpID", "", [&] {
+    show(m_dm->books.tbServTp, {"Nm", "Code"}, {"Услуга", "Код"}, "ServTpID", "", [&] {
         QCOMPARE(m_form->lcbHdBkFind->keyField(), QStringLiteral("ServTpID"));
-        QCOMPARE(m_form->ds_lcb->dataSet(), &m_dm->tbServTp);
+        QCOMPARE(m_form->ds_lcb->dataSet(), &m_dm->books.tbServTp);
         chooseInList("Чистка");
-        QCOMPARE(m_dm->tbServTp.field("Nm").asString(), QStringLiteral("Чистка"));
+        QCOMPARE(m_dm->books.tbServTp.field("Nm").asString(), QStringLiteral("Чистка"));
         QCOMPARE(m_form->lcbHdBkFind->keyValue().toInt(), 3);
         QVERIFY(m_form->dbg->hasFocus());
 
@@ -427,23 +429,23 @@ void TestFrmHdBk::quickSearchOnDataColumns() {
         QVERIFY(m_form->lcbHdBkFind->hasFocus());
         // Typing in the closed box jumps as well.
         typeText(m_form->lcbHdBkFind, "Г");
-        QCOMPARE(m_dm->tbServTp.field("Nm").asString(), QStringLiteral("Гравировка"));
+        QCOMPARE(m_dm->books.tbServTp.field("Nm").asString(), QStringLiteral("Гравировка"));
     });
     // Selecting: the list is keyed by the selection field.
-    show(m_dm->tbServTp, {"Nm"}, {"Услуга"}, "ServTpID", "Code", [&] {
+    show(m_dm->books.tbServTp, {"Nm"}, {"Услуга"}, "ServTpID", "Code", [&] {
         QCOMPARE(m_form->lcbHdBkFind->keyField(), QStringLiteral("Code"));
         chooseInList("Изготовление");
-        QCOMPARE(m_dm->tbServTp.field("ServTpID").asInteger(), 2);
+        QCOMPARE(m_dm->books.tbServTp.field("ServTpID").asInteger(), 2);
     });
 }
 
 // A lookup column is searched in the looked-up table; the grid goes to the first row with that key.
 void TestFrmHdBk::quickSearchOnLookupColumn() {
-    Dataset& tmc = m_dm->tbTMC;
+    Dataset& tmc = m_dm->books.tbTMC;
     show(tmc, {"TMCNm", "luUnt"}, {"Наименование", "Ед. изм."}, "TMCID", "", [&] {
         QVERIFY(tmc.locate("TMCNm", QStringLiteral("Бриллиант")));
         m_form->pmFind->actions()[1]->trigger();
-        QCOMPARE(m_form->ds_lcb->dataSet(), &m_dm->tbUnt);
+        QCOMPARE(m_form->ds_lcb->dataSet(), &m_dm->books.tbUnt);
         QCOMPARE(m_form->lcbHdBkFind->keyField(), QStringLiteral("UntID"));
         QCOMPARE(searchEntries(), (QStringList{"г", "шт"}));
         chooseInList("шт");
@@ -472,7 +474,7 @@ void TestFrmHdBk::quickSearchOnCalculatedColumn() {
 
 // A column whose field the dataset does not have shows nothing and offers an empty search.
 void TestFrmHdBk::quickSearchOnUnknownField() {
-    show(m_dm->tbDvcTp, {"DvcTpNm", "NoSuchField"}, {"Наименование", "Нет"}, "DvcTpID", "", [&] {
+    show(m_dm->books.tbDvcTp, {"DvcTpNm", "NoSuchField"}, {"Наименование", "Нет"}, "DvcTpID", "", [&] {
         QCOMPARE(headers(), (QStringList{"Наименование", "Нет"}));
         m_form->pmFind->actions()[1]->trigger();
         QCOMPARE(m_form->lbFind->text(), QStringLiteral("Быстрый поиск по  <Нет>"));
@@ -496,7 +498,7 @@ void TestFrmHdBk::typingReachesTheRow_data() {
 void TestFrmHdBk::typingReachesTheRow() {
     QFETCH(QString, command);
     QFETCH(bool, kept);
-    Dataset& clnt = m_dm->tbClnt;
+    Dataset& clnt = m_dm->books.tbClnt;
     show(clnt, {"Nm", "INN"}, {"Наим./ФИО", "ИНН"}, "ClntID", "ClntID", [&] {
         QVERIFY(clnt.locate("Nm", QStringLiteral("Иванов")));
         typeInCell(1, "7702");
@@ -534,9 +536,9 @@ void TestFrmHdBk::typingReachesTheRow() {
 void TestFrmHdBk::untypedLongTextIsKept() {
     const QString longName = QString(100000, QChar(0x0416)) + QStringLiteral("конец");
     m_tmp->raw().exec("UPDATE Clnt SET Nm = :n WHERE INN = '7701'", {{"n", longName}});
-    m_dm->tbClnt.refresh();
-    show(m_dm->tbClnt, {"Nm", "INN"}, {"Наим./ФИО", "ИНН"}, "ClntID", "", [&] {
-        QVERIFY(m_dm->tbClnt.locate("INN", QStringLiteral("7701")));
+    m_dm->books.tbClnt.refresh();
+    show(m_dm->books.tbClnt, {"Nm", "INN"}, {"Наим./ФИО", "ИНН"}, "ClntID", "", [&] {
+        QVERIFY(m_dm->books.tbClnt.locate("INN", QStringLiteral("7701")));
         m_form->dbg->setFocus();
         m_form->dbg->setSelectedColumn(0);
         m_form->dbg->setEditorMode(true);
@@ -544,7 +546,7 @@ void TestFrmHdBk::untypedLongTextIsKept() {
         m_form->close();
     });
     QCOMPARE(stored("SELECT Nm FROM Clnt WHERE INN = '7701'").toString(), longName);
-    QCOMPARE(m_dm->tbClnt.state(), DatasetState::Browse);
+    QCOMPARE(m_dm->books.tbClnt.state(), DatasetState::Browse);
 }
 
 QTEST_MAIN(TestFrmHdBk)

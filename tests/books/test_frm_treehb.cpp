@@ -99,7 +99,7 @@ private:
     int show(const std::function<int()>& call, const std::function<void()>& inside);
     QTreeWidgetItem* node(int key) const { return m_form->nodeOf(key); }
     int currentFolder() const { return TfrmTreeHB::nodeKey(m_form->tv->currentItem()); }
-    int currentKey() const { return m_dm->tbTMC.field("TMCID").asInteger(); }
+    int currentKey() const { return m_dm->books.tbTMC.field("TMCID").asInteger(); }
     // The names the grid shows, in order.
     QStringList gridNames() const;
     // Makes the row with the key current in the grid (its folder selected first).
@@ -109,8 +109,8 @@ private:
     QVariant stored(const QString& sql) { return m_tmp->raw().scalar(sql); }
     // A value of a row as the materials dataset holds it, whatever its filter shows.
     QVariant held(int key, const QString& field) const {
-        const data::Row* row = m_dm->tbTMC.findStoredRow("TMCID", key);
-        return row ? m_dm->tbTMC.storedValue(*row, m_dm->tbTMC.field(field)) : QVariant();
+        const data::Row* row = m_dm->books.tbTMC.findStoredRow("TMCID", key);
+        return row ? m_dm->books.tbTMC.storedValue(*row, m_dm->books.tbTMC.field(field)) : QVariant();
     }
 
     std::unique_ptr<TempDatabase> m_tmp;
@@ -171,7 +171,7 @@ int TestFrmTreeHB::showMaterials(int preselect, const std::function<void()>& ins
             book.captions = MaterialCaptions;
             book.editable = editable == 1;
             book.pictureFolder = m_tmp->dir();
-            return m_form->ShowTreeHB(m_dm->tbTMC, book, preselect);
+            return m_form->ShowTreeHB(m_dm->books.tbTMC, book, preselect);
         },
         inside);
 }
@@ -188,7 +188,7 @@ void TestFrmTreeHB::goToRow(int key) {
     const int folder =
         m_tmp->raw().scalar(QStringLiteral("SELECT UpID FROM TMC WHERE TMCID = %1").arg(key)).toInt();
     m_form->tv->setCurrentItem(node(folder));
-    QVERIFY(m_dm->tbTMC.locate("TMCID", key));
+    QVERIFY(m_dm->books.tbTMC.locate("TMCID", key));
 }
 
 void TestFrmTreeHB::dropOn(QTreeWidgetItem* target) {
@@ -263,7 +263,7 @@ void TestFrmTreeHB::opensTheTreeAndFiltersTheGrid() {
 
 void TestFrmTreeHB::bookWithoutFolders() {
     m_tmp->raw().exec("INSERT INTO Wrk (WrkID, WrkNm, WrkPrc, UpID, IsFld) VALUES (1, 'Пайка', 150, 0, 0)");
-    m_dm->tbWrk.refresh();
+    m_dm->books.tbWrk.refresh();
     const int result = show(
         [&] {
             books::TreeBook book;
@@ -276,7 +276,7 @@ void TestFrmTreeHB::bookWithoutFolders() {
             book.fieldNames = {"WrkArt", "WrkNm", "WrkPrc"};
             book.captions = {"Артикул", "Наименование", "Цена"};
             book.editable = true;
-            return m_form->ShowTreeHB(m_dm->tbWrk, book, -1);
+            return m_form->ShowTreeHB(m_dm->books.tbWrk, book, -1);
         },
         [this] {
             QCOMPARE(m_form->tv->topLevelItemCount(), 1);
@@ -306,7 +306,7 @@ void TestFrmTreeHB::preselection() {
     const int result = showMaterials(preselect, [&] {
         QCOMPARE(currentFolder(), folder);
         QCOMPARE(currentKey(), row);
-        QCOMPARE(m_form->dbg->currentIndex().row(), m_dm->tbTMC.recNo());
+        QCOMPARE(m_form->dbg->currentIndex().row(), m_dm->books.tbTMC.recNo());
         QVERIFY(m_form->pnlBtn->isVisible());
     });
     QCOMPARE(result, 0); // closed without a choice
@@ -321,12 +321,12 @@ void TestFrmTreeHB::selectionResultAndPosition() {
     });
     QCOMPARE(result, 11);
     QCOMPARE(currentKey(), 11);
-    QCOMPARE(m_dm->tbTMC.filtered(), false);
-    QCOMPARE(m_dm->tbTMC.recordCount(), 11);
+    QCOMPARE(m_dm->books.tbTMC.filtered(), false);
+    QCOMPARE(m_dm->books.tbTMC.recordCount(), 11);
 
     // A double-click chooses as OK does; Cancel chooses nothing.
     result = showMaterials(12, [this] {
-        const QModelIndex cell = m_form->dbg->model()->index(m_dm->tbTMC.recNo(), 2);
+        const QModelIndex cell = m_form->dbg->model()->index(m_dm->books.tbTMC.recNo(), 2);
         QTest::mouseDClick(m_form->dbg->viewport(), Qt::LeftButton, {},
                            m_form->dbg->visualRect(cell).center());
     });
@@ -384,7 +384,8 @@ void TestFrmTreeHB::folderCreateAndRename() {
         QCoreApplication::processEvents(); // the edit ends a moment after the key
         QCOMPARE(created->text(0), typed);
         QCOMPARE(stored(QString("SELECT TMCNm FROM TMC WHERE TMCID = %1").arg(key)).toString(), typed);
-        QCOMPARE(data::TreeFullName(key, m_dm->tbTMC, "TMCNm", "TMCID", "UpID"), "ДМ->Золото->" + typed);
+        QCOMPARE(data::TreeFullName(key, m_dm->books.tbTMC, "TMCNm", "TMCID", "UpID"),
+                 "ДМ->Золото->" + typed);
         QCOMPARE(stored("SELECT COUNT(*) FROM TMC").toInt(), 12);
     });
 }
@@ -459,12 +460,12 @@ void TestFrmTreeHB::folderIsNeverMovedBelowItself() {
 
         // And back under ДМ, but never under its own sub-folder: the tree stays a tree.
         m_form->tv->setCurrentItem(node(2));
-        QVERIFY(m_dm->tbTMC.locate("TMCID", 6));
+        QVERIFY(m_dm->books.tbTMC.locate("TMCID", 6));
         dropOn(node(7));
         QCOMPARE(m_dialogs->count(), 1);
         QCOMPARE(stored("SELECT UpID FROM TMC WHERE TMCID = 6").toInt(), 2);
         QCOMPARE(stored("SELECT UpID FROM TMC WHERE TMCID = 7").toInt(), 6);
-        QCOMPARE(data::TreeFullName(7, m_dm->tbTMC, "TMCNm", "TMCID", "UpID"),
+        QCOMPARE(data::TreeFullName(7, m_dm->books.tbTMC, "TMCNm", "TMCID", "UpID"),
                  QStringLiteral("ДК->Серебро->Серебро 925"));
     });
 }
@@ -475,15 +476,15 @@ void TestFrmTreeHB::gridRulesForFolders() {
     showMaterials(-1, [this] {
         // A folder is not renamed in the grid.
         goToRow(4);
-        m_form->dbg->setCurrentIndex(m_form->dbg->model()->index(m_dm->tbTMC.recNo(), 2));
+        m_form->dbg->setCurrentIndex(m_form->dbg->model()->index(m_dm->books.tbTMC.recNo(), 2));
         m_form->dbg->setFocus();
         QTest::keyClicks(m_form->dbg, "X");
         QTest::keyClick(m_form->dbg->focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
         QCOMPARE(m_dialogs->texts(),
                  QStringList{"Для переименования папки воспользуйтесь контекстным меню дерева папок."});
-        QCOMPARE(m_dm->tbTMC.state(), data::DatasetState::Browse);
-        QCOMPARE(m_dm->tbTMC.field("TMCNm").asString(), QStringLiteral("Золото"));
+        QCOMPARE(m_dm->books.tbTMC.state(), data::DatasetState::Browse);
+        QCOMPARE(m_dm->books.tbTMC.field("TMCNm").asString(), QStringLiteral("Золото"));
         m_dialogs->clear();
 
         // Nor deleted there.
@@ -499,15 +500,15 @@ void TestFrmTreeHB::elementAddAndDelete() {
         // A new row is an element of the shown folder.
         m_form->tv->setCurrentItem(node(5));
         m_form->btAdd->click();
-        QCOMPARE(m_dm->tbTMC.state(), data::DatasetState::Insert);
+        QCOMPARE(m_dm->books.tbTMC.state(), data::DatasetState::Insert);
         QCOMPARE(m_form->dbg->currentIndex().column(), 1);
-        m_dm->tbTMC.field("TMCNm").setValue(QStringLiteral("Серьги"));
+        m_dm->books.tbTMC.field("TMCNm").setValue(QStringLiteral("Серьги"));
         m_form->tv->setCurrentItem(node(4)); // leaving the folder saves the row into it
         QCOMPARE(stored("SELECT IsFld FROM TMC WHERE TMCNm = 'Серьги'").toInt(), 0);
         QCOMPARE(stored("SELECT UpID FROM TMC WHERE TMCNm = 'Серьги'").toInt(), 5);
 
         // An element goes only after a yes.
-        QVERIFY(m_dm->tbTMC.locate("TMCID", 11));
+        QVERIFY(m_dm->books.tbTMC.locate("TMCID", 11));
         m_dialogs->answer(ui::Dialogs::No);
         m_form->btDel->click();
         QCOMPARE(m_dialogs->texts(), QStringList{"Удалить <Лом> ?"});
@@ -561,11 +562,11 @@ void TestFrmTreeHB::readOnlyBook() {
             QVERIFY(!m_form->miNewNode->isEnabled() && !m_form->miRenNode->isEnabled() &&
                     !m_form->miDelNode->isEnabled());
             // Whatever reaches the dataset is refused without a word.
-            QVERIFY_THROWS_EXCEPTION(data::AbortError, m_dm->tbTMC.insert());
-            QVERIFY(m_dm->tbTMC.locate("TMCID", 13));
-            QVERIFY_THROWS_EXCEPTION(data::AbortError, m_dm->tbTMC.remove());
-            QVERIFY_THROWS_EXCEPTION(data::AbortError, m_dm->tbTMC.edit());
-            QCOMPARE(m_dm->tbTMC.state(), data::DatasetState::Browse);
+            QVERIFY_THROWS_EXCEPTION(data::AbortError, m_dm->books.tbTMC.insert());
+            QVERIFY(m_dm->books.tbTMC.locate("TMCID", 13));
+            QVERIFY_THROWS_EXCEPTION(data::AbortError, m_dm->books.tbTMC.remove());
+            QVERIFY_THROWS_EXCEPTION(data::AbortError, m_dm->books.tbTMC.edit());
+            QCOMPARE(m_dm->books.tbTMC.state(), data::DatasetState::Browse);
             goToRow(11);
             std::unique_ptr<QMimeData> mime(m_form->dbg->OnStartDrag());
             QVERIFY(!mime);
@@ -575,7 +576,7 @@ void TestFrmTreeHB::readOnlyBook() {
 }
 
 void TestFrmTreeHB::handlersAndFilterRestored() {
-    Dataset& tb = m_dm->tbTMC;
+    Dataset& tb = m_dm->books.tbTMC;
     int ownScrolls = 0, ownPosts = 0;
     const core::Subscription scrolls = tb.AfterScroll.subscribe([&](Dataset&) { ++ownScrolls; });
     const core::Subscription posts = tb.BeforePost.subscribe([&](Dataset&) { ++ownPosts; });
@@ -608,7 +609,7 @@ void TestFrmTreeHB::handlersAndFilterRestored() {
 }
 
 void TestFrmTreeHB::everyListenerRunsUnderTheRules() {
-    Dataset& tb = m_dm->tbTMC;
+    Dataset& tb = m_dm->books.tbTMC;
     QStringList log;
     std::vector<core::Subscription> listening;
     for (const QString& who : {QStringLiteral("first"), QStringLiteral("second")}) {
@@ -637,7 +638,7 @@ void TestFrmTreeHB::everyListenerRunsUnderTheRules() {
 }
 
 void TestFrmTreeHB::refusedNamesChangeNothing() {
-    Dataset& tb = m_dm->tbTMC;
+    Dataset& tb = m_dm->books.tbTMC;
     const int result = showMaterials(
         10, [] { QFAIL("the window must not open"); }, 1, QStringLiteral("TMC; DROP TABLE TMC"));
     QCOMPARE(result, 0);
@@ -670,7 +671,7 @@ void TestFrmTreeHB::columnCheckBoxesAndSorting() {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
         QCOMPARE(gridNames(), (QStringList{"ДК", "ДМ", "Заготовка", "Изделия"}));
-        QCOMPARE(m_dm->tbTMC.recNo(), 0);
+        QCOMPARE(m_dm->books.tbTMC.recNo(), 0);
         QVERIFY(m_form->dbg->columnColor(2).isValid() && !m_form->dbg->columnColor(1).isValid());
         QVERIFY(header->isSortIndicatorShown());
         QCOMPARE(header->sortIndicatorSection(), 2);
@@ -744,7 +745,7 @@ void TestFrmTreeHB::typingReachesTheRow() {
         } else if (command == "up") {
             m_form->btUp->click();
         } else if (command == "another row") {
-            const int other = m_dm->tbTMC.findRow("TMCID", 5);
+            const int other = m_dm->books.tbTMC.findRow("TMCID", 5);
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                               grid->visualRect(grid->model()->index(other, 1)).center());
             QCOMPARE(currentKey(), 5);

@@ -71,7 +71,7 @@ private slots:
 
 private:
     void focusName();
-    QString currentName() const { return m_dm->tbClnt.field("Nm").asString(); }
+    QString currentName() const { return m_dm->books.tbClnt.field("Nm").asString(); }
 
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -106,7 +106,7 @@ void TestLookupEdit::init() {
         {&m_nm, "Nm"}, {&m_adr, "Adr"}, {&m_tel, "Tel"}};
     for (const auto& [edit, display] : edits) {
         *edit = new TOrvelDBLookupEdit(m_window.get());
-        (*edit)->setLookupSource(&m_dm->dsClnt);
+        (*edit)->setLookupSource(&m_dm->books.dsClnt);
         (*edit)->setLookupField("ClntID");
         (*edit)->setLookupDisplay(display);
         (*edit)->setButtonWidth(14);
@@ -264,8 +264,8 @@ void TestLookupEdit::typingSearchesAfterThePause() {
     QCOMPARE(m_keyChanges, 1);
     QCOMPARE(m_nm->popupVisible(), !row.isEmpty());
     if (row.isEmpty()) return;
-    QCOMPARE(m_dm->tbClnt.field(display).asString(), row);
-    QCOMPARE(m_nm->popUpForm()->grid()->currentIndex().row(), m_dm->tbClnt.recNo());
+    QCOMPARE(m_dm->books.tbClnt.field(display).asString(), row);
+    QCOMPARE(m_nm->popUpForm()->grid()->currentIndex().row(), m_dm->books.tbClnt.recNo());
     QVERIFY(m_nm->edit()->hasFocus());
 }
 
@@ -324,8 +324,8 @@ void TestLookupEdit::filterFeature() {
     QCOMPARE(m_nm->popupVisible(), !rows.isEmpty());
     if (!rows.isEmpty()) {
         QStringList shown;
-        for (int i = 0; i < m_dm->tbClnt.recordCount(); ++i)
-            shown << m_dm->tbClnt.valueAt(i, m_dm->tbClnt.field("Nm")).toString();
+        for (int i = 0; i < m_dm->books.tbClnt.recordCount(); ++i)
+            shown << m_dm->books.tbClnt.valueAt(i, m_dm->books.tbClnt.field("Nm")).toString();
         QCOMPARE(shown, rows);
         QCOMPARE(m_nm->popUpForm()->grid()->model()->rowCount(), rows.size());
         QCOMPARE(currentName(), current);
@@ -333,34 +333,34 @@ void TestLookupEdit::filterFeature() {
         QVERIFY(!m_nm->popupVisible());
     }
     // Closed, the list gives the customer book all its rows back (and never the workshop's own).
-    QCOMPARE(m_dm->tbClnt.recordCount(), 5);
-    QVERIFY(!m_dm->tbClnt.hasControlFilter());
+    QCOMPARE(m_dm->books.tbClnt.recordCount(), 5);
+    QVERIFY(!m_dm->books.tbClnt.hasControlFilter());
 }
 
 void TestLookupEdit::filterKeepsTheTablesOtherFilters() {
     // A grid's filter on the book stays under the list's and comes back whole when the list closes.
-    const Field& tel = m_dm->tbClnt.field("Tel");
-    m_dm->tbClnt.setControlFilter(
+    const Field& tel = m_dm->books.tbClnt.field("Tel");
+    m_dm->books.tbClnt.setControlFilter(
         [&tel](const Dataset& ds, const Row& row) { return !ds.storedValue(row, tel).isNull(); });
-    QCOMPARE(m_dm->tbClnt.recordCount(), 4);
+    QCOMPARE(m_dm->books.tbClnt.recordCount(), 4);
     m_nm->setUseFilterFeature(true);
     focusName();
     typeText(m_nm->edit(), "иван");
     QVERIFY(searched(m_nm));
-    QCOMPARE(m_dm->tbClnt.recordCount(), 3); // Ёлкин has no phone
+    QCOMPARE(m_dm->books.tbClnt.recordCount(), 3); // Ёлкин has no phone
     m_nm->edit()->selectAll();
     typeText(m_nm->edit(), "и");
     QVERIFY(searched(m_nm));
-    QCOMPARE(m_dm->tbClnt.recordCount(), 3);
+    QCOMPARE(m_dm->books.tbClnt.recordCount(), 3);
     m_other->setFocus();
     QVERIFY(!m_nm->popupVisible());
-    QCOMPARE(m_dm->tbClnt.recordCount(), 4);
-    QVERIFY(m_dm->tbClnt.hasControlFilter());
+    QCOMPARE(m_dm->books.tbClnt.recordCount(), 4);
+    QVERIFY(m_dm->books.tbClnt.hasControlFilter());
 }
 
 void TestLookupEdit::keysOfTheList() {
     m_nm->setDropDownCount(3);
-    m_dm->tbClnt.first();
+    m_dm->books.tbClnt.first();
     focusName();
     auto key = [this](Qt::Key k) { QTest::keyClick(m_nm->edit(), k); };
 
@@ -370,18 +370,18 @@ void TestLookupEdit::keysOfTheList() {
     const int rowHeight = popup->grid()->verticalHeader()->defaultSectionSize();
     QCOMPARE(popup->geometry(),
              QRect(m_nm->mapToGlobal(QPoint(0, m_nm->height())), QSize(m_nm->width(), rowHeight * (3 + 2))));
-    QCOMPARE(m_dm->tbClnt.recNo(), 0);
+    QCOMPARE(m_dm->books.tbClnt.recNo(), 0);
     key(Qt::Key_Down);
-    QCOMPARE(m_dm->tbClnt.recNo(), 1);
+    QCOMPARE(m_dm->books.tbClnt.recNo(), 1);
     key(Qt::Key_PageDown); // DropDownCount - 1 rows
-    QCOMPARE(m_dm->tbClnt.recNo(), 3);
+    QCOMPARE(m_dm->books.tbClnt.recNo(), 3);
     key(Qt::Key_PageDown);
-    QCOMPARE(m_dm->tbClnt.recNo(), 4);
+    QCOMPARE(m_dm->books.tbClnt.recNo(), 4);
     key(Qt::Key_PageUp);
-    QCOMPARE(m_dm->tbClnt.recNo(), 2);
+    QCOMPARE(m_dm->books.tbClnt.recNo(), 2);
     key(Qt::Key_Up);
     key(Qt::Key_Up);
-    QCOMPARE(m_dm->tbClnt.recNo(), 0);
+    QCOMPARE(m_dm->books.tbClnt.recNo(), 0);
     QVERIFY(m_nm->popupVisible());
     key(Qt::Key_Up); // at the first row
     QVERIFY(!m_nm->popupVisible());
@@ -479,7 +479,7 @@ void TestLookupEdit::clickInTheListTakesTheRow() {
     QApplication::sendEvent(m_nm->edit(), &out);
     QVERIFY(m_nm->popupVisible());
 
-    const int row = m_dm->tbClnt.findRow("ClntID", 13);
+    const int row = m_dm->books.tbClnt.findRow("ClntID", 13);
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     QVERIFY(grid->viewport()->rect().contains(cell.center()));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -573,7 +573,7 @@ void TestLookupEdit::boundToAField() {
     DataSource ordersSource(&orders);
     orders.open();
     auto* sts = new TOrvelDBLookupEdit(m_window.get());
-    sts->setLookupSource(&m_dm->dsSts);
+    sts->setLookupSource(&m_dm->books.dsSts);
     sts->setLookupField("StsID");
     sts->setLookupDisplay("StsNm");
     sts->setDataSource(&ordersSource);
@@ -592,12 +592,12 @@ void TestLookupEdit::boundToAField() {
     QTest::keyClick(sts->edit(), Qt::Key_Down);
     QVERIFY(sts->popupVisible());
     QTest::keyClick(sts->edit(), Qt::Key_Down);
-    const int chosen = m_dm->tbSts.field("StsID").asInteger();
+    const int chosen = m_dm->books.tbSts.field("StsID").asInteger();
     QVERIFY(chosen != 4);
     QTest::keyClick(sts->edit(), Qt::Key_Return);
     QCOMPARE(orders.state(), DatasetState::Edit);
     QCOMPARE(orders.field("LSts").asInteger(), chosen);
-    QCOMPARE(sts->text(), m_dm->tbSts.lookup("StsID", chosen, "StsNm").toString());
+    QCOMPARE(sts->text(), m_dm->books.tbSts.lookup("StsID", chosen, "StsNm").toString());
     QCOMPARE(writes, 1);
 
     // Esc while the order is edited puts the status back that the edit replaced.
@@ -610,7 +610,7 @@ void TestLookupEdit::boundToAField() {
     QVERIFY_THROWS_EXCEPTION(DbError, sts->setLookupSource(&ordersSource));
     DataSource secondOnOrders(&orders);
     QVERIFY_THROWS_EXCEPTION(DbError, sts->setLookupSource(&secondOnOrders));
-    QCOMPARE(sts->lookupSource(), &m_dm->dsSts);
+    QCOMPARE(sts->lookupSource(), &m_dm->books.dsSts);
     delete sts;
 }
 

@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
     if (!dm.ConnectDB()) return 3;
     const int count = args[server ? 2 : 1].toInt();
     for (int i = 0; i < count; ++i)
-        std::printf("%s\n", dm.NextDocNumber().value_or(QString()).toUtf8().constData());
+        std::printf("%s\n", dm.config.NextDocNumber().value_or(QString()).toUtf8().constData());
     return 0;
 }

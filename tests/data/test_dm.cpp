@@ -77,13 +77,13 @@ void TestDM::connectsAndOpensEverything() {
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
     for (Dataset* ds : std::initializer_list<Dataset*>{
-             &dm.tbSelf, &dm.tbClnt, &dm.tbDvcTp, &dm.tbBrnd, &dm.tbUnt, &dm.tbTMC, &dm.tbWrk, &dm.tbSts,
-             &dm.orderList.qrLst, &dm.qrDBInfo, &dm.tbServTp, &dm.tbCfg})
+             &dm.books.tbSelf, &dm.books.tbClnt, &dm.books.tbDvcTp, &dm.books.tbBrnd, &dm.books.tbUnt, &dm.books.tbTMC, &dm.books.tbWrk, &dm.books.tbSts,
+             &dm.orderList.qrLst, &dm.config.qrDBInfo, &dm.books.tbServTp, &dm.config.tbCfg})
         QVERIFY2(ds->isActive(), qPrintable(ds->name()));
-    QCOMPARE(dm.tbSelf.recordCount(), 1);
-    QCOMPARE(dm.tbClnt.recordCount(), 0);
-    QCOMPARE(dm.tbTMC.recordCount(), 3);
-    QVERIFY(dm.tbSts.locate("StsID", 1));
+    QCOMPARE(dm.books.tbSelf.recordCount(), 1);
+    QCOMPARE(dm.books.tbClnt.recordCount(), 0);
+    QCOMPARE(dm.books.tbTMC.recordCount(), 3);
+    QVERIFY(dm.books.tbSts.locate("StsID", 1));
 }
 
 void TestDM::connectFailures_data() {
@@ -173,11 +173,11 @@ void TestDM::ownDetailsCannotBeAddedOrDeleted() {
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    QVERIFY_THROWS_EXCEPTION(AbortError, dm.tbSelf.append());
-    QVERIFY_THROWS_EXCEPTION(AbortError, dm.tbSelf.remove());
-    dm.tbSelf.edit();
-    dm.tbSelf.field("INN").setValue("7701234567");
-    dm.tbSelf.post();
+    QVERIFY_THROWS_EXCEPTION(AbortError, dm.books.tbSelf.append());
+    QVERIFY_THROWS_EXCEPTION(AbortError, dm.books.tbSelf.remove());
+    dm.books.tbSelf.edit();
+    dm.books.tbSelf.field("INN").setValue("7701234567");
+    dm.books.tbSelf.post();
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Clnt WHERE slf = 1").toInt(), 1);
     QCOMPARE(tmp.raw().scalar("SELECT INN FROM Clnt WHERE slf = 1").toString(), QStringLiteral("7701234567"));
     QCOMPARE(dialogs.count(), 0);
@@ -187,10 +187,10 @@ void TestDM::newCustomerDefaults() {
     TempDatabase tmp;
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    dm.tbClnt.append();
-    QCOMPARE(dm.tbClnt.field("slf").asInteger(), 0);
-    QVERIFY(!dm.tbClnt.field("slf").isNull());
-    QCOMPARE(dm.tbClnt.field("AddDate").asDateTime(), todayDateTime());
+    dm.books.tbClnt.append();
+    QCOMPARE(dm.books.tbClnt.field("slf").asInteger(), 0);
+    QVERIFY(!dm.books.tbClnt.field("slf").isNull());
+    QCOMPARE(dm.books.tbClnt.field("AddDate").asDateTime(), todayDateTime());
 }
 
 void TestDM::listFilters_data() {
@@ -360,7 +360,8 @@ void TestDM::numbering() {
     QCOMPARE(stored.metaType().id() == QMetaType::QByteArray ? QString::fromLatin1(stored.toByteArray())
                                                              : stored.toString(),
              nextCounter);
-    if (!number.isEmpty()) QCOMPARE(QString::number(dm.tbCfg.field("DocCntr").asLargeInt()), nextCounter);
+    if (!number.isEmpty())
+        QCOMPARE(QString::number(dm.config.tbCfg.field("DocCntr").asLargeInt()), nextCounter);
     const QStringList texts = dialogs.texts();
     if (message.isEmpty()) {
         QCOMPARE(texts, QStringList());
@@ -415,13 +416,13 @@ void TestDM::setBackCounterSkipsTakenNumbers() {
     tmp.raw().exec("UPDATE Cfg SET DocCntr = 2001");
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    const TDM::NumberPreview preview = dm.previewDocNumber("[YY]-[N]", 4, 2001);
+    const ConfigArea::NumberPreview preview = dm.config.previewDocNumber("[YY]-[N]", 4, 2001);
     QCOMPARE(preview.number, y + "-2003");
     QCOMPARE(preview.skipped, 2);
     // The preview draws nothing.
     QCOMPARE(tmp.raw().scalar("SELECT DocCntr FROM Cfg").toInt(), 2001);
-    QCOMPARE(dm.previewDocNumber("РУЧ-[N]", 0, 2005).number, QStringLiteral("РУЧ-2005"));
-    QCOMPARE(dm.previewDocNumber("РУЧ-[n]", 0, 2006).number, QStringLiteral("РУЧ-2007"));
+    QCOMPARE(dm.config.previewDocNumber("РУЧ-[N]", 0, 2005).number, QStringLiteral("РУЧ-2005"));
+    QCOMPARE(dm.config.previewDocNumber("РУЧ-[n]", 0, 2006).number, QStringLiteral("РУЧ-2007"));
     dm.orderList.qrLst.insert();
     dm.orderList.qrLst.field("LSts").setValue(1);
     dm.orderList.qrLst.post();
@@ -475,15 +476,15 @@ void TestDM::settingsRoundTrip() {
     tmp.raw().exec("UPDATE Cfg SET Data = :d", {{"d", "[Other]\r\nx=1\r\n\r\n[AutoNum]\r\nFmt=A-[N]\r\n"}});
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    dm.LoadSettings(true);
-    QCOMPARE(dm.settingsStore.readString("autonum", "FMT", ""), QStringLiteral("A-[N]"));
-    dm.settingsStore.writeInteger("AutoNum", "NumCharCnt", 6);
-    dm.SaveSettings();
+    dm.config.LoadSettings(true);
+    QCOMPARE(dm.config.settingsStore.readString("autonum", "FMT", ""), QStringLiteral("A-[N]"));
+    dm.config.settingsStore.writeInteger("AutoNum", "NumCharCnt", 6);
+    dm.config.SaveSettings();
     QCOMPARE(tmp.raw().scalar("SELECT Data FROM Cfg").toString(),
              QStringLiteral("[Other]\r\nx=1\r\n\r\n[AutoNum]\r\nFmt=A-[N]\r\nNumCharCnt=6\r\n"));
     dm.DisconnectDB();
-    dm.settingsStore.writeInteger("AutoNum", "NumCharCnt", 2);
-    dm.SaveSettings(); // closed connection: nothing written
+    dm.config.settingsStore.writeInteger("AutoNum", "NumCharCnt", 2);
+    dm.config.SaveSettings(); // closed connection: nothing written
     QVERIFY(tmp.raw().scalar("SELECT Data FROM Cfg").toString().contains("NumCharCnt=6"));
 }
 
@@ -606,10 +607,10 @@ void TestDM::materialNamesAndClasses() {
     QCOMPARE(c.unitName, QStringLiteral("?"));
     QCOMPARE(c.grams, 0.0);
     // Renaming a folder shows in the names at once (the cached names follow the table).
-    QVERIFY(dm.tbTMC.locate("TMCID", 100));
-    dm.tbTMC.edit();
-    dm.tbTMC.field("TMCNm").setValue("Au");
-    dm.tbTMC.post();
+    QVERIFY(dm.books.tbTMC.locate("TMCID", 100));
+    dm.books.tbTMC.edit();
+    dm.books.tbTMC.field("TMCNm").setValue("Au");
+    dm.books.tbTMC.post();
     QCOMPARE(dm.materials.materialFullName(keys["gold"]), QStringLiteral("ДМ->Au->Золото 585"));
     // Grid rows show unit names and the full name.
     dm.order.qrDvc_TMCMv.open();
@@ -863,33 +864,33 @@ void TestDM::moneyLinkTexts() {
     QCOMPARE(order[3], QStringLiteral("Работа этой квитанции: Пайка (2x150,00)")); // the price as money reads
     QCOMPARE(order[5], QStringLiteral("??"));
 
-    QVERIFY(!dm.qrCshAll_Dvc.isActive());
-    dm.qrCshAll.open();
-    QVERIFY(dm.qrCshAll_Dvc.isActive());
+    QVERIFY(!dm.cashBook.qrCshAll_Dvc.isActive());
+    dm.cashBook.qrCshAll.open();
+    QVERIFY(dm.cashBook.qrCshAll_Dvc.isActive());
     // The orders are read only as their link texts are asked for, each once.
-    QCOMPARE(dm.qrCshAll_Dvc.readCount(), 0);
+    QCOMPARE(dm.cashBook.qrCshAll_Dvc.readCount(), 0);
     QHash<int, QString> all;
-    for (int i = 0; i < dm.qrCshAll.recordCount(); ++i)
-        all.insert(dm.qrCshAll.valueAt(i, dm.qrCshAll.field("CshID")).toInt(),
-                   dm.qrCshAll.displayTextAt(i, dm.qrCshAll.field("clcLnk")));
-    QCOMPARE(dm.qrCshAll_Dvc.readCount(), 2); // order 1 and the missing order 77
+    for (int i = 0; i < dm.cashBook.qrCshAll.recordCount(); ++i)
+        all.insert(dm.cashBook.qrCshAll.valueAt(i, dm.cashBook.qrCshAll.field("CshID")).toInt(),
+                   dm.cashBook.qrCshAll.displayTextAt(i, dm.cashBook.qrCshAll.field("clcLnk")));
+    QCOMPARE(dm.cashBook.qrCshAll_Dvc.readCount(), 2); // order 1 and the missing order 77
     QCOMPARE(all[1], QStringLiteral("Квитанция № 19-0001 от 13.09.2019"));
     QCOMPARE(all[2], QStringLiteral("Квитанция № 19-0001 от 13.09.2019, материалы"));
     QCOMPARE(all[3], QStringLiteral("Квитанция № 19-0001 от 13.09.2019, работы"));
     QCOMPARE(all[4], QStringLiteral("-"));
     QCOMPARE(all[5], QStringLiteral("??"));
-    QCOMPARE(all[6], QString());                         // the order is gone
-    QCOMPARE(dm.qrCshAll.field("CshID").asInteger(), 6); // newest first
+    QCOMPARE(all[6], QString());                                  // the order is gone
+    QCOMPARE(dm.cashBook.qrCshAll.field("CshID").asInteger(), 6); // newest first
 
     // A new entry gets the time of day and no links, and is written through its own statements.
-    dm.qrCshAll.append();
-    QVERIFY(dm.qrCshAll.field("Dvc").isNull());
-    QVERIFY(qAbs(dm.qrCshAll.field("Dt").asDateTime().secsTo(nowDateTime())) < 5);
-    dm.qrCshAll.field("Amt").setAsString("-250,5");
-    dm.qrCshAll.post();
+    dm.cashBook.qrCshAll.append();
+    QVERIFY(dm.cashBook.qrCshAll.field("Dvc").isNull());
+    QVERIFY(qAbs(dm.cashBook.qrCshAll.field("Dt").asDateTime().secsTo(nowDateTime())) < 5);
+    dm.cashBook.qrCshAll.field("Amt").setAsString("-250,5");
+    dm.cashBook.qrCshAll.post();
     QCOMPARE(tmp.raw().scalar("SELECT Amt FROM Csh WHERE Amt < 0").toLongLong(), -2505000);
-    dm.qrCshAll.close();
-    QVERIFY(!dm.qrCshAll_Dvc.isActive());
+    dm.cashBook.qrCshAll.close();
+    QVERIFY(!dm.cashBook.qrCshAll_Dvc.isActive());
 }
 
 namespace {
@@ -1057,12 +1058,12 @@ void TestDM::referenceInUseCannotBeDeleted() {
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
-    QVERIFY(dm.tbServTp.locate("ServTpID", 2));
-    dm.tbServTp.remove();
-    QVERIFY(dm.tbWrk.locate("WrkID", 1));
-    dm.tbWrk.remove();
-    QVERIFY(dm.tbSts.locate("StsID", 1));
-    dm.tbSts.remove();
+    QVERIFY(dm.books.tbServTp.locate("ServTpID", 2));
+    dm.books.tbServTp.remove();
+    QVERIFY(dm.books.tbWrk.locate("WrkID", 1));
+    dm.books.tbWrk.remove();
+    QVERIFY(dm.books.tbSts.locate("StsID", 1));
+    dm.books.tbSts.remove();
     // After the dataset's name, what uses the row instead of the engine's foreign key text.
     const QStringList texts = dialogs.texts();
     QCOMPARE(texts.size(), 3);
@@ -1077,12 +1078,12 @@ void TestDM::referenceInUseCannotBeDeleted() {
         QVERIFY2(texts[i].endsWith("поэтому удалить её нельзя."), qPrintable(texts[i]));
         QVERIFY2(!texts[i].contains("foreign key", Qt::CaseInsensitive), qPrintable(texts[i]));
     }
-    QVERIFY(dm.tbServTp.locate("ServTpID", 2));
+    QVERIFY(dm.books.tbServTp.locate("ServTpID", 2));
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM ServTp").toInt(), 4);
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Wrk").toInt(), 1);
     // A service nobody uses goes.
-    QVERIFY(dm.tbServTp.locate("ServTpID", 4));
-    dm.tbServTp.remove();
+    QVERIFY(dm.books.tbServTp.locate("ServTpID", 4));
+    dm.books.tbServTp.remove();
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM ServTp").toInt(), 3);
 }
 
@@ -1204,9 +1205,9 @@ void TestDM::replacedFileRefusesSaves() {
     dm.orderList.qrLst.edit();
     dm.orderList.qrLst.field("Nts").setValue(QStringLiteral("после замены"));
     dm.orderList.qrLst.post();
-    QVERIFY(dm.tbBrnd.locate("BrndNm", "Sokolov"));
-    dm.tbBrnd.remove();
-    QVERIFY(!dm.NextDocNumber());
+    QVERIFY(dm.books.tbBrnd.locate("BrndNm", "Sokolov"));
+    dm.books.tbBrnd.remove();
+    QVERIFY(!dm.config.NextDocNumber());
     QCOMPARE(dialogs.count(), 3);
     const QStringList sets{"qrLst", "tbBrnd", "tbCfg"};
     for (int i = 0; i < 3; ++i) {

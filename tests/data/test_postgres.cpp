@@ -74,14 +74,14 @@ void TestPostgres::connectsAndOpensEverything() {
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(dm.DB.dialect().keepsPicturesInTable());
     for (Dataset* ds : std::initializer_list<Dataset*>{
-             &dm.tbSelf, &dm.tbClnt, &dm.tbDvcTp, &dm.tbBrnd, &dm.tbUnt, &dm.tbTMC, &dm.tbWrk, &dm.tbSts,
-             &dm.orderList.qrLst, &dm.qrDBInfo, &dm.tbServTp, &dm.tbCfg})
+             &dm.books.tbSelf, &dm.books.tbClnt, &dm.books.tbDvcTp, &dm.books.tbBrnd, &dm.books.tbUnt, &dm.books.tbTMC, &dm.books.tbWrk, &dm.books.tbSts,
+             &dm.orderList.qrLst, &dm.config.qrDBInfo, &dm.books.tbServTp, &dm.config.tbCfg})
         QVERIFY2(ds->isActive(), qPrintable(ds->name()));
-    QCOMPARE(dm.tbSelf.recordCount(), 1);
-    QCOMPARE(dm.tbSelf.field("Nm").asString(), QStringLiteral("Ювелирная мастерская"));
-    QCOMPARE(dm.tbTMC.recordCount(), 3);
-    QCOMPARE(dm.tbSts.recordCount(), 6);
-    QCOMPARE(dm.qrDBInfo.field("DBVer").asString(), QStringLiteral("20180427"));
+    QCOMPARE(dm.books.tbSelf.recordCount(), 1);
+    QCOMPARE(dm.books.tbSelf.field("Nm").asString(), QStringLiteral("Ювелирная мастерская"));
+    QCOMPARE(dm.books.tbTMC.recordCount(), 3);
+    QCOMPARE(dm.books.tbSts.recordCount(), 6);
+    QCOMPARE(dm.config.qrDBInfo.field("DBVer").asString(), QStringLiteral("20180427"));
 }
 
 // Each refusal is one message with the server's own text; a password never stands in the string.
@@ -171,9 +171,9 @@ void TestPostgres::valuesRoundTrip() {
     dm.order.qrDvc_Csh.field("Dt").setValue(makeDateTime(QDate(2019, 9, 14), QTime(10, 30, 15)));
     dm.order.qrDvc_Csh.field("Amt").setValue(QVariant::fromValue(Currency::fromRaw(-25'050'001)));
     dm.order.qrDvc_Csh.post();
-    dm.qrDBInfo.edit();
-    dm.qrDBInfo.field("UChk").setValue(QByteArray("\x00\x01\xff'", 4));
-    dm.qrDBInfo.post();
+    dm.config.qrDBInfo.edit();
+    dm.config.qrDBInfo.field("UChk").setValue(QByteArray("\x00\x01\xff'", 4));
+    dm.config.qrDBInfo.post();
 
     TDM other(pg.connection(), DatabaseKind::Server);
     QVERIFY(other.ConnectDB());
@@ -187,7 +187,7 @@ void TestPostgres::valuesRoundTrip() {
     QCOMPARE(other.order.qrDvc_Csh.field("Dt").asDateTime(),
              makeDateTime(QDate(2019, 9, 14), QTime(10, 30, 15)));
     QCOMPARE(other.order.qrDvc_Csh.field("clcLnk").asString().isEmpty(), false);
-    QCOMPARE(other.qrDBInfo.field("UChk").value().toByteArray(), QByteArray("\x00\x01\xff'", 4));
+    QCOMPARE(other.config.qrDBInfo.field("UChk").value().toByteArray(), QByteArray("\x00\x01\xff'", 4));
 }
 
 // A key written explicitly moves the numbering past it; keys are never handed out twice.
@@ -322,14 +322,14 @@ void TestPostgres::referenceInUseCannotBeDeleted() {
     ScriptedDialogs dialogs;
     TDM dm(pg.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
-    QVERIFY(dm.tbServTp.locate("ServTpID", 2));
-    dm.tbServTp.remove();
+    QVERIFY(dm.books.tbServTp.locate("ServTpID", 2));
+    dm.books.tbServTp.remove();
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(
         dialogs.texts()[0],
         QString("Не удалось сохранить изменения.\rtbServTp: Запись используется в 1 заказе, поэтому удалить "
                 "её нельзя."));
-    QVERIFY(dm.tbServTp.locate("ServTpID", 2));
+    QVERIFY(dm.books.tbServTp.locate("ServTpID", 2));
 }
 
 // The second of two workstations saving the same order's customer is refused and re-reads.
@@ -494,7 +494,7 @@ void TestPostgres::connectsThroughAUri() {
     TDM dm(uri, DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
-    QCOMPARE(dm.qrDBInfo.field("DBVer").asString(), QStringLiteral("20180427"));
+    QCOMPARE(dm.config.qrDBInfo.field("DBVer").asString(), QStringLiteral("20180427"));
 }
 
 // A host that takes the connection and never answers: start-up gives up with the server's message

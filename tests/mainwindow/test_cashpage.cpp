@@ -75,7 +75,7 @@ void TestCashPage::showCashBook() {
 }
 
 int TestCashPage::rowOf(int cshId) const {
-    return m_fx->dm().qrCshAll.findRow("CshID", cshId);
+    return m_fx->dm().cashBook.qrCshAll.findRow("CshID", cshId);
 }
 
 QString TestCashPage::cellText(int row, int column) const {
@@ -88,9 +88,9 @@ QImage TestCashPage::cellImage(int row, int column) const {
 }
 
 void TestCashPage::showsEveryEntryWhileShown() {
-    QVERIFY(!m_fx->dm().qrCshAll.isActive());
+    QVERIFY(!m_fx->dm().cashBook.qrCshAll.isActive());
     showCashBook();
-    QVERIFY(m_fx->dm().qrCshAll.isActive());
+    QVERIFY(m_fx->dm().cashBook.qrCshAll.isActive());
     QCOMPARE(m_wait->WaitCount(), 0);
     QVERIFY(!m_wait->isVisible());
     // Newest first, with what each entry is tied to.
@@ -102,8 +102,8 @@ void TestCashPage::showsEveryEntryWhileShown() {
 
     // Hidden, the book lets its entries go; shown again, it reads them afresh.
     m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsLst);
-    QVERIFY(!m_fx->dm().qrCshAll.isActive());
-    QVERIFY(!m_fx->dm().qrCshAll_Dvc.isActive());
+    QVERIFY(!m_fx->dm().cashBook.qrCshAll.isActive());
+    QVERIFY(!m_fx->dm().cashBook.qrCshAll_Dvc.isActive());
     m_fx->db().raw().exec("INSERT INTO Csh (Dvc, Dt, Amt) VALUES (NULL, '2019-09-16T10:00:00', 50000)");
     showCashBook();
     QCOMPARE(grid()->model()->rowCount(), 4);
@@ -152,7 +152,7 @@ void TestCashPage::signPictures() {
     m_fx->db().raw().exec("INSERT INTO Csh (CshID, Dt, Amt) VALUES (4, '2019-09-01T10:00:00', 0)");
     showCashBook();
     // The oldest entry is current, so no selection or editor is drawn over the three others.
-    m_fx->dm().qrCshAll.last();
+    m_fx->dm().cashBook.qrCshAll.last();
     QApplication::processEvents();
     QCOMPARE(rowOf(3), 0);
     const QImage plus = cellImage(0, TMoneyGrid::SignColumn);
@@ -173,7 +173,7 @@ void TestCashPage::signPictures() {
 void TestCashPage::newEntryIsUntiedAndSaved() {
     showCashBook();
     QTest::mouseClick(m_fx->main()->tsCsh->btAddCshAll, Qt::LeftButton);
-    Dataset& all = m_fx->dm().qrCshAll;
+    Dataset& all = m_fx->dm().cashBook.qrCshAll;
     QCOMPARE(all.state(), DatasetState::Insert);
     QVERIFY(qAbs(all.field("Dt").asDateTime().secsTo(nowDateTime())) < 5);
     // Ready for the amount: its cell is being edited.
@@ -195,7 +195,7 @@ void TestCashPage::newEntryIsUntiedAndSaved() {
 
 void TestCashPage::ownInsertionFromTheKeyboard() {
     showCashBook();
-    Dataset& all = m_fx->dm().qrCshAll;
+    Dataset& all = m_fx->dm().cashBook.qrCshAll;
     all.last();
     QApplication::processEvents();
     QTest::keyClick(grid(), Qt::Key_Down);
@@ -214,7 +214,7 @@ void TestCashPage::ownInsertionFromTheKeyboard() {
 
 void TestCashPage::deleteAsksFirst() {
     showCashBook();
-    Dataset& all = m_fx->dm().qrCshAll;
+    Dataset& all = m_fx->dm().cashBook.qrCshAll;
     all.moveTo(rowOf(2));
     m_fx->dialogs().answer(ui::Dialogs::No);
     QTest::mouseClick(m_fx->main()->tsCsh->btDelCshAll, Qt::LeftButton);
@@ -241,10 +241,10 @@ void TestCashPage::commandsOnAnEmptyBook() {
     QTest::mouseClick(m_fx->main()->tsCsh->btEdtCshAll, Qt::LeftButton);
     QTest::mouseClick(m_fx->main()->tsCsh->btDelCshAll, Qt::LeftButton);
     QCOMPARE(m_fx->dialogs().count(), 0);
-    QCOMPARE(m_fx->dm().qrCshAll.state(), DatasetState::Browse);
+    QCOMPARE(m_fx->dm().cashBook.qrCshAll.state(), DatasetState::Browse);
     // Leaving the page drops a new entry that was given no amount.
     QTest::mouseClick(m_fx->main()->tsCsh->btAddCshAll, Qt::LeftButton);
-    QCOMPARE(m_fx->dm().qrCshAll.state(), DatasetState::Insert);
+    QCOMPARE(m_fx->dm().cashBook.qrCshAll.state(), DatasetState::Insert);
     m_fx->main()->pcMain->setCurrentWidget(m_fx->main()->tsLst);
     QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Csh").toInt(), 0);
     showCashBook();
@@ -274,7 +274,7 @@ void TestCashPage::typingReachesTheEntry() {
     m_fx->main()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_fx->main()));
     showCashBook();
-    Dataset& all = m_fx->dm().qrCshAll;
+    Dataset& all = m_fx->dm().cashBook.qrCshAll;
     QVERIFY(all.locate("CshID", 1));
     QCOMPARE(all.recNo(), all.recordCount() - 1);
     grid()->EditAmount();
@@ -332,7 +332,7 @@ void TestCashPage::escapeUndoesTheCellThenTheRow() {
     m_fx->main()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_fx->main()));
     showCashBook();
-    Dataset& all = m_fx->dm().qrCshAll;
+    Dataset& all = m_fx->dm().cashBook.qrCshAll;
     QVERIFY(all.locate("CshID", 1));
     if (newEntry) QTest::keyClick(keyTarget(), Qt::Key_Insert);
     grid()->EditAmount();

@@ -860,7 +860,7 @@ void TestDetailsPage::customerBookOpensAtTheOrdersCustomer() {
             QTest::mouseClick(frmHdBk->btCancel, Qt::LeftButton);
         });
     };
-    m_fx->dm().tbClnt.first();
+    m_fx->dm().books.tbClnt.first();
     editOrder(1);
     arm();
     QTest::mouseClick(p->btClntFromHB, Qt::LeftButton);

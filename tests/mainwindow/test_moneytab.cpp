@@ -101,9 +101,9 @@ void TestMoneyTab::seedLines(bool materials, bool works) {
         raw.exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES (1, 1, 1, 0, 2, 1500000), "
                  "(2, 1, 2, 0, 1, 15000000)");
     }
-    m_fx->dm().tbTMC.refresh();
-    m_fx->dm().tbUnt.refresh();
-    m_fx->dm().tbWrk.refresh();
+    m_fx->dm().books.tbTMC.refresh();
+    m_fx->dm().books.tbUnt.refresh();
+    m_fx->dm().books.tbWrk.refresh();
 }
 
 // As the details page does: the order's lines are open, then the money tab is chosen.

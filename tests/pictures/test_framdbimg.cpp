@@ -89,7 +89,7 @@ private slots:
     void attachNeedsKeyFieldAndFolder();
 
 private:
-    data::Dataset& works() { return m_dm->tbWrk; }
+    data::Dataset& works() { return m_dm->books.tbWrk; }
     void go(int key) { QVERIFY(works().locate(QStringLiteral("WrkID"), key)); }
     // Moves to a row and shows it as the window does after showing its picture panel: through the
     // dataset's after-scroll handling, and waits for the load.

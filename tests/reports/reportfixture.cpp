@@ -12,8 +12,8 @@ ReportFixture::ReportFixture() {
     m_dm = std::make_unique<data::TDM>(m_db.path(), m_db.kind());
     if (!m_dm->ConnectDB()) qFatal("the test database cannot be opened");
     seed();
-    m_dm->tbTMC.refresh();
-    m_dm->tbUnt.refresh();
+    m_dm->books.tbTMC.refresh();
+    m_dm->books.tbUnt.refresh();
     m_rdm = std::make_unique<reports::TRDM>(*m_dm, programDir());
     conditions.firstDay = QDate(2024, 2, 1);
     conditions.lastDay = QDate(2024, 2, 29);

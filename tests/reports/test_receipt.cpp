@@ -97,8 +97,8 @@ struct ReceiptFixture : ReportFixture {
         seedReceiptOrders(db().raw());
         QDir(db().dir()).mkpath(QStringLiteral("WrkImg"));
         sketches()->write(SketchWork, jpeg(Qt::darkGreen));
-        dm().tbTMC.refresh();
-        dm().tbWrk.refresh();
+        dm().books.tbTMC.refresh();
+        dm().books.tbWrk.refresh();
     }
     std::unique_ptr<data::PictureStore> sketches() {
         return data::PictureStore::ofBook(dm().DB, QStringLiteral("WrkImg"));

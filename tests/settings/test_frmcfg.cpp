@@ -125,7 +125,7 @@ void TestFrmCfg::windowLayout() {
     }
     QVERIFY(m_form->rect().contains(m_form->lbNextNumber->geometry()));
     QVERIFY(m_form->lbNextNumber->y() > m_form->edDocNCharCnt->geometry().bottom());
-    QCOMPARE(m_form->edNextDocN->dataSource(), &m_dm->dsCfg);
+    QCOMPARE(m_form->edNextDocN->dataSource(), &m_dm->config.dsCfg);
     QCOMPARE(m_form->edNextDocN->dataField(), QStringLiteral("DocCntr"));
 
     openWindow();
@@ -198,7 +198,7 @@ void TestFrmCfg::memoRoundTrip() {
 
     QCOMPARE(stored("Data").toString(), expected);
     QVERIFY(stored("DocCntr").isNull());
-    QVERIFY(!m_dm->tbCfg.isEditing());
+    QVERIFY(!m_dm->config.tbCfg.isEditing());
     QCOMPARE(m_dialogs->count(), 0);
 }
 
@@ -210,11 +210,11 @@ void TestFrmCfg::counterIsStored() {
     m_form->close();
     QCOMPARE(stored("DocCntr").toInt(), 57);
     QCOMPARE(stored("Data").toString(), QStringLiteral("[AutoNum]\r\nFmt=[YY]-[N]\r\nNumCharCnt=4\r\n"));
-    QVERIFY(!m_dm->tbCfg.isEditing());
+    QVERIFY(!m_dm->config.tbCfg.isEditing());
 
     // The next receipt number uses it.
     const QString year = QDate::currentDate().toString(QStringLiteral("yy"));
-    QCOMPARE(m_dm->NextDocNumber(), year + QStringLiteral("-0057"));
+    QCOMPARE(m_dm->config.NextDocNumber(), year + QStringLiteral("-0057"));
 
     // Opened again, the window shows the counter as the database holds it now.
     setCfg(QStringLiteral("[AutoNum]\r\nFmt=[N]\r\nNumCharCnt=2\r\n"), 90);
@@ -318,7 +318,7 @@ void TestFrmCfg::nextNumberIsShown() {
     m_form->close();
     QCOMPARE(m_dialogs->count(), 0);
     // What was shown is what is drawn.
-    QCOMPARE(m_dm->NextDocNumber(), QStringLiteral("A-002006"));
+    QCOMPARE(m_dm->config.NextDocNumber(), QStringLiteral("A-002006"));
 }
 
 QTEST_MAIN(TestFrmCfg)

@@ -102,7 +102,7 @@ void TestUpdateCheck::makeWindow(int timeoutMs, bool networkCheck, const QString
     settings.serverUrl = serverUrl.isEmpty() ? m_server->url() : serverUrl;
     settings.networkCheck = networkCheck;
     settings.timeoutMs = timeoutMs;
-    m_about = std::make_unique<TfrmAbout>(nullptr, m_dm->qrDBInfo, settings, m_programFile,
+    m_about = std::make_unique<TfrmAbout>(nullptr, m_dm->config.qrDBInfo, settings, m_programFile,
                                           [this] { return m_now; });
     connect(m_about.get(), &TfrmAbout::updateIconChanged, this, [this](bool on) { m_iconStates << on; });
 }
@@ -118,8 +118,8 @@ QByteArray TestUpdateCheck::storedAnswer() {
 }
 
 QDateTime TestUpdateCheck::storedDate() {
-    m_dm->qrDBInfo.refresh();
-    const QDateTime d = m_dm->qrDBInfo.field("UChkDt").asDateTime();
+    m_dm->config.qrDBInfo.refresh();
+    const QDateTime d = m_dm->config.qrDBInfo.field("UChkDt").asDateTime();
     return d.isValid() ? QDateTime(d.date(), d.time(), Qt::UTC) : d;
 }
 

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "treebook.h"
+#include "data/treebook.h"
 
 namespace data {
+
 class Dataset;
-}
-
-namespace books {
-
 class TreeFolderStatements;
-class TreeGridRules;
 
 // What became of a move.
 enum class MoveOutcome {
@@ -25,8 +21,7 @@ enum class MoveOutcome {
 // is never moved into itself or below itself, so the parents never form a cycle.
 class TreeMover {
 public:
-    TreeMover(data::Dataset& dataset, const TreeBook& book, const TreeFolderStatements& statements,
-              TreeGridRules& rules);
+    TreeMover(Dataset& dataset, const TreeBook& book, const TreeFolderStatements& statements);
 
     // Moves the dataset's current row into the folder with the target key (0: the top level). The
     // dataset keeps its filter state; its rows are read again when classes changed.
@@ -37,10 +32,9 @@ private:
     bool holds(int folderKey, int targetKey) const;
     void passClassDown(int folderKey, const QVariant& cls);
 
-    data::Dataset& m_ds;
+    Dataset& m_ds;
     TreeBook m_book;
     const TreeFolderStatements& m_statements;
-    TreeGridRules& m_rules;
 };
 
-} // namespace books
+} // namespace data

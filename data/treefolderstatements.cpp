@@ -1,25 +1,23 @@
-#include "treefolderstatements.h"
+#include "data/treefolderstatements.h"
 
 #include "db/connection.h"
 #include "db/dberror.h"
 
 #include <QRegularExpression>
 
-namespace books {
+namespace data {
 
 bool TreeFolderStatements::isIdentifier(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
     return plain.match(name).hasMatch();
 }
 
-TreeFolderStatements::TreeFolderStatements(data::Connection& db, const TreeBook& book)
-    : m_db(db), m_book(book) {
+TreeFolderStatements::TreeFolderStatements(Connection& db, const TreeBook& book) : m_db(db), m_book(book) {
     QStringList names{book.table, book.keyField, book.parentField, book.nameField, book.folderField};
     if (book.hasClass()) names << book.classField;
     for (const QString& n : names)
         if (!isIdentifier(n))
-            throw data::DbError(
-                QStringLiteral("Недопустимое имя таблицы или поля справочника: \"%1\".").arg(n));
+            throw DbError(QStringLiteral("Недопустимое имя таблицы или поля справочника: \"%1\".").arg(n));
 }
 
 QString TreeFolderStatements::id(const QString& name) const {
@@ -84,4 +82,4 @@ void TreeFolderStatements::setClass(int key, const QVariant& cls) const {
               {{QStringLiteral("pCls"), cls}});
 }
 
-} // namespace books
+} // namespace data

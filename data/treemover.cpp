@@ -1,13 +1,13 @@
-#include "treemover.h"
+#include "data/treemover.h"
 
-#include "treefolderstatements.h"
-#include "treegridrules.h"
+#include "data/treeclass.h"
+#include "data/treefolderstatements.h"
 
 #include "db/dataset.h"
 
 #include <QSet>
 
-namespace books {
+namespace data {
 
 namespace {
 
@@ -16,19 +16,18 @@ constexpr int MaxDepth = 10000;
 
 } // namespace
 
-TreeMover::TreeMover(data::Dataset& dataset, const TreeBook& book, const TreeFolderStatements& statements,
-                     TreeGridRules& rules)
-    : m_ds(dataset), m_book(book), m_statements(statements), m_rules(rules) {}
+TreeMover::TreeMover(Dataset& dataset, const TreeBook& book, const TreeFolderStatements& statements)
+    : m_ds(dataset), m_book(book), m_statements(statements) {}
 
 bool TreeMover::holds(int folderKey, int targetKey) const {
-    const data::Field& key = m_ds.field(m_book.keyField);
-    const data::Field& parent = m_ds.field(m_book.parentField);
+    const Field& key = m_ds.field(m_book.keyField);
+    const Field& parent = m_ds.field(m_book.parentField);
     QSet<int> seen;
     int current = targetKey;
     for (int step = 0; step < MaxDepth && current != 0 && !seen.contains(current); ++step) {
         if (current == folderKey) return true;
         seen.insert(current);
-        const data::Row* row = m_ds.findStoredRow(key.name(), current);
+        const Row* row = m_ds.findStoredRow(key.name(), current);
         if (!row) return false;
         const QVariant up = m_ds.storedValue(*row, parent);
         current = up.isNull() ? 0 : up.toInt();
@@ -45,16 +44,14 @@ MoveOutcome TreeMover::move(int targetKey) {
     if (key == targetKey) return MoveOutcome::OntoItself;
     if (folder && holds(key, targetKey)) return MoveOutcome::IntoOwnSubFolder;
 
-    data::ControlsDisabled quiet(m_ds);
+    ControlsDisabled quiet(m_ds);
     const bool wasFiltered = m_ds.filtered();
     m_ds.setFiltered(false); // the row stays current
-    {
-        TreeGridRules::OwnChange own(m_rules);
-        m_ds.edit();
-        m_ds.field(m_book.parentField).setValue(targetKey);
-        m_ds.post();
-    }
+    m_ds.edit();
+    m_ds.field(m_book.parentField).setValue(targetKey);
+    m_ds.post();
     if (!m_ds.postRefused() && folder && m_book.hasClass()) {
+        inheritFolderClass(m_ds, m_book);
         passClassDown(key, m_ds.field(m_book.classField).value());
         m_ds.refresh();
     }
@@ -79,4 +76,4 @@ void TreeMover::passClassDown(int folderKey, const QVariant& cls) {
     }
 }
 
-} // namespace books
+} // namespace data

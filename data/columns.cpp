@@ -1,4 +1,4 @@
-#include "data/datasetcolumns.h"
+#include "data/columns.h"
 
 #include "db/schema.h"
 

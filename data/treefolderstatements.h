@@ -1,16 +1,14 @@
 #pragma once
 
-#include "treebook.h"
+#include "data/treebook.h"
 
 #include <QString>
 #include <QVariant>
 #include <vector>
 
 namespace data {
-class Connection;
-}
 
-namespace books {
+class Connection;
 
 // A folder row as the folder tree needs it.
 struct FolderRow {
@@ -26,7 +24,7 @@ struct FolderRow {
 class TreeFolderStatements {
 public:
     // Throws DbError when a name is not a plain identifier.
-    TreeFolderStatements(data::Connection& db, const TreeBook& book);
+    TreeFolderStatements(Connection& db, const TreeBook& book);
 
     // Every folder row of the table (folder field greater than 0).
     std::vector<FolderRow> folders() const;
@@ -44,8 +42,8 @@ public:
 private:
     QString id(const QString& name) const;
 
-    data::Connection& m_db;
+    Connection& m_db;
     TreeBook m_book;
 };
 
-} // namespace books
+} // namespace data

@@ -1,4 +1,4 @@
-#include "data/dm.h"
+#include "data/configarea.h"
 
 #include "core/settingsstore.h"
 #include "rules/receiptnumber.h"
@@ -14,7 +14,7 @@ namespace data {
 
 // A number that cannot be drawn for a reason of the settings: the user is told (after the save, when a
 // new order is being stored, so that no message box waits while the database is locked).
-void TDM::refuseNumber(const QString& text) {
+void ConfigArea::refuseNumber(const QString& text) {
     if (m_heldNumberReasons)
         *m_heldNumberReasons << text;
     else
@@ -27,7 +27,7 @@ void TDM::refuseNumber(const QString& text) {
 // A counter that is not a whole number, or that cannot advance any further, is left alone. When nothing
 // can be drawn the user is told why and the result is empty: the order is saved without a number rather
 // than with one that another order may already carry. An error of the database passes on.
-std::optional<qint64> TDM::drawCounter(qint64 from) {
+std::optional<qint64> ConfigArea::drawCounter(qint64 from) {
     if (tbCfg.isEmpty()) {
         refuseNumber(QStringLiteral("Нет строки настроек."));
         return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<qint64> TDM::drawCounter(qint64 from) {
                            {QStringLiteral("from"), from},
                            {QStringLiteral("limit"), std::numeric_limits<qint64>::max()}};
     // A whole number equals itself cast to an integer; a text, a blob or a fraction does not.
-    const QVariant drawn = DB.scalar(
+    const QVariant drawn = m_db.scalar(
         QStringLiteral("UPDATE Cfg SET DocCntr = CASE WHEN COALESCE(DocCntr, 1) < :from THEN :from "
                        "ELSE COALESCE(DocCntr, 1) END + 1 "
                        "WHERE CfgID = :id AND (DocCntr IS NULL OR DocCntr = CAST(DocCntr AS BIGINT)) "
@@ -44,7 +44,7 @@ std::optional<qint64> TDM::drawCounter(qint64 from) {
         params);
     tbCfg.refresh();
     if (!drawn.isNull()) return drawn.toLongLong();
-    const QVariant whole = DB.scalar(
+    const QVariant whole = m_db.scalar(
         QStringLiteral("SELECT CASE WHEN DocCntr IS NULL OR DocCntr = CAST(DocCntr AS BIGINT) THEN 1 ELSE 0 "
                        "END FROM Cfg WHERE CfgID = :id"),
         {params[0]});
@@ -62,7 +62,7 @@ std::optional<qint64> TDM::drawCounter(qint64 from) {
 
 // The counter may have been set back in the settings to numbers that orders carry already; those are
 // passed over. The numbers are looked up a batch at a time through the index on the order's number.
-qint64 TDM::firstFreeCounter(const QString& format, int digits, qint64 from, int year) {
+qint64 ConfigArea::firstFreeCounter(const QString& format, int digits, qint64 from, int year) {
     if (!FormatHasCounter(format)) return from;
     constexpr int Batch = 64;
     for (qint64 start = from;;) {
@@ -83,7 +83,7 @@ qint64 TDM::firstFreeCounter(const QString& format, int digits, qint64 from, int
         // Past the last number that can be drawn: the draw itself says why there is none.
         if (params.empty()) return start;
         QSet<qint64> taken;
-        const std::unique_ptr<Cursor> rows = DB.select(
+        const std::unique_ptr<Cursor> rows = m_db.select(
             QStringLiteral("SELECT DISTINCT N FROM Dvc WHERE N IN (%1)").arg(marks.join(QLatin1Char(','))),
             params);
         while (rows->next())
@@ -96,7 +96,7 @@ qint64 TDM::firstFreeCounter(const QString& format, int digits, qint64 from, int
     }
 }
 
-TDM::NumberPreview TDM::previewDocNumber(const QString& format, int digits, qint64 counter) {
+ConfigArea::NumberPreview ConfigArea::previewDocNumber(const QString& format, int digits, qint64 counter) {
     const int year = QDate::currentDate().year();
     NumberPreview out;
     out.counter = firstFreeCounter(format, digits, counter, year);
@@ -105,7 +105,7 @@ TDM::NumberPreview TDM::previewDocNumber(const QString& format, int digits, qint
     return out;
 }
 
-std::optional<QString> TDM::drawDocNumber() {
+std::optional<QString> ConfigArea::drawDocNumber() {
     LoadSettings(true);
     const settings::SettingsStore& store = settingsStore;
     const QString format = store.readString(NumberingSection, NumberFormatKey, DefaultNumberFormat);
@@ -136,7 +136,7 @@ std::optional<QString> TDM::drawDocNumber() {
     }
 }
 
-std::optional<QString> TDM::NextDocNumber() {
+std::optional<QString> ConfigArea::NextDocNumber() {
     try {
         return drawDocNumber();
     } catch (const DbError& e) {
@@ -145,12 +145,12 @@ std::optional<QString> TDM::NextDocNumber() {
     }
 }
 
-std::optional<QString> TDM::drawNumberDeferringReasons(QStringList& reasons) {
+std::optional<QString> ConfigArea::drawNumberDeferringReasons(QStringList& reasons) {
     const QScopedValueRollback<QStringList*> holding(m_heldNumberReasons, &reasons);
     return drawDocNumber();
 }
 
-void TDM::tellNoNumber(const QString& reason) {
+void ConfigArea::tellNoNumber(const QString& reason) {
     reportRefusedSave(tbCfg.name(), reason);
 }
 
