@@ -171,8 +171,8 @@ QGroupBox* TDetailsPage::buildDocGroup() {
     // The issue date is entered here: the material journal counts the materials handed back by it.
     dbeOutDt = dbDateEdit(gbDocDtls, "dbeOutDt", &m_dm.orderList.dsLst, "ODt");
     lbServ = label(gbDocDtls, "lbServ", QStringLiteral("Услуга:"));
-    lcbServ =
-        lookupCombo(gbDocDtls, "lcbServ", &m_dm.orderList.dsLst, &m_dm.books.dsServTp, "ServTp", "ServTpID", "Nm");
+    lcbServ = lookupCombo(gbDocDtls, "lcbServ", &m_dm.orderList.dsLst, &m_dm.books.dsServTp, "ServTp",
+                          "ServTpID", "Nm");
     QWidget* rows[][2] = {{lbDocDt, dbeDocDt}, {lbDocN, dbeDocN}, {lbDocDt1, dbeOutDt}, {lbServ, lcbServ}};
     // The two-line labels take what they need; the fields share the narrow rest.
     for (int r = 0; r < 4; ++r) {
@@ -235,8 +235,10 @@ QGroupBox* TDetailsPage::buildInfoGroup() {
     QGridLayout* grid = fieldGrid(gbInfo);
     lcbDocSts =
         lookupCombo(gbInfo, "lcbDocSts", &m_dm.orderList.dsLst, &m_dm.books.dsSts, "LSts", "StsID", "StsNm");
-    lcbBrnd = lookupCombo(gbInfo, "lcbBrnd", &m_dm.orderList.dsLst, &m_dm.books.dsBrnd, "Brnd", "BrndID", "BrndNm");
-    lcbTp = lookupCombo(gbInfo, "lcbTp", &m_dm.orderList.dsLst, &m_dm.books.dsDvcTp, "DvcTp", "DvcTpID", "DvcTpNm");
+    lcbBrnd =
+        lookupCombo(gbInfo, "lcbBrnd", &m_dm.orderList.dsLst, &m_dm.books.dsBrnd, "Brnd", "BrndID", "BrndNm");
+    lcbTp = lookupCombo(gbInfo, "lcbTp", &m_dm.orderList.dsLst, &m_dm.books.dsDvcTp, "DvcTp", "DvcTpID",
+                        "DvcTpNm");
     dbeDvcNm = dbEdit(gbInfo, "dbeDvcNm", &m_dm.orderList.dsLst, "DvcNm");
     const std::pair<const char*, QWidget*> fields[] = {
         {"Статус:", lcbDocSts}, {"Изготовитель:", lcbBrnd}, {"Тип:", lcbTp}, {"Наименование:", dbeDvcNm}};

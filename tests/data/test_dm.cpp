@@ -77,8 +77,9 @@ void TestDM::connectsAndOpensEverything() {
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
     for (Dataset* ds : std::initializer_list<Dataset*>{
-             &dm.books.tbSelf, &dm.books.tbClnt, &dm.books.tbDvcTp, &dm.books.tbBrnd, &dm.books.tbUnt, &dm.books.tbTMC, &dm.books.tbWrk, &dm.books.tbSts,
-             &dm.orderList.qrLst, &dm.config.qrDBInfo, &dm.books.tbServTp, &dm.config.tbCfg})
+             &dm.books.tbSelf, &dm.books.tbClnt, &dm.books.tbDvcTp, &dm.books.tbBrnd, &dm.books.tbUnt,
+             &dm.books.tbTMC, &dm.books.tbWrk, &dm.books.tbSts, &dm.orderList.qrLst, &dm.config.qrDBInfo,
+             &dm.books.tbServTp, &dm.config.tbCfg})
         QVERIFY2(ds->isActive(), qPrintable(ds->name()));
     QCOMPARE(dm.books.tbSelf.recordCount(), 1);
     QCOMPARE(dm.books.tbClnt.recordCount(), 0);
@@ -213,12 +214,7 @@ void TestDM::listFilters() {
     QFETCH(QVariant, value);
     QFETCH(QStringList, numbers);
     TempDatabase tmp;
-    tmp.raw().exec("INSERT INTO ServTp (ServTpID, Nm) VALUES (1, 'Ремонт'), (2, 'Изготовление')");
-    tmp.raw().exec("INSERT INTO Dvc (N, Dt, ClntNm, ClntTel, ServTp, LSts) VALUES "
-                   "('1', '2019-09-01T00:00:00', 'Иванов Пётр', '+7 916 000', 1, 1), "
-                   "('2', '2019-09-10T00:00:00', 'Сидорова', '+7 905 111', 1, 1), "
-                   "('3', '2019-09-20T00:00:00', 'ИВАНОВА АННА', NULL, NULL, 1), "
-                   "('4', '2019-09-21T00:00:00', NULL, NULL, 2, 1)");
+    seedFilterOrders(tmp.raw());
     TDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.orderList.qrLst.close();

@@ -74,8 +74,9 @@ void TestPostgres::connectsAndOpensEverything() {
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(dm.DB.dialect().keepsPicturesInTable());
     for (Dataset* ds : std::initializer_list<Dataset*>{
-             &dm.books.tbSelf, &dm.books.tbClnt, &dm.books.tbDvcTp, &dm.books.tbBrnd, &dm.books.tbUnt, &dm.books.tbTMC, &dm.books.tbWrk, &dm.books.tbSts,
-             &dm.orderList.qrLst, &dm.config.qrDBInfo, &dm.books.tbServTp, &dm.config.tbCfg})
+             &dm.books.tbSelf, &dm.books.tbClnt, &dm.books.tbDvcTp, &dm.books.tbBrnd, &dm.books.tbUnt,
+             &dm.books.tbTMC, &dm.books.tbWrk, &dm.books.tbSts, &dm.orderList.qrLst, &dm.config.qrDBInfo,
+             &dm.books.tbServTp, &dm.config.tbCfg})
         QVERIFY2(ds->isActive(), qPrintable(ds->name()));
     QCOMPARE(dm.books.tbSelf.recordCount(), 1);
     QCOMPARE(dm.books.tbSelf.field("Nm").asString(), QStringLiteral("Ювелирная мастерская"));

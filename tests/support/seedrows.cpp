@@ -32,3 +32,12 @@ void checkReferences(data::Connection& db, bool on) {
                 db.scalar(QStringLiteral("SELECT COALESCE(max(%1), 0) FROM %2").arg(t.key, t.name))
                     .toLongLong());
 }
+
+void seedFilterOrders(data::Connection& db) {
+    db.exec("INSERT INTO ServTp (ServTpID, Nm) VALUES (1, 'Ремонт'), (2, 'Изготовление')");
+    db.exec("INSERT INTO Dvc (N, Dt, ClntNm, ClntTel, ServTp, LSts) VALUES "
+            "('1', '2019-09-01T00:00:00', 'Иванов Пётр', '+7 916 000', 1, 1), "
+            "('2', '2019-09-10T00:00:00', 'Сидорова', '+7 905 111', 1, 1), "
+            "('3', '2019-09-20T00:00:00', 'ИВАНОВА АННА', NULL, NULL, 1), "
+            "('4', '2019-09-21T00:00:00', NULL, NULL, 2, 1)");
+}

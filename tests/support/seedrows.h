@@ -13,6 +13,11 @@ void seedServices(data::Connection& db);
 // Order 1, receipt '19-0001', status 1.
 void seedOrder(data::Connection& db);
 
+// Services 1 'Ремонт' and 2 'Изготовление', and four orders for the list's filters: '1' (2019-09-01,
+// 'Иванов Пётр', '+7 916 000', service 1), '2' (2019-09-10, 'Сидорова', '+7 905 111', 1), '3'
+// (2019-09-20, 'ИВАНОВА АННА', no phone, no service), '4' (2019-09-21, no customer, service 2); status 1.
+void seedFilterOrders(data::Connection& db);
+
 // Work 1, 'Пайка' at 150, at the top of the works tree.
 void seedWork(data::Connection& db);
 
