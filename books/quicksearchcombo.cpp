@@ -20,11 +20,10 @@ TQuickSearchCombo::TQuickSearchCombo(QWidget* parent) : QComboBox(parent) {
 }
 
 void TQuickSearchCombo::setListSource(data::DataSource* source) {
-    if (m_source) disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
-    if (m_source)
-        connect(m_source, &data::DataSource::datasetChanged, this,
-                [this] { core::reportErrors([this] { reload(); }); });
+    m_sourceChanged =
+        source ? source->datasetChanged.subscribe([this] { core::reportErrors([this] { reload(); }); })
+               : core::Subscription();
     reload();
 }
 

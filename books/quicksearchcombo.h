@@ -47,6 +47,7 @@ protected:
 
 private:
     QPointer<data::DataSource> m_source;
+    core::Subscription m_sourceChanged;
     QString m_listField;
     QString m_keyField;
 };

@@ -6,21 +6,14 @@
 
 namespace books {
 
-namespace {
-
-[[noreturn]] void abortSilently() {
-    throw data::AbortError();
-}
-
-} // namespace
-
 TreeGridRules::TreeGridRules(data::Dataset& dataset, const TreeBook& book, bool editable, Hooks hooks)
     : m_ds(dataset), m_book(book), m_editable(editable), m_hooks(std::move(hooks)) {}
 
 void TreeGridRules::install() {
     m_overrides.clear();
-    auto take = [this](data::Dataset::Event& event, void (TreeGridRules::*rule)()) {
-        m_overrides.push_back(event.override([this, rule](data::Dataset&) { (this->*rule)(); }));
+    // A rule before a change answers whether the change may go on; the others return nothing.
+    auto take = [this](auto& event, auto rule) {
+        m_overrides.push_back(event.override([this, rule](data::Dataset&) { return (this->*rule)(); }));
     };
     take(m_ds.BeforeInsert, &TreeGridRules::beforeInsert);
     take(m_ds.AfterInsert, &TreeGridRules::afterInsert);
@@ -38,9 +31,9 @@ bool TreeGridRules::isFolderRow() const {
     return m_ds.field(m_book.folderField).asInteger() > 0;
 }
 
-void TreeGridRules::beforeInsert() {
-    if (!m_editable) abortSilently();
-    m_ds.BeforeInsert.passOn(m_ds);
+core::Veto TreeGridRules::beforeInsert() {
+    if (!m_editable) return core::Veto::Refuse;
+    return m_ds.BeforeInsert.passOn(m_ds);
 }
 
 void TreeGridRules::afterInsert() {
@@ -50,34 +43,31 @@ void TreeGridRules::afterInsert() {
     if (m_own == 0 && m_hooks.rowInserted) m_hooks.rowInserted();
 }
 
-void TreeGridRules::beforeEdit() {
+core::Veto TreeGridRules::beforeEdit() {
     if (m_own == 0 && isFolderRow() && m_hooks.gridFieldName() == m_book.nameField) {
         ui::Dialogs::information(
             QStringLiteral("Для переименования папки воспользуйтесь контекстным меню дерева папок."));
-        abortSilently();
+        return core::Veto::Refuse;
     }
-    m_ds.BeforeEdit.passOn(m_ds);
+    if (!m_editable) return core::Veto::Refuse;
+    return m_ds.BeforeEdit.passOn(m_ds);
 }
 
 void TreeGridRules::afterEdit() {
-    if (!m_editable) {
-        m_ds.cancel();
-        abortSilently();
-    }
     m_ds.AfterEdit.passOn(m_ds);
 }
 
-void TreeGridRules::beforePost() {
+core::Veto TreeGridRules::beforePost() {
     if (m_own == 0) {
         const data::Field& folder = m_ds.field(m_book.folderField);
         // Only an element's cells are edited in the grid; a folder changes through the tree.
         if (folder.isNull() || (folder.asInteger() > 0 && m_hooks.gridFieldName() != m_book.nameField)) {
             m_ds.cancel();
-            abortSilently();
+            return core::Veto::Refuse;
         }
         m_ds.field(m_book.parentField).setValue(m_hooks.folderKey());
     }
-    m_ds.BeforePost.passOn(m_ds);
+    return m_ds.BeforePost.passOn(m_ds);
 }
 
 void TreeGridRules::afterPost() {
@@ -90,20 +80,21 @@ void TreeGridRules::inheritClass() {
     data::inheritFolderClass(m_ds, m_book);
 }
 
-void TreeGridRules::beforeDelete() {
+core::Veto TreeGridRules::beforeDelete() {
     const data::Field& folder = m_ds.field(m_book.folderField);
     if (m_own == 0) {
-        if (!m_editable || folder.isNull()) abortSilently();
+        if (!m_editable || folder.isNull()) return core::Veto::Refuse;
         if (folder.asInteger() > 0) {
             ui::Dialogs::information(
                 QStringLiteral("Для удаления папки воспользуйтесь контекстным меню дерева папок."));
-            abortSilently();
+            return core::Veto::Refuse;
         }
         const QString name = m_ds.field(m_book.nameField).asString();
-        if (!ui::Dialogs::confirm(QStringLiteral("Удалить <%1> ?").arg(name))) abortSilently();
+        if (!ui::Dialogs::confirm(QStringLiteral("Удалить <%1> ?").arg(name))) return core::Veto::Refuse;
     }
-    m_ds.BeforeDelete.passOn(m_ds);
+    if (m_ds.BeforeDelete.passOn(m_ds) == core::Veto::Refuse) return core::Veto::Refuse;
     m_deletedKey = m_ds.field(m_book.keyField).asInteger();
+    return core::Veto::Allow;
 }
 
 void TreeGridRules::afterDelete() {

@@ -14,7 +14,8 @@ namespace books {
 // shows; folders are renamed and deleted only through the folder tree; an element is deleted only after
 // the user said yes; a folder takes the class of the folders above it. The rules take the dataset's events
 // over while they live (overrides) and hand each call on to the listeners they hide at their own point,
-// so the data module's own handling goes on; when the rules end, those listeners run as before.
+// so the data module's own handling goes on; when the rules end, those listeners run as before. A rule
+// that does not let a change happen refuses it (core::Veto::Refuse), which stops it silently.
 class TreeGridRules {
 public:
     // What the rules need from the window.
@@ -52,13 +53,13 @@ public:
     void inheritClass();
 
 private:
-    void beforeInsert();
+    core::Veto beforeInsert();
     void afterInsert();
-    void beforeEdit();
+    core::Veto beforeEdit();
     void afterEdit();
-    void beforePost();
+    core::Veto beforePost();
     void afterPost();
-    void beforeDelete();
+    core::Veto beforeDelete();
     void afterDelete();
     void beforeScroll();
     void afterScroll();

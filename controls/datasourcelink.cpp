@@ -5,28 +5,30 @@
 void TDataSourceLink::setDataSource(data::DataSource* source) {
     if (m_source == source) return;
     if (m_source) disconnect(m_source, nullptr, this, nullptr);
+    m_sourceEvents.clear();
     m_source = source;
     if (source) {
-        using data::DataSource;
-        connect(source, &DataSource::datasetChanged, this, [this] {
+        auto keep = [this](core::Subscription s) { m_sourceEvents.push_back(std::move(s)); };
+        keep(source->datasetChanged.subscribe([this] {
             // Rows re-read, filtered or sorted, unless the dataset itself came or went.
             if (!switched()) dataChange(nullptr);
-        });
+        }));
         // Edit and browse come and go without changing what is shown.
-        connect(source, &DataSource::stateChanged, this, [this] { switched(); });
-        connect(source, &DataSource::destroyed, this, [this] {
+        keep(source->stateChanged.subscribe([this] { switched(); }));
+        connect(source, &QObject::destroyed, this, [this] {
+            m_sourceEvents.clear();
             m_source = nullptr;
             switched();
         });
-        connect(source, &DataSource::fieldChanged, this, &TDataSourceLink::dataChange);
-        for (auto signal : {&DataSource::recordChanged, &DataSource::scrolled})
-            connect(source, signal, this, [this] { dataChange(nullptr); });
-        for (auto signal : {&DataSource::rowInserted, &DataSource::rowRemoved})
-            connect(source, signal, this, [this] { dataChange(nullptr); });
+        keep(source->fieldChanged.subscribe([this](data::Field* field) { dataChange(field); }));
+        for (core::Event<>* event : {&source->recordChanged, &source->scrolled})
+            keep(event->subscribe([this] { dataChange(nullptr); }));
+        for (core::Event<int>* event : {&source->rowInserted, &source->rowRemoved})
+            keep(event->subscribe([this](int) { dataChange(nullptr); }));
     }
     m_lastDataset = dataSet();
     m_lastActive = isActive();
-    if (OnActiveChange) OnActiveChange();
+    OnActiveChange();
 }
 
 data::Dataset* TDataSourceLink::dataSet() const {
@@ -44,10 +46,10 @@ bool TDataSourceLink::switched() {
     if (ds == m_lastDataset && active == m_lastActive) return false;
     m_lastDataset = ds;
     m_lastActive = active;
-    if (OnActiveChange) OnActiveChange();
+    OnActiveChange();
     return true;
 }
 
 void TDataSourceLink::dataChange(data::Field* field) {
-    if (OnDataChange && isActive()) OnDataChange(field);
+    if (isActive()) OnDataChange(field);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/event.h"
+
 #include <QObject>
 #include <QPointer>
-#include <functional>
+#include <vector>
 
 namespace data {
 class DataSource;
@@ -13,7 +15,7 @@ class Field;
 // A control's link to a data source: tells the control when the dataset behind it becomes active or
 // inactive (opened, closed, replaced, gone) and when the data it shows may have changed (another row,
 // a field, a whole row, rows re-read). The lookup edit holds two: one to the field it is bound to and
-// one to the table it looks values up in.
+// one to the table it looks values up in. A QObject for the source's going away (QObject::destroyed).
 class TDataSourceLink : public QObject {
 public:
     TDataSourceLink() = default;
@@ -26,10 +28,10 @@ public:
     bool isActive() const;
 
     // The dataset became active or inactive, or another dataset took its place.
-    std::function<void()> OnActiveChange;
+    core::Event<> OnActiveChange;
     // The data may have changed: `field` when one field of the current row got a value, null for
     // anything wider.
-    std::function<void(data::Field* field)> OnDataChange;
+    core::Event<data::Field*> OnDataChange;
 
 private:
     // Tells OnActiveChange when the dataset or its being open changed; true then.
@@ -37,6 +39,7 @@ private:
     void dataChange(data::Field* field);
 
     QPointer<data::DataSource> m_source;
+    std::vector<core::Subscription> m_sourceEvents;
     const data::Dataset* m_lastDataset = nullptr;
     bool m_lastActive = false;
 };

@@ -14,7 +14,8 @@ bool isCommitReason(Qt::FocusReason reason) {
 
 } // namespace
 
-TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), m_link(this, [this] { dataChange(); }) {
+TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), m_link(this) {
+    m_showValue = m_link.OnShowValue.subscribe([this] { dataChange(); });
     m_link.updateEditable();
 }
 

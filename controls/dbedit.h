@@ -44,4 +44,5 @@ private:
     void dataChange();
 
     TFieldDataLink m_link;
+    core::Subscription m_showValue;
 };

@@ -26,9 +26,9 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
 }
 
 void TDBGrid::setDataSource(data::DataSource* source) {
-    if (m_source) disconnect(m_source, &data::DataSource::updateRecord, this, nullptr);
     m_source = source;
-    if (source) connect(source, &data::DataSource::updateRecord, this, &TDBGrid::commitOpenEditor);
+    m_updateRecord =
+        source ? source->updateRecord.subscribe([this] { commitOpenEditor(); }) : core::Subscription();
     delete m_model;
     m_model = new data::DatasetModel(source, this);
     setModel(m_model);

@@ -44,6 +44,7 @@ private:
     void fillSpareWidth();
 
     data::DataSource* m_source = nullptr;
+    core::Subscription m_updateRecord;
     data::DatasetModel* m_model = nullptr;
     bool m_syncing = false;
     bool m_readOnly = false;

@@ -5,23 +5,21 @@
 
 TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
-    m_dataLink.OnActiveChange = [this] { showValue(); };
-    m_dataLink.OnDataChange = [this](data::Field* changed) {
+    m_linkEvents.push_back(m_dataLink.OnActiveChange.subscribe([this] { showValue(); }));
+    m_linkEvents.push_back(m_dataLink.OnDataChange.subscribe([this](data::Field* changed) {
         if (!changed || changed == field()) showValue();
-    };
-    m_listLink.OnActiveChange = [this] { fillList(); };
-    m_listLink.OnDataChange = [this](data::Field* changed) {
+    }));
+    m_linkEvents.push_back(m_listLink.OnActiveChange.subscribe([this] { fillList(); }));
+    m_linkEvents.push_back(m_listLink.OnDataChange.subscribe([this](data::Field* changed) {
         if (!changed) fillList();
-    };
+    }));
     connect(this, &QComboBox::activated, this, &TDBLookupComboBox::chosen);
     updateEnabled();
 }
 
 void TDBLookupComboBox::setDataSource(data::DataSource* source) {
     m_dataLink.setDataSource(source);
-    disconnect(m_stateLink);
-    if (source)
-        m_stateLink = connect(source, &data::DataSource::stateChanged, this, [this] { updateEnabled(); });
+    m_stateLink = source ? source->stateChanged.subscribe([this] { updateEnabled(); }) : core::Subscription();
     showValue();
 }
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace data {
 class Field;
@@ -48,9 +49,10 @@ private:
     void updateEnabled();
     void chosen(int index);
 
-    QMetaObject::Connection m_stateLink;
     TDataSourceLink m_dataLink;
     TDataSourceLink m_listLink;
+    std::vector<core::Subscription> m_linkEvents;
+    core::Subscription m_stateLink;
     QString m_dataField;
     QString m_keyField;
     QString m_listField;

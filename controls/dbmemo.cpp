@@ -8,10 +8,10 @@
 #include <QKeyEvent>
 
 TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
-    m_link.OnActiveChange = [this] { showValue(); };
-    m_link.OnDataChange = [this](data::Field* changed) {
+    m_linkEvents.push_back(m_link.OnActiveChange.subscribe([this] { showValue(); }));
+    m_linkEvents.push_back(m_link.OnDataChange.subscribe([this](data::Field* changed) {
         if (!changed || changed == field()) showValue();
-    };
+    }));
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing) m_modified = true;
     });
@@ -20,9 +20,8 @@ TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 void TDBMemo::setDataSource(data::DataSource* source) {
     m_link.setDataSource(source);
-    disconnect(m_stateLink);
-    if (source)
-        m_stateLink = connect(source, &data::DataSource::stateChanged, this, [this] { updateEditable(); });
+    m_stateLink =
+        source ? source->stateChanged.subscribe([this] { updateEditable(); }) : core::Subscription();
     showValue();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <vector>
 
 namespace data {
 class Field;
@@ -45,8 +46,9 @@ private:
     void showValue();
     void updateEditable();
 
-    QMetaObject::Connection m_stateLink;
     TDataSourceLink m_link;
+    std::vector<core::Subscription> m_linkEvents;
+    core::Subscription m_stateLink;
     QString m_dataField;
     bool m_modified = false;
     bool m_showing = false;

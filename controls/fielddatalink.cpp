@@ -7,26 +7,25 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-TFieldDataLink::TFieldDataLink(QLineEdit* control, std::function<void()> showValue)
-    : m_control(control), m_showValue(std::move(showValue)) {}
+TFieldDataLink::TFieldDataLink(QLineEdit* control) : m_control(control) {}
 
 void TFieldDataLink::setDataSource(data::DataSource* source) {
     if (m_dataSource == source) return;
-    if (m_dataSource) disconnect(m_dataSource, nullptr, this, nullptr);
+    m_sourceEvents.clear();
     m_dataSource = source;
     if (source) {
-        connect(source, &data::DataSource::fieldChanged, this, [this](data::Field* changed) {
+        auto keep = [this](core::Subscription s) { m_sourceEvents.push_back(std::move(s)); };
+        keep(source->fieldChanged.subscribe([this](data::Field* changed) {
             if (!changed || changed == field()) showValue();
-        });
-        for (auto signal : {&data::DataSource::recordChanged, &data::DataSource::datasetChanged,
-                            &data::DataSource::scrolled})
-            connect(source, signal, this, [this] { refresh(); });
-        for (auto signal : {&data::DataSource::rowInserted, &data::DataSource::rowRemoved})
-            connect(source, signal, this, [this] { refresh(); });
-        connect(source, &data::DataSource::stateChanged, this, [this] {
+        }));
+        for (core::Event<>* event : {&source->recordChanged, &source->datasetChanged, &source->scrolled})
+            keep(event->subscribe([this] { refresh(); }));
+        for (core::Event<int>* event : {&source->rowInserted, &source->rowRemoved})
+            keep(event->subscribe([this](int) { refresh(); }));
+        keep(source->stateChanged.subscribe([this] {
             updateEditable();
             if (!m_control->isModified()) showValue();
-        });
+        }));
     }
     refresh();
 }

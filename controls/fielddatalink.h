@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QObject>
+#include "core/event.h"
+
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QKeyEvent;
 class QLineEdit;
@@ -17,13 +19,16 @@ class Field;
 // data source and the field name, follows the dataset's row, data, state and opening and closing, keeps
 // the control read-only while the field cannot be changed, puts the dataset into edit state when the user
 // types and writes a value into the field. How the value is shown and read stays with the control: the
-// link calls `showValue` whenever the control should show the field's value again.
-class TFieldDataLink : public QObject {
+// link raises `OnShowValue` whenever the control should show the field's value again.
+class TFieldDataLink {
 public:
     // Decides about a typed printable character: whether it changes the text.
     using TypedKeyFilter = bool (*)(const QKeyEvent* event);
 
-    TFieldDataLink(QLineEdit* control, std::function<void()> showValue);
+    explicit TFieldDataLink(QLineEdit* control);
+
+    // The control should show the field's value again.
+    core::Event<> OnShowValue;
 
     data::DataSource* dataSource() const { return m_dataSource; }
     void setDataSource(data::DataSource* source);
@@ -60,12 +65,12 @@ public:
     static bool changesText(const QKeyEvent* event, TypedKeyFilter typedChanges = nullptr);
 
 private:
-    void showValue() { m_showValue(); }
+    void showValue() { OnShowValue(); }
     void refresh();
 
     QLineEdit* m_control;
-    std::function<void()> m_showValue;
     QPointer<data::DataSource> m_dataSource;
+    std::vector<core::Subscription> m_sourceEvents;
     QString m_dataField;
     bool m_readOnly = false;
 };

@@ -16,8 +16,8 @@ bool typedChangesDate(const QKeyEvent* event) {
 
 } // namespace
 
-TOrvelDBDateEdit::TOrvelDBDateEdit(QWidget* parent)
-    : TCustomOrvelDateEdit(parent), m_link(this, [this] { dataChange(); }) {
+TOrvelDBDateEdit::TOrvelDBDateEdit(QWidget* parent) : TCustomOrvelDateEdit(parent), m_link(this) {
+    m_showValue = m_link.OnShowValue.subscribe([this] { dataChange(); });
     m_link.updateEditable();
 }
 

@@ -50,4 +50,5 @@ private:
     void dataChange();
 
     TFieldDataLink m_link;
+    core::Subscription m_showValue;
 };

@@ -84,11 +84,11 @@ TOrvelCustomDBLookupEdit::TOrvelCustomDBLookupEdit(QWidget* parent)
             OnGetGridCellProps(this, field, font, background);
         });
 
-    m_dataLink.OnActiveChange = [this] { resolveLookupFields(); };
-    m_dataLink.OnDataChange = [this](data::Field* field) {
+    m_linkEvents.push_back(m_dataLink.OnActiveChange.subscribe([this] { resolveLookupFields(); }));
+    m_linkEvents.push_back(m_dataLink.OnDataChange.subscribe([this](data::Field* field) {
         if (!field || field == boundField()) resolveKey();
-    };
-    m_lookupLink.OnActiveChange = [this] { resolveLookupFields(); };
+    }));
+    m_linkEvents.push_back(m_lookupLink.OnActiveChange.subscribe([this] { resolveLookupFields(); }));
 
     m_edit->setTextMargins(0, 0, m_buttonWidth, 0);
     resize(sizeHint());
@@ -105,9 +105,7 @@ TOrvelCustomDBLookupEdit::~TOrvelCustomDBLookupEdit() {
     disconnect(m_popup->grid(), nullptr, this, nullptr);
     disconnect(m_edit, nullptr, this, nullptr);
     m_searchTimer->stop();
-    m_dataLink.OnActiveChange = nullptr;
-    m_dataLink.OnDataChange = nullptr;
-    m_lookupLink.OnActiveChange = nullptr;
+    m_linkEvents.clear();
     try {
         removeFilter();
     } catch (...) {

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QTimer;
 class QToolButton;
@@ -202,6 +203,7 @@ private:
     TDataSourceLink m_dataLink;
     core::Subscription m_gridCellProps; // the popup grid's cell colours, passed on as this edit's event
     TDataSourceLink m_lookupLink;
+    std::vector<core::Subscription> m_linkEvents; // to the two links' events
 
     QString m_dataField;
     QString m_lookupField;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,31 +57,32 @@ private:
     std::uint64_t m_id = 0;
 };
 
-// An event with any number of listeners.
-//
-// Order: with no override in place, every subscriber runs, in the order they subscribed. An override
-// (override()) runs alone while it lives: it hides every subscriber and every older override; of several,
-// the newest runs. From inside its run an override may hand the call on with passOn(): that runs what it
-// hides (the next older override alone, or else every subscriber). When the override ends, the listeners
-// it hid run again as before.
-//
-// Listeners may subscribe and end while the event runs: one that ends before its turn does not run; one
-// that subscribed meanwhile runs from the next call on. An exception from a listener passes on to whoever
-// raised the event, and the listeners after it do not run that time. A listener may destroy the event's
-// owner (a window closing itself from a dataset's event): the call keeps its listener list alive until it
-// returns, and no further listener runs once the event is gone. Single-threaded, like the objects that own
-// events.
-template <class... Args> class Event {
+// A vetoable event's answer from one listener: let the operation go on, or refuse it.
+enum class Veto { Allow, Refuse };
+
+namespace detail {
+
+template <class T> struct IsFunctionObject : std::false_type {};
+template <class S> struct IsFunctionObject<std::function<S>> : std::true_type {};
+
+// The listener list and the running of an event; R is what a listener returns: void for a plain event,
+// Veto for a vetoable one.
+template <class R, class... Args> class BasicEvent {
 public:
-    using Listener = std::function<void(Args...)>;
+    using Listener = std::function<R(Args...)>;
 
-    Event() : m_list(std::make_shared<List>()) {}
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
-    ~Event() { m_list->eventGone = true; }
+    BasicEvent() : m_list(std::make_shared<List>()) {}
+    BasicEvent(const BasicEvent&) = delete;
+    BasicEvent& operator=(const BasicEvent&) = delete;
+    ~BasicEvent() { m_list->eventGone = true; }
 
-    [[nodiscard]] Subscription subscribe(Listener listener) { return add(std::move(listener), false); }
-    [[nodiscard]] Subscription override(Listener listener) { return add(std::move(listener), true); }
+    // A vetoable event also takes listeners that return nothing: they always allow.
+    template <class F> [[nodiscard]] Subscription subscribe(F&& listener) {
+        return add(wrap(std::forward<F>(listener)), false);
+    }
+    template <class F> [[nodiscard]] Subscription override(F&& listener) {
+        return add(wrap(std::forward<F>(listener)), true);
+    }
 
     // Whether raising the event would run anything.
     bool hasListeners() const {
@@ -90,21 +92,45 @@ public:
     }
     explicit operator bool() const { return hasListeners(); }
 
-    void operator()(Args... args) const {
-        if (m_list->entries.empty()) return;
+    R operator()(Args... args) const {
+        if (m_list->entries.empty()) return allowed();
         const std::shared_ptr<List> list = m_list; // a listener may destroy this event
-        list->run(list->entries.size(), args...);
+        return list->run(list->entries.size(), args...);
     }
 
     // Inside an override's run: runs the listeners that override hides. Elsewhere it does nothing.
-    void passOn(Args... args) const {
-        if (m_list->current == NoOverride) return;
+    R passOn(Args... args) const {
+        if (m_list->current == NoOverride) return allowed();
         const std::shared_ptr<List> list = m_list;
-        list->run(list->current, args...);
+        return list->run(list->current, args...);
     }
 
 private:
+    static constexpr bool Vetoable = std::is_same_v<R, Veto>;
     static constexpr std::size_t NoOverride = std::size_t(-1);
+
+    static R allowed() {
+        if constexpr (Vetoable) return Veto::Allow;
+    }
+
+    template <class F> static Listener wrap(F&& f) {
+        using Fn = std::decay_t<F>;
+        if constexpr (std::is_null_pointer_v<Fn>) {
+            return {};
+        } else {
+            if constexpr (IsFunctionObject<Fn>::value || std::is_pointer_v<Fn>) {
+                if (!f) return {}; // an empty function subscribes nothing
+            }
+            if constexpr (Vetoable && std::is_void_v<std::invoke_result_t<Fn&, Args...>>) {
+                return [fn = std::forward<F>(f)](Args... args) mutable {
+                    fn(args...);
+                    return Veto::Allow;
+                };
+            } else {
+                return Listener(std::forward<F>(f));
+            }
+        }
+    }
 
     struct Entry {
         std::uint64_t id;
@@ -112,7 +138,7 @@ private:
         std::shared_ptr<Listener> fn; // empty once ended
     };
 
-    struct List final : detail::ListenerListBase {
+    struct List final : ListenerListBase {
         std::vector<Entry> entries;
         std::uint64_t nextId = 1;
         int running = 0;                  // calls under way; entries are only erased when none is
@@ -133,8 +159,9 @@ private:
             }
         }
 
-        // Runs the newest override placed before `limit`, or else every subscriber.
-        void run(std::size_t limit, Args&... args) {
+        // Runs the newest override placed before `limit`, or else every subscriber; of a vetoable
+        // event, the subscribers up to the first that refuses.
+        R run(std::size_t limit, Args&... args) {
             struct Running {
                 List& list;
                 std::size_t savedCurrent;
@@ -151,15 +178,23 @@ private:
                 if (!entries[i].isOverride || !entries[i].fn) continue;
                 const std::shared_ptr<Listener> fn = entries[i].fn; // it may end while it runs
                 current = i;
-                (*fn)(args...);
-                return;
+                return (*fn)(args...);
             }
             current = NoOverride;
             const std::size_t count = entries.size();
-            for (std::size_t i = 0; i < count && !eventGone; ++i) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (eventGone) break;
                 if (entries[i].isOverride || !entries[i].fn) continue;
                 const std::shared_ptr<Listener> fn = entries[i].fn;
-                (*fn)(args...);
+                if constexpr (Vetoable) {
+                    if ((*fn)(args...) == Veto::Refuse) return Veto::Refuse;
+                } else {
+                    (*fn)(args...);
+                }
+            }
+            if constexpr (Vetoable) {
+                // The owner went away under its own event: what it was about to do does not go on.
+                return eventGone ? Veto::Refuse : Veto::Allow;
             }
         }
     };
@@ -173,5 +208,30 @@ private:
 
     std::shared_ptr<List> m_list;
 };
+
+} // namespace detail
+
+// An event with any number of listeners.
+//
+// Order: with no override in place, every subscriber runs, in the order they subscribed. An override
+// (override()) runs alone while it lives: it hides every subscriber and every older override; of several,
+// the newest runs. From inside its run an override may hand the call on with passOn(): that runs what it
+// hides (the next older override alone, or else every subscriber). When the override ends, the listeners
+// it hid run again as before.
+//
+// Listeners may subscribe and end while the event runs: one that ends before its turn does not run; one
+// that subscribed meanwhile runs from the next call on. An exception from a listener passes on to whoever
+// raised the event, and the listeners after it do not run that time. A listener may destroy the event's
+// owner (a window closing itself from a dataset's event): the call keeps its listener list alive until it
+// returns, and no further listener runs once the event is gone. Single-threaded, like the objects that own
+// events.
+template <class... Args> using Event = detail::BasicEvent<void, Args...>;
+
+// An event raised before an operation, whose listeners may refuse it: each returns Veto::Allow or
+// Veto::Refuse (a listener that returns nothing allows). Raising it returns the answer: the first refusal
+// stops the listeners after it and is the answer; an override's answer is its own, and passOn() hands it
+// the answer of what it hides. Order, overrides and exceptions as for Event: a refusal is the owner's
+// decision not to do something, an exception stays a failure.
+template <class... Args> using VetoEvent = detail::BasicEvent<Veto, Args...>;
 
 } // namespace core

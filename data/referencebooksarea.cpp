@@ -44,13 +44,14 @@ ReferenceBooksArea::ReferenceBooksArea(Connection& db)
     addColumns(tbServTp, "ServTp", {"ServTpID", "Nm", "Code", "Loss"});
 
     auto keep = [this](core::Subscription s) { m_subscriptions.push_back(std::move(s)); };
-    keep(tbSelf.BeforeInsert.subscribe([this](Dataset& d) { tbSelfBeforeDelete(d); }));
-    keep(tbSelf.BeforeDelete.subscribe([this](Dataset& d) { tbSelfBeforeDelete(d); }));
+    // The workshop's own row is only ever changed, never added or deleted.
+    keep(tbSelf.BeforeInsert.subscribe([this](Dataset& d) { return tbSelfBeforeDelete(d); }));
+    keep(tbSelf.BeforeDelete.subscribe([this](Dataset& d) { return tbSelfBeforeDelete(d); }));
     keep(tbClnt.AfterInsert.subscribe([this](Dataset& d) { tbClntAfterInsert(d); }));
 }
 
-void ReferenceBooksArea::tbSelfBeforeDelete(Dataset&) {
-    throw AbortError();
+core::Veto ReferenceBooksArea::tbSelfBeforeDelete(Dataset&) {
+    return core::Veto::Refuse;
 }
 
 void ReferenceBooksArea::tbClntAfterInsert(Dataset& ds) {

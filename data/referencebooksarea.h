@@ -33,7 +33,7 @@ public:
 
     // Handlers.
     // The workshop's own details are one row: none is added or deleted.
-    void tbSelfBeforeDelete(Dataset&);
+    core::Veto tbSelfBeforeDelete(Dataset&);
     // A new customer is no workshop and was added today.
     void tbClntAfterInsert(Dataset&);
 

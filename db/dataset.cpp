@@ -125,10 +125,11 @@ bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive, bool 
 Dataset::Dataset(Connection* db, const QString& name) : m_db(db), m_name(name) {}
 
 Dataset::~Dataset() {
-    const std::vector<DataLink*> links = m_links;
-    m_links.clear();
-    for (DataLink* l : links)
-        l->datasetDestroyed(this);
+    Destroyed(*this);
+}
+
+void Dataset::run(const VetoEvent& event) {
+    if (event(*this) == core::Veto::Refuse) throw AbortError();
 }
 
 // ---------------------------------------------------------------- fields
@@ -908,22 +909,12 @@ void Dataset::enableControls() {
     }
 }
 
-void Dataset::addLink(DataLink* link) {
-    if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) m_links.push_back(link);
-}
-
-void Dataset::removeLink(DataLink* link) {
-    m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
-}
-
 void Dataset::notify(DataEvent event, Field* f, int row) {
     if (m_disableCount > 0) {
         m_pendingChange = true;
         return;
     }
-    const std::vector<DataLink*> links = m_links; // a link may unlink itself
-    for (DataLink* l : links)
-        if (std::find(m_links.begin(), m_links.end(), l) != m_links.end()) l->dataEvent(event, f, row);
+    DataChanged(event, f, row);
 }
 
 void PostIfEditing(Dataset& ds) {

@@ -32,16 +32,6 @@ enum class DataEvent {
     UpdateRecord,         // controls hand what is typed in them and not yet written to the current row
 };
 
-// Something bound to a dataset: data sources, detail datasets.
-class DataLink {
-public:
-    virtual ~DataLink() = default;
-    // row: the position of the row events, -1 for the other events.
-    virtual void dataEvent(DataEvent event, Field* field, int row) = 0;
-    // The dataset is going away: forget it.
-    virtual void datasetDestroyed(Dataset* dataset) = 0;
-};
-
 // A row of a dataset: the stored values in field order and an identity that outlives sorting.
 struct Row {
     quint64 id = 0;
@@ -94,15 +84,25 @@ public:
     // an exception; the override can hand a call on to the listeners it hides with passOn(). An exception
     // from a listener stops the operation that raised the event, and the listeners after it do not run.
     // A handler that must not run again for a change it makes itself keeps a guard flag of its own.
+    // Before an insert, an edit, a save and a delete a listener may refuse (core::Veto::Refuse): the
+    // listeners after it do not run and the operation stops silently with core::AbortError, the dataset
+    // as it was when the refusal came. A listener that returns nothing allows.
     using Event = core::Event<Dataset&>;
+    using VetoEvent = core::VetoEvent<Dataset&>;
     Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
-    Event BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
-    Event BeforePost, AfterPost, BeforeCancel, AfterCancel;
-    Event BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    VetoEvent BeforeInsert, BeforeEdit, BeforePost, BeforeDelete;
+    Event AfterInsert, AfterEdit, AfterPost, BeforeCancel, AfterCancel;
+    Event AfterDelete, BeforeScroll, AfterScroll;
     Event OnNewRecord, OnCalcFields;
     // Runs when a new row is saved, just before it is written and in one write transaction with it: what
     // it stores and what it sets in the row go in with the row or not at all.
     Event InsertStep;
+    // What the bound data sources and detail datasets follow: the change (row: the position of the row
+    // events, -1 for the others; field: the field of FieldChanged). Held back while the controls are
+    // disabled (one DatasetChanged follows).
+    core::Event<DataEvent, Field*, int> DataChanged;
+    // The dataset is going away: its listeners forget it.
+    core::Event<Dataset&> Destroyed;
 
     // --- state
     DatasetState state() const { return m_state; }
@@ -184,8 +184,6 @@ public:
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return m_disableCount > 0; }
-    void addLink(DataLink* link);
-    void removeLink(DataLink* link);
 
     // --- row access for grids and reports (no events, no movement)
     const Row* rowAt(int position) const;
@@ -239,7 +237,7 @@ private:
     void markChanged();
     // Back to browse state after a post or a cancel.
     void finishEditing();
-    // Takes a row out of the view and the store, telling the links before and after.
+    // Takes a row out of the view and the store, announcing it before and after.
     void dropRow(Row* row);
     void discardRows();
     // Frees that many rows of the set still waiting to be freed (all when no count is given).
@@ -261,6 +259,8 @@ private:
     void removeRowFromView(Row* row);
     void invalidateCalc() const { m_calcRowId = 0; }
     void run(const Event& event) { event(*this); }
+    // A refusal stops the operation silently.
+    void run(const VetoEvent& event);
     int lookupIndex(const QString& keyField, const QVariant& key) const;
 
     Connection* m_db;
@@ -306,7 +306,6 @@ private:
     int m_disableCount = 0;
     bool m_pendingChange = false;
     bool m_updatingRecord = false;
-    std::vector<DataLink*> m_links;
 
     // Key → position indexes for lookups by other datasets, rebuilt when the rows change.
     mutable QHash<QString, QHash<QString, int>> m_lookupIndexes;

@@ -8,18 +8,20 @@ namespace data {
 DatasetModel::DatasetModel(DataSource* source, QObject* parent)
     : QAbstractTableModel(parent), m_source(source) {
     m_rows = datasetRowCount();
-    connect(source, &DataSource::datasetChanged, this, &DatasetModel::onDatasetChanged);
-    connect(source, &DataSource::rowAboutToBeInserted, this, &DatasetModel::onRowAboutToBeInserted);
-    connect(source, &DataSource::rowInserted, this, &DatasetModel::onRowInserted);
-    connect(source, &DataSource::rowAboutToBeRemoved, this, &DatasetModel::onRowAboutToBeRemoved);
-    connect(source, &DataSource::rowRemoved, this, &DatasetModel::onRowRemoved);
-    connect(source, &DataSource::recordChanged, this, &DatasetModel::onRecordChanged);
-    connect(source, &DataSource::fieldChanged, this, &DatasetModel::onRecordChanged);
-    connect(source, &DataSource::stateChanged, this, [this] {
+    if (!source) return;
+    auto keep = [this](core::Subscription s) { m_subscriptions.push_back(std::move(s)); };
+    keep(source->datasetChanged.subscribe([this] { onDatasetChanged(); }));
+    keep(source->rowAboutToBeInserted.subscribe([this](int row) { onRowAboutToBeInserted(row); }));
+    keep(source->rowInserted.subscribe([this](int row) { onRowInserted(row); }));
+    keep(source->rowAboutToBeRemoved.subscribe([this](int row) { onRowAboutToBeRemoved(row); }));
+    keep(source->rowRemoved.subscribe([this](int row) { onRowRemoved(row); }));
+    keep(source->recordChanged.subscribe([this] { onRecordChanged(); }));
+    keep(source->fieldChanged.subscribe([this](Field*) { onRecordChanged(); }));
+    keep(source->stateChanged.subscribe([this] {
         if (Dataset* ds = dataSet(); ds && ds->recNo() >= 0 && ds->recNo() < m_rows)
             emit headerDataChanged(Qt::Vertical, ds->recNo(), ds->recNo());
-    });
-    connect(source, &DataSource::scrolled, this, &DatasetModel::followCurrent);
+    }));
+    keep(source->scrolled.subscribe([this] { followCurrent(); }));
 }
 
 int DatasetModel::datasetRowCount() const {

@@ -58,6 +58,7 @@ private:
     int m_pendingInsert = -1;
     int m_pendingRemove = -1;
     QPointer<DataSource> m_source;
+    std::vector<core::Subscription> m_subscriptions; // to the source's events, ending with the model
     std::vector<GridColumn> m_columns;
 };
 

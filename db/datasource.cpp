@@ -6,55 +6,57 @@ DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent) {
     setDataSet(dataset);
 }
 
-DataSource::~DataSource() {
-    if (m_dataset) m_dataset->removeLink(this);
-}
+DataSource::~DataSource() = default;
 
 void DataSource::setDataSet(Dataset* dataset) {
     if (m_dataset == dataset) return;
-    if (m_dataset) m_dataset->removeLink(this);
+    m_changes.disconnect();
+    m_gone.disconnect();
     m_dataset = dataset;
-    if (m_dataset) m_dataset->addLink(this);
-    emit datasetChanged();
-}
-
-void DataSource::datasetDestroyed(Dataset* dataset) {
-    if (m_dataset != dataset) return;
-    m_dataset = nullptr;
-    emit datasetChanged();
+    if (m_dataset) {
+        m_changes = m_dataset->DataChanged.subscribe(
+            [this](DataEvent event, Field* field, int row) { dataEvent(event, field, row); });
+        m_gone = m_dataset->Destroyed.subscribe([this](Dataset&) {
+            m_changes.disconnect();
+            m_gone.disconnect();
+            m_dataset = nullptr;
+            datasetChanged();
+        });
+    }
+    datasetChanged();
 }
 
 void DataSource::dataEvent(DataEvent event, Field* field, int row) {
     switch (event) {
     case DataEvent::FieldChanged:
-        emit fieldChanged(field);
+        fieldChanged(field);
         break;
     case DataEvent::RecordChanged:
-        emit recordChanged();
+        recordChanged();
         break;
     case DataEvent::DatasetChanged:
-        emit datasetChanged();
+        datasetChanged();
         break;
     case DataEvent::RowAboutToBeInserted:
-        emit rowAboutToBeInserted(row);
+        rowAboutToBeInserted(row);
         break;
     case DataEvent::RowInserted:
-        emit rowInserted(row);
+        rowInserted(row);
         break;
     case DataEvent::RowAboutToBeRemoved:
-        emit rowAboutToBeRemoved(row);
+        rowAboutToBeRemoved(row);
         break;
     case DataEvent::RowRemoved:
-        emit rowRemoved(row);
+        rowRemoved(row);
         break;
     case DataEvent::Scrolled:
-        emit scrolled();
+        scrolled();
         break;
     case DataEvent::StateChanged:
-        emit stateChanged();
+        stateChanged();
         break;
     case DataEvent::UpdateRecord:
-        emit updateRecord();
+        updateRecord();
         break;
     }
 }

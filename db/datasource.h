@@ -2,42 +2,47 @@
 
 #include "db/dataset.h"
 
+#include "core/event.h"
+
 #include <QObject>
 
 namespace data {
 
-// Binds controls to a dataset: turns the dataset's events into signals.
-class DataSource : public QObject, public DataLink {
-    Q_OBJECT
+// Binds controls to a dataset: follows the dataset's change events and announces them one by one, to
+// the grids' models and the bound controls, which subscribe to the events they show.
+//
+// It stays a QObject only for its lifetime: windows make their data sources as children, and controls
+// hold them by QPointer, so that a control outliving its window's data source sees it gone.
+class DataSource : public QObject {
 public:
     explicit DataSource(Dataset* dataset = nullptr, QObject* parent = nullptr);
     ~DataSource() override;
 
     Dataset* dataSet() const { return m_dataset; }
+    // Announces datasetChanged (also when the dataset goes away).
     void setDataSet(Dataset* dataset);
     // Controls may put the dataset into edit state when the user types.
     bool autoEdit = true;
 
-    void dataEvent(DataEvent event, Field* field, int row) override;
-    void datasetDestroyed(Dataset* dataset) override;
-
-signals:
-    void fieldChanged(data::Field* field);
-    void recordChanged();
-    void datasetChanged();
+    core::Event<Field*> fieldChanged;
+    core::Event<> recordChanged;
+    core::Event<> datasetChanged;
     // One row appeared at or went from a position; the current row may have moved with it.
-    void rowAboutToBeInserted(int row);
-    void rowInserted(int row);
-    void rowAboutToBeRemoved(int row);
-    void rowRemoved(int row);
-    void scrolled();
-    void stateChanged();
+    core::Event<int> rowAboutToBeInserted;
+    core::Event<int> rowInserted;
+    core::Event<int> rowAboutToBeRemoved;
+    core::Event<int> rowRemoved;
+    core::Event<> scrolled;
+    core::Event<> stateChanged;
     // The dataset is about to save its current row or leave it: a control holding typed text that is
     // not in the row yet writes it now.
-    void updateRecord();
+    core::Event<> updateRecord;
 
 private:
+    void dataEvent(DataEvent event, Field* field, int row);
+
     Dataset* m_dataset = nullptr;
+    core::Subscription m_changes, m_gone;
 };
 
 } // namespace data

@@ -6,30 +6,6 @@
 
 namespace data {
 
-class Query::MasterLink : public DataLink {
-public:
-    explicit MasterLink(Query* q) : m_query(q) {}
-    void dataEvent(DataEvent event, Field*, int) override {
-        switch (event) {
-        case DataEvent::Scrolled:
-        case DataEvent::RecordChanged:
-            m_query->masterChanged(false);
-            break;
-        case DataEvent::DatasetChanged:
-        case DataEvent::RowInserted:
-        case DataEvent::RowRemoved:
-            m_query->masterChanged(true);
-            break;
-        default:
-            break;
-        }
-    }
-    void datasetDestroyed(Dataset*) override { m_query->m_master = nullptr; }
-
-private:
-    Query* m_query;
-};
-
 namespace {
 
 // Position of a column among a result's columns, names compared without regard to case; -1 when absent.
@@ -98,9 +74,7 @@ void Query::setSql(const QString& sql) {
         if (!hasParam(n)) setParam(n, QVariant());
 }
 
-Query::~Query() {
-    if (m_master && m_masterLink) m_master->removeLink(m_masterLink.get());
-}
+Query::~Query() = default;
 
 void Query::setParam(const QString& name, const QVariant& value) {
     const QString key = name.toLower();
@@ -133,12 +107,31 @@ bool Query::canModify() const {
 }
 
 void Query::setMaster(Dataset* master, const QString& masterField, const QString& detailField) {
-    if (m_master && m_masterLink) m_master->removeLink(m_masterLink.get());
+    m_masterChanges.disconnect();
+    m_masterGone.disconnect();
     m_master = master;
     m_masterField = masterField;
     m_detailField = detailField;
-    if (!m_masterLink) m_masterLink = std::make_unique<MasterLink>(this);
-    if (m_master) m_master->addLink(m_masterLink.get());
+    if (!m_master) return;
+    m_masterChanges =
+        m_master->DataChanged.subscribe([this](DataEvent event, Field*, int) { masterEvent(event); });
+    m_masterGone = m_master->Destroyed.subscribe([this](Dataset&) { m_master = nullptr; });
+}
+
+void Query::masterEvent(DataEvent event) {
+    switch (event) {
+    case DataEvent::Scrolled:
+    case DataEvent::RecordChanged:
+        masterChanged(false);
+        break;
+    case DataEvent::DatasetChanged:
+    case DataEvent::RowInserted:
+    case DataEvent::RowRemoved:
+        masterChanged(true);
+        break;
+    default:
+        break;
+    }
 }
 
 void Query::newRecordDefaults() {

@@ -47,7 +47,8 @@ protected:
     void newRecordDefaults() override;
 
 private:
-    class MasterLink;
+    // Follows a change of the master's rows.
+    void masterEvent(DataEvent event);
     Params buildParams() const;
     Params rowParams(const std::vector<QVariant>& values, const std::vector<QVariant>* old) const;
     bool belongsToUpdateTable(const Field& f) const;
@@ -64,7 +65,7 @@ private:
 
     Dataset* m_master = nullptr;
     QString m_masterField, m_detailField;
-    std::unique_ptr<MasterLink> m_masterLink;
+    core::Subscription m_masterChanges, m_masterGone;
     QVariantHash m_lastMasterValues;
 };
 

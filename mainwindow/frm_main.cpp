@@ -51,10 +51,11 @@ TfrmMain::TfrmMain(data::TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(d
 
     // The details page shows the list's current order: with none (an empty or filtered-out list) its tab
     // opens nothing. It stays open while shown, until the user leaves it.
-    connect(&m_dm.orderList.dsLst, &data::DataSource::datasetChanged, this, &TfrmMain::followListOrders);
-    connect(&m_dm.orderList.dsLst, &data::DataSource::rowInserted, this, &TfrmMain::followListOrders);
-    connect(&m_dm.orderList.dsLst, &data::DataSource::rowRemoved, this, &TfrmMain::followListOrders);
-    connect(&m_dm.orderList.dsLst, &data::DataSource::stateChanged, this, &TfrmMain::followListOrders);
+    data::DataSource& orders = m_dm.orderList.dsLst;
+    for (core::Event<>* event : {&orders.datasetChanged, &orders.stateChanged})
+        m_listOrders.push_back(event->subscribe([this] { followListOrders(); }));
+    for (core::Event<int>* event : {&orders.rowInserted, &orders.rowRemoved})
+        m_listOrders.push_back(event->subscribe([this](int) { followListOrders(); }));
     connect(pcMain, &QTabWidget::currentChanged, this, &TfrmMain::followListOrders);
     followListOrders();
     connect(tsLst, &TListPage::editRequested, this, [this] { pcMain->setCurrentWidget(tsDtls); });

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/event.h"
+
 #include <QMainWindow>
+#include <vector>
 
 class QAction;
 class QDialog;
@@ -80,4 +83,5 @@ private:
     QDialog* m_printDialog = nullptr;
 
     data::TDM& m_dm;
+    std::vector<core::Subscription> m_listOrders; // to the list's changes, for followListOrders
 };

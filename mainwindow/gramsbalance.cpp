@@ -34,7 +34,7 @@ TGramsBalance::TGramsBalance(data::DataSource& lines, TLinesGrid* grid, QWidget*
     marked.setColor(QPalette::Window, TLinesGrid::markColor());
     setPalette(marked);
     connect(&m_pending, &QTimer::timeout, this, &TGramsBalance::refresh);
-    refreshOnChange(lines, m_pending, this);
+    refreshOnChange(lines, m_pending, m_listening);
     if (m_grid)
         m_grid->setCellMark(
             [this](int row, const data::Field& field) { return cellMark(row, field.name()); });

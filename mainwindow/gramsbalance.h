@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/event.h"
 #include "rules/gramsbalance.h"
 
 #include <QLabel>
 #include <QTimer>
+#include <vector>
 
 class TLinesGrid;
 namespace data {
@@ -33,5 +35,6 @@ private:
     data::DataSource& m_lines;
     TLinesGrid* m_grid;
     QTimer m_pending;
+    std::vector<core::Subscription> m_listening; // to the lines' changes, ending before m_pending
     data::GramsBalance m_balance;
 };

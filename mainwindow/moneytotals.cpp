@@ -62,7 +62,7 @@ TMoneyTotals::TMoneyTotals(data::TDM& dm, QWidget* parent) : QWidget(parent), m_
     m_pending.setInterval(0);
     connect(&m_pending, &QTimer::timeout, this, &TMoneyTotals::refresh);
     for (data::DataSource* source : {&dm.order.dsDvc_Wrk, &dm.order.dsDvc_TMCMv, &dm.order.dsDvc_Csh})
-        refreshOnChange(*source, m_pending, this);
+        refreshOnChange(*source, m_pending, m_listening);
     refresh();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/event.h"
 #include "rules/ordertotals.h"
 
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 class QLabel;
 namespace data {
@@ -32,5 +34,6 @@ public:
 private:
     data::TDM& m_dm;
     QTimer m_pending;
+    std::vector<core::Subscription> m_listening; // to the lines' changes, ending before m_pending
     data::OrderTotals m_totals;
 };

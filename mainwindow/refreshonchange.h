@@ -3,15 +3,17 @@
 #include "db/datasource.h"
 
 #include <QTimer>
+#include <vector>
 
 // Starts PENDING (a zero-interval single-shot timer) on every change of SOURCE's rows, values or state,
-// so that a summary of the rows is worked out once after a burst of changes, not once per change.
-inline void refreshOnChange(data::DataSource& source, QTimer& pending, QObject* context) {
-    using data::DataSource;
+// so that a summary of the rows is worked out once after a burst of changes, not once per change. The
+// subscriptions go into LISTENING, which must end before PENDING does.
+inline void refreshOnChange(data::DataSource& source, QTimer& pending,
+                            std::vector<core::Subscription>& listening) {
     auto later = [&pending] { pending.start(); };
-    QObject::connect(&source, &DataSource::fieldChanged, context, later);
-    for (auto signal : {&DataSource::recordChanged, &DataSource::datasetChanged, &DataSource::stateChanged})
-        QObject::connect(&source, signal, context, later);
-    for (auto signal : {&DataSource::rowInserted, &DataSource::rowRemoved})
-        QObject::connect(&source, signal, context, later);
+    listening.push_back(source.fieldChanged.subscribe([later](data::Field*) { later(); }));
+    for (core::Event<>* event : {&source.recordChanged, &source.datasetChanged, &source.stateChanged})
+        listening.push_back(event->subscribe(later));
+    for (core::Event<int>* event : {&source.rowInserted, &source.rowRemoved})
+        listening.push_back(event->subscribe([later](int) { later(); }));
 }

@@ -8,17 +8,18 @@ TDBText::TDBText(QWidget* parent) : QLabel(parent) {
 
 void TDBText::setDataSource(data::DataSource* source) {
     if (m_dataSource == source) return;
-    if (m_dataSource) disconnect(m_dataSource, nullptr, this, nullptr);
+    m_sourceEvents.clear();
     m_dataSource = source;
     if (source) {
-        for (auto signal : {&data::DataSource::recordChanged, &data::DataSource::datasetChanged,
-                            &data::DataSource::scrolled, &data::DataSource::stateChanged})
-            connect(source, signal, this, &TDBText::refresh);
-        connect(source, &data::DataSource::fieldChanged, this, [this](data::Field* f) {
+        auto keep = [this](core::Subscription s) { m_sourceEvents.push_back(std::move(s)); };
+        for (core::Event<>* event :
+             {&source->recordChanged, &source->datasetChanged, &source->scrolled, &source->stateChanged})
+            keep(event->subscribe([this] { refresh(); }));
+        keep(source->fieldChanged.subscribe([this](data::Field* f) {
             if (!f || f == field()) refresh();
-        });
-        connect(source, &data::DataSource::rowRemoved, this, &TDBText::refresh);
-        connect(source, &data::DataSource::rowInserted, this, &TDBText::refresh);
+        }));
+        for (core::Event<int>* event : {&source->rowRemoved, &source->rowInserted})
+            keep(event->subscribe([this](int) { refresh(); }));
     }
     refresh();
 }

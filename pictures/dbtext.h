@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QString>
+#include <vector>
 
 #include "db/datasource.h"
 
@@ -26,5 +27,6 @@ private:
     void refresh();
 
     QPointer<data::DataSource> m_dataSource;
+    std::vector<core::Subscription> m_sourceEvents;
     QString m_dataField;
 };

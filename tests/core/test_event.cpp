@@ -6,6 +6,8 @@
 
 using core::Event;
 using core::Subscription;
+using core::Veto;
+using core::VetoEvent;
 
 namespace {
 
@@ -23,6 +25,20 @@ struct Case {
     Log expected;
 };
 
+using LogVetoEvent = VetoEvent<Log&>;
+
+// A vetoable listener that writes its name into the log and answers.
+LogVetoEvent::Listener answers(const QString& name, Veto answer) {
+    return [name, answer](Log& log) {
+        log << name;
+        return answer;
+    };
+}
+
+QString said(Veto answer) {
+    return answer == Veto::Refuse ? QStringLiteral("refused") : QStringLiteral("allowed");
+}
+
 } // namespace
 
 class TestEvent : public QObject {
@@ -31,6 +47,7 @@ private slots:
     void listenersRunAsDefined();
     void subscriptionOutlivesTheEvent();
     void listenerDestroysTheEventsOwner();
+    void vetoStopsAtTheFirstRefusal();
 };
 
 void TestEvent::listenersRunAsDefined() {
@@ -220,6 +237,97 @@ void TestEvent::listenerDestroysTheEventsOwner() {
         changed(log);
     }
     QCOMPARE(log, (Log{"override", "closes", "override again"}));
+}
+
+// The log ends with the event's answer.
+void TestEvent::vetoStopsAtTheFirstRefusal() {
+    const std::vector<Case> cases{
+        {"no listener, or only listeners that allow or return nothing: allowed",
+         [] {
+             LogVetoEvent e;
+             Log log;
+             log << said(e(log));
+             const Subscription a = e.subscribe(answers("a", Veto::Allow));
+             const Subscription b = e.subscribe([](Log& l) { l << "b"; }); // returns nothing
+             log << said(e(log));
+             return log;
+         },
+         {"allowed", "a", "b", "allowed"}},
+        {"the first refusal is the answer and the listeners after it do not run",
+         [] {
+             LogVetoEvent e;
+             const Subscription a = e.subscribe(answers("a", Veto::Allow)),
+                                b = e.subscribe(answers("b", Veto::Refuse)),
+                                c = e.subscribe(answers("c", Veto::Refuse)),
+                                d = e.subscribe(answers("d", Veto::Allow));
+             Log log;
+             log << said(e(log));
+             return log;
+         },
+         {"a", "b", "refused"}},
+        {"an override answers alone; passOn gives it the answer of what it hides",
+         [] {
+             LogVetoEvent e;
+             const Subscription a = e.subscribe(answers("a", Veto::Refuse)),
+                                b = e.subscribe(answers("b", Veto::Allow));
+             Log log;
+             {
+                 const Subscription lets = e.override(answers("override", Veto::Allow));
+                 log << said(e(log)); // the hidden refusal does not run
+             }
+             const Subscription asks = e.override([&e](Log& l) {
+                 l << "asks";
+                 const Veto hidden = e.passOn(l);
+                 l << said(hidden);
+                 return hidden;
+             });
+             log << said(e(log));
+             return log;
+         },
+         {"override", "allowed", "asks", "a", "refused", "refused"}},
+        {"outside an override passOn allows",
+         [] {
+             LogVetoEvent e;
+             const Subscription a = e.subscribe(answers("a", Veto::Refuse));
+             Log log;
+             log << said(e.passOn(log));
+             return log;
+         },
+         {"allowed"}},
+        {"an exception is a failure, not a refusal: it passes on",
+         [] {
+             LogVetoEvent e;
+             const Subscription a = e.subscribe([](Log&) -> Veto { throw std::runtime_error("failed"); });
+             const Subscription b = e.subscribe(answers("b", Veto::Allow));
+             Log log;
+             try {
+                 log << said(e(log));
+             } catch (const std::runtime_error&) {
+                 log << "caught";
+             }
+             return log;
+         },
+         {"caught"}},
+        {"an owner destroyed by its own listener refuses what it was about to do",
+         [] {
+             struct Owner {
+                 LogVetoEvent before;
+                 std::vector<Subscription> subscriptions;
+             };
+             auto* owner = new Owner;
+             owner->subscriptions.push_back(owner->before.subscribe([owner](Log& l) {
+                 l << "closes";
+                 delete owner;
+             }));
+             owner->subscriptions.push_back(owner->before.subscribe(answers("after", Veto::Allow)));
+             Log log;
+             log << said(owner->before(log));
+             return log;
+         },
+         {"closes", "refused"}},
+    };
+    for (const Case& c : cases)
+        QVERIFY2(c.run() == c.expected, c.name);
 }
 
 QTEST_GUILESS_MAIN(TestEvent)

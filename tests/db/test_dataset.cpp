@@ -25,6 +25,8 @@ private slots:
     void openFailures();
     void tableRoundTrip();
     void eventsRunInOrder();
+    void refusalStopsTheOperation_data();
+    void refusalStopsTheOperation();
     void controlsHandOverTypingFirst_data();
     void controlsHandOverTypingFirst();
     void cancelRestoresAndDropsInsert();
@@ -178,11 +180,79 @@ void TestDataset::eventsRunInOrder() {
     t.remove();
     QCOMPARE(log, (QStringList{"BeforeOpen", "AfterOpen", "BeforeInsert", "OnNewRecord", "AfterInsert",
                                "BeforePost", "AfterPost", "BeforeDelete", "AfterDelete"}));
-    // A silent abort in a before-handler stops the operation and leaves the rows alone.
-    listening.push_back(t.BeforeInsert.subscribe([](Dataset&) { throw AbortError(); }));
+    // A refusal in a before-handler stops the operation silently and leaves the rows alone.
+    listening.push_back(t.BeforeInsert.subscribe([](Dataset&) { return core::Veto::Refuse; }));
     QVERIFY_THROWS_EXCEPTION(AbortError, t.insert());
     QCOMPARE(t.state(), DatasetState::Browse);
     QCOMPARE(t.recordCount(), 0);
+}
+
+void TestDataset::refusalStopsTheOperation_data() {
+    QTest::addColumn<QString>("operation");
+    for (const char* operation : {"insert", "edit", "post", "delete"})
+        QTest::newRow(operation) << QString::fromLatin1(operation);
+}
+
+// A listener before an insert, an edit, a save or a delete refuses: the operation stops silently, the
+// listeners after it do not run, and the dataset and the database stay as they were. Once it allows,
+// the same operation goes through.
+void TestDataset::refusalStopsTheOperation() {
+    QFETCH(QString, operation);
+    TempDatabase tmp;
+    tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('Адамас'), ('Sokolov')");
+    Connection db;
+    tmp.open(db);
+    THZTable t(&db, "tbBrnd", "Brnd");
+    t.setSortFields({{QStringLiteral("BrndNm")}});
+    t.open();
+    QVERIFY(t.locate("BrndNm", QStringLiteral("Sokolov")));
+    const bool insert = operation == "insert", edit = operation == "edit", post = operation == "post";
+    Dataset::VetoEvent& before = insert ? t.BeforeInsert
+                                 : edit ? t.BeforeEdit
+                                 : post ? t.BeforePost
+                                        : t.BeforeDelete;
+    Dataset::Event& after = insert ? t.AfterInsert : edit ? t.AfterEdit : post ? t.AfterPost : t.AfterDelete;
+    QStringList log;
+    bool refuse = true;
+    std::vector<core::Subscription> listening;
+    listening.push_back(before.subscribe([&log](Dataset&) { log << "first"; }));
+    listening.push_back(before.subscribe([&](Dataset&) {
+        log << "refuses";
+        return refuse ? core::Veto::Refuse : core::Veto::Allow;
+    }));
+    listening.push_back(before.subscribe([&log](Dataset&) { log << "later"; }));
+    listening.push_back(after.subscribe([&log](Dataset&) { log << "after"; }));
+    if (post) {
+        t.edit();
+        t.field("BrndNm").setValue(QStringLiteral("Эстет"));
+    }
+    const auto run = [&] {
+        if (insert)
+            t.insert();
+        else if (edit)
+            t.edit();
+        else if (post)
+            t.post();
+        else
+            t.remove();
+    };
+
+    QVERIFY_THROWS_EXCEPTION(AbortError, run());
+    QCOMPARE(log, (QStringList{"first", "refuses"}));
+    // A refused save keeps its pending change for the user to correct or cancel.
+    QCOMPARE(t.state(), post ? DatasetState::Edit : DatasetState::Browse);
+    QCOMPARE(t.recordCount(), 2);
+    QCOMPARE(t.field("BrndNm").asString(), post ? QStringLiteral("Эстет") : QStringLiteral("Sokolov"));
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Brnd").toInt(), 2);
+    QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Brnd WHERE BrndNm = 'Sokolov'").toInt(), 1);
+
+    refuse = false;
+    log.clear();
+    run();
+    QCOMPARE(log, (QStringList{"first", "refuses", "later", "after"}));
+    QCOMPARE(t.state(), insert ? DatasetState::Insert : edit ? DatasetState::Edit : DatasetState::Browse);
+    if (post) QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Brnd WHERE BrndNm = 'Эстет'").toInt(), 1);
+    if (operation == "delete") QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Brnd").toInt(), 1);
 }
 
 void TestDataset::controlsHandOverTypingFirst_data() {
@@ -207,7 +277,7 @@ void TestDataset::controlsHandOverTypingFirst() {
     DataSource source(&t);
     QString typed = QStringLiteral("Браслет");
     int asked = 0;
-    QObject::connect(&source, &DataSource::updateRecord, [&] {
+    const core::Subscription typing = source.updateRecord.subscribe([&] {
         ++asked;
         if (typed.isEmpty()) return;
         if (!t.isEditing()) t.edit();

@@ -433,7 +433,7 @@ void TestFramDBImg::pictureGoesWithDeletedRow() {
     // A delete refused before it reaches the database (the window's own rule) keeps it too.
     m_frame->Detach();
     const core::Subscription refuse =
-        works().BeforeDelete.subscribe([](data::Dataset&) { throw core::AbortError(); });
+        works().BeforeDelete.subscribe([](data::Dataset&) { return core::Veto::Refuse; });
     QVERIFY(m_frame->Attach(m_source.get(), m_folder, QStringLiteral("WrkNm"), QStringLiteral("WrkID")));
     go(3);
     QVERIFY(!core::reportErrors([&] { works().remove(); }));
