@@ -24,9 +24,9 @@ root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 widgets_dir="${2:-}"
 
 # Files that still break a rule. The money grid is a grid: its keys add, edit and delete rows as the grids
-# of controls/ do. To be converted: the tree book's grid rules (they run inside the dataset's own events
-# and ask the user; to move into the reference books' area once a listener can refuse without throwing),
-# and the files below the windows that still show a message box (a notifier replaces them).
+# of controls/ do. The tree book's grid rules run inside the dataset's own events: when they refuse a
+# folder's cells typed in the grid, they drop that edit as the grid would. To be converted: the files below
+# the windows that still show a message box (a notifier replaces them).
 allowed_windows=(
     mainwindow/moneygrid.cpp
     books/treegridrules.cpp
