@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
                  server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
     {
-        TfrmMain main(dm);
+        const core::WaitService noWindow;
+        TfrmMain main(dm, noWindow);
         (new TfrmWait(&main))->serveWaits();
         main.resize(1284, 712);
         main.show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/noticedialogs.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 
@@ -40,5 +41,7 @@ private:
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<data::TDM> m_dm;
+    core::Subscription m_dmNotices; // its notices shown as message boxes
+    core::WaitService m_waits;      // no progress window
     std::unique_ptr<TfrmMain> m_main;
 };
