@@ -1,6 +1,7 @@
 #include "updatecheck.h"
 
 #include "db/connection.h"
+#include "db/dataset.h"
 
 #include "updfetch.h"
 #include "updquery.h"
