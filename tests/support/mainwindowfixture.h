@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/noticedialogs.h"
+#include "core/waitservice.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 
