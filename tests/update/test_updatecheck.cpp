@@ -386,18 +386,23 @@ void TestUpdateCheck::checkRunningAtTheEndIsCancelled() {
 }
 
 // The timer's check stores its answer while nobody looks: when the save is refused (another workstation
-// stored an answer meanwhile) no message box comes up, the other answer stays and the check ends.
+// holds the row locked) no message box comes up, the stored answer stays and the check ends.
 void TestUpdateCheck::refusedStoreShowsNoMessage() {
-    storeAnswer(answer(OwnVersion, 5), m_now.addDays(-3));
+    const QByteArray stored = answer(OwnVersion, 5);
+    storeAnswer(stored, m_now.addDays(-3));
+    m_dm->DB.setOptions({.busyTimeoutMs = 200});
+    QVERIFY(m_dm->ConnectDB());
     makeWindow();
-    const QByteArray theirs = answer(OwnVersion, 7);
-    storeAnswer(theirs, m_now.addDays(-1));
     m_server->respond(200, answer(newerVersion(), 8));
+    data::Connection& other = m_tmp->raw();
+    other.begin(true);
+    other.exec("UPDATE DBInfo SET DBVer = DBVer");
     m_about->tmrUpdChkTimer();
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(m_about->check().runningChecks(), 0, 15000);
+    other.rollback();
     QCOMPARE(m_dialogs->count(), 0);
-    QCOMPARE(storedAnswer(), theirs);
+    QCOMPARE(storedAnswer(), stored);
     QCOMPARE(m_about->check().status(), update::TUpdateCheck::Done);
 }
 
