@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
                  server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
     {
-        const core::WaitService noWindow;
-        TfrmMain main(dm, noWindow);
-        (new TfrmWait(&main))->serveWaits();
+        core::WaitService waits;
+        TfrmMain main(dm, waits);
+        (new TfrmWait(&main))->serveWaits(waits);
         main.resize(1284, 712);
         main.show();
         QCoreApplication::processEvents();

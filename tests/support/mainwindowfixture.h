@@ -38,6 +38,9 @@ public:
     // Closes the main window and its child windows, before the data module goes.
     void closeWindow();
 
+    // The wait service the window was handed (a test's progress window serves it).
+    core::WaitService& waits() { return m_waits; }
+
 private:
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
