@@ -78,8 +78,8 @@ TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     connect(tmr, &QTimer::timeout, this, &TfrmWait::tmrTimer);
 }
 
-void TfrmWait::serveWaits() {
-    auto& service = core::WaitService::instance();
+void TfrmWait::serveWaits(core::WaitService& service) {
+    m_served = &service;
     service.owner = this;
     service.beginWait = [this](const QString& text) { BeginWait(text); };
     service.showWaitNow = [this] { ShowWaitNow(); };
@@ -88,9 +88,7 @@ void TfrmWait::serveWaits() {
 }
 
 TfrmWait::~TfrmWait() {
-    if (core::WaitService::instance().owner == this) {
-        core::WaitService::instance() = core::WaitService();
-    }
+    if (m_served && m_served->owner == this) *m_served = core::WaitService();
 }
 
 QString TfrmWait::limitText(const QString& text) {

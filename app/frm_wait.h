@@ -4,6 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+namespace core {
+struct WaitService;
+}
+
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -14,17 +18,18 @@ class QTimer;
 // in front and takes the focus back while it is up, and hands the focus back to the window that had it
 // when it goes away.
 //
-// Whoever makes the window (start-up) has it serve the waits (serveWaits): its operations go into
-// core::WaitService, so core::BeginWait, core::ShowWaitNow, core::EndWait and core::SetWaitText reach it from
-// anywhere; before that (and after the window is destroyed) they do nothing.
+// Whoever makes the window (start-up) has it serve the waits (serveWaits): its operations go into the
+// program's core::WaitService, so its BeginWait, ShowWaitNow, EndWait and SetWaitText reach it from
+// whatever was handed the service; before that (and after the window is destroyed) they do nothing.
 class TfrmWait : public QWidget {
     Q_OBJECT
 
 public:
     explicit TfrmWait(QWidget* parent = nullptr);
     ~TfrmWait() override;
-    // Makes this window the one that serves the waits of every layer, until it is destroyed.
-    void serveWaits();
+    // Makes this window the one that serves the waits of `service`, until it is destroyed (the service
+    // outlives it).
+    void serveWaits(core::WaitService& service);
 
     // Begins a wait with the text and arms the window: it appears on ShowWaitNow or, failing that,
     // when the timer fires after 300 ms.
@@ -65,6 +70,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    core::WaitService* m_served = nullptr; // the service this window serves
     void FormShow();
     void FormDeactivate();
     void tmrTimer();

@@ -7,6 +7,7 @@
 #include "books/frm_treehb.h"
 #include "core/dialogs.h"
 #include "core/messageboxresponder.h"
+#include "core/noticedialogs.h"
 #include "core/paths.h"
 #include "core/programlock.h"
 #include "core/reporterrors.h"
@@ -47,9 +48,15 @@ namespace {
 // and settings windows are children of the main window and go with it. Destroyed windows first, then
 // the data module they use.
 struct Program {
+    core::ProgramPaths paths;
+    // The progress window's service, served by frmWait once it is made; handed to the pages and the
+    // report data module.
+    core::WaitService waits;
     // Held while the program runs, so that the updater does not replace it meanwhile.
     core::ProgramLock lock;
     std::unique_ptr<data::TDM> dm;
+    // The data module's notices (a refused save) shown as message boxes.
+    core::Subscription dmNotices;
     // The report data module outlives the main window, whose child the print dialog is.
     std::unique_ptr<reports::TRDM> rdm;
     std::unique_ptr<TfrmAbout> about;
@@ -63,7 +70,8 @@ Program& program() {
 
 // A database file on a network share is told about once per start.
 void warnAboutNetworkShare() {
-    const QString warning = data::NetworkShareWarning(DBPath, data::FileSystemTypeOf(DBPath));
+    const QString warning =
+        data::NetworkShareWarning(program().paths.dbPath, data::FileSystemTypeOf(program().paths.dbPath));
     if (!warning.isEmpty()) ui::Dialogs::warning(warning);
 }
 
@@ -74,9 +82,9 @@ void makeAutomaticBackup() {
     QStringList future;
     QString failure;
     {
-        core::WaitScope wait(QStringLiteral("Резервное копирование базы данных...."));
+        core::WaitScope wait(program().waits, QStringLiteral("Резервное копирование базы данных...."));
         try {
-            future = data::autobackup::run(DM->DB, BackupDir, QDate::currentDate()).future;
+            future = data::autobackup::run(DM->DB, program().paths.backupDir, QDate::currentDate()).future;
         } catch (const data::DbError& e) {
             failure = e.message();
         }
@@ -87,7 +95,7 @@ void makeAutomaticBackup() {
             QStringLiteral("В папке резервных копий \"%1\" есть копии с датой позже сегодняшней: %2. "
                            "Вероятно, часы компьютера были установлены неверно, когда они были сделаны. "
                            "Такие копии хранятся среди %3 самых новых; удалите их, если они не нужны.")
-                .arg(QDir::toNativeSeparators(BackupDir), future.join(QStringLiteral(", ")))
+                .arg(QDir::toNativeSeparators(program().paths.backupDir), future.join(QStringLiteral(", ")))
                 .arg(data::autobackup::KeptCopies));
 }
 
@@ -98,11 +106,13 @@ bool startProgram() {
 
     Program& p = program();
     // A gmv.conn next to the program names a PostgreSQL server; without it the program works on gmv.db.
-    if (QFileInfo::exists(ConnPath))
-        p.dm = std::make_unique<data::TDM>(data::ReadConnectionFile(ConnPath), data::DatabaseKind::Server);
+    if (QFileInfo::exists(p.paths.connPath))
+        p.dm = std::make_unique<data::TDM>(data::ReadConnectionFile(p.paths.connPath),
+                                           data::DatabaseKind::Server);
     else
-        p.dm = std::make_unique<data::TDM>(DBPath);
+        p.dm = std::make_unique<data::TDM>(p.paths.dbPath);
     DM = p.dm.get();
+    p.dmNotices = core::showNoticesAsDialogs(p.dm->DB.notifier(), &p.waits);
     // The splash stays up until the process goes when the database is refused.
     if (!p.dm->ConnectDB()) return false;
 
@@ -113,7 +123,7 @@ bool startProgram() {
         QCoreApplication::applicationFilePath(), [] { return QDateTime::currentDateTimeUtc(); });
     frmAbout = p.about.get();
 
-    p.main = std::make_unique<TfrmMain>(*p.dm);
+    p.main = std::make_unique<TfrmMain>(*p.dm, p.waits);
     frmMain = p.main.get();
     TfrmAbout* about = p.about.get();
     TfrmMain* main = p.main.get();
@@ -125,9 +135,9 @@ bool startProgram() {
     // child too, and goes with it.
     frmHdBk = main->frmHdBk;
     frmTreeHB = main->frmTreeHB;
-    p.rdm = std::make_unique<reports::TRDM>(*p.dm, AppDir);
+    p.rdm = std::make_unique<reports::TRDM>(*p.dm, p.paths.appDir, p.waits);
     frmWait = new TfrmWait(main);
-    frmWait->serveWaits();
+    frmWait->serveWaits(p.waits);
     main->setPrintDialog(new TfrmPrn(*p.rdm, main));
 
     HideSplash();
@@ -141,11 +151,12 @@ bool startProgram() {
 
 } // namespace
 
-bool StartProgram() {
+bool StartProgram(const core::ProgramPaths& paths) {
     initResources();
+    program().paths = paths;
     // Any number of copies may run; the updater refuses to replace the program while one does. A lock
     // that cannot be taken (a read-only folder) does not keep the program from running.
-    program().lock.tryLock(AppDir, core::ProgramLock::Mode::Shared);
+    program().lock.tryLock(paths.appDir, core::ProgramLock::Mode::Shared);
     // Nothing thrown while the program comes up ends it without a word: the error is shown and the
     // program ends as after a refused database.
     bool started = false;
@@ -167,6 +178,7 @@ void StopProgram() {
     p.about.reset();
     p.rdm.reset();
     DM = nullptr;
+    p.dmNotices.disconnect();
     p.dm.reset();
     p.lock.release();
 }
@@ -174,7 +186,6 @@ void StopProgram() {
 int RunGmv(int argc, char** argv) {
     TApplication app(argc, argv);
     initResources();
-    InitPaths(QCoreApplication::applicationDirPath());
     app.setApplicationName(QStringLiteral("Gemvora"));
     app.setApplicationDisplayName(QStringLiteral("Gemvora"));
     ui::Dialogs::setApplicationTitle(QStringLiteral("Gemvora"));
@@ -182,7 +193,7 @@ int RunGmv(int argc, char** argv) {
     app.setWindowIcon(QIcon(QStringLiteral(":/app/gmv.svg")));
     installMessageBoxResponder();
 
-    if (!StartProgram()) return 0;
+    if (!StartProgram(core::ProgramPaths::in(QCoreApplication::applicationDirPath()))) return 0;
     QObject::connect(frmMain, &TfrmMain::closed, &app, &QCoreApplication::quit);
     frmMain->show();
     const int code = app.exec();

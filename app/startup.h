@@ -6,6 +6,9 @@ class TfrmHdBk;
 class TfrmMain;
 class TfrmTreeHB;
 class TfrmWait;
+namespace core {
+struct ProgramPaths;
+}
 namespace data {
 class TDM;
 }
@@ -21,10 +24,10 @@ extern TfrmWait* frmWait;
 extern TfrmCfg* frmCfg;
 extern TfrmAbout* frmAbout;
 
-// Brings the program up in its fixed order (after the application object exists): splash, data
-// module and connection, then the windows. Returns false when the database could not be opened: the
-// user has been told and the program must end with exit code 0.
-bool StartProgram();
+// Brings the program up in its fixed order (after the application object exists) in the installation
+// `paths`: splash, data module and connection, then the windows. Returns false when the database could
+// not be opened: the user has been told and the program must end with exit code 0.
+bool StartProgram(const core::ProgramPaths& paths);
 // Destroys the windows and the data module (closing the connection). Writes nothing.
 void StopProgram();
 

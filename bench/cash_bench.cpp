@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     data::TDM dm(server.isEmpty() ? file : server,
                  server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
-    TfrmMain main(dm);
+    const core::WaitService noWindow;
+    TfrmMain main(dm, noWindow);
     TfrmWait wait(&main);
     main.resize(1284, 712);
     main.show();

@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
                  server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
     {
-        TfrmMain main(dm);
-        (new TfrmWait(&main))->serveWaits();
+        core::WaitService waits;
+        TfrmMain main(dm, waits);
+        (new TfrmWait(&main))->serveWaits(waits);
         main.resize(1284, 712);
         main.show();
         QCoreApplication::processEvents();

@@ -259,7 +259,8 @@ int measure(const QString& target, const QString& file, const QString& server, q
         std::fprintf(stderr, "the order %lld is not in the list\n", static_cast<long long>(order));
         return 1;
     }
-    reports::TRDM rdm(dm, QCoreApplication::applicationDirPath());
+    const core::WaitService noWindow;
+    reports::TRDM rdm(dm, QCoreApplication::applicationDirPath(), noWindow);
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
     Dialog d(rdm, dpi);
     malloc_trim(0);

@@ -1,5 +1,6 @@
 #include "dbgrid.h"
 
+#include "core/noticedialogs.h"
 #include "core/reporterrors.h"
 
 #include "db/dberror.h"
@@ -31,6 +32,7 @@ void TDBGrid::setDataSource(data::DataSource* source) {
         source ? source->updateRecord.subscribe([this] { commitOpenEditor(); }) : core::Subscription();
     delete m_model;
     m_model = new data::DatasetModel(source, this);
+    m_modelNotices = core::showNoticesAsDialogs(m_model->notifier());
     setModel(m_model);
     connect(m_model, &data::DatasetModel::currentRowChanged, this, &TDBGrid::followDataset);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TDBGrid::followGrid);

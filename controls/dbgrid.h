@@ -46,6 +46,7 @@ private:
     data::DataSource* m_source = nullptr;
     core::Subscription m_updateRecord;
     data::DatasetModel* m_model = nullptr;
+    core::Subscription m_modelNotices; // the model's refusals of typed values, shown as message boxes
     bool m_syncing = false;
     bool m_readOnly = false;
     int m_fillColumn = -1;

@@ -2,15 +2,16 @@
 
 #include <QDir>
 
-QString AppDir;
-QString DBPath;
-QString BackupDir;
-QString ConnPath;
+namespace core {
 
-void InitPaths(const QString& programFolder) {
-    AppDir = QDir(programFolder).absolutePath();
-    if (!AppDir.endsWith(QLatin1Char('/'))) AppDir += QLatin1Char('/');
-    DBPath = AppDir + QStringLiteral("gmv.db");
-    BackupDir = AppDir + QStringLiteral("Backup");
-    ConnPath = AppDir + QStringLiteral("gmv.conn");
+ProgramPaths ProgramPaths::in(const QString& programFolder) {
+    ProgramPaths p;
+    p.appDir = QDir(programFolder).absolutePath();
+    if (!p.appDir.endsWith(QLatin1Char('/'))) p.appDir += QLatin1Char('/');
+    p.dbPath = p.appDir + QStringLiteral("gmv.db");
+    p.backupDir = p.appDir + QStringLiteral("Backup");
+    p.connPath = p.appDir + QStringLiteral("gmv.conn");
+    return p;
 }
+
+} // namespace core

@@ -5,8 +5,9 @@
 
 namespace core {
 
-// Entry points of the progress window for code that cannot see windows (the data module). The progress
-// window installs its operations when it is created; until then every call does nothing.
+// The progress window's entry points for code that does not make it (the pages, the report data
+// module). Start-up holds the one object and hands it to what needs it; the progress window installs its
+// operations when it serves the waits, and until then every call does nothing.
 struct WaitService {
     std::function<void(const QString&)> beginWait;
     std::function<void()> showWaitNow;
@@ -15,33 +16,34 @@ struct WaitService {
     // Who installed the operations; it takes them out again when it goes.
     const void* owner = nullptr;
 
-    static WaitService& instance();
+    void BeginWait(const QString& text) const {
+        if (beginWait) beginWait(text);
+    }
+    void ShowWaitNow() const {
+        if (showWaitNow) showWaitNow();
+    }
+    void EndWait(bool nested) const {
+        if (endWait) endWait(nested);
+    }
+    void SetWaitText(const QString& text) const {
+        if (setWaitText) setWaitText(text);
+    }
 };
-
-inline void BeginWait(const QString& text) {
-    if (WaitService::instance().beginWait) WaitService::instance().beginWait(text);
-}
-inline void ShowWaitNow() {
-    if (WaitService::instance().showWaitNow) WaitService::instance().showWaitNow();
-}
-inline void EndWait(bool nested) {
-    if (WaitService::instance().endWait) WaitService::instance().endWait(nested);
-}
-inline void SetWaitText(const QString& text) {
-    if (WaitService::instance().setWaitText) WaitService::instance().setWaitText(text);
-}
 
 // A long operation behind the progress window: BeginWait and ShowWaitNow at the start, EndWait when the
 // scope ends, also when the operation fails.
 class WaitScope {
 public:
-    explicit WaitScope(const QString& text) {
-        BeginWait(text);
-        ShowWaitNow();
+    WaitScope(const WaitService& service, const QString& text) : m_service(service) {
+        m_service.BeginWait(text);
+        m_service.ShowWaitNow();
     }
-    ~WaitScope() { EndWait(false); }
+    ~WaitScope() { m_service.EndWait(false); }
     WaitScope(const WaitScope&) = delete;
     WaitScope& operator=(const WaitScope&) = delete;
+
+private:
+    const WaitService& m_service;
 };
 
 } // namespace core

@@ -1,7 +1,5 @@
 #include "data/dm.h"
 
-#include "core/dialogs.h"
-#include "core/reporterrors.h"
 #include "core/settingsstore.h"
 #include "db/schema.h"
 #include "db/schemarevision.h"
@@ -47,7 +45,7 @@ TDM::~TDM() = default;
 // schema is first brought up to date (on a file after a copy is taken), one of a newer revision refused.
 bool TDM::ConnectDB() {
     bool versionOk = true;
-    const bool ok = core::reportErrors([&] {
+    const bool ok = tellFailure([&] {
         if (DB.isOpen()) DisconnectDB();
         if (kind == DatabaseKind::Server)
             DB.openServer(dbPath);
@@ -82,11 +80,9 @@ bool TDM::ConnectDB() {
         // A server database made before it kept pictures gets their table.
         schema::ensurePictureTable(DB);
     });
-    if (ok && !versionOk)
-        ui::Dialogs::show(ui::Dialogs::Kind::Warning, ui::Dialogs::applicationTitle(),
-                          QStringLiteral("Неверная версия БД."), ui::Dialogs::Ok);
+    if (ok && !versionOk) DB.notifier().warning(QStringLiteral("Неверная версия БД."));
     if (ok && versionOk) return true;
-    core::reportErrors([this] { DisconnectDB(); });
+    tellFailure([this] { DisconnectDB(); });
     return false;
 }
 
@@ -95,6 +91,18 @@ void TDM::checkIsProgramDatabase() {
     if (!DB.dialect().hasTable(DB, QStringLiteral("DBInfo")))
         throw DbError(QStringLiteral("\"%1\" не является базой данных программы: в ней нет таблицы DBInfo.")
                           .arg(dbPath));
+}
+
+bool TDM::tellFailure(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        DB.notifier().failure(e);
+    } catch (...) {
+        DB.notifier().error(QStringLiteral("Непредвиденная ошибка."));
+    }
+    return false;
 }
 
 void TDM::DisconnectDB() {

@@ -9,6 +9,7 @@
 #include "db/connection.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace data {
@@ -31,8 +32,8 @@ public:
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
 
-    // Connects and opens the base datasets. On failure the user has been shown one message box and
-    // the result is false: the program must end (exit code 0).
+    // Connects and opens the base datasets. On failure one notice has been told through the
+    // connection's notifier and the result is false: the program must end (exit code 0).
     bool ConnectDB();
     void DisconnectDB();
     bool isConnected() const { return DB.isOpen(); }
@@ -55,6 +56,9 @@ public:
 
 private:
     void checkIsProgramDatabase();
+    // Runs the work; whatever it throws is told through the connection's notifier. True when it ran to
+    // its end.
+    bool tellFailure(const std::function<void()>& work);
 };
 
 } // namespace data

@@ -18,7 +18,7 @@ void ConfigArea::refuseNumber(const QString& text) {
     if (m_heldNumberReasons)
         *m_heldNumberReasons << text;
     else
-        reportRefusedSave(tbCfg.name(), text);
+        reportRefusedSave(tbCfg, text);
 }
 
 // Takes the counter value for the next automatic number and advances it in one statement, so that two
@@ -140,7 +140,7 @@ std::optional<QString> ConfigArea::NextDocNumber() {
     try {
         return drawDocNumber();
     } catch (const DbError& e) {
-        reportRefusedSave(tbCfg.name(), e.message());
+        reportRefusedSave(tbCfg, e.message());
         return std::nullopt;
     }
 }
@@ -151,7 +151,7 @@ std::optional<QString> ConfigArea::drawNumberDeferringReasons(QStringList& reaso
 }
 
 void ConfigArea::tellNoNumber(const QString& reason) {
-    reportRefusedSave(tbCfg.name(), reason);
+    reportRefusedSave(tbCfg, reason);
 }
 
 } // namespace data

@@ -2,7 +2,7 @@
 // written off, and the calculated names, units, loss and remainder.
 #include "data/orderarea.h"
 
-#include "core/dialogs.h"
+#include "db/connection.h"
 #include "rules/grams.h"
 
 #include <stdexcept>
@@ -30,7 +30,8 @@ void OrderArea::qrDvc_TMCMvBQntChange(Field& f) {
     try {
         ds.field("InArt").setValue(InArtFromWrittenOff(f.value(), ds.field("Loss").value()));
     } catch (const std::domain_error& e) {
-        ui::Dialogs::error(QString::fromUtf8(e.what()));
+        // The typed grams stay; the user is told why the grams in the article were not derived.
+        if (Connection* db = ds.connection()) db->notifier().error(QString::fromUtf8(e.what()));
     }
 }
 

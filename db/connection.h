@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/notifier.h"
 #include "db/bulkinsert.h"
 #include "db/cursor.h"
+#include "db/datageneration.h"
 #include "db/dberror.h"
 #include "db/fileidentity.h"
 #include "db/params.h"
@@ -90,6 +92,12 @@ public:
     void commit();
     void rollback();
 
+    // Where the datasets and the data module on this connection tell the user what they absorbed (a
+    // refused save); start-up wires it to the dialog service.
+    core::Notifier& notifier() { return m_notifier; }
+    // The change count of the datasets on this connection (their calculated values may read each other).
+    DataGeneration& dataGeneration() { return m_dataGeneration; }
+
 private:
     void openFile(const QString& path, bool creating);
     void reconnect();
@@ -108,6 +116,8 @@ private:
     QString m_connectInfo;              // the checked connection string of a server database
     std::optional<FileIdentity> m_file; // the database file opened, when it is a file
     bool m_inTransaction = false;       // between begin and commit or rollback
+    core::Notifier m_notifier;
+    DataGeneration m_dataGeneration;
 };
 
 // Rolls back unless committed.

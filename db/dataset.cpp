@@ -15,9 +15,6 @@ namespace data {
 
 namespace {
 
-// Any stored value of any dataset changed: calculated values may depend on other datasets.
-quint64 g_globalGeneration = 1;
-
 template <class T> int compareAs(const QVariant& a, const QVariant& b) {
     const T& x = *static_cast<const T*>(a.constData());
     const T& y = *static_cast<const T*>(b.constData());
@@ -122,7 +119,8 @@ bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive, bool 
 
 } // namespace
 
-Dataset::Dataset(Connection* db, const QString& name) : m_db(db), m_name(name) {}
+Dataset::Dataset(Connection* db, const QString& name)
+    : m_db(db), m_name(name), m_changes(db ? &db->dataGeneration() : &m_ownGeneration) {}
 
 Dataset::~Dataset() {
     Destroyed(*this);
@@ -334,7 +332,7 @@ void Dataset::endLoad() {
 void Dataset::markChanged() {
     ++m_generation;
     m_storeSorted = false;
-    ++g_globalGeneration;
+    m_changes->next();
     invalidateCalc();
 }
 
@@ -744,7 +742,7 @@ void Dataset::setCurrentValue(Field& f, const QVariant& value) {
 }
 
 void Dataset::calculate(const Row* row) const {
-    if (m_calcRowId == row->id && m_calcGeneration == g_globalGeneration &&
+    if (m_calcRowId == row->id && m_calcGeneration == m_changes->value() &&
         int(m_calcValues.size()) == m_calcCount)
         return;
     m_calcValues.assign(m_calcCount, QVariant());
@@ -763,7 +761,7 @@ void Dataset::calculate(const Row* row) const {
         m_ctxRow = savedCtx;
     }
     m_calcRowId = row->id;
-    m_calcGeneration = g_globalGeneration;
+    m_calcGeneration = m_changes->value();
 }
 
 QVariant Dataset::lookupValue(const Field& f, const Row* row) const {

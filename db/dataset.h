@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/datageneration.h"
 #include "db/field.h"
 
 #include "core/event.h"
@@ -295,6 +296,9 @@ private:
     mutable quint64 m_calcRowId = 0;
     mutable quint64 m_calcGeneration = 0;
     mutable bool m_inCalc = false;
+    // The change count the calculated values hold for: the connection's, else the dataset's own.
+    DataGeneration m_ownGeneration;
+    DataGeneration* m_changes = nullptr;
 
     FilterFn m_filter;
     FilterFn m_controlFilter;

@@ -1,6 +1,5 @@
 #include "db/datasetmodel.h"
 
-#include "core/reporterrors.h"
 #include "db/dberror.h"
 
 namespace data {
@@ -149,7 +148,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     Field* f = fieldAt(index.column());
     Dataset* ds = dataSet();
     if (!f || !ds || !index.isValid()) return false;
-    return core::reportErrors([&] {
+    try {
         if (ds->recNo() != index.row()) ds->moveTo(index.row());
         if (!ds->isEditing()) ds->edit();
         if (role == Qt::CheckStateRole)
@@ -158,7 +157,14 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
             f->setValue(value.toBool());
         else
             f->setAsString(value.toString());
-    });
+        return true;
+    } catch (const std::exception& e) {
+        // The view calls this from its editor: nothing may be thrown back into it.
+        m_notifier.failure(e);
+    } catch (...) {
+        m_notifier.error(QStringLiteral("Непредвиденная ошибка."));
+    }
+    return false;
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {

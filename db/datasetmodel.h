@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/notifier.h"
 #include "db/datasource.h"
 
 #include <QAbstractTableModel>
@@ -38,6 +39,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Where a value typed into a cell that the dataset refuses is told (the view wires it to the user).
+    core::Notifier& notifier() { return m_notifier; }
+
 signals:
     // The dataset's current row moved (or the rows were re-read).
     void currentRowChanged(int row);
@@ -60,6 +64,7 @@ private:
     QPointer<DataSource> m_source;
     std::vector<core::Subscription> m_subscriptions; // to the source's events, ending with the model
     std::vector<GridColumn> m_columns;
+    core::Notifier m_notifier;
 };
 
 } // namespace data

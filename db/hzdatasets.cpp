@@ -1,18 +1,14 @@
 #include "db/hzdatasets.h"
 
-#include "core/dialogs.h"
-#include "core/waitservice.h"
+#include "db/connection.h"
 #include "db/rowusage.h"
 
 namespace data {
 
-void reportRefusedSave(const QString& datasetName, const QString& error) {
-    // A progress window left up would hide the message.
-    core::EndWait(false);
-    ui::Dialogs::show(ui::Dialogs::Kind::Warning, QString(),
-                      QStringLiteral("Не удалось сохранить изменения.\r") + datasetName +
-                          QStringLiteral(": ") + error,
-                      ui::Dialogs::Ok);
+void reportRefusedSave(const Dataset& dataset, const QString& error) {
+    if (Connection* db = dataset.connection())
+        db->notifier().warning(QStringLiteral("Не удалось сохранить изменения.\r") + dataset.name() +
+                               QStringLiteral(": ") + error);
 }
 
 QString refusedDeleteReason(Connection* db, const QString& table, const QVariant& key,

@@ -20,8 +20,7 @@ public:
         m_ownTransaction = PQtransactionStatus(m_link->handle()) == PQTRANS_IDLE;
         if (m_ownTransaction) run("BEGIN");
         try {
-            static int counter = 0;
-            m_name = "gmv_rows_" + QByteArray::number(++counter);
+            m_name = m_link->newName("gmv_rows_");
             statement.sql.prepend("DECLARE " + m_name + " NO SCROLL CURSOR FOR ");
             PQclear(execPg(*m_link, statement));
             fetch();

@@ -46,6 +46,10 @@ public:
     void putCopyData(const QByteArray& data);
     pg_result* endCopy(const char* error = nullptr);
 
+    // A name for a cursor or a prepared statement, unique on this connection: `prefix` and a number
+    // counted per connection.
+    QByteArray newName(const char* prefix) { return prefix + QByteArray::number(++m_names); }
+
 private:
     // Waits until the connection has an answer ready to read without blocking (or has broken). Returns
     // false when the deadline passed first.
@@ -66,6 +70,7 @@ private:
     pg_conn* m_conn = nullptr;
     int m_limitMs = 0;
     bool m_gaveUp = false;
+    int m_names = 0; // the names given out by newName
 };
 
 } // namespace data

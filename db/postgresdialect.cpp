@@ -19,8 +19,7 @@ namespace {
 class PgKeyedInsert : public BulkInsert {
 public:
     PgKeyedInsert(std::shared_ptr<PgLink> link, const QString& sql) : m_link(std::move(link)) {
-        static int counter = 0;
-        m_name = "gmv_insert_" + QByteArray::number(++counter);
+        m_name = m_link->newName("gmv_insert_");
         const QByteArray text = sql.toUtf8();
         PQclear(checkPgResult(m_link->handle(), m_link->run([&](PGconn* conn) {
             return PQsendPrepare(conn, m_name.constData(), text.constData(), 0, nullptr);

@@ -13,7 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TCashPage::TCashPage(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm) {
+TCashPage::TCashPage(data::TDM& dm, const core::WaitService& waits, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_waits(waits) {
     setObjectName(QStringLiteral("tsCsh"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -47,7 +48,7 @@ void TCashPage::hideEvent(QHideEvent* event) {
 }
 
 void TCashPage::tsCshShow() {
-    core::WaitScope wait(QStringLiteral("Обработка...."));
+    core::WaitScope wait(m_waits, QStringLiteral("Обработка...."));
     m_dm.cashBook.openBook();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/waitservice.h"
+
 #include <QWidget>
 
 class QToolBar;
@@ -16,7 +18,7 @@ class TDM;
 class TCashPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TCashPage(data::TDM& dm, QWidget* parent = nullptr);
+    TCashPage(data::TDM& dm, const core::WaitService& waits, QWidget* parent = nullptr);
 
     QToolBar* tlbCshAll;
     QToolButton* btAddCshAll;
@@ -36,4 +38,5 @@ protected:
 
 private:
     data::TDM& m_dm;
+    const core::WaitService& m_waits;
 };

@@ -20,8 +20,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TDetailsPage::TDetailsPage(QTabWidget* pcMain, data::TDM& dm, TReferenceBooks& books, QWidget* parent)
-    : QWidget(parent), m_pcMain(pcMain), m_dm(dm), m_books(books) {
+TDetailsPage::TDetailsPage(QTabWidget* pcMain, data::TDM& dm, const core::WaitService& waits,
+                           TReferenceBooks& books, QWidget* parent)
+    : QWidget(parent), m_pcMain(pcMain), m_dm(dm), m_waits(waits), m_books(books) {
     setObjectName(QStringLiteral("tsDtls"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,7 +63,7 @@ void TDetailsPage::hideEvent(QHideEvent* event) {
 }
 
 void TDetailsPage::tsDtlsShow() {
-    core::WaitScope wait(QStringLiteral("Обработка...."));
+    core::WaitScope wait(m_waits, QStringLiteral("Обработка...."));
     SaveDetailsOnHide = true;
     data::TDM& dm = m_dm;
     dm.order.openOrder();

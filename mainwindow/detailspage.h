@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/waitservice.h"
 #include "data/dm.h"
 
 #include <QWidget>
@@ -40,7 +41,8 @@ class TDetailsPage : public QWidget {
 public:
     // The page of the main window's page control, on the data module's current order; materials, works
     // and customers are chosen in the books opened through `books`.
-    TDetailsPage(QTabWidget* pcMain, data::TDM& dm, TReferenceBooks& books, QWidget* parent = nullptr);
+    TDetailsPage(QTabWidget* pcMain, data::TDM& dm, const core::WaitService& waits, TReferenceBooks& books,
+                 QWidget* parent = nullptr);
     ~TDetailsPage() override;
 
     // --- the header, scrolled sideways when the window is narrower than it
@@ -174,6 +176,7 @@ private:
 
     QTabWidget* m_pcMain;
     data::TDM& m_dm;
+    const core::WaitService& m_waits;
     TReferenceBooks& m_books;
     bool m_leaving = false;
     // The order the page was last shown for: the grids' filters on its lines stay while it is shown again.

@@ -21,7 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-TfrmMain::TfrmMain(data::TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm) {
+TfrmMain::TfrmMain(data::TDM& dm, const core::WaitService& waits, QWidget* parent)
+    : QMainWindow(parent), m_dm(dm) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Gemvora"));
     resize(1284, 712);
@@ -38,9 +39,9 @@ TfrmMain::TfrmMain(data::TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(d
 
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
-    tsLst = new TListPage(m_dm, pcMain);
-    tsDtls = new TDetailsPage(pcMain, m_dm, *referenceBooks);
-    tsCsh = new TCashPage(m_dm, pcMain);
+    tsLst = new TListPage(m_dm, waits, pcMain);
+    tsDtls = new TDetailsPage(pcMain, m_dm, waits, *referenceBooks);
+    tsCsh = new TCashPage(m_dm, waits, pcMain);
     pcMain->addTab(tsLst, ImgLstIcon(6), QStringLiteral("Список"));
     pcMain->addTab(tsDtls, ImgLstIcon(7), QStringLiteral("Подробно"));
     pcMain->addTab(tsCsh, ImgLstIcon(15), QStringLiteral("Касса"));

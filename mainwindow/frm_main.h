@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event.h"
+#include "core/waitservice.h"
 
 #include <QMainWindow>
 #include <vector>
@@ -30,7 +31,8 @@ class TDM;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfrmMain(data::TDM& dm, QWidget* parent = nullptr);
+    // `waits`: the progress window's service, handed to the pages (it outlives the window).
+    TfrmMain(data::TDM& dm, const core::WaitService& waits, QWidget* parent = nullptr);
     // Leaves the list's and the tab widget's signals before the pages go: a page that saves as it is
     // taken down must not call back into a window that is no longer whole.
     ~TfrmMain() override;

@@ -56,7 +56,8 @@ void showSwitchedOn(QWidget* w, bool on, bool colours) {
 
 } // namespace
 
-TListPage::TListPage(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm) {
+TListPage::TListPage(data::TDM& dm, const core::WaitService& waits, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_waits(waits) {
     setObjectName(QStringLiteral("tsLst"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -202,7 +203,7 @@ void TListPage::FormCreate() {
 
 void TListPage::ApplyListFilter() {
     // The wait ends with the operation, also when it fails.
-    core::WaitScope wait(QStringLiteral("Обработка...."));
+    core::WaitScope wait(m_waits, QStringLiteral("Обработка...."));
     data::OrderListFilters filters;
     filters.byText = cbLstFltr->isChecked() && m_lbLstFltrTag >= 1 && m_lbLstFltrTag <= 3;
     filters.textField = m_lbLstFltrTag == 2   ? data::OrderListFilters::TextField::Phone

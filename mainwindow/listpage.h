@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/waitservice.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -23,7 +25,7 @@ class TDM;
 class TListPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TListPage(data::TDM& dm, QWidget* parent = nullptr);
+    TListPage(data::TDM& dm, const core::WaitService& waits, QWidget* parent = nullptr);
 
     QToolBar* tlbLst;
     QToolButton* tbLstAdd;
@@ -83,4 +85,5 @@ private:
 
     int m_lbLstFltrTag = 1;
     data::TDM& m_dm;
+    const core::WaitService& m_waits;
 };

@@ -102,11 +102,6 @@ const FieldDef MoneyFields[] = {
     {"DvcServ", T::Text},      {"DvcNts", T::Memo},
 };
 
-CsvExportClock& clockHook() {
-    static CsvExportClock clock;
-    return clock;
-}
-
 // Closes a query when the reading ends, whichever way.
 class ClosesQuery {
 public:
@@ -173,22 +168,12 @@ void WriteCsvFile(const QString& path, const QStringList& lines) {
     }
 }
 
-QString CsvExportPath(const QString& programFolder, CsvExportKind kind) {
+QString CsvExportPath(const QString& programFolder, CsvExportKind kind, const QDateTime& now) {
     const QString folder = QDir(programFolder).filePath(QStringLiteral("Out"));
     if (!QDir().mkpath(folder))
         throw data::DbError(QStringLiteral("Не удалось создать папку \"%1\" для выгрузки.")
                                 .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath())));
-    return folder + QLatin1Char('/') + data::CsvExportFileName(kind, CsvExportTime());
-}
-
-CsvExportClock SetCsvExportClock(CsvExportClock clock) {
-    CsvExportClock previous = std::move(clockHook());
-    clockHook() = std::move(clock);
-    return previous;
-}
-
-QDateTime CsvExportTime() {
-    return clockHook() ? clockHook()() : QDateTime::currentDateTime();
+    return folder + QLatin1Char('/') + data::CsvExportFileName(kind, now);
 }
 
 } // namespace reports

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace data {
 class Query;
@@ -35,14 +34,8 @@ QStringList CsvExportLines(data::Query& query, CsvExportKind kind, const QDate& 
 void WriteCsvFile(const QString& path, const QStringList& lines);
 
 // Where a new export file goes: the folder "Out" in `programFolder` (made with any missing parents),
-// named for the kind and the clock's present time. Throws an error naming the folder when it cannot
-// be made, so the user learns that nothing was written.
-QString CsvExportPath(const QString& programFolder, CsvExportKind kind);
-
-// The clock that dates the files' names: the computer's local time unless a test sets its own.
-using CsvExportClock = std::function<QDateTime()>;
-// Installs a clock (an empty one: the computer's) and returns the previous one.
-CsvExportClock SetCsvExportClock(CsvExportClock clock);
-QDateTime CsvExportTime();
+// named for the kind and the local time `now`. Throws an error naming the folder when it cannot be made,
+// so the user learns that nothing was written.
+QString CsvExportPath(const QString& programFolder, CsvExportKind kind, const QDateTime& now);
 
 } // namespace reports

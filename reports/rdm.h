@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/waitservice.h"
 #include "db/longerstatementlimit.h"
 #include "db/memorydataset.h"
 #include "db/query.h"
@@ -12,6 +13,7 @@
 #include "rules/grams.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -44,7 +46,8 @@ ReportConditions DefaultReportConditions(const QDate& today);
 // pages and shows nothing). Uses no window itself.
 class TRDM {
 public:
-    TRDM(data::TDM& dm, const QString& programDir);
+    // `waits`: the progress window's service (it outlives the module).
+    TRDM(data::TDM& dm, const QString& programDir, const core::WaitService& waits);
     ~TRDM();
     TRDM(const TRDM&) = delete;
     TRDM& operator=(const TRDM&) = delete;
@@ -53,6 +56,10 @@ public:
     // Without a provider the reports run with DefaultReportConditions of today.
     void setConditionsProvider(ConditionsProvider provider) { m_conditions = std::move(provider); }
     ReportConditions conditions() const;
+
+    // The local time that dates the CSV exports' file names: the computer's unless set.
+    using Clock = std::function<QDateTime()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // What a run does with its prepared pages before they are discarded.
     using ShowHook = std::function<void(const engine::PreparedReport&)>;
@@ -141,11 +148,13 @@ private:
 
     data::TDM& m_dm;
     QString m_programDir;
+    const core::WaitService& m_waits;
     // The datasets the running report opened, reachable by the template under their own names.
     std::vector<data::Dataset*> m_runDatasets;
     std::vector<std::unique_ptr<engine::DatasetRowSource>> m_namedSources;
     ConditionsProvider m_conditions;
     ShowHook m_show;
+    Clock m_clock = [] { return QDateTime::currentDateTime(); };
     std::vector<core::Subscription> m_subscriptions;
 };
 

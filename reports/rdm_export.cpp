@@ -26,11 +26,11 @@ void TRDM::exportCsv(data::Query& query, CsvExportKind kind) {
     const ReportConditions period = conditions();
     QStringList lines;
     {
-        const core::WaitScope wait(QStringLiteral("Обработка...."));
+        const core::WaitScope wait(m_waits, QStringLiteral("Обработка...."));
         const data::LongerStatementLimit longer(m_dm.DB, data::statementlimit::ReportMs);
         lines = CsvExportLines(query, kind, period.firstDay, period.lastDay);
     }
-    const QString path = CsvExportPath(m_programDir, kind);
+    const QString path = CsvExportPath(m_programDir, kind, m_clock());
     WriteCsvFile(path, lines);
     if (ui::Dialogs::confirm(QStringLiteral("Данные выгружены в файл %1.\nОткрыть файл сейчас?")
                                  .arg(QDir::toNativeSeparators(path))))

@@ -1,5 +1,8 @@
 #include "updatecheck.h"
 
+#include "db/connection.h"
+#include "db/dataset.h"
+
 #include "updfetch.h"
 #include "updquery.h"
 #include "updstore.h"
@@ -90,11 +93,18 @@ void TUpdateCheck::workerFinished(TThrLoadUpdDataFromSite* worker) {
         setStatus(Done);
         return;
     }
-    // A refused save has been told by the dataset; any other error of the step ends only the step.
-    if (parsed) try {
+    // The check runs in the background: a save the dataset refuses (and takes back) goes to the error
+    // stream instead of a message box nobody asked for; any other error of the step ends only the step.
+    if (parsed) {
+        core::Subscription quiet;
+        if (data::Connection* db = m_dbInfo.connection())
+            quiet = db->notifier().told.override(
+                [](const core::Notice& n) { qWarning("update check: %s", qPrintable(n.text)); });
+        try {
             StoreUpdReply(m_dbInfo, reply, fileId <= updInfo.FileID, m_now());
         } catch (const std::exception&) {
         }
+    }
     endCheck();
 }
 

@@ -42,6 +42,7 @@ private slots:
 private:
     QWidget* m_main = nullptr;
     TfrmWait* m_wait = nullptr;
+    core::WaitService m_waits;
 };
 
 void TestFrmWait::init() {
@@ -51,7 +52,7 @@ void TestFrmWait::init() {
     m_main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_main));
     m_wait = new TfrmWait(m_main);
-    m_wait->serveWaits();
+    m_wait->serveWaits(m_waits);
 }
 
 void TestFrmWait::cleanup() {
@@ -233,21 +234,22 @@ void TestFrmWait::textsAreCutTo255Bytes() {
 }
 
 void TestFrmWait::serviceEntryPointsFollowTheWindow() {
-    core::BeginWait(QStringLiteral("через сервис"));
-    core::ShowWaitNow();
+    m_waits.BeginWait(QStringLiteral("через сервис"));
+    m_waits.ShowWaitNow();
     QVERIFY(m_wait->isVisible());
-    core::SetWaitText(QStringLiteral("текст"));
+    m_waits.SetWaitText(QStringLiteral("текст"));
     QCOMPARE(m_wait->lbText->text(), QStringLiteral("текст"));
-    core::EndWait(false);
+    m_waits.EndWait(false);
     QVERIFY(!m_wait->isVisible());
 
     delete m_wait;
     m_wait = nullptr;
     // Without the window every entry point does nothing.
-    core::BeginWait(QStringLiteral("x"));
-    core::ShowWaitNow();
-    core::SetWaitText(QStringLiteral("y"));
-    core::EndWait(false);
+    QVERIFY(!m_waits.beginWait && !m_waits.endWait && !m_waits.owner);
+    m_waits.BeginWait(QStringLiteral("x"));
+    m_waits.ShowWaitNow();
+    m_waits.SetWaitText(QStringLiteral("y"));
+    m_waits.EndWait(false);
 }
 
 QTEST_MAIN(TestFrmWait)

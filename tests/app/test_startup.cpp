@@ -78,14 +78,14 @@ void TestStartup::failuresEndWithOneMessage() {
         tmp.raw().exec("PRAGMA foreign_keys=OFF");
         tmp.raw().exec("DROP TABLE " + damage);
     }
-    InitPaths(tmp.dir());
+    const core::ProgramPaths paths = core::ProgramPaths::in(tmp.dir());
     ScriptedDialogs dialogs;
     bool splashUp = false;
     auto previous = ui::Dialogs::setResponder([&](const ui::Dialogs::Message& m) {
         splashUp = frmSplh && frmSplh->isVisible();
         return dialogs.respond(m);
     });
-    QVERIFY(!StartProgram());
+    QVERIFY(!StartProgram(paths));
     ui::Dialogs::setResponder(previous);
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(int(dialogs.messages()[0].kind), kind);
@@ -103,9 +103,9 @@ void TestStartup::startsWithTheMainWindow() {
     tmp.raw().exec(
         "INSERT INTO Dvc (N, Dt, ClntNm, LSts) VALUES ('19-0001', '2019-09-13T00:00:00', 'Иванов', 1), "
         "('19-0002', '2019-09-14T00:00:00', 'Петров', 2)");
-    InitPaths(tmp.dir());
+    const core::ProgramPaths paths = core::ProgramPaths::in(tmp.dir());
     ScriptedDialogs dialogs;
-    QVERIFY(StartProgram());
+    QVERIFY(StartProgram(paths));
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(frmSplh == nullptr);
     QVERIFY(frmMain && frmWait && frmCfg && frmHdBk && frmTreeHB && DM);
@@ -129,8 +129,8 @@ void TestStartup::startsWithTheMainWindow() {
     QCOMPARE(model->index(0, 9).data().toString(), QStringLiteral("В работе"));
     QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("13.09.2019"));
     // The day's copy of the database was made beside it.
-    QCOMPARE(QDir(BackupDir).entryList(QDir::Files).size(), 1);
-    QVERIFY(QDir(BackupDir).entryList(QDir::Files)[0].startsWith("gmv-"));
+    QCOMPARE(QDir(paths.backupDir).entryList(QDir::Files).size(), 1);
+    QVERIFY(QDir(paths.backupDir).entryList(QDir::Files)[0].startsWith("gmv-"));
     StopProgram();
     QVERIFY(frmMain == nullptr && frmWait == nullptr && frmCfg == nullptr && frmHdBk == nullptr &&
             frmTreeHB == nullptr && DM == nullptr);
@@ -139,12 +139,12 @@ void TestStartup::startsWithTheMainWindow() {
 // A copy that cannot be made is told once; the program starts all the same.
 void TestStartup::backupFailureWarnsOnceAndStarts() {
     TempDatabase tmp;
-    InitPaths(tmp.dir());
-    QFile blocker(BackupDir); // a file where the folder of copies should be
+    const core::ProgramPaths paths = core::ProgramPaths::in(tmp.dir());
+    QFile blocker(paths.backupDir); // a file where the folder of copies should be
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ScriptedDialogs dialogs;
-    QVERIFY(StartProgram());
+    QVERIFY(StartProgram(paths));
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
     QVERIFY2(dialogs.texts()[0].contains("Backup"), qPrintable(dialogs.texts()[0]));
@@ -159,9 +159,9 @@ void TestStartup::storedUpdateShownAndOpenedFromTheToolBar() {
     tmp.raw().exec(
         "UPDATE DBInfo SET UChk = :a",
         {{"a", update::PadAnswer(update::MakeUpdAnswer("2099.1.1.1", "https://example.org/get", 4))}});
-    InitPaths(tmp.dir());
+    const core::ProgramPaths paths = core::ProgramPaths::in(tmp.dir());
     ScriptedDialogs dialogs;
-    QVERIFY(StartProgram());
+    QVERIFY(StartProgram(paths));
     QVERIFY(frmAbout && frmAbout->updateAnnounced());
     QVERIFY(frmMain->updateIconShown());
     core::ProgramLock updater;
@@ -183,17 +183,17 @@ void TestStartup::storedUpdateShownAndOpenedFromTheToolBar() {
 // the future is told about in one warning.
 void TestStartup::futureBackupDoesNotStopTodays() {
     TempDatabase tmp;
-    InitPaths(tmp.dir());
-    QVERIFY(QDir().mkpath(BackupDir));
+    const core::ProgramPaths paths = core::ProgramPaths::in(tmp.dir());
+    QVERIFY(QDir().mkpath(paths.backupDir));
     const QString future = data::autobackup::fileName(QDate::currentDate().addYears(5));
-    QVERIFY(QFile::copy(tmp.path(), QDir(BackupDir).filePath(future)));
+    QVERIFY(QFile::copy(tmp.path(), QDir(paths.backupDir).filePath(future)));
     ScriptedDialogs dialogs;
-    QVERIFY(StartProgram());
+    QVERIFY(StartProgram(paths));
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
     QVERIFY2(dialogs.texts()[0].contains(future), qPrintable(dialogs.texts()[0]));
-    QVERIFY(QFile::exists(QDir(BackupDir).filePath(data::autobackup::fileName(QDate::currentDate()))));
-    QVERIFY(QFile::exists(QDir(BackupDir).filePath(future)));
+    QVERIFY(QFile::exists(QDir(paths.backupDir).filePath(data::autobackup::fileName(QDate::currentDate()))));
+    QVERIFY(QFile::exists(QDir(paths.backupDir).filePath(future)));
     StopProgram();
 }
 

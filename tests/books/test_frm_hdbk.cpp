@@ -3,6 +3,7 @@
 #include "books/frm_hdbk.h"
 #include "books/quicksearchcombo.h"
 #include "controls/orveldbgrid.h"
+#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "scripteddialogs.h"
 #include "seedrows.h"
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TDM> m_dm;
+    core::Subscription m_dmNotices; // its notices shown as message boxes
     std::unique_ptr<QWidget> m_owner;
     TfrmHdBk* m_form = nullptr;
 };
@@ -83,6 +85,7 @@ void TestFrmHdBk::init() {
     seedServices(raw);
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_dm = std::make_unique<TDM>(m_tmp->path(), m_tmp->kind());
+    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
     QVERIFY(m_dm->ConnectDB());
     m_owner = std::make_unique<QWidget>();
     m_owner->setGeometry(100, 100, 900, 700);

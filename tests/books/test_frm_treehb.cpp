@@ -3,6 +3,7 @@
 #include "books/treefindcombo.h"
 #include "books/treefolderview.h"
 #include "books/treehbgrid.h"
+#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "db/treeutils.h"
 #include "scripteddialogs.h"
@@ -116,6 +117,7 @@ private:
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<data::TDM> m_dm;
+    core::Subscription m_dmNotices; // its notices shown as message boxes
     std::unique_ptr<QWidget> m_main;
     TfrmTreeHB* m_form = nullptr;
 };
@@ -130,6 +132,7 @@ void TestFrmTreeHB::init() {
     m_tmp->closeRaw();
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_dm = std::make_unique<data::TDM>(m_tmp->path(), m_tmp->kind());
+    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
     QVERIFY(m_dm->ConnectDB());
     m_main = std::make_unique<QWidget>();
     m_main->setGeometry(50, 50, 1200, 700);

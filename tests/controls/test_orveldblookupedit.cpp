@@ -6,6 +6,7 @@
 #include "controls/orveldblookupedit.h"
 #include "controls/popupform.h"
 #include "controls/popupgrid.h"
+#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "db/query.h"
 #include "scripteddialogs.h"
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TDM> m_dm;
+    core::Subscription m_dmNotices; // its notices shown as message boxes
     std::unique_ptr<QWidget> m_window;
     TOrvelDBLookupEdit* m_nm = nullptr;
     TOrvelDBLookupEdit* m_adr = nullptr;
@@ -98,6 +100,7 @@ void TestLookupEdit::init() {
     m_tmp->closeRaw();
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_dm = std::make_unique<TDM>(m_tmp->path(), m_tmp->kind());
+    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
     QVERIFY(m_dm->ConnectDB());
 
     m_window = std::make_unique<QWidget>();

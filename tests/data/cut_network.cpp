@@ -5,6 +5,7 @@
 // one came up and the seconds the whole save took (after the message the program tries the server once
 // more, to re-read the list, which waits at most the connection's time limit).
 #include "core/dialogs.h"
+#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "freezablerelay.h"
 #include "rules/datetimeformat.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
         return ui::Dialogs::Ok;
     });
     data::TDM dm(relay.connection(), data::DatabaseKind::Server);
+    const core::Subscription shown = core::showNoticesAsDialogs(dm.DB.notifier());
     if (!dm.ConnectDB()) return 5;
     if (QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "down"}) != 0) return 6;
     timer.start();

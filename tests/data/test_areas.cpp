@@ -1,6 +1,7 @@
 // The intents of the reference books', settings' and cash book's areas on a real database: what they
 // refuse, with which error and message, and what they leave stored.
 #include "core/errors.h"
+#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "data/treereferencebook.h"
 #include "rules/datetimeformat.h"
@@ -31,6 +32,7 @@ void TestAreas::deletingABookRow() {
     tmp.raw().exec("UPDATE Dvc SET ServTp = 2");
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
 
     ReferenceBook services(dm.books.tbServTp, QStringLiteral("ServTpID"));
@@ -56,6 +58,7 @@ void TestAreas::deletingABookRow() {
 void TestAreas::newRowsOfABook() {
     TempDatabase tmp;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     ReferenceBook makers(dm.books.tbBrnd, QStringLiteral("BrndID"));
     makers.addRow();
@@ -86,6 +89,7 @@ void TestAreas::newRowsOfABook() {
 void TestAreas::treeBookFolders() {
     TempDatabase tmp;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     TreeBook book = ReferenceBooksArea::materialsTree();
     book.editable = true;
@@ -120,6 +124,7 @@ void TestAreas::treeBookFolders() {
 void TestAreas::numberingSettingsRefusal() {
     TempDatabase tmp;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     dm.config.LoadSettings(true);
     dm.config.tbCfg.edit();
@@ -144,6 +149,7 @@ void TestAreas::numberingSettingsRefusal() {
 void TestAreas::cashBookEntries() {
     TempDatabase tmp;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     CashBookArea& cash = dm.cashBook;
     QVERIFY(!cash.hasEntry());

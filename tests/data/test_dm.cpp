@@ -1,5 +1,6 @@
 // The data module on a real database file: connecting, the list filters, numbering, material
 // arithmetic, works and money entries.
+#include "core/noticedialogs.h"
 #include "core/settingsstore.h"
 #include "data/dm.h"
 #include "db/backup.h"
@@ -74,6 +75,7 @@ void TestDM::connectsAndOpensEverything() {
     TempDatabase tmp;
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
     for (Dataset* ds : std::initializer_list<Dataset*>{
@@ -139,6 +141,7 @@ void TestDM::connectFailures() {
     ScriptedDialogs dialogs;
     {
         TDM dm(tmp.path(), tmp.kind());
+        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
         dm.DB.setOptions({.busyTimeoutMs = 200});
         QVERIFY(!dm.ConnectDB());
         QVERIFY(!dm.isConnected());
@@ -161,6 +164,7 @@ void TestDM::rootFoldersComeBack() {
     tmp.raw().exec("UPDATE TMC SET TMCNm = 'Металлы' WHERE ClsID = -3");
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM TMC").toInt(), 3);
     QCOMPARE(tmp.raw().scalar("SELECT TMCNm FROM TMC WHERE ClsID = -2 AND UpID = 0 AND IsFld = 1").toString(),
@@ -173,6 +177,7 @@ void TestDM::ownDetailsCannotBeAddedOrDeleted() {
     TempDatabase tmp;
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QVERIFY_THROWS_EXCEPTION(AbortError, dm.books.tbSelf.append());
     QVERIFY_THROWS_EXCEPTION(AbortError, dm.books.tbSelf.remove());
@@ -187,6 +192,7 @@ void TestDM::ownDetailsCannotBeAddedOrDeleted() {
 void TestDM::newCustomerDefaults() {
     TempDatabase tmp;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     dm.books.tbClnt.append();
     QCOMPARE(dm.books.tbClnt.field("slf").asInteger(), 0);
@@ -216,6 +222,7 @@ void TestDM::listFilters() {
     TempDatabase tmp;
     seedFilterOrders(tmp.raw());
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     dm.orderList.qrLst.close();
     if (param == "period") {
@@ -339,6 +346,7 @@ void TestDM::numbering() {
     tmp.raw().exec("UPDATE Cfg SET Data = :d, DocCntr = " + counter, {{"d", memo}});
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     for (int order = 0; order < 2; ++order) {
         dm.orderList.qrLst.insert();
@@ -374,6 +382,7 @@ void TestDM::typedOrExistingNumbersDrawNothing() {
     TempDatabase tmp;
     tmp.raw().exec("UPDATE Cfg SET DocCntr = 10");
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     dm.orderList.qrLst.insert();
     dm.orderList.qrLst.field("LSts").setValue(1);
@@ -411,6 +420,7 @@ void TestDM::setBackCounterSkipsTakenNumbers() {
                    {{"a", y + "-2001"}, {"b", y + "-2002"}, {"c", y + "-2004"}});
     tmp.raw().exec("UPDATE Cfg SET DocCntr = 2001");
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     const ConfigArea::NumberPreview preview = dm.config.previewDocNumber("[YY]-[N]", 4, 2001);
     QCOMPARE(preview.number, y + "-2003");
@@ -471,6 +481,7 @@ void TestDM::settingsRoundTrip() {
     TempDatabase tmp;
     tmp.raw().exec("UPDATE Cfg SET Data = :d", {{"d", "[Other]\r\nx=1\r\n\r\n[AutoNum]\r\nFmt=A-[N]\r\n"}});
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     dm.config.LoadSettings(true);
     QCOMPARE(dm.config.settingsStore.readString("autonum", "FMT", ""), QStringLiteral("A-[N]"));
@@ -536,6 +547,7 @@ void TestDM::materialChain() {
     TempDatabase tmp;
     const auto keys = seedMaterials(tmp.raw());
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     dm.order.qrDvc_TMCMv.open();
     dm.order.qrDvc_TMCMv.append();
@@ -563,6 +575,7 @@ void TestDM::typedInArtAndLossOfMinus100() {
     const auto keys = seedMaterials(tmp.raw());
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     Query& mv = dm.order.qrDvc_TMCMv;
     mv.open();
@@ -590,6 +603,7 @@ void TestDM::materialNamesAndClasses() {
     TempDatabase tmp;
     const auto keys = seedMaterials(tmp.raw());
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dm.materials.materialFullName(keys["gold"]), QStringLiteral("ДМ->Золото->Золото 585"));
     QCOMPARE(dm.materials.materialFullName(999), QStringLiteral("?"));
@@ -628,6 +642,7 @@ void TestDM::sketchFlagIsSingle() {
         "INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt) VALUES (1, 1, 1, 0, 1), (2, 1, 1, 1, 1), "
         "(3, 1, 1, 0, 1)");
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QList<bool> announced;
     const core::Subscription listening = dm.order.sketchChanged.subscribe(
         [&announced](bool currentLineOnly) { announced << currentLineOnly; });
@@ -694,6 +709,7 @@ void TestDM::addingMaterialLines() {
     tmp.raw().exec("UPDATE Dvc SET ServTp = :s", {{"s", service}});
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     if (newOrder) {
         dm.orderList.qrLst.insert();
@@ -754,6 +770,7 @@ void TestDM::addingWorkLines() {
                    {{"f", flagged ? 1 : 0}});
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QList<bool> told;
     const core::Subscription listening =
         dm.order.sketchChanged.subscribe([&told](bool currentLineOnly) { told << currentLineOnly; });
@@ -803,6 +820,7 @@ void TestDM::sketchRulesSeeEveryLine() {
     tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt) VALUES (1, 1, 1, 0, 1), "
                    "(2, 1, 2, 1, 1), (3, 1, 1, 0, 1)");
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
     Query& w = dm.order.qrDvc_Wrk;
@@ -845,6 +863,7 @@ void TestDM::moneyLinkTexts() {
         "(5, 1, 1, NULL, '2019-09-15T12:00:00', 1), (6, 77, NULL, NULL, '2019-09-16T12:00:00', 1)");
     checkReferences(tmp.raw(), true);
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     dm.order.qrDvc_TMCMv.open();
     dm.order.qrDvc_Wrk.open();
@@ -948,6 +967,7 @@ void TestDM::refusedFilesStayUntouched() {
     ScriptedDialogs dialogs;
     {
         TDM dm(tmp.path(), tmp.kind());
+        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
         QVERIFY(!dm.ConnectDB());
     }
     QCOMPARE(dialogs.count(), 1);
@@ -975,6 +995,7 @@ void TestDM::missingColumnsRefused() {
     ScriptedDialogs dialogs;
     {
         TDM dm(tmp.path(), tmp.kind());
+        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
         QVERIFY(!dm.ConnectDB());
         QVERIFY(!dm.isConnected());
     }
@@ -1004,6 +1025,7 @@ void TestDM::readOnlyFileRefused() {
         ScriptedDialogs dialogs;
         {
             TDM dm(tmp.path(), tmp.kind());
+            const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
             QVERIFY(!dm.ConnectDB());
         }
         if (root) QProcess::execute("chattr", {"-i", tmp.path()});
@@ -1027,6 +1049,7 @@ void TestDM::deletingAnOrderTakesItsRows() {
         "(NULL, 1, NULL, '2019-09-13T10:00:00', 2), (NULL, NULL, 1, '2019-09-13T10:00:00', 3), "
         "(NULL, NULL, NULL, '2019-09-13T10:00:00', 4), (NULL, NULL, 2, '2019-09-13T10:00:00', 5)");
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
     dm.orderList.qrLst.remove();
@@ -1053,6 +1076,7 @@ void TestDM::referenceInUseCannotBeDeleted() {
     tmp.raw().exec("INSERT INTO DvcWrk (Dvc, Wrk, Foto) VALUES (1, 1, 0)");
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.books.tbServTp.locate("ServTpID", 2));
     dm.books.tbServTp.remove();
@@ -1147,6 +1171,7 @@ void TestDM::backslashesStayAsTyped() {
         path += QStringLiteral(" options='-c standard_conforming_strings=off'");
     ScriptedDialogs dialogs;
     TDM dm(path, tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     const QStringList typed = {QStringLiteral("a\\b"), QStringLiteral("a\\b 'в' \\\\ \\'")};
     dm.orderList.qrLst.insert();
@@ -1184,6 +1209,7 @@ void TestDM::replacedFileRefusesSaves() {
     tmp.closeRaw();
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
     dm.orderList.qrLst.edit();

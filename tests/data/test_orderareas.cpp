@@ -1,6 +1,7 @@
 // The intents of the order list and the current order on a real database: what they refuse, and what
 // they store.
 #include "core/errors.h"
+#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "rules/datetimeformat.h"
 #include "rules/links.h"
@@ -72,6 +73,7 @@ void TestOrderAreas::listFilters() {
     TempDatabase tmp;
     seedFilterOrders(tmp.raw());
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     // A filter applied earlier does not stay behind the next one.
     OrderListFilters narrow;
@@ -93,6 +95,7 @@ void TestOrderAreas::nothingToActOnIsRefused() {
     TempDatabase tmp;
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.orderList.qrLst.isEmpty());
     QVERIFY_THROWS_EXCEPTION(core::AbortError, dm.orderList.deleteCurrentOrder());
@@ -129,6 +132,7 @@ void TestOrderAreas::refusedOrderSaveRefusesTheLine() {
     tmp.raw().exec("INSERT INTO TMC (TMCID, TMCNm, UpID, IsFld) VALUES (50, 'Серебро', 0, 0)");
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
     dm.order.openOrder();
@@ -186,6 +190,7 @@ void TestOrderAreas::moneyEntryTiedToItsLink() {
     tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Qnt, Prc, Foto) VALUES (9, 1, 1, 1, 150, 0)");
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
     dm.order.openOrder();
@@ -214,6 +219,7 @@ void TestOrderAreas::acceptAndCancel() {
     seedWork(tmp.raw());
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     dm.orderList.addOrder();
     QCOMPARE(dm.orderList.qrLst.field("Dt").asDateTime(), todayDateTime());
@@ -251,6 +257,7 @@ void TestOrderAreas::deletingWorkLineAndOrder() {
                    "(2, 1, 1, 2, 150, 0)");
     ScriptedDialogs dialogs;
     TDM dm(tmp.path(), tmp.kind());
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QList<bool> told;
     const core::Subscription listening =
         dm.order.sketchChanged.subscribe([&told](bool currentLineOnly) { told << currentLineOnly; });

@@ -1,5 +1,6 @@
 // The data layer and the data module on a PostgreSQL server: the same tables, values, rules and
 // messages as on an SQLite file. The server is the throwaway one scripts/test.sh starts.
+#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "db/datasetmodel.h"
 #include "db/hzdatasets.h"
@@ -70,6 +71,7 @@ void TestPostgres::connectsAndOpensEverything() {
     pg.createSchema();
     ScriptedDialogs dialogs;
     TDM dm(pg.connection(), DatabaseKind::Server);
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(dm.DB.dialect().keepsPicturesInTable());
@@ -143,6 +145,7 @@ void TestPostgres::refusedConnections() {
     ScriptedDialogs dialogs;
     {
         TDM dm(target, DatabaseKind::Server);
+        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
         dm.DB.setOptions({.busyTimeoutMs = 200});
         QVERIFY(!dm.ConnectDB());
         QVERIFY(!dm.isConnected());
@@ -158,6 +161,7 @@ void TestPostgres::valuesRoundTrip() {
     QVERIFY(pg.ok());
     pg.createSchema();
     TDM dm(pg.connection(), DatabaseKind::Server);
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     dm.orderList.qrLst.insert();
     dm.orderList.qrLst.field("Dt").setValue(makeDateTime(QDate(2019, 9, 13)));
@@ -177,6 +181,7 @@ void TestPostgres::valuesRoundTrip() {
     dm.config.qrDBInfo.post();
 
     TDM other(pg.connection(), DatabaseKind::Server);
+    const core::Subscription otherNotices = core::showNoticesAsDialogs(other.DB.notifier());
     QVERIFY(other.ConnectDB());
     QVERIFY(other.orderList.qrLst.locate("DvcID", order));
     QCOMPARE(other.orderList.qrLst.field("ClntNm").asString(),
@@ -218,6 +223,8 @@ void TestPostgres::numbersAreDrawnInTurn() {
     QVERIFY(pg.ok());
     pg.createSchema();
     TDM a(pg.connection(), DatabaseKind::Server), b(pg.connection(), DatabaseKind::Server);
+    const core::Subscription aNotices = core::showNoticesAsDialogs(a.DB.notifier());
+    const core::Subscription bNotices = core::showNoticesAsDialogs(b.DB.notifier());
     QVERIFY(a.ConnectDB() && b.ConnectDB());
     QStringList numbers;
     for (int i = 0; i < 6; ++i) {
@@ -274,6 +281,7 @@ void TestPostgres::filtersFoldCyrillic() {
                 "('3', '2019-09-15 00:00:00', 'Сидор Иванович \\', NULL, 1, 1)");
     }
     TDM dm(pg.connection(), DatabaseKind::Server);
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     dm.orderList.qrLst.close();
     dm.orderList.qrLst.setParam(param, pattern);
@@ -302,6 +310,7 @@ void TestPostgres::deletingAnOrderTakesItsRows() {
     db.exec("INSERT INTO Csh (Dvc, TMCMv, DvcWrk, Amt) VALUES (1, NULL, NULL, 1), (NULL, 1, NULL, 2), "
             "(NULL, NULL, 1, 3), (NULL, NULL, NULL, 4)");
     TDM dm(pg.connection(), DatabaseKind::Server);
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     dm.orderList.qrLst.remove();
     for (const char* table : {"Dvc", "TMCDoc", "TMCMv", "DvcWrk"})
@@ -322,6 +331,7 @@ void TestPostgres::referenceInUseCannotBeDeleted() {
     }
     ScriptedDialogs dialogs;
     TDM dm(pg.connection(), DatabaseKind::Server);
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.books.tbServTp.locate("ServTpID", 2));
     dm.books.tbServTp.remove();
@@ -345,6 +355,8 @@ void TestPostgres::twoWorkstationsEditOneOrder() {
     }
     ScriptedDialogs dialogs;
     TDM first(pg.connection(), DatabaseKind::Server), second(pg.connection(), DatabaseKind::Server);
+    const core::Subscription firstNotices = core::showNoticesAsDialogs(first.DB.notifier());
+    const core::Subscription secondNotices = core::showNoticesAsDialogs(second.DB.notifier());
     QVERIFY(first.ConnectDB() && second.ConnectDB());
     first.orderList.qrLst.edit();
     first.orderList.qrLst.field("ClntNm").setValue("Иванов");
@@ -442,6 +454,7 @@ void TestPostgres::serverGoneWhileSaving() {
     }
     ScriptedDialogs dialogs;
     TDM dm(server.connection(), DatabaseKind::Server);
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     DatasetModel model(&dm.orderList.dsLst);
     model.setColumns({{"ClntNm", "Заказчик"}});
@@ -493,6 +506,7 @@ void TestPostgres::connectsThroughAUri() {
     QVERIFY(!uri.isEmpty());
     ScriptedDialogs dialogs;
     TDM dm(uri, DatabaseKind::Server);
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
     QCOMPARE(dm.config.qrDBInfo.field("DBVer").asString(), QStringLiteral("20180427"));
@@ -513,6 +527,7 @@ void TestPostgres::silentServerGivesUp() {
     {
         TDM dm(QStringLiteral("host=127.0.0.1 port=%1 dbname=gmv user=gmv").arg(ntohs(address.sin_port)),
                DatabaseKind::Server);
+        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
         QVERIFY(!dm.ConnectDB());
     }
     ::close(listener);
@@ -559,6 +574,7 @@ void TestPostgres::frozenServerWhileSaving() {
     QVERIFY(relay.ok());
     ScriptedDialogs dialogs;
     TDM dm(relay.connection() + " connect_timeout=2", DatabaseKind::Server);
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     dm.DB.setOptions({.statementLimitMs = 1000});
     QVERIFY(dm.ConnectDB());
     relay.freeze();
@@ -685,6 +701,7 @@ void TestPostgres::frozenServerWhileConnecting() {
     timer.start();
     {
         TDM dm(relay.connection() + " connect_timeout=2", DatabaseKind::Server);
+        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
         QVERIFY(!dm.ConnectDB());
         QVERIFY(!dm.isConnected());
     }
@@ -728,6 +745,7 @@ void TestPostgres::rowLockHeldElsewhere() {
     };
     ScriptedDialogs dialogs;
     TDM dm(pg.connection(), DatabaseKind::Server);
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     dm.DB.setOptions({.busyTimeoutMs = 500});
     QVERIFY(dm.ConnectDB());
     Connection holder;
@@ -789,6 +807,7 @@ void TestPostgres::windowsWaitFifteenSeconds() {
     QVERIFY(pg.ok());
     pg.createSchema();
     TDM dm(pg.connection(), DatabaseKind::Server);
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dm.DB.options().statementLimitMs, 15'000);
     {
@@ -866,6 +885,7 @@ void TestPostgres::caseFoldingOfTheDatabase() {
     }
     ScriptedDialogs dialogs;
     TDM dm(pg.connection(), DatabaseKind::Server);
+    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
     QCOMPARE(dm.ConnectDB(), accepted);
     if (!accepted) {
         QCOMPARE(dialogs.count(), 1);

@@ -1,5 +1,6 @@
 // The dataset layer on a real database file: reading, editing, events, refused saves, master/detail,
 // filter, sort, locate, bookmarks and the grid model.
+#include "core/noticedialogs.h"
 #include "db/datasetmodel.h"
 #include "db/datasource.h"
 #include "db/hzdatasets.h"
@@ -649,6 +650,8 @@ void TestDataset::modelShowsAndEdits() {
     THZTable t(&db, "tbServTp", "ServTp");
     DataSource ds(&t);
     DatasetModel model(&ds);
+    // The grid shows what the model refuses as a message box.
+    const core::Subscription refusals = core::showNoticesAsDialogs(model.notifier());
     model.setColumns({{"Nm", "Услуга"}, {"Loss", "Потери, %"}});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     t.open();

@@ -1,6 +1,7 @@
 // The schema's revisions: a database of the first revision brought up to date keeps every row and ends
 // up shaped as a new database; a newer revision or another version mark is refused unchanged; a failed
 // upgrade leaves the old revision.
+#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "db/connection.h"
 #include "db/schema.h"
@@ -130,6 +131,7 @@ void TestSchemaRevision::connectUpgradesKeepingEveryRow() {
 
     {
         TDM dm(old.path(), old.kind());
+        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
         QVERIFY(dm.ConnectDB());
         QCOMPARE(dm.orderList.qrLst.recordCount(), 3);
     }
@@ -212,6 +214,7 @@ void TestSchemaRevision::refusedDatabaseIsLeftAsItIs() {
     ScriptedDialogs dialogs;
     {
         TDM dm(old.path(), old.kind());
+        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
         QVERIFY(!dm.ConnectDB());
     }
     QCOMPARE(dialogs.count(), 1);

@@ -4,7 +4,8 @@
 # 1. The data layer shows no window: no file of db/ or data/ includes a dialog or widget header — a header
 #    of Qt Widgets (<QWidget>, <QDialog>, <QMessageBox>, <QtWidgets/...>, every header of the QtWidgets
 #    folder given), or a header of the program that puts up a window (core/dialogs.h, the message-box
-#    responder, the file dialog's texts, the shared pictures, the error boundary core/reporterrors.h).
+#    responder, the file dialog's texts, the shared pictures, the error boundary core/reporterrors.h, the
+#    notices shown as message boxes core/noticedialogs.h, the progress window's core/waitservice.h).
 #
 # 2. A window never changes a dataset itself: no file of a window folder (mainwindow, books, settings,
 #    pictures, reports/ui, app, and the windows of update, frm_*) calls a dataset's open, close, insert,
@@ -25,18 +26,13 @@ widgets_dir="${2:-}"
 
 # Files that still break a rule. The money grid is a grid: its keys add, edit and delete rows as the grids
 # of controls/ do. The tree book's grid rules run inside the dataset's own events: when they refuse a
-# folder's cells typed in the grid, they drop that edit as the grid would. To be converted: the files below
-# the windows that still show a message box (a notifier replaces them).
+# folder's cells typed in the grid, they drop that edit as the grid would. Below the windows nothing shows
+# a message box: what they have to tell goes through a core::Notifier.
 allowed_windows=(
     mainwindow/moneygrid.cpp
     books/treegridrules.cpp
 )
-allowed_dialogs=(
-    db/datasetmodel.cpp
-    db/hzdatasets.cpp
-    data/dm.cpp
-    data/orderarea_materials.cpp
-)
+allowed_dialogs=()
 
 isAllowed() { # FILE LIST...
     local file=$1 f
@@ -53,7 +49,7 @@ if [ -n "$widgets_dir" ] && [ -d "$widgets_dir" ]; then
     names=$(cd "$widgets_dir" && ls | grep -E '^[A-Za-z][A-Za-z0-9_]*(\.h)?$' | sed 's/\./\\./g' | paste -sd'|')
     [ -n "$names" ] && widget_headers="$widget_headers|$names"
 fi
-program_headers='core/(dialogs|messageboxresponder|filedialogtexts|imagelist|reporterrors)\.h'
+program_headers='core/(dialogs|messageboxresponder|filedialogtexts|imagelist|reporterrors|noticedialogs|waitservice)\.h'
 pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*(<($widget_headers)>|\"$program_headers\")"
 while IFS= read -r hit; do
     file=${hit%%:*}

@@ -60,7 +60,7 @@ void TestCashPage::init() {
              "(3, 1, '2019-09-15T10:00:00', 100, 'плюс')");
     QVERIFY(m_fx->open([this](TfrmMain* main) {
         m_wait = new TfrmWait(main);
-        m_wait->serveWaits();
+        m_wait->serveWaits(m_fx->waits());
     }));
 }
 

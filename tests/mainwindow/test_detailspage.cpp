@@ -177,7 +177,7 @@ void TestDetailsPage::init() {
     PictureStore::ofBook(raw, QStringLiteral("WrkImg"))->write(2, jpeg);
     m_fx->db().closeRaw();
 
-    QVERIFY(m_fx->open([](TfrmMain* main) { (new TfrmWait(main))->serveWaits(); }, true));
+    QVERIFY(m_fx->open([this](TfrmMain* main) { (new TfrmWait(main))->serveWaits(m_fx->waits()); }, true));
     const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
     m_materialsTester = std::make_unique<QAbstractItemModelTester>(page()->dbgTMC->model(), mode);
     m_worksTester = std::make_unique<QAbstractItemModelTester>(page()->dbgWrk->model(), mode);

@@ -58,7 +58,7 @@ void TestListPage::init() {
                           "('19-0004', '2019-09-21T00:00:00', NULL, NULL, 2, 1)");
     QVERIFY(m_fx->open([this](TfrmMain* main) {
         m_wait = new TfrmWait(main);
-        m_wait->serveWaits();
+        m_wait->serveWaits(m_fx->waits());
     }));
 }
 

@@ -69,7 +69,7 @@ void TestMoneyTab::init() {
         "INSERT INTO Dvc (DvcID, N, Dt, LSts) VALUES (1, '19-0001', '2019-09-13T00:00:00', 1)");
     QVERIFY(m_fx->open([this](TfrmMain* main) {
         m_wait = new TfrmWait(main);
-        m_wait->serveWaits();
+        m_wait->serveWaits(m_fx->waits());
     }));
     // The details page's tabs: the materials tab first, as it is when the page opens.
     m_pcDtls = m_fx->main()->tsDtls->pcDtls;

@@ -132,7 +132,7 @@ void TestWindowLayout::init() {
     m_fx->db().raw().exec("INSERT INTO ServTp (ServTpID, Nm) VALUES (1, 'Ремонт')");
     m_fx->db().raw().exec("INSERT INTO Dvc (N, Dt, ClntNm, ServTp, LSts) VALUES "
                           "('19-0001', '2019-09-01T00:00:00', 'Иванов Пётр', 1, 1)");
-    QVERIFY(m_fx->open([](TfrmMain* main) { (new TfrmWait(main))->serveWaits(); }));
+    QVERIFY(m_fx->open([this](TfrmMain* main) { (new TfrmWait(main))->serveWaits(m_fx->waits()); }));
 }
 
 void TestWindowLayout::cleanup() {

@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/noticedialogs.h"
 #include "core/reporterrors.h"
 #include "data/dm.h"
 #include "db/picturestore.h"
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<data::TDM> m_dm;
+    core::Subscription m_dmNotices; // its notices shown as message boxes
     std::unique_ptr<data::DataSource> m_source;
     std::unique_ptr<QWidget> m_panel;
     TframDBImg* m_frame = nullptr;
@@ -123,6 +125,7 @@ void TestFramDBImg::init() {
     m_check = PictureStore::open(m_tmp->raw(), m_folder);
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_dm = std::make_unique<data::TDM>(m_tmp->path(), m_tmp->kind());
+    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
     QVERIFY(m_dm->ConnectDB());
     m_source = std::make_unique<data::DataSource>(&works());
 

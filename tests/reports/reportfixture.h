@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "reports/engine/preparedreport.h"
 #include "reports/rdm.h"
@@ -42,5 +43,7 @@ private:
     TempDatabase m_db;
     QTemporaryDir m_dir;
     std::unique_ptr<data::TDM> m_dm;
+    core::Subscription m_dmNotices; // its notices shown as message boxes
+    core::WaitService m_waits;      // no progress window
     std::unique_ptr<reports::TRDM> m_rdm;
 };

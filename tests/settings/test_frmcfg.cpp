@@ -1,4 +1,5 @@
 #include "controls/dbedit.h"
+#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "scripteddialogs.h"
 #include "settings/frm_cfg.h"
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<data::TDM> m_dm;
+    core::Subscription m_dmNotices; // its notices shown as message boxes
     std::unique_ptr<QWidget> m_main;
     TfrmCfg* m_form = nullptr;
 };
@@ -51,6 +53,7 @@ void TestFrmCfg::init() {
     m_tmp = std::make_unique<TempDatabase>();
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_dm = std::make_unique<data::TDM>(m_tmp->path());
+    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
     QVERIFY(m_dm->ConnectDB());
     m_main = std::make_unique<QWidget>();
     m_main->setGeometry(100, 100, 800, 600);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticedialogs.h"
+#include "core/waitservice.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 
@@ -36,9 +38,14 @@ public:
     // Closes the main window and its child windows, before the data module goes.
     void closeWindow();
 
+    // The wait service the window was handed (a test's progress window serves it).
+    core::WaitService& waits() { return m_waits; }
+
 private:
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<data::TDM> m_dm;
+    core::Subscription m_dmNotices; // its notices shown as message boxes
+    core::WaitService m_waits;      // no progress window
     std::unique_ptr<TfrmMain> m_main;
 };

@@ -1,4 +1,5 @@
 #include "tempdatabase.h"
+#include "core/noticedialogs.h"
 
 #include "db/schema.h"
 #include "pgdatabase.h"
@@ -53,6 +54,8 @@ TempDatabase::~TempDatabase() {
 }
 
 void TempDatabase::open(data::Connection& db) const {
+    // A connection opened again (or one the test listens to itself) is not wired twice.
+    if (!db.notifier().told.hasListeners()) m_notices.push_back(core::showNoticesAsDialogs(db.notifier()));
     if (isServer())
         db.openServer(m_path);
     else

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/event.h"
 #include "data/dm.h"
 #include "db/connection.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 class PgDatabase;
 
@@ -27,7 +29,9 @@ public:
     // The file, or the server database's connection string: what the data module is given.
     QString path() const { return m_path; }
     QString dir() const { return m_dir.path(); }
-    // Opens a connection of the caller's on it.
+    // Opens a connection of the caller's on it. Its notices (a refused save) are shown as message boxes,
+    // as start-up wires the program's, for the life of this object: the test answers them with
+    // ScriptedDialogs, and one nobody expected fails it.
     void open(data::Connection& db) const;
     // A second connection to the same database, for checking what was really stored.
     data::Connection& raw();
@@ -42,4 +46,5 @@ private:
     std::unique_ptr<PgDatabase> m_pg;
     QString m_path;
     data::Connection m_raw;
+    mutable std::vector<core::Subscription> m_notices;
 };

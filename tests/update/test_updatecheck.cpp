@@ -1,4 +1,5 @@
 // The update check and the about window over a real database, against a local HTTP server.
+#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "localhttpserver.h"
 #include "scripteddialogs.h"
@@ -39,6 +40,7 @@ private slots:
     void updatePageOpensOnlyWhenAnnounced();
     void networkCheckSwitchedOff();
     void checkRunningAtTheEndIsCancelled();
+    void refusedStoreShowsNoMessage();
 
 private:
     void makeWindow(int timeoutMs = 5000, bool networkCheck = true, const QString& serverUrl = {});
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<data::TDM> m_dm;
+    core::Subscription m_dmNotices; // its notices shown as message boxes
     std::unique_ptr<LocalHttpServer> m_server;
     std::unique_ptr<QTemporaryDir> m_programDir;
     QString m_programFile;
@@ -77,6 +80,7 @@ void TestUpdateCheck::init() {
     m_tmp = std::make_unique<TempDatabase>();
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_dm = std::make_unique<data::TDM>(m_tmp->path(), m_tmp->kind());
+    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
     QVERIFY(m_dm->ConnectDB());
     m_server = std::make_unique<LocalHttpServer>();
     // The program lies in a folder whose name a raw address could not carry.
@@ -379,6 +383,27 @@ void TestUpdateCheck::checkRunningAtTheEndIsCancelled() {
     QCOMPARE(m_about->check().runningChecks(), 1);
     m_about.reset();
     QCOMPARE(storedAnswer(), QByteArray());
+}
+
+// The timer's check stores its answer while nobody looks: when the save is refused (another workstation
+// holds the row locked) no message box comes up, the stored answer stays and the check ends.
+void TestUpdateCheck::refusedStoreShowsNoMessage() {
+    const QByteArray stored = answer(OwnVersion, 5);
+    storeAnswer(stored, m_now.addDays(-3));
+    m_dm->DB.setOptions({.busyTimeoutMs = 200});
+    QVERIFY(m_dm->ConnectDB());
+    makeWindow();
+    m_server->respond(200, answer(newerVersion(), 8));
+    data::Connection& other = m_tmp->raw();
+    other.begin(true);
+    other.exec("UPDATE DBInfo SET DBVer = DBVer");
+    m_about->tmrUpdChkTimer();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_about->check().runningChecks(), 0, 15000);
+    other.rollback();
+    QCOMPARE(m_dialogs->count(), 0);
+    QCOMPARE(storedAnswer(), stored);
+    QCOMPARE(m_about->check().status(), update::TUpdateCheck::Done);
 }
 
 QTEST_MAIN(TestUpdateCheck)

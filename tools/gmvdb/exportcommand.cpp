@@ -64,7 +64,9 @@ std::optional<int> exportCommand(const QStringList& args, QString* report, QStri
     if (!period) return 2;
 
     QString path = a->out;
-    if (path.isEmpty()) path = reports::CsvExportPath(QCoreApplication::applicationDirPath(), a->kind);
+    if (path.isEmpty())
+        path = reports::CsvExportPath(QCoreApplication::applicationDirPath(), a->kind,
+                                      QDateTime::currentDateTime());
 
     data::Connection db;
     openTarget(db, a->target);

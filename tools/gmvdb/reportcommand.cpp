@@ -136,7 +136,8 @@ std::optional<int> reportCommand(const QStringList& args, QString* report, QStri
         }
     }
 
-    reports::TRDM rdm(dm, QCoreApplication::applicationDirPath());
+    const core::WaitService noWindow; // gmv-db shows no progress window
+    reports::TRDM rdm(dm, QCoreApplication::applicationDirPath(), noWindow);
     rdm.setConditionsProvider([c = *conditions] { return c; });
     const QString pdf = a->options.value(QStringLiteral("--pdf"));
     int pages = -1;

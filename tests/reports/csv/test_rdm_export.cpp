@@ -1,3 +1,4 @@
+#include "core/noticedialogs.h"
 #include "csvfixture.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
@@ -33,20 +34,20 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Records the waits the exports begin and end.
+// Records the waits the exports begin and end on a wait service.
 struct WaitRecorder {
     QStringList begun;
     int ended = 0;
-    core::WaitService saved = core::WaitService::instance();
-    WaitRecorder() {
-        auto& w = core::WaitService::instance();
+    core::WaitService& service;
+    core::WaitService saved;
+    explicit WaitRecorder(core::WaitService& w) : service(w), saved(w) {
         w.beginWait = [this](const QString& text) { begun << text; };
         w.showWaitNow = [] {};
         w.endWait = [this](bool nested) {
             if (!nested) ++ended;
         };
     }
-    ~WaitRecorder() { core::WaitService::instance() = saved; }
+    ~WaitRecorder() { service = saved; }
 };
 
 } // namespace
@@ -75,10 +76,11 @@ private:
 
     std::unique_ptr<TempDatabase> m_db;
     std::unique_ptr<TDM> m_dm;
+    core::Subscription m_dmNotices; // its notices shown as message boxes
+    core::WaitService m_waits;
     std::unique_ptr<TRDM> m_rdm;
     std::unique_ptr<QTemporaryDir> m_program;
     UrlRecorder m_urls;
-    reports::CsvExportClock m_savedClock;
 };
 
 void TestRdmExport::init() {
@@ -89,23 +91,23 @@ void TestRdmExport::init() {
         seedCsvFixture(db);
     }
     m_dm = std::make_unique<TDM>(m_db->path(), m_db->kind());
+    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
     QVERIFY(m_dm->ConnectDB());
     m_program = std::make_unique<QTemporaryDir>();
-    m_rdm = std::make_unique<TRDM>(*m_dm, m_program->path());
+    m_rdm = std::make_unique<TRDM>(*m_dm, m_program->path(), m_waits);
     m_rdm->setConditionsProvider([] {
         reports::ReportConditions c;
         c.firstDay = FixtureFirstDay;
         c.lastDay = FixtureLastDay;
         return c;
     });
-    m_savedClock = reports::SetCsvExportClock([] { return ExportTime; });
+    m_rdm->setClock([] { return ExportTime; });
     m_urls.opened.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "openUrl");
 }
 
 void TestRdmExport::cleanup() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    reports::SetCsvExportClock(m_savedClock);
     m_rdm.reset();
     m_dm.reset();
     m_db.reset();
@@ -113,7 +115,7 @@ void TestRdmExport::cleanup() {
 }
 
 void TestRdmExport::answeredNo() {
-    WaitRecorder waits;
+    WaitRecorder waits(m_waits);
     ScriptedDialogs dialogs;
     dialogs.answer(ui::Dialogs::No);
     m_rdm->ExportRpt6();
@@ -161,7 +163,7 @@ void TestRdmExport::noOutFolder() {
     QFile blocker(m_program->path() + QStringLiteral("/Out"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    WaitRecorder waits;
+    WaitRecorder waits(m_waits);
     ScriptedDialogs dialogs;
     QVERIFY(!core::reportErrors([&] { m_rdm->ExportRpt6(); }));
     QCOMPARE(dialogs.count(), 1);
@@ -179,7 +181,7 @@ void TestRdmExport::failedWrite() {
     // nothing else left in "Out".
     const QString path = outFile(reports::CsvExportKind::Money);
     QVERIFY(QDir().mkpath(path));
-    WaitRecorder waits;
+    WaitRecorder waits(m_waits);
     ScriptedDialogs dialogs;
     QVERIFY(!core::reportErrors([&] { m_rdm->ExportRpt7(); }));
     QCOMPARE(dialogs.count(), 1);
