@@ -24,6 +24,9 @@
 #include <QtTest>
 
 using namespace data;
+using namespace db;
+using namespace mainwindow;
+using namespace rules;
 
 class TestMoneyTab : public QObject {
     Q_OBJECT
@@ -377,7 +380,7 @@ void TestMoneyTab::typingReachesTheEntry() {
     } else if (command == "edit") {
         QTest::mouseClick(m_tab->btEdtDtlsMny, Qt::LeftButton);
     } else if (command.startsWith("delete")) {
-        m_fx->dialogs().answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
+        m_fx->dialogs().answer(command.endsWith("Yes") ? core::Dialogs::Yes : core::Dialogs::No);
         QTest::mouseClick(m_tab->btDelDtlsMny, Qt::LeftButton);
     } else if (command == "OK") {
         QTest::mouseClick(page->btDtlsOK, Qt::LeftButton);

@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <limits>
 
-using data::Currency;
+using rules::Currency;
 using reports::Scale;
 
 Q_DECLARE_METATYPE(reports::Scale)
