@@ -179,7 +179,7 @@ void TestCashPage::newEntryIsUntiedAndSaved() {
     QTest::mouseClick(m_fx->main()->tsCsh->btAddCshAll, Qt::LeftButton);
     Dataset& all = m_fx->dm().cashBook.qrCshAll;
     QCOMPARE(all.state(), DatasetState::Insert);
-    QVERIFY(qAbs(all.field("Dt").asDateTime().secsTo(nowDateTime())) < 5);
+    QVERIFY(qAbs(all.field("Dt").asDateTime().secsTo(rules::nowDateTime())) < 5);
     // Ready for the amount: its cell is being edited.
     QCOMPARE(grid()->selectedColumn(), int(TMoneyGrid::AmountColumn));
     QVERIFY(grid()->editorMode());

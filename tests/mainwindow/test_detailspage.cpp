@@ -514,7 +514,7 @@ void TestDetailsPage::newOrderGetsItsDocumentWithTheFirstMaterialLine() {
     Dataset& wrk = m_fx->dm().order.qrDvc_Wrk;
     QCOMPARE(wrk.state(), DatasetState::Insert);
     QCOMPARE(wrk.field("Dvc").asInteger(), order);
-    QCOMPARE(wrk.field("Prc").asCurrency(), Currency::fromInt(1500));
+    QCOMPARE(wrk.field("Prc").asCurrency(), rules::Currency::fromInt(1500));
     QCOMPARE(wrk.field("Qnt").asFloat(), 1.0);
     QCOMPARE(wrk.field("Foto").value(), QVariant(false));
     QVERIFY(p->imgSkth->picture().isNull());

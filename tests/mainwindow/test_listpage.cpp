@@ -180,7 +180,7 @@ void TestListPage::addEditDelete() {
     // Add: a new row with today's date and status 1, on the details page.
     QTest::mouseClick(m_fx->main()->tsLst->tbLstAdd, Qt::LeftButton);
     QCOMPARE(lst.state(), DatasetState::Insert);
-    QCOMPARE(lst.field("Dt").asDateTime(), todayDateTime());
+    QCOMPARE(lst.field("Dt").asDateTime(), rules::todayDateTime());
     QCOMPARE(lst.field("LSts").asInteger(), 1);
     QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsDtls);
     // Printing saves the pending order first and stays where it is.

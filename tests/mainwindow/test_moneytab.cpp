@@ -183,7 +183,7 @@ void TestMoneyTab::addMenuMirrorsTheLines() {
         QCOMPARE(a->data().toInt(), link);
         const MoneyLink& l = m_tab->MoneyLinks[size_t(link)];
         const int picture = 7 + l.Kind;
-        QCOMPARE(a->icon().pixmap(16, 16).toImage(), ImgLstIcon(picture).pixmap(16, 16).toImage());
+        QCOMPARE(a->icon().pixmap(16, 16).toImage(), core::ImgLstIcon(picture).pixmap(16, 16).toImage());
         ++link;
     }
     QCOMPARE(int(m_tab->MoneyLinks.size()), link);
