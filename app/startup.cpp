@@ -114,8 +114,8 @@ bool startProgram() {
     Program& p = program();
     // A gmv.conn next to the program names a PostgreSQL server; without it the program works on gmv.db.
     if (QFileInfo::exists(p.paths.connPath))
-        p.dm = std::make_unique<data::TDM>(db::ReadConnectionFile(p.paths.connPath),
-                                           data::DatabaseKind::Server);
+        p.dm =
+            std::make_unique<data::TDM>(db::ReadConnectionFile(p.paths.connPath), data::DatabaseKind::Server);
     else
         p.dm = std::make_unique<data::TDM>(p.paths.dbPath);
     DM = p.dm.get();

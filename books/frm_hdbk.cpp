@@ -40,8 +40,7 @@ bool isWithin(const QWidget* outer, const QWidget* w) {
 
 // The grid's default width for a column: room for its title, wider for texts.
 int defaultColumnWidth(const QFontMetrics& metrics, const db::Field* field, const QString& title) {
-    const bool text =
-        field && (field->type() == db::FieldType::Text || field->type() == db::FieldType::Memo);
+    const bool text = field && (field->type() == db::FieldType::Text || field->type() == db::FieldType::Memo);
     return std::max(metrics.horizontalAdvance(title) + 16, text ? 150 : 80);
 }
 
@@ -71,7 +70,8 @@ TfrmHdBk::TfrmHdBk(QWidget* parent)
     dbg->setObjectName(QStringLiteral("dbg"));
     dbg->setDataSource(DtSourc);
     layout->addWidget(dbg, 1);
-    connect(dbg, &controls::TDBGrid::rowDoubleClicked, this, [this] { core::reportErrors([this] { dbgDblClick(); }); });
+    connect(dbg, &controls::TDBGrid::rowDoubleClicked, this,
+            [this] { core::reportErrors([this] { dbgDblClick(); }); });
     // Ctrl+Del deletes the current row after the same question as the delete button.
     auto* deleteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), dbg);
     deleteKey->setContext(Qt::WidgetWithChildrenShortcut);
@@ -156,9 +156,8 @@ void TfrmHdBk::buildButtonPanel() {
             [this] { core::reportErrors([this] { btCancelClick(); }); });
 }
 
-QVariant TfrmHdBk::ShowHdBk(db::Dataset* DataSet, const QStringList& FieldNames,
-                            const QStringList& Captions, const QString& Title, const QString& KeyField,
-                            const QString& SelectField) {
+QVariant TfrmHdBk::ShowHdBk(db::Dataset* DataSet, const QStringList& FieldNames, const QStringList& Captions,
+                            const QString& Title, const QString& KeyField, const QString& SelectField) {
     // The window holds the dataset only while it is shown, however the showing ends.
     const auto unbind = qScopeGuard([this] {
         ds_lcb->setDataSet(nullptr);
@@ -277,7 +276,7 @@ void TfrmHdBk::btAddClick() {
 
 void TfrmHdBk::btDelClick() {
     if (core::Dialogs::show(core::Dialogs::Kind::Warning, QString(), QStringLiteral("Удалить запись ?"),
-                          core::Dialogs::Yes | core::Dialogs::No) != core::Dialogs::Yes)
+                            core::Dialogs::Yes | core::Dialogs::No) != core::Dialogs::Yes)
         return;
     db::Dataset* ds = DtSourc->dataSet();
     if (!ds || ds->isEmpty()) return;
@@ -291,9 +290,9 @@ void TfrmHdBk::btDelClick() {
         const auto* db = dynamic_cast<const core::DbError*>(&e);
         const QString message = db ? db->message() : QString::fromUtf8(e.what());
         core::Dialogs::show(core::Dialogs::Kind::Error, QString(),
-                          QStringLiteral("Невозможно удалить запись.") + QStringLiteral("\n\r") +
-                              QStringLiteral("Драйвер БД сообщает:") + QStringLiteral(" ") + message,
-                          core::Dialogs::Ok);
+                            QStringLiteral("Невозможно удалить запись.") + QStringLiteral("\n\r") +
+                                QStringLiteral("Драйвер БД сообщает:") + QStringLiteral(" ") + message,
+                            core::Dialogs::Ok);
     }
 }
 

@@ -76,15 +76,18 @@ void TfrmTreeHB::buildForm() {
 void TfrmTreeHB::buildToolBars() {
     tb = new QToolBar(this);
     tb->setObjectName(QStringLiteral("tb"));
-    btAdd = controls::addToolButton(tb, "btAdd", core::ImgLstIcon(2), QStringLiteral("Добавить элемент в текущую папку"));
-    btDel =
-        controls::addToolButton(tb, "btDel", core::ImgLstIcon(4), QStringLiteral("Удалить текущий элемент справочника..."));
+    btAdd = controls::addToolButton(tb, "btAdd", core::ImgLstIcon(2),
+                                    QStringLiteral("Добавить элемент в текущую папку"));
+    btDel = controls::addToolButton(tb, "btDel", core::ImgLstIcon(4),
+                                    QStringLiteral("Удалить текущий элемент справочника..."));
     tb->addSeparator();
-    btShowTV = controls::addToolButton(tb, "btShowTV", core::TreeImgIcon(5), QStringLiteral("Показать/скрыть дерево папок"));
+    btShowTV = controls::addToolButton(tb, "btShowTV", core::TreeImgIcon(5),
+                                       QStringLiteral("Показать/скрыть дерево папок"));
     btShowTV->setCheckable(true);
     btShowTV->setChecked(true);
     tb->addSeparator();
-    btUp = controls::addToolButton(tb, "btUp", style()->standardIcon(QStyle::SP_FileDialogToParent), QString());
+    btUp =
+        controls::addToolButton(tb, "btUp", style()->standardIcon(QStyle::SP_FileDialogToParent), QString());
     tb->addSeparator();
 
     pnlFind = new QWidget(tb);
@@ -110,8 +113,9 @@ void TfrmTreeHB::buildToolBars() {
     find->addWidget(lcbFind);
     tb->addWidget(pnlFind);
 
-    btShowFoto = controls::addToolButton(tb, "btShowFoto", style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                               QStringLiteral("Показать/скрыть фото"));
+    btShowFoto =
+        controls::addToolButton(tb, "btShowFoto", style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                QStringLiteral("Показать/скрыть фото"));
     btShowFoto->setCheckable(true);
     btShowFoto->setChecked(true);
 
@@ -179,7 +183,8 @@ void TfrmTreeHB::buildPanels() {
 
     dbg = new TTreeHBGrid(spltrFoto);
     dbg->setObjectName(QStringLiteral("dbg"));
-    dbg->setRxOptions(controls::TOrvelRxDBGrid::AllowFindDialog | controls::TOrvelRxDBGrid::AllowColumnsDialog |
+    dbg->setRxOptions(controls::TOrvelRxDBGrid::AllowFindDialog |
+                      controls::TOrvelRxDBGrid::AllowColumnsDialog |
                       controls::TOrvelRxDBGrid::AllowQuickFilter);
     dbg->setShowMemoCaption(true);
     dbg->setFocusColor(Qt::red);

@@ -156,7 +156,8 @@ void TfrmTreeHB::dbgDrawColumnCell(QPainter* painter, const QRect& rect, int col
                 m_book.hasClass() && m_ds->valueAt(index.row(), m_ds->field(m_book.classField)).toInt() < 0;
             image = special ? 18 : 4;
         }
-        core::TreeImgIcon(image).paint(painter, QRect(rect.left() + rect.width() / 2 - 9, rect.top() + 1, 16, 16));
+        core::TreeImgIcon(image).paint(painter,
+                                       QRect(rect.left() + rect.width() / 2 - 9, rect.top() + 1, 16, 16));
         return;
     }
     // A folder has no yes/no values: its cell stays empty.

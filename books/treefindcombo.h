@@ -8,7 +8,6 @@ namespace db {
 class DataSource;
 }
 
-
 namespace books {
 
 class DatasetListModel;

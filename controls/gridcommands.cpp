@@ -1,8 +1,8 @@
 #include "gridcommands.h"
 
 #include "core/dialogs.h"
-#include "rules/currency.h"
 #include "db/dberror.h"
+#include "rules/currency.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -220,8 +220,9 @@ TGridFilterDialog::TGridFilterDialog(const std::vector<ColumnInfo>& columns, con
         grid->addWidget(edValue[i], i + 1, 2);
         QComboBox* op = cbOp[i];
         QLineEdit* value = edValue[i];
-        connect(op, &QComboBox::currentIndexChanged, value,
-                [op, value] { value->setEnabled(db::filterOpNeedsValue(FilterOp(op->currentData().toInt()))); });
+        connect(op, &QComboBox::currentIndexChanged, value, [op, value] {
+            value->setEnabled(db::filterOpNeedsValue(FilterOp(op->currentData().toInt())));
+        });
     }
     cbJoin = new QComboBox(this);
     cbJoin->addItems({QStringLiteral("Все условия (И)"), QStringLiteral("Любое из условий (ИЛИ)")});

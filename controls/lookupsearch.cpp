@@ -24,8 +24,8 @@ Match findText(const db::Dataset& dataset, const db::Field& field, const QString
     return m;
 }
 
-db::Dataset::FilterFn textFilter(db::Dataset::FilterFn previous, const db::Field& field,
-                                   const QString& text, bool fromBegin) {
+db::Dataset::FilterFn textFilter(db::Dataset::FilterFn previous, const db::Field& field, const QString& text,
+                                 bool fromBegin) {
     const db::FindMatch how = fromBegin ? db::FindMatch::Beginning : db::FindMatch::AnyPart;
     const bool asText = isTextField(field);
     return [previous = std::move(previous), f = &field, text, how, asText](const db::Dataset& ds,

@@ -22,7 +22,7 @@ Match findText(const db::Dataset& dataset, const db::Field& field, const QString
 
 // A row filter: rows that `previous` (when set) lets through and whose value of the field is not null
 // and holds the text (at its start when fromBegin); an empty text keeps every row `previous` keeps.
-db::Dataset::FilterFn textFilter(db::Dataset::FilterFn previous, const db::Field& field,
-                                   const QString& text, bool fromBegin);
+db::Dataset::FilterFn textFilter(db::Dataset::FilterFn previous, const db::Field& field, const QString& text,
+                                 bool fromBegin);
 
 } // namespace controls::lookupsearch

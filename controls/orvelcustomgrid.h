@@ -9,7 +9,6 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-
 namespace controls {
 
 class TOrvelCustomGrid;

@@ -209,8 +209,9 @@ void TCustomOrvelDateEdit::commitUserDate() {
     // Read as the empty date, a text that is no date would silently clear the date.
     if (!parseDate(text()).isValid() && hasDigits(text())) {
         accept = false;
-        core::Dialogs::warning(QStringLiteral("\"%1\" — не дата. Введите дату в виде ДД.ММ.ГГГГ, например %2.")
-                                 .arg(text().trimmed(), formatDate(QDate::currentDate())));
+        core::Dialogs::warning(
+            QStringLiteral("\"%1\" — не дата. Введите дату в виде ДД.ММ.ГГГГ, например %2.")
+                .arg(text().trimmed(), formatDate(QDate::currentDate())));
     } else if (OnAcceptUserDate) {
         OnAcceptUserDate(this, committed, accept);
     }

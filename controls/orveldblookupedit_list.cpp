@@ -85,8 +85,8 @@ void TOrvelCustomDBLookupEdit::installFilter() {
     db::Dataset* ds = lookupDataset();
     if (!ds || ds != m_filterDataset) return;
     m_filterInstalled = true;
-    ds->setControlFilter(
-        controls::lookupsearch::textFilter(m_savedFilter, *displayField(), m_filterText, m_filterOnlyFromBegin));
+    ds->setControlFilter(controls::lookupsearch::textFilter(m_savedFilter, *displayField(), m_filterText,
+                                                            m_filterOnlyFromBegin));
 }
 
 void TOrvelCustomDBLookupEdit::removeFilter() {

@@ -335,8 +335,8 @@ std::vector<controls::gridcmd::ColumnInfo> TOrvelRxDBGrid::columnInfos() const {
     for (int v = 0; v < int(cols.size()); ++v) {
         const int c = m_header->logicalIndex(v);
         if (c < 0 || c >= int(cols.size())) continue;
-        result.push_back(
-            {c, controls::gridcmd::flatTitle(cols[size_t(c)].title), datasetModel()->fieldAt(c), !isColumnHidden(c)});
+        result.push_back({c, controls::gridcmd::flatTitle(cols[size_t(c)].title), datasetModel()->fieldAt(c),
+                          !isColumnHidden(c)});
     }
     return result;
 }
@@ -548,8 +548,7 @@ void TOrvelRxDBGrid::applyGridFilter() {
         }
         for (const controls::gridcmd::FilterCondition& c : m_filter.conditions) {
             const db::Field* f = datasetModel()->fieldAt(c.column);
-            if (f && db::fieldFilterable(*f))
-                conditions.push_back(db::conditionPredicate(*f, c.op, c.value));
+            if (f && db::fieldFilterable(*f)) conditions.push_back(db::conditionPredicate(*f, c.op, c.value));
         }
     });
     if (!built) return;

@@ -9,8 +9,8 @@ Subscription showNoticesAsDialogs(Notifier& notifier, const WaitService* waits) 
     return notifier.told.subscribe([waits](const Notice& notice) {
         if (waits) waits->EndWait(false);
         core::Dialogs::show(notice.kind == Notice::Kind::Warning ? core::Dialogs::Kind::Warning
-                                                               : core::Dialogs::Kind::Error,
-                          QString(), notice.text, core::Dialogs::Ok);
+                                                                 : core::Dialogs::Kind::Error,
+                            QString(), notice.text, core::Dialogs::Ok);
     });
 }
 

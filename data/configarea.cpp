@@ -36,7 +36,9 @@ void ConfigArea::saveNumberingSettings(const QString& format, const QString& dig
     bool ok = false;
     int digits = digitsText.trimmed().toInt(&ok);
     // Anything but a whole number keeps the stored number of digits, without a word to the user.
-    if (!ok) digits = settingsStore.readInteger(rules::NumberingSection, rules::NumberDigitsKey, rules::DefaultNumberDigits);
+    if (!ok)
+        digits = settingsStore.readInteger(rules::NumberingSection, rules::NumberDigitsKey,
+                                           rules::DefaultNumberDigits);
     // A format and digit count whose numbers could not be stored are refused; the stored ones stay.
     const QVariant counter =
         tbCfg.isActive() && !tbCfg.isEmpty() ? tbCfg.field("DocCntr").value() : QVariant();

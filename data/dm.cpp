@@ -89,8 +89,9 @@ bool TDM::ConnectDB() {
 // A database of another program is told as such, rather than by the first statement it refuses.
 void TDM::checkIsProgramDatabase() {
     if (!DB.dialect().hasTable(DB, QStringLiteral("DBInfo")))
-        throw core::DbError(QStringLiteral("\"%1\" не является базой данных программы: в ней нет таблицы DBInfo.")
-                          .arg(dbPath));
+        throw core::DbError(
+            QStringLiteral("\"%1\" не является базой данных программы: в ней нет таблицы DBInfo.")
+                .arg(dbPath));
 }
 
 bool TDM::tellFailure(const std::function<void()>& work) {

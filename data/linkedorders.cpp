@@ -30,9 +30,10 @@ const LinkedOrders::Order* LinkedOrders::find(qint64 key) {
         try {
             auto c = m_db->select(QStringLiteral("SELECT N, Dt FROM Dvc WHERE DvcID = :k"), {{"k", key}});
             if (c->next())
-                order = Order{c->isNull(0) ? QString() : c->toText(0),
-                              c->isNull(1) ? QDateTime()
-                                           : db::readStoredValue(*c, 1, db::FieldType::DateTime).toDateTime()};
+                order =
+                    Order{c->isNull(0) ? QString() : c->toText(0),
+                          c->isNull(1) ? QDateTime()
+                                       : db::readStoredValue(*c, 1, db::FieldType::DateTime).toDateTime()};
         } catch (const core::DbError&) {
         }
         it = m_orders.insert(key, order);

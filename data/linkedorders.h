@@ -12,7 +12,6 @@ class Connection;
 
 namespace data {
 
-
 // The orders the cash book's entries are tied to, as its link texts show them: receipt number and date,
 // and the order of a material or work line an entry is tied to. Each is read from the database the
 // first time a link text asks for it and kept until the cash book is read again, so showing the book

@@ -1,7 +1,7 @@
 #include "data/materialcache.h"
 
-#include "db/treeutils.h"
 #include "db/dataset.h"
+#include "db/treeutils.h"
 
 #include <cstdlib>
 
@@ -23,9 +23,9 @@ const MaterialCache::Entry& MaterialCache::entry(int key) {
         if (const db::Row* row = m_materials.findStoredRow(QStringLiteral("TMCID"), key)) {
             e.exists = true;
             e.fullName = db::TreeFullName(key, m_materials, QStringLiteral("TMCNm"), QStringLiteral("TMCID"),
-                                      QStringLiteral("UpID"));
+                                          QStringLiteral("UpID"));
             const QVariant cls = db::TreeAncestorValue(key, m_materials, QStringLiteral("ClsID"),
-                                                   QStringLiteral("TMCID"), QStringLiteral("UpID"));
+                                                       QStringLiteral("TMCID"), QStringLiteral("UpID"));
             e.cls = cls.isNull() ? 0 : std::abs(cls.toInt());
             const QVariant ratio = m_materials.storedValue(*row, m_materials.field(QStringLiteral("Ratio")));
             e.ratio = ratio.isNull() ? 0.0 : ratio.toDouble();

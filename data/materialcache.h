@@ -10,7 +10,6 @@ class Dataset;
 
 namespace data {
 
-
 // Full names and classes of materials, computed from the materials tree once and kept until the
 // materials (or units) change. Grids draw these for every visible row; walking the tree each time
 // would cost a climb per row per paint.

@@ -6,7 +6,6 @@ class Dataset;
 
 namespace data {
 
-
 // The statements that store a money entry (table Csh), shared by the order's money entries and the
 // cash book.
 extern const char* const CshInsert;

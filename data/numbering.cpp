@@ -33,8 +33,8 @@ std::optional<qint64> ConfigArea::drawCounter(qint64 from) {
         return std::nullopt;
     }
     const db::Params params = {{QStringLiteral("id"), tbCfg.field("CfgID").value()},
-                           {QStringLiteral("from"), from},
-                           {QStringLiteral("limit"), std::numeric_limits<qint64>::max()}};
+                               {QStringLiteral("from"), from},
+                               {QStringLiteral("limit"), std::numeric_limits<qint64>::max()}};
     // A whole number equals itself cast to an integer; a text, a blob or a fraction does not.
     const QVariant drawn = m_db.scalar(
         QStringLiteral("UPDATE Cfg SET DocCntr = CASE WHEN COALESCE(DocCntr, 1) < :from THEN :from "
@@ -108,8 +108,10 @@ ConfigArea::NumberPreview ConfigArea::previewDocNumber(const QString& format, in
 std::optional<QString> ConfigArea::drawDocNumber() {
     LoadSettings(true);
     const core::SettingsStore& store = settingsStore;
-    const QString format = store.readString(rules::NumberingSection, rules::NumberFormatKey, rules::DefaultNumberFormat);
-    const int digits = store.readInteger(rules::NumberingSection, rules::NumberDigitsKey, rules::DefaultNumberDigits);
+    const QString format =
+        store.readString(rules::NumberingSection, rules::NumberFormatKey, rules::DefaultNumberFormat);
+    const int digits =
+        store.readInteger(rules::NumberingSection, rules::NumberDigitsKey, rules::DefaultNumberDigits);
     // A number too long for the order is refused before a counter value is spent on it.
     const QVariant stored = tbCfg.isEmpty() ? QVariant() : tbCfg.field("DocCntr").value();
     const qint64 start = stored.isNull() ? 1 : stored.toLongLong();

@@ -5,7 +5,8 @@
 
 namespace data {
 
-OrderArea::OrderArea(db::Connection& db, OrderListArea& orderList, MaterialsArea& materials, db::THZTable& tbWrk)
+OrderArea::OrderArea(db::Connection& db, OrderListArea& orderList, MaterialsArea& materials,
+                     db::THZTable& tbWrk)
     : qrDvc_TMCDoc(&db, QStringLiteral("qrDvc_TMCDoc"),
                    QStringLiteral("SELECT * FROM TMCDoc WHERE (Dvc = :DvcID)")),
       qrDvc_TMCMv(
@@ -106,7 +107,8 @@ void OrderArea::openOrder() {
 }
 
 void OrderArea::closeOrder() {
-    for (db::Dataset* ds : std::initializer_list<db::Dataset*>{&qrDvc_Csh, &qrDvc_TMCMv, &qrDvc_Wrk, &qrDvc_TMCDoc})
+    for (db::Dataset* ds :
+         std::initializer_list<db::Dataset*>{&qrDvc_Csh, &qrDvc_TMCMv, &qrDvc_Wrk, &qrDvc_TMCDoc})
         ds->close();
 }
 

@@ -71,7 +71,7 @@ void OrderArea::setLineMaterial(int material) {
     if (!mv.isEditing()) mv.edit();
     mv.field(QStringLiteral("Loss"))
         .setValue(rules::DefaultLossPercent(m_materials.MaterialClass(material),
-                                     qrLst.field(QStringLiteral("luServLoss")).value()));
+                                            qrLst.field(QStringLiteral("luServLoss")).value()));
     mv.field(QStringLiteral("TMC")).setValue(material);
     mv.field(QStringLiteral("TMCDoc")).setValue(doc.field(QStringLiteral("TMCDocID")).value());
 }

@@ -16,7 +16,8 @@ namespace {
 // A field value as a link text shows it: numbers in general format, money as money is read everywhere.
 QString plainValue(const QVariant& v) {
     if (v.isNull()) return QString();
-    if (v.metaType() == QMetaType::fromType<rules::Currency>()) return rules::MoneyText(v.value<rules::Currency>());
+    if (v.metaType() == QMetaType::fromType<rules::Currency>())
+        return rules::MoneyText(v.value<rules::Currency>());
     if (v.metaType().id() == QMetaType::Double) return rules::PlainNumberText(v.toDouble());
     return v.toString();
 }
@@ -88,8 +89,8 @@ void OrderArea::qrDvc_CshCalcFields(db::Dataset& ds) {
         if (pos >= 0) {
             auto text = [&](const char* name) { return qrDvc_TMCMv.valueAt(pos, qrDvc_TMCMv.field(name)); };
             const QString unit = text("clcUntNm").toString();
-            d = rules::MaterialLineDescription(text("clcFullTMCNm").toString(), plainValue(text("IQnt")), unit,
-                                        plainValue(text("Qnt")));
+            d = rules::MaterialLineDescription(text("clcFullTMCNm").toString(), plainValue(text("IQnt")),
+                                               unit, plainValue(text("Qnt")));
         }
         lnk.setValue(rules::ThisOrderMaterialPrefix + d);
         break;
@@ -100,7 +101,7 @@ void OrderArea::qrDvc_CshCalcFields(db::Dataset& ds) {
         if (pos >= 0) {
             auto value = [&](const char* name) { return qrDvc_Wrk.valueAt(pos, qrDvc_Wrk.field(name)); };
             d = rules::WorkLineDescription(value("luWrk").toString(), plainValue(value("Qnt")),
-                                    plainValue(value("Prc")));
+                                           plainValue(value("Prc")));
         }
         lnk.setValue(rules::ThisOrderWorkPrefix + d);
         break;

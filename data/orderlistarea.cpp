@@ -14,8 +14,8 @@ namespace {
 const QString AnyText = QStringLiteral("%");
 } // namespace
 
-OrderListArea::OrderListArea(db::Connection& db, db::THZTable& tbDvcTp, db::THZTable& tbBrnd, db::THZTable& tbSts,
-                             db::THZTable& tbServTp, ReceiptNumbering& numbering)
+OrderListArea::OrderListArea(db::Connection& db, db::THZTable& tbDvcTp, db::THZTable& tbBrnd,
+                             db::THZTable& tbSts, db::THZTable& tbServTp, ReceiptNumbering& numbering)
     : qrLst(&db, QStringLiteral("qrLst"),
             QStringLiteral("SELECT Dvc.* FROM Dvc "
                            "WHERE (:pClntNm = '%' OR COALESCE(ClntNm,'') LIKE :pClntNm) "

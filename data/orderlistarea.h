@@ -33,8 +33,8 @@ struct OrderListFilters {
 class OrderListArea {
 public:
     // The lookups of the list's item type, manufacturer, status and service read the books given.
-    OrderListArea(db::Connection& db, db::THZTable& tbDvcTp, db::THZTable& tbBrnd, db::THZTable& tbSts, db::THZTable& tbServTp,
-                  ReceiptNumbering& numbering);
+    OrderListArea(db::Connection& db, db::THZTable& tbDvcTp, db::THZTable& tbBrnd, db::THZTable& tbSts,
+                  db::THZTable& tbServTp, ReceiptNumbering& numbering);
     OrderListArea(const OrderListArea&) = delete;
     OrderListArea& operator=(const OrderListArea&) = delete;
 

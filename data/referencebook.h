@@ -8,7 +8,6 @@ class Dataset;
 
 namespace data {
 
-
 // One reference book as its window changes it: the intents on the book's rows. The window shows the rows
 // through a data source bound to the same dataset, and its grid edits and saves cells as they are typed.
 class ReferenceBook {

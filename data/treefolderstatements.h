@@ -12,7 +12,6 @@ class Connection;
 
 namespace data {
 
-
 // A folder row as the folder tree needs it.
 struct FolderRow {
     int key = 0;

@@ -40,7 +40,8 @@ void BackupDatabase(Connection& source, const QString& targetPath) {
 namespace autobackup {
 
 Outcome run(Connection& source, const QString& folder, const QDate& today) {
-    const rules::autobackup::Plan plan = rules::autobackup::planBackups(QDir(folder).entryList(QDir::Files), today);
+    const rules::autobackup::Plan plan =
+        rules::autobackup::planBackups(QDir(folder).entryList(QDir::Files), today);
     Outcome outcome;
     outcome.future = plan.future;
     if (plan.due) {

@@ -1,8 +1,8 @@
 #include "db/field.h"
 
 #include "db/dataset.h"
-#include "rules/datetimeformat.h"
 #include "db/dberror.h"
+#include "rules/datetimeformat.h"
 #include "rules/moneytext.h"
 
 #include <QLocale>
@@ -135,7 +135,8 @@ QString Field::plainText(FieldType type, const QVariant& v) {
         return QStringLiteral("(BLOB)");
     default:
         if (v.metaType().id() == QMetaType::Double) return plainText(FieldType::Float, v);
-        if (v.metaType() == QMetaType::fromType<rules::Currency>()) return v.value<rules::Currency>().toPlainString();
+        if (v.metaType() == QMetaType::fromType<rules::Currency>())
+            return v.value<rules::Currency>().toPlainString();
         return v.toString();
     }
 }
@@ -166,7 +167,8 @@ qint64 Field::asLargeInt() const {
 qint32 Field::asInteger() const {
     const QVariant v = value();
     if (v.isNull()) return 0;
-    if (v.metaType() == QMetaType::fromType<rules::Currency>()) return qint32(v.value<rules::Currency>().wholePart());
+    if (v.metaType() == QMetaType::fromType<rules::Currency>())
+        return qint32(v.value<rules::Currency>().wholePart());
     return qint32(normalize(FieldType::Integer, v).toInt());
 }
 

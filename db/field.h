@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/currency.h"
 #include "db/fieldtype.h"
+#include "rules/currency.h"
 
 #include "core/event.h"
 

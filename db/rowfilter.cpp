@@ -1,7 +1,7 @@
 #include "db/rowfilter.h"
 
-#include "rules/currency.h"
 #include "db/dberror.h"
+#include "rules/currency.h"
 
 #include <QRegularExpression>
 

@@ -101,8 +101,8 @@ void TDetailsPage::focusFirstField() {
 
 void TDetailsPage::acceptIssueDate(QDate& date, bool& accept) {
     const db::Field& received = m_dm.orderList.qrLst.field(QStringLiteral("Dt"));
-    const QString refusal =
-        rules::IssueDateBeforeReceiptMessage(received.isNull() ? QDate() : received.asDateTime().date(), date);
+    const QString refusal = rules::IssueDateBeforeReceiptMessage(
+        received.isNull() ? QDate() : received.asDateTime().date(), date);
     if (refusal.isEmpty()) return;
     core::Dialogs::warning(refusal);
     accept = false;

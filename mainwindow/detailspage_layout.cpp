@@ -71,8 +71,8 @@ QGridLayout* fieldGrid(QGroupBox* gb) {
 }
 
 controls::TDBLookupComboBox* lookupCombo(QWidget* parent, const char* name, db::DataSource* order,
-                               db::DataSource* list, const char* field, const char* key,
-                               const char* shown) {
+                                         db::DataSource* list, const char* field, const char* key,
+                                         const char* shown) {
     auto* lcb = new controls::TDBLookupComboBox(parent);
     lcb->setObjectName(QString::fromLatin1(name));
     lcb->setListSource(list);
@@ -94,7 +94,8 @@ controls::TDBEdit* dbEdit(QWidget* parent, const char* name, db::DataSource* ord
     return e;
 }
 
-controls::TOrvelDBDateEdit* dbDateEdit(QWidget* parent, const char* name, db::DataSource* order, const char* field) {
+controls::TOrvelDBDateEdit* dbDateEdit(QWidget* parent, const char* name, db::DataSource* order,
+                                       const char* field) {
     auto* e = new controls::TOrvelDBDateEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setDataSource(order);
@@ -103,7 +104,7 @@ controls::TOrvelDBDateEdit* dbDateEdit(QWidget* parent, const char* name, db::Da
 }
 
 controls::TOrvelDBLookupEdit* clientEdit(QWidget* parent, const char* name, db::DataSource* customers,
-                               const char* shown) {
+                                         const char* shown) {
     auto* e = new controls::TOrvelDBLookupEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setLookupSource(customers);

@@ -38,8 +38,7 @@ TGramsBalance::TGramsBalance(db::DataSource& lines, TLinesGrid* grid, QWidget* p
     connect(&m_pending, &QTimer::timeout, this, &TGramsBalance::refresh);
     refreshOnChange(lines, m_pending, m_listening);
     if (m_grid)
-        m_grid->setCellMark(
-            [this](int row, const db::Field& field) { return cellMark(row, field.name()); });
+        m_grid->setCellMark([this](int row, const db::Field& field) { return cellMark(row, field.name()); });
     refresh();
 }
 

@@ -68,7 +68,8 @@ TListPage::TListPage(data::TDM& dm, const core::WaitService& waits, QWidget* par
     tlbLst->setObjectName(QStringLiteral("tlbLst"));
     tlbLst->setIconSize(QSize(16, 16));
     tbLstAdd = controls::addToolButton(tlbLst, "tbLstAdd", 2, QStringLiteral("Новая строка..."));
-    tbLstEdt = controls::addToolButton(tlbLst, "tbLstEdt", 3, QStringLiteral("Изменить выделенную строку..."));
+    tbLstEdt =
+        controls::addToolButton(tlbLst, "tbLstEdt", 3, QStringLiteral("Изменить выделенную строку..."));
     tbLstDel = controls::addToolButton(tlbLst, "tbLstDel", 4, QStringLiteral("Удалить выделенную строку..."));
     controls::onClick(tbLstAdd, [this] { tbLstAddClick(); });
     controls::onClick(tbLstEdt, [this] { tbLstEdtClick(); });

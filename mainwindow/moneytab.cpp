@@ -105,7 +105,7 @@ void TMoneyTab::addMaterialItems() {
     for (const db::Row* row : lines) {
         const QString caption =
             rules::MaterialLineDescription(textOf(mv, *row, "clcFullTMCNm"), textOf(mv, *row, "IQnt"),
-                                          textOf(mv, *row, "clcUntNm"), textOf(mv, *row, "Qnt"));
+                                           textOf(mv, *row, "clcUntNm"), textOf(mv, *row, "Qnt"));
         addLinkItem(caption, MaterialsImage, MoneyLink::MaterialLine, mv.valueOf(*row, key).toLongLong());
     }
     addSeparator();

@@ -92,7 +92,7 @@ void TMoneyTotals::refresh() {
     const rules::Currency due = m_totals.due();
     // Money paid over is said so, rather than shown as a debt below zero.
     lbDueCaption->setText(due < rules::Currency() ? QStringLiteral("Переплата:")
-                                                 : QStringLiteral("К оплате:"));
+                                                  : QStringLiteral("К оплате:"));
     lbDue->setText(rules::MoneyText(due < rules::Currency() ? -due : due));
 }
 

@@ -51,7 +51,8 @@ class TReferenceBooks : public QObject {
 public:
     // The menu is made as a child of the main window; the books are the data module's tables, shown in
     // the two reference-book windows.
-    TReferenceBooks(QWidget* mainWindow, data::TDM& dm, books::TfrmHdBk& flatWindow, books::TfrmTreeHB& treeWindow);
+    TReferenceBooks(QWidget* mainWindow, data::TDM& dm, books::TfrmHdBk& flatWindow,
+                    books::TfrmTreeHB& treeWindow);
 
     data::TDM& dm() const { return m_dm; }
     books::TfrmHdBk& flatWindow() const { return m_flatWindow; }

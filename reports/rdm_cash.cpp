@@ -144,7 +144,7 @@ void TRDM::qrRpt4_2CalcFields(db::Dataset& ds) {
         if (row >= 0)
             text = orderText(qrRpt4_5, row) + QStringLiteral(", \n") +
                    rules::WorkLineDescription(textAt(qrRpt4_5, row, "WrkNm"), textAt(qrRpt4_5, row, "Qnt"),
-                                             textAt(qrRpt4_5, row, "WrkPrc"));
+                                              textAt(qrRpt4_5, row, "WrkPrc"));
         else
             text = rules::BadLinkText;
         break;
@@ -160,13 +160,13 @@ void TRDM::fillCashTotals() {
     rules::CashTotals totals;
     for (qrRpt4_2.first(); !qrRpt4_2.eof(); qrRpt4_2.next()) {
         const int kind = rules::LinkKind(!qrRpt4_2.field(QStringLiteral("Dvc")).isNull(),
-                                        !qrRpt4_2.field(QStringLiteral("TMCMv")).isNull(),
-                                        !qrRpt4_2.field(QStringLiteral("DvcWrk")).isNull());
+                                         !qrRpt4_2.field(QStringLiteral("TMCMv")).isNull(),
+                                         !qrRpt4_2.field(QStringLiteral("DvcWrk")).isNull());
         totals.add(rules::CashRowOf(kind), qrRpt4_2.field(QStringLiteral("Amt")).asCurrency());
     }
     const std::pair<const char*, rules::CashRow> rows[] = {{"Работы", rules::CashRow::Works},
-                                                          {"Материалы", rules::CashRow::Materials},
-                                                          {"Прочее", rules::CashRow::Other}};
+                                                           {"Материалы", rules::CashRow::Materials},
+                                                           {"Прочее", rules::CashRow::Other}};
     for (const auto& [name, row] : rows) {
         bdsRpt4_6.append();
         bdsRpt4_6.field(QStringLiteral("Nm")).setValue(QString::fromUtf8(name));

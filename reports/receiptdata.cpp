@@ -49,8 +49,7 @@ struct Column {
 
 void addColumns(db::Dataset& ds, std::initializer_list<Column> columns) {
     for (const Column& c : columns) {
-        const db::ColumnDef* def =
-            db::schema::table(QLatin1String(c.table))->column(QLatin1String(c.column));
+        const db::ColumnDef* def = db::schema::table(QLatin1String(c.table))->column(QLatin1String(c.column));
         ds.addField(QLatin1String(c.as ? c.as : c.column), def->type);
     }
 }

@@ -233,7 +233,7 @@ void TfrmMain::runEnded(RunResult result) {
     switch (result.end) {
     case RunEnd::Updated:
         core::Dialogs::show(core::Dialogs::Kind::Information, QStringLiteral("Обновление завершено."),
-                          QStringLiteral("Обновление прошло успешно!"));
+                            QStringLiteral("Обновление прошло успешно!"));
         emit updated();
         close();
         break;

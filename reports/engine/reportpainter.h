@@ -13,7 +13,6 @@ class FontCache;
 
 namespace reports::engine {
 
-
 // Paints a prepared page into `target` (device coordinates of the painter) — the one painting path of
 // the screen preview, the printer, PDF files and images.
 void paintPage(QPainter& painter, const PreparedPage& page, const QRectF& target);

@@ -200,7 +200,8 @@ private:
             for (const QString& s : v) {
                 bool ok = false;
                 m << QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-                if (!ok || !std::isfinite(m.back()) || m.back() < 0 || m.back() > reports::engine::limits::MaxLength) {
+                if (!ok || !std::isfinite(m.back()) || m.back() < 0 ||
+                    m.back() > reports::engine::limits::MaxLength) {
                     m.clear();
                     break;
                 }

@@ -30,7 +30,7 @@ QPrintPreviewDialog* createPreviewDialog(const reports::engine::PreparedReport& 
         core::reportErrors([&] {
             const QString path =
                 core::Dialogs::chooseFile({core::Dialogs::FileMode::Save, QStringLiteral("Сохранить в PDF"),
-                                         QStringLiteral("Файлы PDF (*.pdf)"), QStringLiteral("pdf")});
+                                           QStringLiteral("Файлы PDF (*.pdf)"), QStringLiteral("pdf")});
             if (!path.isEmpty()) reports::engine::Report::writePdf(report, path);
         });
     });

@@ -389,8 +389,7 @@ void TestFrmTreeHB::folderCreateAndRename() {
         QCoreApplication::processEvents(); // the edit ends a moment after the key
         QCOMPARE(created->text(0), typed);
         QCOMPARE(stored(QString("SELECT TMCNm FROM TMC WHERE TMCID = %1").arg(key)).toString(), typed);
-        QCOMPARE(db::TreeFullName(key, m_dm->books.tbTMC, "TMCNm", "TMCID", "UpID"),
-                 "ДМ->Золото->" + typed);
+        QCOMPARE(db::TreeFullName(key, m_dm->books.tbTMC, "TMCNm", "TMCID", "UpID"), "ДМ->Золото->" + typed);
         QCOMPARE(stored("SELECT COUNT(*) FROM TMC").toInt(), 12);
     });
 }

@@ -105,7 +105,7 @@ void TestCoreUi::messageBoxShowsKindCaptionTextAndButtons() {
     BoxSeen seen;
     pressWhenShown(&seen, QMessageBox::StandardButton(press));
     const auto result = core::Dialogs::show(core::Dialogs::Kind(kind), QStringLiteral("Заголовок"),
-                                          QStringLiteral("Удалить строку?"), buttons);
+                                            QStringLiteral("Удалить строку?"), buttons);
     QCOMPARE(int(result), answer);
     QCOMPARE(int(seen.icon), icon);
     QCOMPARE(seen.title, QStringLiteral("Заголовок"));

@@ -24,9 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!rules::Currency::parse(money.toPlainString(), &back) || back != money) __builtin_trap();
     }
     for (const db::FieldType type :
-         {db::FieldType::Integer, db::FieldType::BigInt, db::FieldType::Float,
-          db::FieldType::Currency, db::FieldType::DateTime, db::FieldType::Boolean,
-          db::FieldType::Text}) {
+         {db::FieldType::Integer, db::FieldType::BigInt, db::FieldType::Float, db::FieldType::Currency,
+          db::FieldType::DateTime, db::FieldType::Boolean, db::FieldType::Text}) {
         try {
             const QVariant v = db::Field::normalize(type, text);
             db::Field::plainText(type, v);

@@ -243,8 +243,8 @@ void TestFrmPrn::conditionsFromTheControls() {
         QRadioButton* modeButton;
         reports::PrintMode mode;
     };
-    using rules::MaterialClassId;
     using reports::PrintMode;
+    using rules::MaterialClassId;
     for (const Case& c : {Case{dlg.rbRpt2_M, MaterialClassId::Metal, dlg.rbRpt1_OnBlank, PrintMode::OnBlank},
                           Case{dlg.rbRpt2_S, MaterialClassId::Stone, dlg.rbRpt1_Blank, PrintMode::BlankOnly},
                           Case{dlg.rbRpt2_P, MaterialClassId::Article, dlg.rbRpt1_All, PrintMode::All}}) {

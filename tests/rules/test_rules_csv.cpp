@@ -115,8 +115,9 @@ void TestCsvRules::fileNames() {
     const QDateTime afternoon(QDate(2019, 9, 3), QTime(14, 5, 7));
     QCOMPARE(rules::CsvExportFileName(rules::CsvExportKind::Orders, afternoon),
              QStringLiteral("gv_rpt6_2019-09-03-14-05-07.csv"));
-    QCOMPARE(rules::CsvExportFileName(rules::CsvExportKind::Money, QDateTime(QDate(2020, 12, 31), QTime(0, 0))),
-             QStringLiteral("gv_rpt7_2020-12-31-00-00-00.csv"));
+    QCOMPARE(
+        rules::CsvExportFileName(rules::CsvExportKind::Money, QDateTime(QDate(2020, 12, 31), QTime(0, 0))),
+        QStringLiteral("gv_rpt7_2020-12-31-00-00-00.csv"));
 }
 
 void TestCsvRules::dayArguments_data() {

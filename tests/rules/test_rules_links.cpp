@@ -97,14 +97,15 @@ void TestLinks::plainNumberText() {
 }
 
 void TestLinks::lineDescriptions() {
-    QCOMPARE(rules::ThisOrderMaterialPrefix +
-                 rules::MaterialLineDescription(QStringLiteral("ДМ->Золото 585"), rules::PlainNumberText(10.7),
-                                               QStringLiteral("грамм"), rules::PlainNumberText(2)),
+    QCOMPARE(rules::ThisOrderMaterialPrefix + rules::MaterialLineDescription(QStringLiteral("ДМ->Золото 585"),
+                                                                             rules::PlainNumberText(10.7),
+                                                                             QStringLiteral("грамм"),
+                                                                             rules::PlainNumberText(2)),
              QStringLiteral("Материал этой квитанции: ДМ->Золото 585 ( +10,7грамм; -2грамм)"));
     // The price reads as money does everywhere.
     QCOMPARE(rules::ThisOrderWorkPrefix +
                  rules::WorkLineDescription(QStringLiteral("Пайка"), rules::PlainNumberText(2),
-                                           rules::MoneyText(rules::Currency::fromInt(1500))),
+                                            rules::MoneyText(rules::Currency::fromInt(1500))),
              QStringLiteral("Работа этой квитанции: Пайка (2x1 500,00)"));
     // Empty parts leave their places empty: nothing is added or dropped.
     QCOMPARE(rules::MaterialLineDescription(QString(), QString(), QString(), QString()),

@@ -192,8 +192,7 @@ bool isUnfinishedCopy(db::Connection& db) {
                    .toLongLong() == 0;
 }
 
-QString copyDatabase(db::Connection& source, db::Connection& target, PictureCopy& pictures,
-                     bool replacing) {
+QString copyDatabase(db::Connection& source, db::Connection& target, PictureCopy& pictures, bool replacing) {
     makeEmptyTables(target, replacing);
     QStringList report;
     const db::TableDef* versionTable = db::schema::table(VersionTable);

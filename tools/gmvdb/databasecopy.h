@@ -25,8 +25,7 @@ bool isUnfinishedCopy(db::Connection& db);
 // copies every table and, through `pictures`, every picture into it, leaving the version mark empty. At
 // the end every table's row count and checksum and every book's pictures are compared. Returns a report
 // for the user; throws DbError.
-QString copyDatabase(db::Connection& source, db::Connection& target, PictureCopy& pictures,
-                     bool replacing);
+QString copyDatabase(db::Connection& source, db::Connection& target, PictureCopy& pictures, bool replacing);
 
 // Writes the version mark into a complete copy: from now on it is ready. Throws DbError.
 void markCopyReady(db::Connection& target);

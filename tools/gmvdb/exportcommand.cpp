@@ -71,7 +71,7 @@ std::optional<int> exportCommand(const QStringList& args, QString* report, QStri
     db::Connection db;
     openTarget(db, a->target);
     db::Query query(&db, a->kind == reports::CsvExportKind::Orders ? QStringLiteral("qrRpt6")
-                                                                     : QStringLiteral("qrRpt7"));
+                                                                   : QStringLiteral("qrRpt7"));
     reports::DefineCsvExportQuery(query, a->kind);
     const QStringList lines = reports::CsvExportLines(query, a->kind, period->first, period->last);
     reports::WriteCsvFile(path, lines);
