@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+using namespace core;
+
 namespace {
 
 constexpr int kWidth = 242;

@@ -29,6 +29,13 @@
 #include <QFileInfo>
 #include <memory>
 
+using namespace books;
+using namespace core;
+using namespace mainwindow;
+using namespace reports;
+using namespace settings;
+using namespace update;
+
 data::TDM* DM = nullptr;
 TfrmMain* frmMain = nullptr;
 TfrmHdBk* frmHdBk = nullptr;
@@ -71,8 +78,8 @@ Program& program() {
 // A database file on a network share is told about once per start.
 void warnAboutNetworkShare() {
     const QString warning =
-        data::NetworkShareWarning(program().paths.dbPath, data::FileSystemTypeOf(program().paths.dbPath));
-    if (!warning.isEmpty()) ui::Dialogs::warning(warning);
+        db::NetworkShareWarning(program().paths.dbPath, db::FileSystemTypeOf(program().paths.dbPath));
+    if (!warning.isEmpty()) core::Dialogs::warning(warning);
 }
 
 // Today's copy of the database file when there is none yet, behind the progress window; a failure is told
@@ -84,19 +91,19 @@ void makeAutomaticBackup() {
     {
         core::WaitScope wait(program().waits, QStringLiteral("Резервное копирование базы данных...."));
         try {
-            future = data::autobackup::run(DM->DB, program().paths.backupDir, QDate::currentDate()).future;
-        } catch (const data::DbError& e) {
+            future = db::autobackup::run(DM->DB, program().paths.backupDir, QDate::currentDate()).future;
+        } catch (const core::DbError& e) {
             failure = e.message();
         }
     }
-    if (!failure.isEmpty()) ui::Dialogs::warning(failure);
+    if (!failure.isEmpty()) core::Dialogs::warning(failure);
     if (!future.isEmpty())
-        ui::Dialogs::warning(
+        core::Dialogs::warning(
             QStringLiteral("В папке резервных копий \"%1\" есть копии с датой позже сегодняшней: %2. "
                            "Вероятно, часы компьютера были установлены неверно, когда они были сделаны. "
                            "Такие копии хранятся среди %3 самых новых; удалите их, если они не нужны.")
                 .arg(QDir::toNativeSeparators(program().paths.backupDir), future.join(QStringLiteral(", ")))
-                .arg(data::autobackup::KeptCopies));
+                .arg(rules::autobackup::KeptCopies));
 }
 
 bool startProgram() {
@@ -107,8 +114,8 @@ bool startProgram() {
     Program& p = program();
     // A gmv.conn next to the program names a PostgreSQL server; without it the program works on gmv.db.
     if (QFileInfo::exists(p.paths.connPath))
-        p.dm = std::make_unique<data::TDM>(data::ReadConnectionFile(p.paths.connPath),
-                                           data::DatabaseKind::Server);
+        p.dm =
+            std::make_unique<data::TDM>(db::ReadConnectionFile(p.paths.connPath), data::DatabaseKind::Server);
     else
         p.dm = std::make_unique<data::TDM>(p.paths.dbPath);
     DM = p.dm.get();
@@ -188,7 +195,7 @@ int RunGmv(int argc, char** argv) {
     initResources();
     app.setApplicationName(QStringLiteral("Gemvora"));
     app.setApplicationDisplayName(QStringLiteral("Gemvora"));
-    ui::Dialogs::setApplicationTitle(QStringLiteral("Gemvora"));
+    core::Dialogs::setApplicationTitle(QStringLiteral("Gemvora"));
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(QIcon(QStringLiteral(":/app/gmv.svg")));
     installMessageBoxResponder();

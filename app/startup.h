@@ -1,10 +1,20 @@
 #pragma once
 
+namespace update {
 class TfrmAbout;
+} // namespace update
+namespace settings {
 class TfrmCfg;
+} // namespace settings
+namespace books {
 class TfrmHdBk;
+} // namespace books
+namespace mainwindow {
 class TfrmMain;
+} // namespace mainwindow
+namespace books {
 class TfrmTreeHB;
+} // namespace books
 class TfrmWait;
 namespace core {
 struct ProgramPaths;
@@ -17,12 +27,12 @@ class TDM;
 // stops; null before and after. Only the start-up code reads them: every page, window and control is
 // handed what it needs when it is made.
 extern data::TDM* DM;
-extern TfrmMain* frmMain;
-extern TfrmHdBk* frmHdBk;
-extern TfrmTreeHB* frmTreeHB;
+extern mainwindow::TfrmMain* frmMain;
+extern books::TfrmHdBk* frmHdBk;
+extern books::TfrmTreeHB* frmTreeHB;
 extern TfrmWait* frmWait;
-extern TfrmCfg* frmCfg;
-extern TfrmAbout* frmAbout;
+extern settings::TfrmCfg* frmCfg;
+extern update::TfrmAbout* frmAbout;
 
 // Brings the program up in its fixed order (after the application object exists) in the installation
 // `paths`: splash, data module and connection, then the windows. Returns false when the database could

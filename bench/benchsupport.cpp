@@ -87,7 +87,7 @@ int BenchArgs::stop() const {
     return *exitCode;
 }
 
-bool openNewDatabase(data::Connection& db, const QString& file, const QString& server) {
+bool openNewDatabase(db::Connection& db, const QString& file, const QString& server) {
     if (server.isEmpty()) {
         db.create(file);
         return true;
@@ -109,7 +109,7 @@ DemoDatabase::DemoDatabase(const BenchArgs& args)
         return;
     }
     if (empty) {
-        data::schema::createDatabase(db);
+        db::schema::createDatabase(db);
         fillDemoDatabase(db, args.count, 1);
         filled = true;
     }

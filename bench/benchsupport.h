@@ -42,7 +42,7 @@ QString benchUsageText(const BenchUsage& usage);
 
 // Opens the database a benchmark fills: a new file, or the server database, which must hold no tables
 // yet. False when the server database has tables already. Throws DbError.
-bool openNewDatabase(data::Connection& db, const QString& file, const QString& server);
+bool openNewDatabase(db::Connection& db, const QString& file, const QString& server);
 
 // The demo database a benchmark measures: a new SQLite file in a temporary folder, or with --pg the
 // server database (which must hold no tables yet, or with --reuse one an earlier run filled), filled with
@@ -57,7 +57,7 @@ struct DemoDatabase {
     QTemporaryDir folder; // the program folder: the file, and the pictures' folders beside it
     QString file;         // the SQLite file (unused with a server)
     QString server;       // the connection string, or empty
-    data::Connection db;
+    db::Connection db;
     // What the data module opens: the file, or the server's connection string.
     QString target() const { return server.isEmpty() ? file : server; }
     const char* engineName() const { return server.isEmpty() ? "SQLite" : "PostgreSQL"; }

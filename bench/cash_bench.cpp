@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+using namespace mainwindow;
+
 namespace {
 
 void settle() {
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
     try {
         demo = std::make_unique<DemoDatabase>(benchArgs);
         if (demo->refused) return 2;
-    } catch (const data::DbError& e) {
+    } catch (const core::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }

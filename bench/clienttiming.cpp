@@ -36,9 +36,9 @@ QString literal(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QStringLiteral("NULL");
     switch (v.metaType().id()) {
     case QMetaType::QDateTime:
-        return QStringLiteral("'%1'").arg(data::formatStoredDateTime(v.toDateTime()));
+        return QStringLiteral("'%1'").arg(rules::formatStoredDateTime(v.toDateTime()));
     case QMetaType::QDate:
-        return QStringLiteral("'%1'").arg(data::formatStoredDateTime(data::makeDateTime(v.toDate())));
+        return QStringLiteral("'%1'").arg(rules::formatStoredDateTime(rules::makeDateTime(v.toDate())));
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
@@ -48,14 +48,14 @@ QString literal(const QVariant& v) {
     default:
         break;
     }
-    if (v.metaType() == QMetaType::fromType<data::Currency>())
-        return QString::number(v.value<data::Currency>().raw());
+    if (v.metaType() == QMetaType::fromType<rules::Currency>())
+        return QString::number(v.value<rules::Currency>().raw());
     return QStringLiteral("'%1'").arg(v.toString().replace(QLatin1Char('\''), QStringLiteral("''")));
 }
 
 } // namespace
 
-QString statementWithValues(const data::Query& query) {
+QString statementWithValues(const db::Query& query) {
     // ":name", but not the second colon of a server's "::type" cast.
     static const QRegularExpression parameter(QStringLiteral("(?<!:):([A-Za-z_]\\w*)"));
     QString out;
@@ -70,7 +70,7 @@ QString statementWithValues(const data::Query& query) {
     return out;
 }
 
-double clientMs(const data::Query& query, const QString& file, const QString& server) {
+double clientMs(const db::Query& query, const QString& file, const QString& server) {
     const QString sql = statementWithValues(query);
     return server.isEmpty() ? shellMs(file, sql) : psqlMs(server, sql);
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace data {
+namespace db {
 class Query;
 }
 
@@ -16,7 +16,7 @@ double psqlMs(const QString& connection, const QString& sql);
 
 // The query's statement with its parameters' current values written in as literals (dates as stored),
 // for a client that takes no parameters.
-QString statementWithValues(const data::Query& query);
+QString statementWithValues(const db::Query& query);
 // The query's statement timed in the sqlite3 shell on `file`, or in psql on `server` when that is not
 // empty.
-double clientMs(const data::Query& query, const QString& file, const QString& server);
+double clientMs(const db::Query& query, const QString& file, const QString& server);

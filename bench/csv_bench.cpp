@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
                                        : "  the same statement in psql",
                  f.clientMs, "the engine's own time, for comparison");
         }
-    } catch (const data::DbError& e) {
+    } catch (const core::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }

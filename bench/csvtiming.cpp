@@ -9,13 +9,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-CsvExportFigures measureCsvExport(data::Connection& db, reports::CsvExportKind kind, const QDate& first,
+CsvExportFigures measureCsvExport(db::Connection& db, reports::CsvExportKind kind, const QDate& first,
                                   const QDate& last, const QString& folder, const QString& file,
                                   const QString& server) {
     const bool orders = kind == reports::CsvExportKind::Orders;
-    data::Query q(&db, orders ? QStringLiteral("qrRpt6") : QStringLiteral("qrRpt7"));
+    db::Query q(&db, orders ? QStringLiteral("qrRpt6") : QStringLiteral("qrRpt7"));
     reports::DefineCsvExportQuery(q, kind);
-    const QString path = QDir(folder).filePath(data::CsvExportFileName(kind, QDateTime::currentDateTime()));
+    const QString path = QDir(folder).filePath(rules::CsvExportFileName(kind, QDateTime::currentDateTime()));
     CsvExportFigures out;
     out.ms = medianMs(5, [&] {
         const QStringList lines = reports::CsvExportLines(q, kind, first, last);
@@ -24,8 +24,8 @@ CsvExportFigures measureCsvExport(data::Connection& db, reports::CsvExportKind k
     });
     out.bytes = QFileInfo(path).size();
     // The engine's own client gets the statement with the period written in, as CsvExportLines binds it.
-    q.setParam(QStringLiteral("pFDt"), data::makeDateTime(first));
-    q.setParam(QStringLiteral("pLDt"), data::makeDateTime(last.addDays(1)));
+    q.setParam(QStringLiteral("pFDt"), rules::makeDateTime(first));
+    q.setParam(QStringLiteral("pLDt"), rules::makeDateTime(last.addDays(1)));
     out.clientMs = clientMs(q, file, server);
     return out;
 }

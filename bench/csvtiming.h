@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 
-namespace data {
+namespace db {
 class Connection;
 }
 
@@ -20,6 +20,6 @@ struct CsvExportFigures {
 // Writes the export of that kind for the days first..last into `folder`, under the name the print dialog
 // gives it, and times it beside the engine's own client: the sqlite3 shell on `file`, or psql on
 // `server` when that is not empty. Throws DbError.
-CsvExportFigures measureCsvExport(data::Connection& db, reports::CsvExportKind kind, const QDate& first,
+CsvExportFigures measureCsvExport(db::Connection& db, reports::CsvExportKind kind, const QDate& first,
                                   const QDate& last, const QString& folder, const QString& file,
                                   const QString& server);

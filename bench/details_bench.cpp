@@ -25,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+using namespace mainwindow;
+
 namespace {
 
 constexpr int Runs = 15;
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
                 .toLongLong();
         makeFullOrder(demo->db, order);
         demo->db.close();
-    } catch (const data::DbError& e) {
+    } catch (const core::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }

@@ -22,9 +22,9 @@ QByteArray sketchJpeg() {
     return jpeg;
 }
 
-QList<qint64> keys(data::Connection& db, const QString& sql) {
+QList<qint64> keys(db::Connection& db, const QString& sql) {
     QList<qint64> out;
-    const std::unique_ptr<data::Cursor> rows = db.select(sql);
+    const std::unique_ptr<db::Cursor> rows = db.select(sql);
     while (rows->next())
         out << rows->toInt64(0);
     return out;
@@ -32,8 +32,8 @@ QList<qint64> keys(data::Connection& db, const QString& sql) {
 
 } // namespace
 
-void makeFullOrder(data::Connection& db, qint64 order) {
-    const data::Params key = {{QStringLiteral("o"), order}};
+void makeFullOrder(db::Connection& db, qint64 order) {
+    const db::Params key = {{QStringLiteral("o"), order}};
     db.exec(QStringLiteral("DELETE FROM TMCMv WHERE TMCDoc IN (SELECT TMCDocID FROM TMCDoc WHERE Dvc = :o)"),
             key);
     db.exec(QStringLiteral("DELETE FROM DvcWrk WHERE Dvc = :o"), key);
@@ -57,5 +57,5 @@ void makeFullOrder(data::Connection& db, qint64 order) {
     // A file database keeps its sketches in a folder beside it, made here when the demo has none yet.
     if (!db.dialect().keepsPicturesInTable())
         QDir().mkpath(QFileInfo(db.path()).absolutePath() + QStringLiteral("/WrkImg"));
-    data::PictureStore::ofBook(db, QStringLiteral("WrkImg"))->write(works.at(2 % works.size()), sketchJpeg());
+    db::PictureStore::ofBook(db, QStringLiteral("WrkImg"))->write(works.at(2 % works.size()), sketchJpeg());
 }

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace data {
+namespace db {
 class Connection;
 }
 
@@ -13,4 +13,4 @@ inline constexpr int FullOrderWorkLines = 7;
 // Gives an order of a demo database exactly the lines of a full form, its third work marked for the sketch,
 // and stores an 800 × 600 JPEG sketch for that work in the works' picture store (beside a database file
 // its folder "WrkImg" must exist). Throws DbError.
-void makeFullOrder(data::Connection& db, qint64 order);
+void makeFullOrder(db::Connection& db, qint64 order);

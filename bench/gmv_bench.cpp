@@ -53,16 +53,16 @@ int main(int argc, char** argv) {
     {
         QElapsedTimer t;
         t.start();
-        data::Connection db;
+        db::Connection db;
         try {
             if (!openNewDatabase(db, file, server)) {
                 if (reuse) return measure(server, QString());
                 std::fprintf(stderr, "the PostgreSQL database must be empty\n");
                 return 2;
             }
-            data::schema::createDatabase(db);
+            db::schema::createDatabase(db);
             fillDemoDatabase(db, orders, 1);
-        } catch (const data::DbError& e) {
+        } catch (const core::DbError& e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.message()));
             return 1;
         }
@@ -80,7 +80,7 @@ static int measure(const QString& target, const QString& file) {
     const QString server = onServer ? target : QString();
     data::TDM dm(target, onServer ? data::DatabaseKind::Server : data::DatabaseKind::File);
     if (!dm.ConnectDB()) return 1;
-    data::THZQuery& lst = dm.orderList.qrLst;
+    db::THZQuery& lst = dm.orderList.qrLst;
 
     // Opening only: closing (freeing the rows) is timed apart.
     std::vector<double> opens, closes;
@@ -131,10 +131,10 @@ static int measure(const QString& target, const QString& file) {
     // One order in the middle of the list, with its lines and money.
     lst.moveTo(lst.recordCount() / 2);
     const double details = medianMs(9, [&] {
-        for (data::Dataset* d : std::initializer_list<data::Dataset*>{
+        for (db::Dataset* d : std::initializer_list<db::Dataset*>{
                  &dm.order.qrDvc_TMCDoc, &dm.order.qrDvc_TMCMv, &dm.order.qrDvc_Wrk, &dm.order.qrDvc_Csh})
             d->close();
-        for (data::Dataset* d : std::initializer_list<data::Dataset*>{
+        for (db::Dataset* d : std::initializer_list<db::Dataset*>{
                  &dm.order.qrDvc_TMCDoc, &dm.order.qrDvc_TMCMv, &dm.order.qrDvc_Wrk, &dm.order.qrDvc_Csh})
             d->open();
     });
@@ -151,7 +151,7 @@ static int measure(const QString& target, const QString& file) {
     // A new order is stored and numbered in one write transaction.
     const double stored = medianMs(21, [&] {
         lst.insert();
-        lst.field(QStringLiteral("Dt")).setValue(data::todayDateTime());
+        lst.field(QStringLiteral("Dt")).setValue(rules::todayDateTime());
         lst.field(QStringLiteral("LSts")).setValue(1);
         lst.post();
     });

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <functional>
 
+using namespace mainwindow;
+
 namespace {
 
 // Runs the action, then draws the grid at once: the time until the user sees the first rows.
@@ -59,9 +61,9 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gmv.db"));
     {
-        data::Connection db;
+        db::Connection db;
         db.create(file);
-        data::schema::createDatabase(db);
+        db::schema::createDatabase(db);
         fillDemoDatabase(db, orders, 1);
     }
     data::TDM dm(file);

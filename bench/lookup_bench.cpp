@@ -26,6 +26,8 @@
 #include <ctime>
 #include <vector>
 
+using namespace controls;
+
 namespace {
 
 const char* const Surnames[] = {"Иванов",   "Смирнов",  "Кузнецов", "Попов",   "Васильев", "Петров",
@@ -59,9 +61,9 @@ private:
     quint64 m_state = 20240601;
 };
 
-void fillCustomers(data::Connection& db, int count) {
+void fillCustomers(db::Connection& db, int count) {
     Dice dice;
-    data::Transaction tx(db);
+    db::Transaction tx(db);
     const QString sql = QStringLiteral("INSERT INTO Clnt (Nm, Adr, Tel, slf) VALUES (:nm, :adr, :tel, 0)");
     for (int i = 0; i < count; ++i) {
         const bool female = dice.below(100) < 55;
@@ -164,15 +166,15 @@ int main(int argc, char** argv) {
     {
         QElapsedTimer t;
         t.start();
-        data::Connection db;
+        db::Connection db;
         try {
             if (!openNewDatabase(db, file, server)) {
                 std::fprintf(stderr, "the PostgreSQL database must be empty\n");
                 return 2;
             }
-            data::schema::createDatabase(db);
+            db::schema::createDatabase(db);
             fillCustomers(db, customers);
-        } catch (const data::DbError& e) {
+        } catch (const core::DbError& e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.message()));
             return 1;
         }

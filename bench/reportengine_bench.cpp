@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+using namespace reports;
+
 using namespace reports::engine;
 
 namespace {
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
                                       .arg(100000 + i)
                                 : QStringLiteral("Квитанция № %1 от 05.03.2026").arg(100000 + i);
         rows << QVariantList{kinds.at(i * 3 / args.count), QDate(2026, 1, 1).addDays(i % 365), nts,
-                             QVariant::fromValue(data::Currency::fromRaw(qint64(i % 97) * 12345))};
+                             QVariant::fromValue(rules::Currency::fromRaw(qint64(i % 97) * 12345))};
     }
     MemoryRowSource source({"Kind", "Dt", "Nts", "Amt"}, rows);
 

@@ -35,6 +35,8 @@
 #include <memory>
 #include <vector>
 
+using namespace reports;
+
 namespace {
 
 using reports::engine::PreparedReport;
@@ -176,7 +178,7 @@ Runs clicks(Dialog& d, int runs) {
 
 // The query's statement through our data layer (opened with every row read, then closed) beside the
 // engine's own client, with the parameters the report's last run gave it.
-void mainStatement(data::Query& q, const QString& what, const QString& file, const QString& server) {
+void mainStatement(db::Query& q, const QString& what, const QString& file, const QString& server) {
     const double ours = medianMs(5, [&] {
         q.open();
         q.close();
@@ -189,7 +191,7 @@ void mainStatement(data::Query& q, const QString& what, const QString& file, con
 }
 
 // Returns the report's page count.
-int yearReport(Dialog& d, int entry, const char* name, data::Query& main, const QString& what, long ownKb,
+int yearReport(Dialog& d, int entry, const char* name, db::Query& main, const QString& what, long ownKb,
                const QString& file, const QString& server) {
     d.choose(entry, YearFirst, YearLast);
     const Runs r = clicks(d, YearRuns);
@@ -324,9 +326,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // What the program would show in a message box goes to the error output.
-    ui::Dialogs::setResponder([](const ui::Dialogs::Message& m) {
+    core::Dialogs::setResponder([](const core::Dialogs::Message& m) {
         std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
-        return (m.buttons & ui::Dialogs::No) ? ui::Dialogs::No : ui::Dialogs::Ok;
+        return (m.buttons & core::Dialogs::No) ? core::Dialogs::No : core::Dialogs::Ok;
     });
     std::unique_ptr<DemoDatabase> demo;
     qint64 order = 0;
@@ -335,7 +337,7 @@ int main(int argc, char** argv) {
         t.start();
         demo = std::make_unique<DemoDatabase>(benchArgs);
         if (demo->refused) return 2;
-        data::Connection& db = demo->db;
+        db::Connection& db = demo->db;
         // An order from the middle of the year, given a full form.
         order = db.scalar(QStringLiteral("SELECT DvcID FROM Dvc WHERE Dt >= :d ORDER BY Dt, DvcID LIMIT 1"),
                           {{QStringLiteral("d"), QDateTime(QDate(YearFirst.year(), 6, 15), QTime(0, 0))}})
@@ -346,14 +348,14 @@ int main(int argc, char** argv) {
                     static_cast<long long>(orders), demo->filled ? "filled" : "reused, made ready",
                     t.elapsed() / 1000.0);
         db.close();
-    } catch (const data::DbError& e) {
+    } catch (const core::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }
     try {
         return measure(demo->target(), demo->server.isEmpty() ? demo->file : QString(), demo->server, order,
                        demo->folder.path());
-    } catch (const data::DbError& e) {
+    } catch (const core::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }

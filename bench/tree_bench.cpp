@@ -19,6 +19,9 @@
 #include <numeric>
 #include <vector>
 
+using namespace books;
+using namespace mainwindow;
+
 namespace {
 
 constexpr int Folders = 500;
@@ -27,8 +30,8 @@ constexpr int BigFolderElements = 5000; // one folder holds a quarter of the boo
 
 // Folders 101..600: fifty under the three root folders, each with nine sub-folders. Elements from 1001
 // on: a quarter in the first sub-folder, the rest spread over all folders.
-void fillMaterials(data::Connection& db) {
-    data::Transaction tx(db, true);
+void fillMaterials(db::Connection& db) {
+    db::Transaction tx(db, true);
     QStringList rows;
     auto flush = [&] {
         if (rows.isEmpty()) return;
@@ -89,14 +92,14 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gmv.db"));
     try {
-        data::Connection db;
+        db::Connection db;
         if (server.isEmpty())
             db.create(file);
         else
             db.openServer(server);
-        data::schema::createDatabase(db);
+        db::schema::createDatabase(db);
         fillMaterials(db);
-    } catch (const data::DbError& e) {
+    } catch (const core::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }

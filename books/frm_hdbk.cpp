@@ -39,13 +39,14 @@ bool isWithin(const QWidget* outer, const QWidget* w) {
 }
 
 // The grid's default width for a column: room for its title, wider for texts.
-int defaultColumnWidth(const QFontMetrics& metrics, const data::Field* field, const QString& title) {
-    const bool text =
-        field && (field->type() == data::FieldType::Text || field->type() == data::FieldType::Memo);
+int defaultColumnWidth(const QFontMetrics& metrics, const db::Field* field, const QString& title) {
+    const bool text = field && (field->type() == db::FieldType::Text || field->type() == db::FieldType::Memo);
     return std::max(metrics.horizontalAdvance(title) + 16, text ? 150 : 80);
 }
 
 } // namespace
+
+namespace books {
 
 TfrmHdBk::TfrmHdBk(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -54,9 +55,9 @@ TfrmHdBk::TfrmHdBk(QWidget* parent)
     setWindowTitle(QStringLiteral("Справочник"));
     resize(kWidth, kHeight);
 
-    DtSourc = new data::DataSource(nullptr, this);
+    DtSourc = new db::DataSource(nullptr, this);
     DtSourc->setObjectName(QStringLiteral("DtSourc"));
-    ds_lcb = new data::DataSource(nullptr, this);
+    ds_lcb = new db::DataSource(nullptr, this);
     ds_lcb->setObjectName(QStringLiteral("ds_lcb"));
 
     auto* layout = new QVBoxLayout(this);
@@ -65,11 +66,12 @@ TfrmHdBk::TfrmHdBk(QWidget* parent)
     buildToolBar();
     layout->addWidget(ToolBar1);
 
-    dbg = new TOrvelDBGrid(this);
+    dbg = new controls::TOrvelDBGrid(this);
     dbg->setObjectName(QStringLiteral("dbg"));
     dbg->setDataSource(DtSourc);
     layout->addWidget(dbg, 1);
-    connect(dbg, &TDBGrid::rowDoubleClicked, this, [this] { core::reportErrors([this] { dbgDblClick(); }); });
+    connect(dbg, &controls::TDBGrid::rowDoubleClicked, this,
+            [this] { core::reportErrors([this] { dbgDblClick(); }); });
     // Ctrl+Del deletes the current row after the same question as the delete button.
     auto* deleteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), dbg);
     deleteKey->setContext(Qt::WidgetWithChildrenShortcut);
@@ -95,7 +97,7 @@ void TfrmHdBk::buildToolBar() {
     ToolBar1->setIconSize(QSize(16, 16));
 
     auto button = [this](const char* name, int image, const QString& caption) {
-        QToolButton* b = addToolButton(ToolBar1, name, image, caption);
+        QToolButton* b = controls::addToolButton(ToolBar1, name, image, caption);
         b->setText(caption);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         return b;
@@ -104,8 +106,8 @@ void TfrmHdBk::buildToolBar() {
     ToolBar1->addSeparator();
     btDel = button("btDel", 4, QStringLiteral("Удалить запись"));
     ToolBar1->addSeparator();
-    onClick(btAdd, [this] { btAddClick(); });
-    onClick(btDel, [this] { btDelClick(); });
+    controls::onClick(btAdd, [this] { btAddClick(); });
+    controls::onClick(btDel, [this] { btDelClick(); });
 
     pnlFind = new QWidget(ToolBar1);
     pnlFind->setObjectName(QStringLiteral("pnlFind"));
@@ -145,8 +147,8 @@ void TfrmHdBk::buildButtonPanel() {
     auto* row = new QHBoxLayout(pnlBtn);
     row->setContentsMargins(8, 6, 8, 6);
     row->addStretch(1);
-    btOk = addDialogButton(pnlBtn, "btOk", QStringLiteral("OK"));
-    btCancel = addDialogButton(pnlBtn, "btCancel", QStringLiteral("Отмена"));
+    btOk = controls::addDialogButton(pnlBtn, "btOk", QStringLiteral("OK"));
+    btCancel = controls::addDialogButton(pnlBtn, "btCancel", QStringLiteral("Отмена"));
     row->addWidget(btOk);
     row->addWidget(btCancel);
     connect(btOk, &QPushButton::clicked, this, [this] { core::reportErrors([this] { btOkClick(); }); });
@@ -154,9 +156,8 @@ void TfrmHdBk::buildButtonPanel() {
             [this] { core::reportErrors([this] { btCancelClick(); }); });
 }
 
-QVariant TfrmHdBk::ShowHdBk(data::Dataset* DataSet, const QStringList& FieldNames,
-                            const QStringList& Captions, const QString& Title, const QString& KeyField,
-                            const QString& SelectField) {
+QVariant TfrmHdBk::ShowHdBk(db::Dataset* DataSet, const QStringList& FieldNames, const QStringList& Captions,
+                            const QString& Title, const QString& KeyField, const QString& SelectField) {
     // The window holds the dataset only while it is shown, however the showing ends.
     const auto unbind = qScopeGuard([this] {
         ds_lcb->setDataSet(nullptr);
@@ -200,10 +201,10 @@ QVariant TfrmHdBk::ShowHdBk(data::Dataset* DataSet, const QStringList& FieldName
 }
 
 void TfrmHdBk::setColumns(const QStringList& fieldNames, const QStringList& captions) {
-    data::Dataset* ds = DtSourc->dataSet();
-    std::vector<data::GridColumn> columns;
+    db::Dataset* ds = DtSourc->dataSet();
+    std::vector<db::GridColumn> columns;
     for (int i = 0; i < fieldNames.size(); ++i) {
-        const data::Field* field = ds ? ds->findField(fieldNames[i]) : nullptr;
+        const db::Field* field = ds ? ds->findField(fieldNames[i]) : nullptr;
         const QString title = captions.value(i);
         columns.push_back({fieldNames[i], title, defaultColumnWidth(fontMetrics(), field, title)});
     }
@@ -211,8 +212,8 @@ void TfrmHdBk::setColumns(const QStringList& fieldNames, const QStringList& capt
     dbg->setFillColumn(columns.empty() ? -1 : 0);
 }
 
-data::Field* TfrmHdBk::findField() const {
-    data::Dataset* ds = DtSourc->dataSet();
+db::Field* TfrmHdBk::findField() const {
+    db::Dataset* ds = DtSourc->dataSet();
     if (!ds || m_findColumn < 0 || m_findColumn >= m_fieldNames.size()) return nullptr;
     return ds->findField(m_fieldNames[m_findColumn]);
 }
@@ -226,19 +227,19 @@ void TfrmHdBk::pmFindClick(QAction* item) {
     m_findColumn = column;
     lcbHdBkFind->setFocus();
 
-    data::Field* field = findField();
+    db::Field* field = findField();
     if (!field) {
         lcbHdBkFind->setFields(QString(), QString());
         return;
     }
     switch (field->kind()) {
-    case data::FieldKind::Data:
-    case data::FieldKind::Calculated:
+    case db::FieldKind::Data:
+    case db::FieldKind::Calculated:
         // The list is the shown table itself: an entry is a row of the grid.
         lcbHdBkFind->setFields(field->name(), selectionMode() ? m_selectField : m_keyField);
         ds_lcb->setDataSet(DtSourc->dataSet());
         break;
-    case data::FieldKind::Lookup:
+    case db::FieldKind::Lookup:
         // The list is the looked-up table; the chosen key is found in the grid when the list closes.
         lcbHdBkFind->setFields(field->lookupResultField, field->lookupKeyField);
         ds_lcb->setDataSet(field->lookupDataset);
@@ -247,7 +248,7 @@ void TfrmHdBk::pmFindClick(QAction* item) {
 }
 
 void TfrmHdBk::lcbHdBkFindChoose() {
-    data::Dataset* ds = DtSourc->dataSet();
+    db::Dataset* ds = DtSourc->dataSet();
     if (!ds || ds_lcb->dataSet() != ds) return;
     if (!ds->gotoBookmark(lcbHdBkFind->chosenBookmark()) && !lcbHdBkFind->keyValue().isNull())
         ds->locate(lcbHdBkFind->keyField(), lcbHdBkFind->keyValue());
@@ -255,9 +256,9 @@ void TfrmHdBk::lcbHdBkFindChoose() {
 
 void TfrmHdBk::lcbFindCloseUp() {
     const auto focusGrid = qScopeGuard([this] { dbg->setFocus(); });
-    data::Field* field = findField();
+    db::Field* field = findField();
     const QVariant key = lcbHdBkFind->keyValue();
-    if (field && field->kind() == data::FieldKind::Lookup && !key.isNull())
+    if (field && field->kind() == db::FieldKind::Lookup && !key.isNull())
         DtSourc->dataSet()->locate(field->keyFields, key);
 }
 
@@ -266,7 +267,7 @@ void TfrmHdBk::lbFindClick() {
 }
 
 void TfrmHdBk::btAddClick() {
-    data::Dataset* ds = DtSourc->dataSet();
+    db::Dataset* ds = DtSourc->dataSet();
     if (!ds) return;
     dbg->setEditorMode(false);
     data::ReferenceBook(*ds, m_keyField).addRow();
@@ -274,10 +275,10 @@ void TfrmHdBk::btAddClick() {
 }
 
 void TfrmHdBk::btDelClick() {
-    if (ui::Dialogs::show(ui::Dialogs::Kind::Warning, QString(), QStringLiteral("Удалить запись ?"),
-                          ui::Dialogs::Yes | ui::Dialogs::No) != ui::Dialogs::Yes)
+    if (core::Dialogs::show(core::Dialogs::Kind::Warning, QString(), QStringLiteral("Удалить запись ?"),
+                            core::Dialogs::Yes | core::Dialogs::No) != core::Dialogs::Yes)
         return;
-    data::Dataset* ds = DtSourc->dataSet();
+    db::Dataset* ds = DtSourc->dataSet();
     if (!ds || ds->isEmpty()) return;
     dbg->setEditorMode(false);
     try {
@@ -288,10 +289,10 @@ void TfrmHdBk::btDelClick() {
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const core::DbError*>(&e);
         const QString message = db ? db->message() : QString::fromUtf8(e.what());
-        ui::Dialogs::show(ui::Dialogs::Kind::Error, QString(),
-                          QStringLiteral("Невозможно удалить запись.") + QStringLiteral("\n\r") +
-                              QStringLiteral("Драйвер БД сообщает:") + QStringLiteral(" ") + message,
-                          ui::Dialogs::Ok);
+        core::Dialogs::show(core::Dialogs::Kind::Error, QString(),
+                            QStringLiteral("Невозможно удалить запись.") + QStringLiteral("\n\r") +
+                                QStringLiteral("Драйвер БД сообщает:") + QStringLiteral(" ") + message,
+                            core::Dialogs::Ok);
     }
 }
 
@@ -310,12 +311,12 @@ void TfrmHdBk::dbgDblClick() {
 }
 
 void TfrmHdBk::dbgExit() {
-    data::Dataset* ds = DtSourc->dataSet();
+    db::Dataset* ds = DtSourc->dataSet();
     if (ds) data::ReferenceBook(*ds, m_keyField).dropUntypedRow();
 }
 
 void TfrmHdBk::FormClose() {
-    data::Dataset* ds = DtSourc->dataSet();
+    db::Dataset* ds = DtSourc->dataSet();
     if (!ds) return;
     // Text still in a cell editor belongs to the row; closing the window leaves the grid.
     dbg->setEditorMode(false);
@@ -334,3 +335,5 @@ bool TfrmHdBk::eventFilter(QObject* watched, QEvent* event) {
         core::reportErrors([this] { lbFindClick(); });
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace books

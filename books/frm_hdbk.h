@@ -11,14 +11,19 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class QToolButton;
+namespace controls {
 class TOrvelDBGrid;
-class TQuickSearchCombo;
+} // namespace controls
 
-namespace data {
+namespace db {
 class Dataset;
 class DataSource;
 class Field;
-} // namespace data
+} // namespace db
+
+namespace books {
+
+class TQuickSearchCombo;
 
 // The flat reference-book window: one table of a reference book as an editable grid, with adding and
 // deleting rows and a quick search on any shown column. The caller passes the dataset, the columns and
@@ -34,7 +39,7 @@ public:
     // position). An empty selectField is browsing mode, which returns 0; otherwise the value of
     // selectField in the current row when the user confirmed (OK or a double click) and it is not
     // null, else 0. Edits are saved as they are posted, whatever the result.
-    QVariant ShowHdBk(data::Dataset* DataSet, const QStringList& FieldNames, const QStringList& Captions,
+    QVariant ShowHdBk(db::Dataset* DataSet, const QStringList& FieldNames, const QStringList& Captions,
                       const QString& Title, const QString& KeyField, const QString& SelectField = QString());
 
     QToolBar* ToolBar1;
@@ -44,13 +49,13 @@ public:
     QLabel* lbFind;
     QLabel* lbFind1;
     TQuickSearchCombo* lcbHdBkFind;
-    TOrvelDBGrid* dbg;
+    controls::TOrvelDBGrid* dbg;
     QWidget* pnlBtn;
     QPushButton* btOk;
     QPushButton* btCancel;
     QMenu* pmFind;
-    data::DataSource* DtSourc;
-    data::DataSource* ds_lcb;
+    db::DataSource* DtSourc;
+    db::DataSource* ds_lcb;
 
     void btAddClick();
     void btDelClick();
@@ -79,7 +84,7 @@ private:
     void buildToolBar();
     void buildButtonPanel();
     // The shown dataset's field searched by the quick search, or nullptr.
-    data::Field* findField() const;
+    db::Field* findField() const;
     // A chosen entry of a searched data or calculated field moves the grid to its row.
     void lcbHdBkFindChoose();
     // A new row nobody has typed into is dropped when the grid is left.
@@ -92,3 +97,5 @@ private:
     bool m_accepted = false;
     int m_findColumn = -1;
 };
+
+} // namespace books

@@ -37,15 +37,17 @@ constexpr int ButtonPanelHeight = 42;
 
 } // namespace
 
+namespace books {
+
 TfrmTreeHB::TfrmTreeHB(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmTreeHB"));
     setWindowTitle(QStringLiteral("Справочник"));
     resize(1100, 487);
-    dsrc = new data::DataSource(nullptr, this);
+    dsrc = new db::DataSource(nullptr, this);
     dsrc->setObjectName(QStringLiteral("dsrc"));
-    ds_lcb = new data::DataSource(nullptr, this);
+    ds_lcb = new db::DataSource(nullptr, this);
     ds_lcb->setObjectName(QStringLiteral("ds_lcb"));
     buildForm();
 }
@@ -74,15 +76,18 @@ void TfrmTreeHB::buildForm() {
 void TfrmTreeHB::buildToolBars() {
     tb = new QToolBar(this);
     tb->setObjectName(QStringLiteral("tb"));
-    btAdd = addToolButton(tb, "btAdd", ImgLstIcon(2), QStringLiteral("Добавить элемент в текущую папку"));
-    btDel =
-        addToolButton(tb, "btDel", ImgLstIcon(4), QStringLiteral("Удалить текущий элемент справочника..."));
+    btAdd = controls::addToolButton(tb, "btAdd", core::ImgLstIcon(2),
+                                    QStringLiteral("Добавить элемент в текущую папку"));
+    btDel = controls::addToolButton(tb, "btDel", core::ImgLstIcon(4),
+                                    QStringLiteral("Удалить текущий элемент справочника..."));
     tb->addSeparator();
-    btShowTV = addToolButton(tb, "btShowTV", TreeImgIcon(5), QStringLiteral("Показать/скрыть дерево папок"));
+    btShowTV = controls::addToolButton(tb, "btShowTV", core::TreeImgIcon(5),
+                                       QStringLiteral("Показать/скрыть дерево папок"));
     btShowTV->setCheckable(true);
     btShowTV->setChecked(true);
     tb->addSeparator();
-    btUp = addToolButton(tb, "btUp", style()->standardIcon(QStyle::SP_FileDialogToParent), QString());
+    btUp =
+        controls::addToolButton(tb, "btUp", style()->standardIcon(QStyle::SP_FileDialogToParent), QString());
     tb->addSeparator();
 
     pnlFind = new QWidget(tb);
@@ -108,8 +113,9 @@ void TfrmTreeHB::buildToolBars() {
     find->addWidget(lcbFind);
     tb->addWidget(pnlFind);
 
-    btShowFoto = addToolButton(tb, "btShowFoto", style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                               QStringLiteral("Показать/скрыть фото"));
+    btShowFoto =
+        controls::addToolButton(tb, "btShowFoto", style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                QStringLiteral("Показать/скрыть фото"));
     btShowFoto->setCheckable(true);
     btShowFoto->setChecked(true);
 
@@ -125,25 +131,25 @@ void TfrmTreeHB::buildToolBars() {
     lbDbgColCapt->setGeometry(4, 0, 53, 22);
     tbColsSel->addWidget(pnlDbgCols);
 
-    connect(btAdd, &QToolButton::clicked, this, guarded([this] { btAddClick(); }));
-    connect(btDel, &QToolButton::clicked, this, guarded([this] { btDelClick(); }));
-    connect(btShowTV, &QToolButton::clicked, this, guarded([this] { btShowTVClick(); }));
-    connect(btUp, &QToolButton::clicked, this, guarded([this] { btUpClick(); }));
-    connect(btShowFoto, &QToolButton::clicked, this, guarded([this] { btShowFotoClick(); }));
+    connect(btAdd, &QToolButton::clicked, this, controls::guarded([this] { btAddClick(); }));
+    connect(btDel, &QToolButton::clicked, this, controls::guarded([this] { btDelClick(); }));
+    connect(btShowTV, &QToolButton::clicked, this, controls::guarded([this] { btShowTVClick(); }));
+    connect(btUp, &QToolButton::clicked, this, controls::guarded([this] { btUpClick(); }));
+    connect(btShowFoto, &QToolButton::clicked, this, controls::guarded([this] { btShowFotoClick(); }));
     connect(lcbFind, &TTreeFindCombo::keyChosen, this, [this](const QVariant& key) {
         core::reportErrors([&] {
             if (!m_showing) return;
-            data::Field* f =
+            db::Field* f =
                 m_searchTag > 0 ? m_ds->findField(m_book.fieldNames.value(m_searchTag - 1)) : nullptr;
             if (!f) return;
             // A lookup column lists the other table: the grid goes to its first row with the chosen key.
-            if (f->kind() == data::FieldKind::Lookup)
+            if (f->kind() == db::FieldKind::Lookup)
                 m_ds->locate(f->keyFields, key);
             else
                 m_ds->locate(m_book.keyField, key);
         });
     });
-    connect(lcbFind, &TTreeFindCombo::closeUp, this, guarded([this] { lcbFindClosePopup(); }));
+    connect(lcbFind, &TTreeFindCombo::closeUp, this, controls::guarded([this] { lcbFindClosePopup(); }));
 }
 
 void TfrmTreeHB::buildPanels() {
@@ -177,8 +183,9 @@ void TfrmTreeHB::buildPanels() {
 
     dbg = new TTreeHBGrid(spltrFoto);
     dbg->setObjectName(QStringLiteral("dbg"));
-    dbg->setRxOptions(TOrvelRxDBGrid::AllowFindDialog | TOrvelRxDBGrid::AllowColumnsDialog |
-                      TOrvelRxDBGrid::AllowQuickFilter);
+    dbg->setRxOptions(controls::TOrvelRxDBGrid::AllowFindDialog |
+                      controls::TOrvelRxDBGrid::AllowColumnsDialog |
+                      controls::TOrvelRxDBGrid::AllowQuickFilter);
     dbg->setShowMemoCaption(true);
     dbg->setFocusColor(Qt::red);
     dbg->setDataSource(dsrc);
@@ -193,7 +200,7 @@ void TfrmTreeHB::buildPanels() {
         mime->setData(dragFormat(), QByteArray::number(m_ds->field(m_book.keyField).asInteger()));
         return mime;
     };
-    connect(dbg, &TDBGrid::rowDoubleClicked, this, guarded([this] { dbgDblClick(); }));
+    connect(dbg, &controls::TDBGrid::rowDoubleClicked, this, controls::guarded([this] { dbgDblClick(); }));
     connect(dbg->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { core::reportErrors([&] { dbgTitleClick(column); }); });
 
@@ -204,7 +211,7 @@ void TfrmTreeHB::buildPanels() {
     pnlFoto->setMinimumWidth(FotoWidth);
     auto* foto = new QVBoxLayout(pnlFoto);
     foto->setContentsMargins(1, 1, 1, 1);
-    framImg = new TframDBImg(pnlFoto);
+    framImg = new pictures::TframDBImg(pnlFoto);
     framImg->setObjectName(QStringLiteral("framImg"));
     foto->addWidget(framImg);
 
@@ -227,12 +234,12 @@ void TfrmTreeHB::buildPanels() {
     auto* buttons = new QHBoxLayout(pnlBtn);
     buttons->setContentsMargins(6, 6, 6, 6);
     buttons->addStretch(1);
-    btOk = addDialogButton(pnlBtn, "btOk", QStringLiteral("OK"));
-    btCancel = addDialogButton(pnlBtn, "btCancel", QStringLiteral("Отмена"));
+    btOk = controls::addDialogButton(pnlBtn, "btOk", QStringLiteral("OK"));
+    btCancel = controls::addDialogButton(pnlBtn, "btCancel", QStringLiteral("Отмена"));
     buttons->addWidget(btOk);
     buttons->addWidget(btCancel);
-    connect(btOk, &QPushButton::clicked, this, guarded([this] { btOkClick(); }));
-    connect(btCancel, &QPushButton::clicked, this, guarded([this] { btCancelClick(); }));
+    connect(btOk, &QPushButton::clicked, this, controls::guarded([this] { btOkClick(); }));
+    connect(btCancel, &QPushButton::clicked, this, controls::guarded([this] { btCancelClick(); }));
 }
 
 void TfrmTreeHB::buildMenus() {
@@ -245,10 +252,10 @@ void TfrmTreeHB::buildMenus() {
     pmtv->addSeparator();
     miDelNode = pmtv->addAction(QStringLiteral("Удалить..."));
     miDelNode->setObjectName(QStringLiteral("miDelNode"));
-    connect(pmtv, &QMenu::aboutToShow, this, guarded([this] { pmtvPopup(); }));
-    connect(miNewNode, &QAction::triggered, this, guarded([this] { miNewNodeClick(); }));
-    connect(miRenNode, &QAction::triggered, this, guarded([this] { miRenNodeClick(); }));
-    connect(miDelNode, &QAction::triggered, this, guarded([this] { miDelNodeClick(); }));
+    connect(pmtv, &QMenu::aboutToShow, this, controls::guarded([this] { pmtvPopup(); }));
+    connect(miNewNode, &QAction::triggered, this, controls::guarded([this] { miNewNodeClick(); }));
+    connect(miRenNode, &QAction::triggered, this, controls::guarded([this] { miRenNodeClick(); }));
+    connect(miDelNode, &QAction::triggered, this, controls::guarded([this] { miDelNodeClick(); }));
     connect(tv, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { pmtv->popup(tv->viewport()->mapToGlobal(pos)); });
 
@@ -278,7 +285,7 @@ void TfrmTreeHB::FormWindowStateChange() {
 
 // ---------------------------------------------------------------- one showing
 
-int TfrmTreeHB::ShowTreeHB(data::Dataset& DataSet, const books::TreeBook& Book, int Preselect) {
+int TfrmTreeHB::ShowTreeHB(db::Dataset& DataSet, const books::TreeBook& Book, int Preselect) {
     if (!Book.title.isEmpty()) setWindowTitle(Book.title);
     m_selecting = Preselect >= 0;
     m_result = m_selecting ? 0 : -1;
@@ -289,7 +296,7 @@ int TfrmTreeHB::ShowTreeHB(data::Dataset& DataSet, const books::TreeBook& Book, 
     return m_result;
 }
 
-void TfrmTreeHB::openBook(data::Dataset& dataSet, int preselect) {
+void TfrmTreeHB::openBook(db::Dataset& dataSet, int preselect) {
     lbFind->hide();
     lbFind1->hide();
     lcbFind->hide();
@@ -361,11 +368,11 @@ void TfrmTreeHB::applyShowStates() {
 
 void TfrmTreeHB::closeBook() {
     if (!m_ds) return;
-    data::Dataset& ds = *m_ds;
+    db::Dataset& ds = *m_ds;
     pictureDetach();
     // Pending edits are saved; one that cannot be saved is dropped, before the rules end.
     core::reportErrors([this] { m_tree->saveOrDropRow(); });
-    const data::Bookmark chosen = ds.bookmark();
+    const db::Bookmark chosen = ds.bookmark();
     lcbFind->setListSource(nullptr);
     ds_lcb->setDataSet(nullptr);
     dsrc->setDataSet(nullptr);
@@ -375,7 +382,7 @@ void TfrmTreeHB::closeBook() {
         tv->clear();
         m_nodes.clear();
     }
-    data::ControlsDisabled quiet(ds);
+    db::ControlsDisabled quiet(ds);
     m_rules.reset(); // the dataset's own listeners run again
     m_tree.reset();
     m_ds = nullptr;
@@ -420,3 +427,5 @@ void TfrmTreeHB::pictureSetPaused(bool on) {
 void TfrmTreeHB::pictureRowDeleted(int key) {
     framImg->RowDeleted(key);
 }
+
+} // namespace books

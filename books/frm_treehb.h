@@ -20,11 +20,8 @@ class QToolBar;
 class QToolButton;
 class QTreeWidgetItem;
 class QWidget;
-class TTreeFindCombo;
-class TTreeFolderView;
-class TTreeHBGrid;
 
-namespace data {
+namespace db {
 class Connection;
 }
 
@@ -41,7 +38,15 @@ class TreeGridRules;
 // on the right. It creates, renames, moves and deletes folders, adds and deletes elements, keeps the
 // folder rules while rows are edited in the grid, and in selection mode gives back the chosen element.
 // One instance (frmTreeHB) is configured anew by every ShowTreeHB.
+namespace pictures {
 class TframDBImg;
+} // namespace pictures
+
+namespace books {
+
+class TTreeFindCombo;
+class TTreeFolderView;
+class TTreeHBGrid;
 
 class TfrmTreeHB : public QDialog {
     Q_OBJECT
@@ -53,7 +58,7 @@ public:
     // modally and returns -1 in browse mode (Preselect below 0); in selection mode the key of the element
     // chosen with OK or a double-click (the dataset stays on it), else 0. The dataset's handlers, filter
     // text and filter state are as before when it returns.
-    int ShowTreeHB(data::Dataset& DataSet, const books::TreeBook& Book, int Preselect);
+    int ShowTreeHB(db::Dataset& DataSet, const books::TreeBook& Book, int Preselect);
 
     // The key a tree node stands for (0: "Все", the top level).
     static int nodeKey(const QTreeWidgetItem* node);
@@ -81,7 +86,7 @@ public:
     TTreeFolderView* tv;
     TTreeHBGrid* dbg;
     QFrame* pnlFoto;
-    TframDBImg* framImg;
+    pictures::TframDBImg* framImg;
     QWidget* pnlBtn;
     QPushButton* btOk;
     QPushButton* btCancel;
@@ -90,8 +95,8 @@ public:
     QAction* miRenNode;
     QAction* miDelNode;
     QMenu* pmFind;
-    data::DataSource* dsrc;
-    data::DataSource* ds_lcb;
+    db::DataSource* dsrc;
+    db::DataSource* ds_lcb;
 
     // --- handlers
     void btAddClick();
@@ -134,7 +139,7 @@ private:
     void buildMenus();
 
     // One showing.
-    void openBook(data::Dataset& dataSet, int preselect);
+    void openBook(db::Dataset& dataSet, int preselect);
     void closeBook();
     void installRules();
     void buildColumns(const QStringList& fieldNames, const QStringList& captions);
@@ -153,7 +158,7 @@ private:
     void setNodeImages(QTreeWidgetItem* node, bool special);
 
     // Grid helpers.
-    data::Field* fieldOfColumn(int column) const;
+    db::Field* fieldOfColumn(int column) const;
     QString gridFieldName() const;
     bool isFolderRow() const;
     void runAfterScroll();
@@ -167,7 +172,7 @@ private:
     void pictureRowDeleted(int key);
 
     // State of one showing.
-    data::Dataset* m_ds = nullptr;
+    db::Dataset* m_ds = nullptr;
     books::TreeBook m_book;
     bool m_selecting = false;
     bool m_editable = false;
@@ -185,3 +190,5 @@ private:
     int m_searchTag = 0;
     QList<QCheckBox*> m_colBoxes;
 };
+
+} // namespace books

@@ -27,12 +27,14 @@ constexpr int TextColumnWidth = 150;
 
 } // namespace
 
-data::Field* TfrmTreeHB::fieldOfColumn(int column) const {
+namespace books {
+
+db::Field* TfrmTreeHB::fieldOfColumn(int column) const {
     return dbg->datasetModel() ? dbg->datasetModel()->fieldAt(column) : nullptr;
 }
 
 QString TfrmTreeHB::gridFieldName() const {
-    const data::Field* f = fieldOfColumn(dbg->selectedColumn());
+    const db::Field* f = fieldOfColumn(dbg->selectedColumn());
     return f ? f->name() : QString();
 }
 
@@ -43,12 +45,12 @@ void TfrmTreeHB::runAfterScroll() {
 // ---------------------------------------------------------------- columns
 
 void TfrmTreeHB::buildColumns(const QStringList& fieldNames, const QStringList& captions) {
-    std::vector<data::GridColumn> columns;
+    std::vector<db::GridColumn> columns;
     // The marker column: folder or element.
     columns.push_back({QString(), QStringLiteral("*"), MarkerWidth, true, true});
     for (int i = 0; i < fieldNames.size(); ++i) {
-        const data::Field* f = m_ds->findField(fieldNames[i]);
-        const bool text = f && (f->type() == data::FieldType::Text || f->type() == data::FieldType::Memo);
+        const db::Field* f = m_ds->findField(fieldNames[i]);
+        const bool text = f && (f->type() == db::FieldType::Text || f->type() == db::FieldType::Memo);
         columns.push_back({fieldNames[i], captions[i], text ? TextColumnWidth : ColumnWidth, false, true});
         QAction* entry = pmFind->addAction(captions[i]);
         const int tag = i + 1;
@@ -96,7 +98,7 @@ void TfrmTreeHB::cbColClick(QCheckBox* box) {
             if (!dbg->isColumnHidden(c)) ++visible;
         // The marker column and one more stay.
         if (visible < 3) {
-            ui::Dialogs::information(QStringLiteral("Должна быть видима минимум одна колонка."));
+            core::Dialogs::information(QStringLiteral("Должна быть видима минимум одна колонка."));
             box->setChecked(true);
             return;
         }
@@ -108,7 +110,7 @@ void TfrmTreeHB::cbColClick(QCheckBox* box) {
 
 void TfrmTreeHB::dbgTitleClick(int column) {
     if (!m_showing) return;
-    data::Field* f = fieldOfColumn(column);
+    db::Field* f = fieldOfColumn(column);
     if (!f || !f->isData()) {
         dbgGetBtnParams(); // the title keeps the marker it had
         return;
@@ -124,7 +126,7 @@ void TfrmTreeHB::colourSortedColumn() {
     for (int column = 0; column < columns; ++column)
         dbg->setColumnColor(column, QColor());
     for (int column = 1; column < columns; ++column) {
-        const data::Field* f = fieldOfColumn(column);
+        const db::Field* f = fieldOfColumn(column);
         if (!f) break;
         if (f->name().compare(sorted, Qt::CaseInsensitive) == 0)
             dbg->setColumnColor(column, dbg->palette().color(QPalette::Button));
@@ -154,12 +156,13 @@ void TfrmTreeHB::dbgDrawColumnCell(QPainter* painter, const QRect& rect, int col
                 m_book.hasClass() && m_ds->valueAt(index.row(), m_ds->field(m_book.classField)).toInt() < 0;
             image = special ? 18 : 4;
         }
-        TreeImgIcon(image).paint(painter, QRect(rect.left() + rect.width() / 2 - 9, rect.top() + 1, 16, 16));
+        core::TreeImgIcon(image).paint(painter,
+                                       QRect(rect.left() + rect.width() / 2 - 9, rect.top() + 1, 16, 16));
         return;
     }
     // A folder has no yes/no values: its cell stays empty.
-    const data::Field* f = fieldOfColumn(column);
-    if (f && f->type() == data::FieldType::Boolean && folder.toInt() > 0)
+    const db::Field* f = fieldOfColumn(column);
+    if (f && f->type() == db::FieldType::Boolean && folder.toInt() > 0)
         painter->fillRect(rect, dbg->palette().brush(QPalette::Base));
 }
 
@@ -180,13 +183,13 @@ void TfrmTreeHB::pmFindItemClick(int tag) {
     lcbFind->setKeyValue(0);
     m_searchTag = tag;
     lcbFind->setFocus();
-    const data::Field* f = m_ds->findField(m_book.fieldNames[tag - 1]);
+    const db::Field* f = m_ds->findField(m_book.fieldNames[tag - 1]);
     if (!f) {
         lcbFind->setListField(QString());
         lcbFind->setKeyField(QString());
         return;
     }
-    if (f->kind() == data::FieldKind::Lookup) {
+    if (f->kind() == db::FieldKind::Lookup) {
         // The list of the other table; choosing goes to the first row that refers to the chosen key.
         lcbFind->setListField(f->lookupResultField);
         lcbFind->setKeyField(f->lookupKeyField);
@@ -220,9 +223,9 @@ void TfrmTreeHB::btDelClick() {
     dbg->setEditorMode(false);
     try {
         m_tree->deleteCurrentRow();
-    } catch (const data::AbortError&) {
-    } catch (const data::DbError& e) {
-        ui::Dialogs::information(
+    } catch (const core::AbortError&) {
+    } catch (const core::DbError& e) {
+        core::Dialogs::information(
             QStringLiteral("Не удалось удалить запись! Драйвер базы данных сообщает: \n\r%1")
                 .arg(e.message()));
     }
@@ -253,3 +256,5 @@ void TfrmTreeHB::btOkClick() {
 void TfrmTreeHB::btCancelClick() {
     reject();
 }
+
+} // namespace books

@@ -31,13 +31,15 @@ constexpr int KeyRole = Qt::UserRole;
 QIcon nodeIcon(int closed, int open) {
     QIcon icon;
     for (const QSize size : {QSize(16, 16), QSize(32, 32)}) {
-        icon.addPixmap(TreeImgIcon(closed).pixmap(size), QIcon::Normal);
-        icon.addPixmap(TreeImgIcon(open).pixmap(size), QIcon::Selected);
+        icon.addPixmap(core::TreeImgIcon(closed).pixmap(size), QIcon::Normal);
+        icon.addPixmap(core::TreeImgIcon(open).pixmap(size), QIcon::Selected);
     }
     return icon;
 }
 
 } // namespace
+
+namespace books {
 
 int TfrmTreeHB::nodeKey(const QTreeWidgetItem* node) {
     return node ? node->data(0, KeyRole).toInt() : 0;
@@ -132,7 +134,7 @@ void TfrmTreeHB::filterToFolder(int key) {
     if (text == m_ds->filterText() && m_ds->filtered()) return;
     WaitCursor wait;
     {
-        data::ControlsDisabled quiet(*m_ds);
+        db::ControlsDisabled quiet(*m_ds);
         m_ds->setFilterText(text);
         m_ds->setFiltered(true);
     }
@@ -245,11 +247,11 @@ void TfrmTreeHB::miDelNodeClick() {
     const int key = nodeKey(node);
     const QString name = node->text(0);
     if (m_tree->statements().childCount(key) > 0) {
-        ui::Dialogs::information(
+        core::Dialogs::information(
             QStringLiteral("Невозможно удалить <%1>. Имеются вложенные элементы.").arg(name));
         return;
     }
-    if (!ui::Dialogs::confirm(QStringLiteral("Удалить <%1>.").arg(name))) return;
+    if (!core::Dialogs::confirm(QStringLiteral("Удалить <%1>.").arg(name))) return;
     selectNode(node->parent());
     {
         books::TreeGridRules::OwnChange own(*m_rules);
@@ -283,10 +285,10 @@ void TfrmTreeHB::tvDragDrop(QTreeWidgetItem* target, const QMimeData* mime) {
     case data::MoveOutcome::Nothing:
         return;
     case data::MoveOutcome::OntoItself:
-        ui::Dialogs::information(QStringLiteral("Нельзя переместить папку саму в себя."));
+        core::Dialogs::information(QStringLiteral("Нельзя переместить папку саму в себя."));
         return;
     case data::MoveOutcome::IntoOwnSubFolder:
-        ui::Dialogs::information(
+        core::Dialogs::information(
             QStringLiteral("Нельзя переместить папку <%1> в папку <%2>, вложенную в неё.")
                 .arg(m_ds->field(m_book.nameField).asString(), target->text(0)));
         return;
@@ -300,3 +302,5 @@ void TfrmTreeHB::tvDragDrop(QTreeWidgetItem* target, const QMimeData* mime) {
         return;
     }
 }
+
+} // namespace books

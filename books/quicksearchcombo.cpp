@@ -10,6 +10,8 @@ namespace {
 constexpr int BookmarkRole = Qt::UserRole + 1;
 } // namespace
 
+namespace books {
+
 TQuickSearchCombo::TQuickSearchCombo(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
@@ -19,7 +21,7 @@ TQuickSearchCombo::TQuickSearchCombo(QWidget* parent) : QComboBox(parent) {
         QStringLiteral("QAbstractItemView::item { border-bottom: 1px solid palette(mid); }"));
 }
 
-void TQuickSearchCombo::setListSource(data::DataSource* source) {
+void TQuickSearchCombo::setListSource(db::DataSource* source) {
     m_source = source;
     m_sourceChanged =
         source ? source->datasetChanged.subscribe([this] { core::reportErrors([this] { reload(); }); })
@@ -41,11 +43,11 @@ void TQuickSearchCombo::setKeyValue(const QVariant& key) {
     int found = -1;
     if (!key.isNull())
         for (int i = 0; i < count() && found < 0; ++i)
-            if (data::compareValues(itemData(i), key) == 0) found = i;
+            if (db::compareValues(itemData(i), key) == 0) found = i;
     setCurrentIndex(found);
 }
 
-data::Bookmark TQuickSearchCombo::chosenBookmark() const {
+db::Bookmark TQuickSearchCombo::chosenBookmark() const {
     return currentIndex() < 0 ? 0 : itemData(currentIndex(), BookmarkRole).toULongLong();
 }
 
@@ -53,10 +55,10 @@ void TQuickSearchCombo::reload() {
     const QVariant chosen = keyValue();
     const QSignalBlocker quiet(this);
     clear();
-    data::Dataset* ds = m_source ? m_source->dataSet() : nullptr;
+    db::Dataset* ds = m_source ? m_source->dataSet() : nullptr;
     if (!ds || !ds->isActive() || m_listField.isEmpty() || m_keyField.isEmpty()) return;
-    const data::Field* shown = ds->findField(m_listField);
-    const data::Field* key = ds->findField(m_keyField);
+    const db::Field* shown = ds->findField(m_listField);
+    const db::Field* key = ds->findField(m_keyField);
     if (!shown || !key) return;
     for (int row = 0; row < ds->recordCount(); ++row) {
         addItem(ds->displayTextAt(row, *shown), ds->valueAt(row, *key));
@@ -85,3 +87,5 @@ void TQuickSearchCombo::focusInEvent(QFocusEvent* event) {
     if (event->reason() != Qt::PopupFocusReason) core::reportErrors([this] { reload(); });
     QComboBox::focusInEvent(event);
 }
+
+} // namespace books

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace books {
+
 // A drop-down list of one field of a dataset (its list source), each entry carrying the value of the
 // row's key field: the quick search of the flat reference-book window. The entries are read again
 // whenever the list source changes or the list is opened, so rows added meanwhile are offered too.
@@ -17,8 +19,8 @@ class TQuickSearchCombo : public QComboBox {
 public:
     explicit TQuickSearchCombo(QWidget* parent = nullptr);
 
-    void setListSource(data::DataSource* source);
-    data::DataSource* listSource() const { return m_source; }
+    void setListSource(db::DataSource* source);
+    db::DataSource* listSource() const { return m_source; }
     // The field shown in the list and the field whose value identifies an entry; either empty leaves
     // the list empty.
     void setFields(const QString& listField, const QString& keyField);
@@ -30,7 +32,7 @@ public:
     // Chooses the first entry with this key; a key no entry has leaves none chosen.
     void setKeyValue(const QVariant& key);
     // The list source's row of the chosen entry as it was when the list was read (0: none).
-    data::Bookmark chosenBookmark() const;
+    db::Bookmark chosenBookmark() const;
 
     // Reads the entries from the list source again, keeping the chosen key.
     void reload();
@@ -46,8 +48,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    QPointer<data::DataSource> m_source;
+    QPointer<db::DataSource> m_source;
     core::Subscription m_sourceChanged;
     QString m_listField;
     QString m_keyField;
 };
+
+} // namespace books

@@ -5,13 +5,15 @@
 #include <QAbstractListModel>
 #include <QListView>
 
+namespace books {
+
 // The rows of a dataset as a list: the shown text of one field, and the value of a key field. Read
 // again only when asked (the list is open only while nothing else changes the dataset).
 class DatasetListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void load(data::Dataset* ds, const QString& listField, const QString& keyField) {
+    void load(db::Dataset* ds, const QString& listField, const QString& keyField) {
         beginResetModel();
         m_ds = ds;
         m_list = ds ? ds->findField(listField) : nullptr;
@@ -36,9 +38,9 @@ public:
     }
 
 private:
-    data::Dataset* m_ds = nullptr;
-    data::Field* m_list = nullptr;
-    data::Field* m_key = nullptr;
+    db::Dataset* m_ds = nullptr;
+    db::Field* m_list = nullptr;
+    db::Field* m_key = nullptr;
     int m_rows = 0;
 };
 
@@ -55,7 +57,7 @@ TTreeFindCombo::TTreeFindCombo(QWidget* parent) : QComboBox(parent), m_model(new
     });
 }
 
-void TTreeFindCombo::setListSource(data::DataSource* source) {
+void TTreeFindCombo::setListSource(db::DataSource* source) {
     m_source = source;
     reload();
 }
@@ -86,3 +88,5 @@ void TTreeFindCombo::hidePopup() {
     m_popupOpen = false;
     emit closeUp();
 }
+
+} // namespace books

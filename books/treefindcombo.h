@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QVariant>
 
-namespace data {
+namespace db {
 class DataSource;
 }
+
+namespace books {
 
 class DatasetListModel;
 
@@ -19,8 +21,8 @@ public:
     explicit TTreeFindCombo(QWidget* parent = nullptr);
 
     // The list's dataset (nullptr: an empty list), the field it shows and the field its keys come from.
-    void setListSource(data::DataSource* source);
-    data::DataSource* listSource() const { return m_source; }
+    void setListSource(db::DataSource* source);
+    db::DataSource* listSource() const { return m_source; }
     void setListField(const QString& field) { m_listField = field; }
     const QString& listField() const { return m_listField; }
     void setKeyField(const QString& field) { m_keyField = field; }
@@ -45,9 +47,11 @@ private:
     void showChosen();
 
     DatasetListModel* m_model;
-    QPointer<data::DataSource> m_source;
+    QPointer<db::DataSource> m_source;
     QString m_listField;
     QString m_keyField;
     QVariant m_key;
     bool m_popupOpen = false;
 };
+
+} // namespace books

@@ -9,7 +9,7 @@ namespace {
 // Hands the edited label to the view's owner, which decides whether the node takes it.
 class FolderNameDelegate : public QStyledItemDelegate {
 public:
-    explicit FolderNameDelegate(TTreeFolderView* view) : QStyledItemDelegate(view), m_view(view) {}
+    explicit FolderNameDelegate(books::TTreeFolderView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         auto* line = qobject_cast<QLineEdit*>(editor);
@@ -21,10 +21,12 @@ public:
     }
 
 private:
-    TTreeFolderView* m_view;
+    books::TTreeFolderView* m_view;
 };
 
 } // namespace
+
+namespace books {
 
 TTreeFolderView::TTreeFolderView(QWidget* parent) : QTreeWidget(parent) {
     setItemDelegate(new FolderNameDelegate(this));
@@ -52,3 +54,5 @@ void TTreeFolderView::dropEvent(QDropEvent* event) {
     event->accept();
     if (OnDragDrop) OnDragDrop(itemAt(event->position().toPoint()), event->mimeData());
 }
+
+} // namespace books

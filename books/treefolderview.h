@@ -5,6 +5,8 @@
 
 class QMimeData;
 
+namespace books {
+
 // The folder tree of the tree window: rows of the grid are dropped on its nodes, and a node's label
 // edit is offered to the window before the node takes the new text.
 class TTreeFolderView : public QTreeWidget {
@@ -26,3 +28,5 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 };
+
+} // namespace books

@@ -6,14 +6,14 @@
 
 namespace books {
 
-TreeGridRules::TreeGridRules(data::Dataset& dataset, const TreeBook& book, bool editable, Hooks hooks)
+TreeGridRules::TreeGridRules(db::Dataset& dataset, const TreeBook& book, bool editable, Hooks hooks)
     : m_ds(dataset), m_book(book), m_editable(editable), m_hooks(std::move(hooks)) {}
 
 void TreeGridRules::install() {
     m_overrides.clear();
     // A rule before a change answers whether the change may go on; the others return nothing.
     auto take = [this](auto& event, auto rule) {
-        m_overrides.push_back(event.override([this, rule](data::Dataset&) { return (this->*rule)(); }));
+        m_overrides.push_back(event.override([this, rule](db::Dataset&) { return (this->*rule)(); }));
     };
     take(m_ds.BeforeInsert, &TreeGridRules::beforeInsert);
     take(m_ds.AfterInsert, &TreeGridRules::afterInsert);
@@ -45,7 +45,7 @@ void TreeGridRules::afterInsert() {
 
 core::Veto TreeGridRules::beforeEdit() {
     if (m_own == 0 && isFolderRow() && m_hooks.gridFieldName() == m_book.nameField) {
-        ui::Dialogs::information(
+        core::Dialogs::information(
             QStringLiteral("Для переименования папки воспользуйтесь контекстным меню дерева папок."));
         return core::Veto::Refuse;
     }
@@ -59,7 +59,7 @@ void TreeGridRules::afterEdit() {
 
 core::Veto TreeGridRules::beforePost() {
     if (m_own == 0) {
-        const data::Field& folder = m_ds.field(m_book.folderField);
+        const db::Field& folder = m_ds.field(m_book.folderField);
         // Only an element's cells are edited in the grid; a folder changes through the tree.
         if (folder.isNull() || (folder.asInteger() > 0 && m_hooks.gridFieldName() != m_book.nameField)) {
             m_ds.cancel();
@@ -81,16 +81,16 @@ void TreeGridRules::inheritClass() {
 }
 
 core::Veto TreeGridRules::beforeDelete() {
-    const data::Field& folder = m_ds.field(m_book.folderField);
+    const db::Field& folder = m_ds.field(m_book.folderField);
     if (m_own == 0) {
         if (!m_editable || folder.isNull()) return core::Veto::Refuse;
         if (folder.asInteger() > 0) {
-            ui::Dialogs::information(
+            core::Dialogs::information(
                 QStringLiteral("Для удаления папки воспользуйтесь контекстным меню дерева папок."));
             return core::Veto::Refuse;
         }
         const QString name = m_ds.field(m_book.nameField).asString();
-        if (!ui::Dialogs::confirm(QStringLiteral("Удалить <%1> ?").arg(name))) return core::Veto::Refuse;
+        if (!core::Dialogs::confirm(QStringLiteral("Удалить <%1> ?").arg(name))) return core::Veto::Refuse;
     }
     if (m_ds.BeforeDelete.passOn(m_ds) == core::Veto::Refuse) return core::Veto::Refuse;
     m_deletedKey = m_ds.field(m_book.keyField).asInteger();

@@ -27,7 +27,7 @@ public:
         std::function<void()> scrolling;         // before and after another row becomes current
     };
 
-    TreeGridRules(data::Dataset& dataset, const TreeBook& book, bool editable, Hooks hooks);
+    TreeGridRules(db::Dataset& dataset, const TreeBook& book, bool editable, Hooks hooks);
     TreeGridRules(const TreeGridRules&) = delete;
     TreeGridRules& operator=(const TreeGridRules&) = delete;
 
@@ -67,7 +67,7 @@ private:
 
     bool isFolderRow() const;
 
-    data::Dataset& m_ds;
+    db::Dataset& m_ds;
     TreeBook m_book;
     bool m_editable;
     Hooks m_hooks;

@@ -5,7 +5,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-TTreeHBGrid::TTreeHBGrid(QWidget* parent) : TOrvelRxDBGrid(parent) {}
+namespace books {
+
+TTreeHBGrid::TTreeHBGrid(QWidget* parent) : controls::TOrvelRxDBGrid(parent) {}
 
 void TTreeHBGrid::setColumnColor(int column, const QColor& color) {
     if (color.isValid())
@@ -16,12 +18,12 @@ void TTreeHBGrid::setColumnColor(int column, const QColor& color) {
 }
 
 void TTreeHBGrid::initCellStyle(QStyleOptionViewItem* option, const QModelIndex& index) const {
-    TOrvelRxDBGrid::initCellStyle(option, index);
+    controls::TOrvelRxDBGrid::initCellStyle(option, index);
     if (const QColor c = m_colors.value(index.column()); c.isValid()) option->backgroundBrush = c;
 }
 
 void TTreeHBGrid::mousePressEvent(QMouseEvent* event) {
-    TOrvelRxDBGrid::mousePressEvent(event);
+    controls::TOrvelRxDBGrid::mousePressEvent(event);
     m_dragArmed = event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid();
     m_pressPos = event->position().toPoint();
 }
@@ -38,5 +40,7 @@ void TTreeHBGrid::mouseMoveEvent(QMouseEvent* event) {
             return;
         }
     }
-    TOrvelRxDBGrid::mouseMoveEvent(event);
+    controls::TOrvelRxDBGrid::mouseMoveEvent(event);
 }
+
+} // namespace books

@@ -8,9 +8,11 @@
 
 class QMimeData;
 
+namespace books {
+
 // The grid of the tree reference-book window: the extended grid with a background colour per column
 // (the sorted column stands out) and rows that can be dragged onto the folder tree.
-class TTreeHBGrid : public TOrvelRxDBGrid {
+class TTreeHBGrid : public controls::TOrvelRxDBGrid {
     Q_OBJECT
 public:
     explicit TTreeHBGrid(QWidget* parent = nullptr);
@@ -32,3 +34,5 @@ private:
     QPoint m_pressPos;
     bool m_dragArmed = false;
 };
+
+} // namespace books

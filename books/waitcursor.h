@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+namespace books {
+
 // The hourglass over the whole screen while a short operation runs (reading the folder tree, filtering
 // the grid), put back however the operation ends.
 class WaitCursor {
@@ -11,3 +13,5 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+} // namespace books

@@ -2,7 +2,9 @@
 
 #include "db/datasource.h"
 
-void TDataSourceLink::setDataSource(data::DataSource* source) {
+namespace controls {
+
+void TDataSourceLink::setDataSource(db::DataSource* source) {
     if (m_source == source) return;
     if (m_source) disconnect(m_source, nullptr, this, nullptr);
     m_sourceEvents.clear();
@@ -20,7 +22,7 @@ void TDataSourceLink::setDataSource(data::DataSource* source) {
             m_source = nullptr;
             switched();
         });
-        keep(source->fieldChanged.subscribe([this](data::Field* field) { dataChange(field); }));
+        keep(source->fieldChanged.subscribe([this](db::Field* field) { dataChange(field); }));
         for (core::Event<>* event : {&source->recordChanged, &source->scrolled})
             keep(event->subscribe([this] { dataChange(nullptr); }));
         for (core::Event<int>* event : {&source->rowInserted, &source->rowRemoved})
@@ -31,17 +33,17 @@ void TDataSourceLink::setDataSource(data::DataSource* source) {
     OnActiveChange();
 }
 
-data::Dataset* TDataSourceLink::dataSet() const {
+db::Dataset* TDataSourceLink::dataSet() const {
     return m_source ? m_source->dataSet() : nullptr;
 }
 
 bool TDataSourceLink::isActive() const {
-    const data::Dataset* ds = dataSet();
+    const db::Dataset* ds = dataSet();
     return ds && ds->isActive();
 }
 
 bool TDataSourceLink::switched() {
-    const data::Dataset* ds = dataSet();
+    const db::Dataset* ds = dataSet();
     const bool active = isActive();
     if (ds == m_lastDataset && active == m_lastActive) return false;
     m_lastDataset = ds;
@@ -50,6 +52,8 @@ bool TDataSourceLink::switched() {
     return true;
 }
 
-void TDataSourceLink::dataChange(data::Field* field) {
+void TDataSourceLink::dataChange(db::Field* field) {
     if (isActive()) OnDataChange(field);
 }
+
+} // namespace controls

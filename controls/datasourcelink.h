@@ -6,11 +6,13 @@
 #include <QPointer>
 #include <vector>
 
-namespace data {
+namespace db {
 class DataSource;
 class Dataset;
 class Field;
-} // namespace data
+} // namespace db
+
+namespace controls {
 
 // A control's link to a data source: tells the control when the dataset behind it becomes active or
 // inactive (opened, closed, replaced, gone) and when the data it shows may have changed (another row,
@@ -20,10 +22,10 @@ class TDataSourceLink : public QObject {
 public:
     TDataSourceLink() = default;
 
-    data::DataSource* dataSource() const { return m_source; }
-    void setDataSource(data::DataSource* source);
+    db::DataSource* dataSource() const { return m_source; }
+    void setDataSource(db::DataSource* source);
     // The dataset of the source, or null.
-    data::Dataset* dataSet() const;
+    db::Dataset* dataSet() const;
     // The source has a dataset and it is open.
     bool isActive() const;
 
@@ -31,15 +33,17 @@ public:
     core::Event<> OnActiveChange;
     // The data may have changed: `field` when one field of the current row got a value, null for
     // anything wider.
-    core::Event<data::Field*> OnDataChange;
+    core::Event<db::Field*> OnDataChange;
 
 private:
     // Tells OnActiveChange when the dataset or its being open changed; true then.
     bool switched();
-    void dataChange(data::Field* field);
+    void dataChange(db::Field* field);
 
-    QPointer<data::DataSource> m_source;
+    QPointer<db::DataSource> m_source;
     std::vector<core::Subscription> m_sourceEvents;
-    const data::Dataset* m_lastDataset = nullptr;
+    const db::Dataset* m_lastDataset = nullptr;
     bool m_lastActive = false;
 };
+
+} // namespace controls

@@ -14,6 +14,8 @@ bool isCommitReason(Qt::FocusReason reason) {
 
 } // namespace
 
+namespace controls {
+
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), m_link(this) {
     m_showValue = m_link.OnShowValue.subscribe([this] { dataChange(); });
     m_link.updateEditable();
@@ -26,7 +28,7 @@ void TDBEdit::setReadOnly(bool on) {
 
 void TDBEdit::dataChange() {
     QString shown;
-    if (const data::Field* f = field())
+    if (const db::Field* f = field())
         shown = hasFocus() && m_link.canModify() ? f->asString() : f->displayText();
     if (text() != shown) setText(shown);
     setModified(false);
@@ -40,7 +42,7 @@ bool TDBEdit::updateRecord() {
     if (!isModified()) return true;
     // Entering edit state may redisplay the row, so the typed text is taken first.
     const QString typed = text();
-    if (!m_link.writeField([&typed](data::Field& f) { f.setAsString(typed); })) return false;
+    if (!m_link.writeField([&typed](db::Field& f) { f.setAsString(typed); })) return false;
     dataChange();
     return true;
 }
@@ -76,3 +78,5 @@ void TDBEdit::focusOutEvent(QFocusEvent* event) {
     if (isCommitReason(event->reason()) && isModified()) updateRecord();
     if (!isModified()) dataChange();
 }
+
+} // namespace controls

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QString>
 
+namespace controls {
+
 // A text box bound to one field of a data source. It shows the field's display text (the plain text
 // while it has the focus and the field can be changed) and follows the dataset's row, data and state.
 // A key that changes the text puts the dataset into edit state when the source allows auto-edit; a key
@@ -17,8 +19,8 @@ class TDBEdit : public QLineEdit {
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
 
-    data::DataSource* dataSource() const { return m_link.dataSource(); }
-    void setDataSource(data::DataSource* source) { m_link.setDataSource(source); }
+    db::DataSource* dataSource() const { return m_link.dataSource(); }
+    void setDataSource(db::DataSource* source) { m_link.setDataSource(source); }
     const QString& dataField() const { return m_link.dataField(); }
     void setDataField(const QString& name) { m_link.setDataField(name); }
 
@@ -27,7 +29,7 @@ public:
     void setReadOnly(bool on);
 
     // The bound field of the open dataset, or null.
-    data::Field* field() const { return m_link.field(); }
+    db::Field* field() const { return m_link.field(); }
 
     // Writes typed text that is still pending into the field now, as leaving the box does. Windows call
     // it before they save the row themselves. False when the field refused the text.
@@ -46,3 +48,5 @@ private:
     TFieldDataLink m_link;
     core::Subscription m_showValue;
 };
+
+} // namespace controls

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+namespace controls {
+
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -26,21 +28,21 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
             [this](int column, int, int newWidth) { columnResized(column, newWidth); });
 }
 
-void TDBGrid::setDataSource(data::DataSource* source) {
+void TDBGrid::setDataSource(db::DataSource* source) {
     m_source = source;
     m_updateRecord =
         source ? source->updateRecord.subscribe([this] { commitOpenEditor(); }) : core::Subscription();
     delete m_model;
-    m_model = new data::DatasetModel(source, this);
+    m_model = new db::DatasetModel(source, this);
     m_modelNotices = core::showNoticesAsDialogs(m_model->notifier());
     setModel(m_model);
-    connect(m_model, &data::DatasetModel::currentRowChanged, this, &TDBGrid::followDataset);
+    connect(m_model, &db::DatasetModel::currentRowChanged, this, &TDBGrid::followDataset);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TDBGrid::followGrid);
     connect(m_model, &QAbstractItemModel::modelReset, this,
             [this] { followDataset(dataSet() ? dataSet()->recNo() : -1); });
 }
 
-void TDBGrid::setColumns(const std::vector<data::GridColumn>& columns) {
+void TDBGrid::setColumns(const std::vector<db::GridColumn>& columns) {
     if (!m_model) return;
     m_model->setColumns(columns);
     applyWidths();
@@ -100,7 +102,7 @@ void TDBGrid::commitOpenEditor() {
     // Only an editor on the dataset's current row holds typing for it; an editor left on another row is
     // written by the view as the current cell moves.
     const QModelIndex cur = currentIndex();
-    const data::Dataset* ds = dataSet();
+    const db::Dataset* ds = dataSet();
     if (!cur.isValid() || !ds || cur.row() != ds->recNo()) return;
     QWidget* editor = indexWidget(cur);
     if (!editor) return;
@@ -128,7 +130,7 @@ void TDBGrid::followDataset(int row) {
 
 void TDBGrid::followGrid(const QModelIndex& current, const QModelIndex&) {
     if (m_syncing || !current.isValid()) return;
-    data::Dataset* ds = dataSet();
+    db::Dataset* ds = dataSet();
     if (!ds || !ds->isActive() || ds->recNo() == current.row()) return;
     m_syncing = true;
     // A row that cannot be left (its pending changes refused) keeps the grid on it.
@@ -141,3 +143,5 @@ void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
     if (indexAt(event->position().toPoint()).isValid()) emit rowDoubleClicked();
 }
+
+} // namespace controls

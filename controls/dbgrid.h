@@ -5,6 +5,8 @@
 #include <QTableView>
 #include <vector>
 
+namespace controls {
+
 // A grid over a dataset: one row per dataset row, the current row of the grid is the dataset's current
 // row and the other way round. Cells are formatted only for the rows on screen.
 class TDBGrid : public QTableView {
@@ -12,11 +14,11 @@ class TDBGrid : public QTableView {
 public:
     explicit TDBGrid(QWidget* parent = nullptr);
 
-    void setDataSource(data::DataSource* source);
-    data::DataSource* dataSource() const { return m_source; }
-    data::Dataset* dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
-    void setColumns(const std::vector<data::GridColumn>& columns);
-    data::DatasetModel* datasetModel() const { return m_model; }
+    void setDataSource(db::DataSource* source);
+    db::DataSource* dataSource() const { return m_source; }
+    db::Dataset* dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
+    void setColumns(const std::vector<db::GridColumn>& columns);
+    db::DatasetModel* datasetModel() const { return m_model; }
     // Read-only grids never open an editor.
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_readOnly; }
@@ -43,9 +45,9 @@ private:
     void columnResized(int column, int newWidth);
     void fillSpareWidth();
 
-    data::DataSource* m_source = nullptr;
+    db::DataSource* m_source = nullptr;
     core::Subscription m_updateRecord;
-    data::DatasetModel* m_model = nullptr;
+    db::DatasetModel* m_model = nullptr;
     core::Subscription m_modelNotices; // the model's refusals of typed values, shown as message boxes
     bool m_syncing = false;
     bool m_readOnly = false;
@@ -53,3 +55,5 @@ private:
     int m_fillBaseWidth = 0; // the fill column's own width, without the spare width it took
     bool m_filling = false;
 };
+
+} // namespace controls

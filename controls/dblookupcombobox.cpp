@@ -3,21 +3,23 @@
 #include "core/reporterrors.h"
 #include "db/datasource.h"
 
+namespace controls {
+
 TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     m_linkEvents.push_back(m_dataLink.OnActiveChange.subscribe([this] { showValue(); }));
-    m_linkEvents.push_back(m_dataLink.OnDataChange.subscribe([this](data::Field* changed) {
+    m_linkEvents.push_back(m_dataLink.OnDataChange.subscribe([this](db::Field* changed) {
         if (!changed || changed == field()) showValue();
     }));
     m_linkEvents.push_back(m_listLink.OnActiveChange.subscribe([this] { fillList(); }));
-    m_linkEvents.push_back(m_listLink.OnDataChange.subscribe([this](data::Field* changed) {
+    m_linkEvents.push_back(m_listLink.OnDataChange.subscribe([this](db::Field* changed) {
         if (!changed) fillList();
     }));
     connect(this, &QComboBox::activated, this, &TDBLookupComboBox::chosen);
     updateEnabled();
 }
 
-void TDBLookupComboBox::setDataSource(data::DataSource* source) {
+void TDBLookupComboBox::setDataSource(db::DataSource* source) {
     m_dataLink.setDataSource(source);
     m_stateLink = source ? source->stateChanged.subscribe([this] { updateEnabled(); }) : core::Subscription();
     showValue();
@@ -28,7 +30,7 @@ void TDBLookupComboBox::setDataField(const QString& name) {
     showValue();
 }
 
-void TDBLookupComboBox::setListSource(data::DataSource* source) {
+void TDBLookupComboBox::setListSource(db::DataSource* source) {
     m_listLink.setDataSource(source);
     fillList();
 }
@@ -43,8 +45,8 @@ void TDBLookupComboBox::setListField(const QString& name) {
     fillList();
 }
 
-data::Field* TDBLookupComboBox::field() const {
-    data::Dataset* ds = m_dataLink.dataSet();
+db::Field* TDBLookupComboBox::field() const {
+    db::Dataset* ds = m_dataLink.dataSet();
     if (!ds || !ds->isActive() || m_dataField.isEmpty()) return nullptr;
     return ds->findField(m_dataField);
 }
@@ -62,10 +64,10 @@ void TDBLookupComboBox::showPopup() {
 void TDBLookupComboBox::fillList() {
     const QSignalBlocker quiet(this);
     clear();
-    const data::Dataset* list = m_listLink.dataSet();
+    const db::Dataset* list = m_listLink.dataSet();
     if (list && list->isActive() && !m_keyField.isEmpty() && !m_listField.isEmpty()) {
-        const data::Field* key = list->findField(m_keyField);
-        const data::Field* shown = list->findField(m_listField);
+        const db::Field* key = list->findField(m_keyField);
+        const db::Field* shown = list->findField(m_listField);
         if (key && shown)
             for (int i = 0; i < list->recordCount(); ++i)
                 addItem(list->displayTextAt(i, *shown), list->valueAt(i, *key));
@@ -76,31 +78,33 @@ void TDBLookupComboBox::fillList() {
 void TDBLookupComboBox::showValue() {
     const QSignalBlocker quiet(this);
     int index = -1;
-    if (const data::Field* f = field(); f && !f->isNull()) {
+    if (const db::Field* f = field(); f && !f->isNull()) {
         const QVariant key = f->value();
         for (int i = 0; i < count() && index < 0; ++i)
-            if (data::compareValues(itemData(i), key) == 0) index = i;
+            if (db::compareValues(itemData(i), key) == 0) index = i;
     }
     setCurrentIndex(index);
     updateEnabled();
 }
 
 void TDBLookupComboBox::updateEnabled() {
-    const data::Field* f = field();
-    const data::Dataset* ds = f ? f->dataset() : nullptr;
+    const db::Field* f = field();
+    const db::Dataset* ds = f ? f->dataset() : nullptr;
     setEnabled(f && f->isData() && !f->readOnly &&
                (ds->isEditing() || (dataSource()->autoEdit && ds->canModify())));
 }
 
 void TDBLookupComboBox::chosen(int index) {
-    data::Field* f = field();
+    db::Field* f = field();
     if (!f) return;
     const QVariant key = itemData(index);
-    if (data::compareValues(f->value(), key) == 0) return;
+    if (db::compareValues(f->value(), key) == 0) return;
     core::reportErrors([&] {
-        data::Dataset* ds = f->dataset();
+        db::Dataset* ds = f->dataset();
         if (!ds->isEditing()) ds->edit();
         f->setValue(key);
     });
     showValue();
 }
+
+} // namespace controls

@@ -7,9 +7,11 @@
 #include <QVariant>
 #include <vector>
 
-namespace data {
+namespace db {
 class Field;
 }
+
+namespace controls {
 
 // A drop-down list bound to a key field of a data source: it lists the rows of another table by their
 // shown field and keeps the bound field on the chosen row's key. The list is read afresh whenever the
@@ -23,16 +25,16 @@ public:
     explicit TDBLookupComboBox(QWidget* parent = nullptr);
 
     // --- the bound field
-    data::DataSource* dataSource() const { return m_dataLink.dataSource(); }
-    void setDataSource(data::DataSource* source);
+    db::DataSource* dataSource() const { return m_dataLink.dataSource(); }
+    void setDataSource(db::DataSource* source);
     const QString& dataField() const { return m_dataField; }
     void setDataField(const QString& name);
     // The bound field of the open dataset, or null.
-    data::Field* field() const;
+    db::Field* field() const;
 
     // --- the listed table
-    data::DataSource* listSource() const { return m_listLink.dataSource(); }
-    void setListSource(data::DataSource* source);
+    db::DataSource* listSource() const { return m_listLink.dataSource(); }
+    void setListSource(db::DataSource* source);
     const QString& keyField() const { return m_keyField; }
     void setKeyField(const QString& name);
     const QString& listField() const { return m_listField; }
@@ -57,3 +59,5 @@ private:
     QString m_keyField;
     QString m_listField;
 };
+
+} // namespace controls

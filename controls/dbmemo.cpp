@@ -7,9 +7,11 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+namespace controls {
+
 TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
     m_linkEvents.push_back(m_link.OnActiveChange.subscribe([this] { showValue(); }));
-    m_linkEvents.push_back(m_link.OnDataChange.subscribe([this](data::Field* changed) {
+    m_linkEvents.push_back(m_link.OnDataChange.subscribe([this](db::Field* changed) {
         if (!changed || changed == field()) showValue();
     }));
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -18,7 +20,7 @@ TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
     updateEditable();
 }
 
-void TDBMemo::setDataSource(data::DataSource* source) {
+void TDBMemo::setDataSource(db::DataSource* source) {
     m_link.setDataSource(source);
     m_stateLink =
         source ? source->stateChanged.subscribe([this] { updateEditable(); }) : core::Subscription();
@@ -30,16 +32,16 @@ void TDBMemo::setDataField(const QString& name) {
     showValue();
 }
 
-data::Field* TDBMemo::field() const {
-    data::Dataset* ds = m_link.dataSet();
+db::Field* TDBMemo::field() const {
+    db::Dataset* ds = m_link.dataSet();
     if (!ds || !ds->isActive() || m_dataField.isEmpty()) return nullptr;
     return ds->findField(m_dataField);
 }
 
 bool TDBMemo::canModify() const {
-    const data::Field* f = field();
+    const db::Field* f = field();
     if (!f || !f->isData() || f->readOnly) return false;
-    const data::Dataset* ds = f->dataset();
+    const db::Dataset* ds = f->dataset();
     return ds->isEditing() || (dataSource()->autoEdit && ds->canModify());
 }
 
@@ -49,7 +51,7 @@ void TDBMemo::updateEditable() {
 
 bool TDBMemo::startEditing() {
     if (!canModify()) return false;
-    data::Dataset* ds = field()->dataset();
+    db::Dataset* ds = field()->dataset();
     if (ds->isEditing()) return true;
     // Entering edit state redisplays the row: the typed text is kept across it.
     const bool modified = m_modified;
@@ -66,7 +68,7 @@ bool TDBMemo::startEditing() {
 
 void TDBMemo::showValue() {
     updateEditable();
-    const data::Field* f = field();
+    const db::Field* f = field();
     const QString shown = f ? f->asString() : QString();
     if (toPlainText() != shown) {
         m_showing = true;
@@ -118,3 +120,5 @@ void TDBMemo::focusOutEvent(QFocusEvent* event) {
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
         updateRecord();
 }
+
+} // namespace controls

@@ -6,9 +6,11 @@
 #include <QString>
 #include <vector>
 
-namespace data {
+namespace db {
 class Field;
 }
+
+namespace controls {
 
 // A text area bound to one text field of a data source. It shows the field's text and follows the
 // dataset's row and data. A key that changes the text puts the dataset into edit state (when the source
@@ -21,12 +23,12 @@ class TDBMemo : public QPlainTextEdit {
 public:
     explicit TDBMemo(QWidget* parent = nullptr);
 
-    data::DataSource* dataSource() const { return m_link.dataSource(); }
-    void setDataSource(data::DataSource* source);
+    db::DataSource* dataSource() const { return m_link.dataSource(); }
+    void setDataSource(db::DataSource* source);
     const QString& dataField() const { return m_dataField; }
     void setDataField(const QString& name);
     // The bound field of the open dataset, or null.
-    data::Field* field() const;
+    db::Field* field() const;
 
     // Writes typed text that is still pending into the field now. False when the field refused it.
     bool updateRecord();
@@ -53,3 +55,5 @@ private:
     bool m_modified = false;
     bool m_showing = false;
 };
+
+} // namespace controls

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+namespace controls {
+
 TEditForDBLookup::TEditForDBLookup(QWidget* parent) : QLineEdit(parent) {}
 
 bool TEditForDBLookup::event(QEvent* event) {
@@ -30,3 +32,5 @@ void TEditForDBLookup::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (OnExit) OnExit(event);
 }
+
+} // namespace controls

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <functional>
 
+namespace controls {
+
 // The text box of the lookup edit. Its keys, its mouse presses and its losing the focus go to the lookup
 // edit first; a key the edit takes is not seen by the text box (nor, while the list is open, by the
 // window's shortcuts).
@@ -26,3 +28,5 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };
+
+} // namespace controls

@@ -7,15 +7,17 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace controls {
+
 TFieldDataLink::TFieldDataLink(QLineEdit* control) : m_control(control) {}
 
-void TFieldDataLink::setDataSource(data::DataSource* source) {
+void TFieldDataLink::setDataSource(db::DataSource* source) {
     if (m_dataSource == source) return;
     m_sourceEvents.clear();
     m_dataSource = source;
     if (source) {
         auto keep = [this](core::Subscription s) { m_sourceEvents.push_back(std::move(s)); };
-        keep(source->fieldChanged.subscribe([this](data::Field* changed) {
+        keep(source->fieldChanged.subscribe([this](db::Field* changed) {
             if (!changed || changed == field()) showValue();
         }));
         for (core::Event<>* event : {&source->recordChanged, &source->datasetChanged, &source->scrolled})
@@ -45,17 +47,17 @@ void TFieldDataLink::refresh() {
     showValue();
 }
 
-data::Field* TFieldDataLink::field() const {
+db::Field* TFieldDataLink::field() const {
     if (!m_dataSource || m_dataField.isEmpty()) return nullptr;
-    data::Dataset* ds = m_dataSource->dataSet();
+    db::Dataset* ds = m_dataSource->dataSet();
     if (!ds || !ds->isActive()) return nullptr;
     return ds->findField(m_dataField);
 }
 
 bool TFieldDataLink::canModify() const {
-    const data::Field* f = field();
+    const db::Field* f = field();
     if (!f || m_readOnly || !f->isData() || f->readOnly) return false;
-    const data::Dataset* ds = f->dataset();
+    const db::Dataset* ds = f->dataset();
     return ds->isEditing() || (m_dataSource->autoEdit && ds->canModify());
 }
 
@@ -65,7 +67,7 @@ void TFieldDataLink::updateEditable() {
 
 bool TFieldDataLink::startEditing() {
     if (!canModify()) return false;
-    data::Dataset* ds = field()->dataset();
+    db::Dataset* ds = field()->dataset();
     if (ds->isEditing()) return true;
     return core::reportErrors([ds] { ds->edit(); }) && ds->isEditing();
 }
@@ -82,7 +84,7 @@ bool TFieldDataLink::restoreOnEscape(QKeyEvent* event) {
     return true;
 }
 
-bool TFieldDataLink::writeField(const std::function<void(data::Field& field)>& write) {
+bool TFieldDataLink::writeField(const std::function<void(db::Field& field)>& write) {
     if (!startEditing() || !field()) {
         showValue();
         return false;
@@ -104,3 +106,5 @@ bool TFieldDataLink::changesText(const QKeyEvent* event, TypedKeyFilter typedCha
     if (typed.isEmpty() || !typed.at(0).isPrint()) return false;
     return !typedChanges || typedChanges(event);
 }
+
+} // namespace controls

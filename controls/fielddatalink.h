@@ -10,10 +10,12 @@
 class QKeyEvent;
 class QLineEdit;
 
-namespace data {
+namespace db {
 class DataSource;
 class Field;
-} // namespace data
+} // namespace db
+
+namespace controls {
 
 // The binding of a text control to one field of a data source, shared by the bound edits. It holds the
 // data source and the field name, follows the dataset's row, data, state and opening and closing, keeps
@@ -30,8 +32,8 @@ public:
     // The control should show the field's value again.
     core::Event<> OnShowValue;
 
-    data::DataSource* dataSource() const { return m_dataSource; }
-    void setDataSource(data::DataSource* source);
+    db::DataSource* dataSource() const { return m_dataSource; }
+    void setDataSource(db::DataSource* source);
     const QString& dataField() const { return m_dataField; }
     void setDataField(const QString& name);
 
@@ -40,7 +42,7 @@ public:
     void setReadOnly(bool on);
 
     // The bound field of the open dataset, or null.
-    data::Field* field() const;
+    db::Field* field() const;
     // Whether the user may change the field now: it is a data field that is not read-only, and the
     // dataset is in edit state or may be put into it.
     bool canModify() const;
@@ -58,7 +60,7 @@ public:
     bool restoreOnEscape(QKeyEvent* event);
     // Puts the dataset into edit state and lets `write` put the control's value into the field. When the
     // dataset or the field refuses, the user is told and the field's value is shown again; false then.
-    bool writeField(const std::function<void(data::Field& field)>& write);
+    bool writeField(const std::function<void(db::Field& field)>& write);
 
     // Whether a key would change the text of a line edit; `typedChanges`, when given, has the last word on
     // a typed printable character.
@@ -69,8 +71,10 @@ private:
     void refresh();
 
     QLineEdit* m_control;
-    QPointer<data::DataSource> m_dataSource;
+    QPointer<db::DataSource> m_dataSource;
     std::vector<core::Subscription> m_sourceEvents;
     QString m_dataField;
     bool m_readOnly = false;
 };
+
+} // namespace controls

@@ -7,6 +7,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace controls {
+
 QToolButton* addToolButton(QToolBar* bar, const char* name, const QIcon& icon, const QString& hint) {
     auto* b = new QToolButton(bar);
     b->setObjectName(QString::fromLatin1(name));
@@ -18,7 +20,7 @@ QToolButton* addToolButton(QToolBar* bar, const char* name, const QIcon& icon, c
 }
 
 QToolButton* addToolButton(QToolBar* bar, const char* name, int image, const QString& hint) {
-    return addToolButton(bar, name, ImgLstIcon(image), hint);
+    return addToolButton(bar, name, core::ImgLstIcon(image), hint);
 }
 
 QPushButton* addDialogButton(QWidget* parent, const char* name, const QString& caption) {
@@ -33,3 +35,5 @@ void onClick(QAbstractButton* button, std::function<void()> handler) {
     QObject::connect(button, &QAbstractButton::clicked, button,
                      [handler = std::move(handler)] { core::reportErrors(handler); });
 }
+
+} // namespace controls

@@ -14,6 +14,8 @@ class QWidget;
 
 // Small helpers the windows build their forms with.
 
+namespace controls {
+
 // A tool button with a picture and a hint, added to the bar; its object name is the component's name.
 QToolButton* addToolButton(QToolBar* bar, const char* name, const QIcon& icon, const QString& hint);
 // The same with picture `image` of the shared image list.
@@ -29,3 +31,5 @@ void onClick(QAbstractButton* button, std::function<void()> handler);
 template <class F> auto guarded(F work) {
     return [work] { core::reportErrors(work); };
 }
+
+} // namespace controls

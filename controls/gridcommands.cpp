@@ -1,8 +1,8 @@
 #include "gridcommands.h"
 
 #include "core/dialogs.h"
-#include "rules/currency.h"
 #include "db/dberror.h"
+#include "rules/currency.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,12 +18,12 @@
 #include <initializer_list>
 #include <iterator>
 
-namespace gridcmd {
+namespace controls::gridcmd {
 
-using data::Dataset;
-using data::Field;
-using data::FieldType;
-using data::Row;
+using db::Dataset;
+using db::Field;
+using db::FieldType;
+using db::Row;
 
 QString flatTitle(const QString& title) {
     QStringList levels = title.split(QLatin1Char('|'));
@@ -38,9 +38,9 @@ QString filterOpTitle(FilterOp op) {
     // In the order of FilterOp.
     static const char* const titles[] = {
         "=", "<>", ">", "<", ">=", "<=", "содержит", "не содержит", "начинается с", "пусто", "не пусто"};
-    static_assert(std::size(titles) == filterOpCount);
+    static_assert(std::size(titles) == db::filterOpCount);
     const int i = int(op);
-    return i >= 0 && i < filterOpCount ? QString::fromUtf8(titles[i]) : QString();
+    return i >= 0 && i < db::filterOpCount ? QString::fromUtf8(titles[i]) : QString();
 }
 
 bool FilterSettings::isEmpty() const {
@@ -190,7 +190,7 @@ void TGridColumnsDialog::setColumnVisible(int row, bool visible) {
 void TGridColumnsDialog::accept() {
     const std::vector<bool> visible = visibleColumns();
     if (std::find(visible.begin(), visible.end(), true) == visible.end()) {
-        ui::Dialogs::information(QStringLiteral("Должна быть видима хотя бы одна колонка."));
+        core::Dialogs::information(QStringLiteral("Должна быть видима хотя бы одна колонка."));
         return;
     }
     QDialog::accept();
@@ -210,9 +210,9 @@ TGridFilterDialog::TGridFilterDialog(const std::vector<ColumnInfo>& columns, con
     for (int i = 0; i < RowCount; ++i) {
         cbField[i] = new QComboBox(this);
         fillColumns(cbField[i], columns, true,
-                    [](const ColumnInfo& c) { return c.field != nullptr && fieldFilterable(*c.field); });
+                    [](const ColumnInfo& c) { return c.field != nullptr && db::fieldFilterable(*c.field); });
         cbOp[i] = new QComboBox(this);
-        for (int op = 0; op < filterOpCount; ++op)
+        for (int op = 0; op < db::filterOpCount; ++op)
             cbOp[i]->addItem(filterOpTitle(FilterOp(op)), op);
         edValue[i] = new QLineEdit(this);
         grid->addWidget(cbField[i], i + 1, 0);
@@ -220,8 +220,9 @@ TGridFilterDialog::TGridFilterDialog(const std::vector<ColumnInfo>& columns, con
         grid->addWidget(edValue[i], i + 1, 2);
         QComboBox* op = cbOp[i];
         QLineEdit* value = edValue[i];
-        connect(op, &QComboBox::currentIndexChanged, value,
-                [op, value] { value->setEnabled(filterOpNeedsValue(FilterOp(op->currentData().toInt()))); });
+        connect(op, &QComboBox::currentIndexChanged, value, [op, value] {
+            value->setEnabled(db::filterOpNeedsValue(FilterOp(op->currentData().toInt())));
+        });
     }
     cbJoin = new QComboBox(this);
     cbJoin->addItems({QStringLiteral("Все условия (И)"), QStringLiteral("Любое из условий (ИЛИ)")});
@@ -279,9 +280,9 @@ void TGridFilterDialog::accept() {
                                      [&c](const ColumnInfo& info) { return info.column == c.column; });
         if (it == m_columns.end() || !it->field) continue;
         try {
-            conditionPredicate(*it->field, c.op, c.value);
-        } catch (const data::DbError&) {
-            ui::Dialogs::warning(
+            db::conditionPredicate(*it->field, c.op, c.value);
+        } catch (const core::DbError&) {
+            core::Dialogs::warning(
                 QStringLiteral("Значение \"%1\" не подходит для колонки \"%2\".").arg(c.value, it->title));
             return;
         }
@@ -331,4 +332,4 @@ std::vector<SortLevel> TGridSortDialog::levels() const {
     return result;
 }
 
-} // namespace gridcmd
+} // namespace controls::gridcmd

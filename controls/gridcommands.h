@@ -15,13 +15,13 @@ class QPushButton;
 
 // The extended grid's commands that need more than a key: row conditions for its filters and the small
 // find, columns, filter and sort dialogs. The dialogs only collect the user's choice; the grid applies it.
-namespace gridcmd {
+namespace controls::gridcmd {
 
 // A grid column as the dialogs offer it.
 struct ColumnInfo {
     int column = -1; // the grid's column index
     QString title;   // one line: the levels of a title joined
-    data::Field* field = nullptr;
+    db::Field* field = nullptr;
     bool visible = true;
 };
 
@@ -30,9 +30,9 @@ QString flatTitle(const QString& title);
 
 // ---------------------------------------------------------------- row conditions
 
-using data::FilterOp;
-using data::filterOpCount;
-using data::filterOpNeedsValue;
+using db::FilterOp;
+using db::filterOpCount;
+using db::filterOpNeedsValue;
 QString filterOpTitle(FilterOp op);
 
 struct FilterCondition {
@@ -52,16 +52,16 @@ struct SortLevel {
     bool descending = false;
 };
 
-using RowPredicate = data::Dataset::FilterFn;
-using data::conditionPredicate;
-using data::containsPredicate;
-using data::fieldFilterable;
-using data::rowValue;
+using RowPredicate = db::Dataset::FilterFn;
+using db::conditionPredicate;
+using db::containsPredicate;
+using db::fieldFilterable;
+using db::rowValue;
 
 // ---------------------------------------------------------------- find
 
-using data::FindMatch;
-using data::textMatches;
+using db::FindMatch;
+using db::textMatches;
 
 // Search for a value in one column; stays open, "Найти" looks for the next row each time.
 class TGridFindDialog : public QDialog {
@@ -152,4 +152,4 @@ public:
     QPushButton* btCancel;
 };
 
-} // namespace gridcmd
+} // namespace controls::gridcmd

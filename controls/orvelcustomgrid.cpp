@@ -30,6 +30,8 @@ constexpr char ShownValueProperty[] = "gmvShownValue";
 
 // ---------------------------------------------------------------- delegate
 
+namespace controls {
+
 TOrvelGridDelegate::TOrvelGridDelegate(TOrvelCustomGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
 QWidget* TOrvelGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -164,7 +166,7 @@ void TOrvelCustomGrid::setEditorMode(bool on) {
 }
 
 bool TOrvelCustomGrid::insertBlocked() const {
-    const data::Dataset* ds = dataSet();
+    const db::Dataset* ds = dataSet();
     return m_disableInsert && ds && ds->isActive() && ds->isEmpty();
 }
 
@@ -230,7 +232,7 @@ bool TOrvelCustomGrid::editorTyped(QWidget* editor) {
 }
 
 bool TOrvelCustomGrid::cancelRow() {
-    data::Dataset* ds = dataSet();
+    db::Dataset* ds = dataSet();
     if (!ds || !ds->isEditing()) return false;
     core::reportErrors([ds] { ds->cancel(); });
     return true;
@@ -272,7 +274,7 @@ bool TOrvelCustomGrid::escapeInEditor(QWidget* editor) {
 }
 
 void TOrvelCustomGrid::postAfterEnter() {
-    data::Dataset* ds = dataSet();
+    db::Dataset* ds = dataSet();
     if (!PostOnEnterPress || !ds || !ds->isEditing()) return;
     // A refused save is the dataset's to report; the grid stays where it is.
     core::reportErrors([ds] { ds->post(); });
@@ -300,3 +302,5 @@ void TOrvelCustomGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEd
     }
     if (editor == m_editor) m_editor = nullptr;
 }
+
+} // namespace controls

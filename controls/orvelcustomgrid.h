@@ -9,6 +9,8 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+namespace controls {
+
 class TOrvelCustomGrid;
 
 // The cell painter and editor factory of the program's grids: the standard item delegate, which asks the
@@ -46,7 +48,7 @@ private:
 class TOrvelCustomGrid : public TDBGrid {
     Q_OBJECT
 public:
-    // The grid's events take any number of listeners, in the order of data::Dataset's events.
+    // The grid's events take any number of listeners, in the order of db::Dataset's events.
     using EditorEnableEvent = core::Event<QObject*, bool&>;
     using DrawCellEvent = core::Event<QPainter*, const QRect&, int, const QModelIndex&>;
 
@@ -117,3 +119,5 @@ private:
     bool m_disableInsert = false;
     bool m_alwaysShowEditor = false;
 };
+
+} // namespace controls

@@ -76,6 +76,8 @@ bool isCommitReason(Qt::FocusReason reason) {
 
 } // namespace
 
+namespace controls {
+
 TCustomOrvelDateEdit::TCustomOrvelDateEdit(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QStringLiteral("99.99.9999; "));
 
@@ -101,7 +103,7 @@ QString TCustomOrvelDateEdit::formatDate(const QDate& date) {
 }
 
 QDate TCustomOrvelDateEdit::parseDate(const QString& text) {
-    return data::ParseTypedDate(text);
+    return rules::ParseTypedDate(text);
 }
 
 QDate TCustomOrvelDateEdit::date() const {
@@ -207,8 +209,9 @@ void TCustomOrvelDateEdit::commitUserDate() {
     // Read as the empty date, a text that is no date would silently clear the date.
     if (!parseDate(text()).isValid() && hasDigits(text())) {
         accept = false;
-        ui::Dialogs::warning(QStringLiteral("\"%1\" — не дата. Введите дату в виде ДД.ММ.ГГГГ, например %2.")
-                                 .arg(text().trimmed(), formatDate(QDate::currentDate())));
+        core::Dialogs::warning(
+            QStringLiteral("\"%1\" — не дата. Введите дату в виде ДД.ММ.ГГГГ, например %2.")
+                .arg(text().trimmed(), formatDate(QDate::currentDate())));
     } else if (OnAcceptUserDate) {
         OnAcceptUserDate(this, committed, accept);
     }
@@ -286,5 +289,7 @@ void TCustomOrvelDateEdit::calendarPicked(const QDate& picked) {
 }
 
 QString PeriodMessage(const TCustomOrvelDateEdit& firstDay, const TCustomOrvelDateEdit& lastDay) {
-    return data::TypedPeriodMessage(firstDay.text(), lastDay.text());
+    return rules::TypedPeriodMessage(firstDay.text(), lastDay.text());
 }
+
+} // namespace controls

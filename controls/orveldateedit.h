@@ -10,6 +10,8 @@ class QFrame;
 class QTimer;
 class QToolButton;
 
+namespace controls {
+
 // A date edit: a text box with the mask dd.MM.yyyy, a calendar button and the date value. It remembers
 // the last accepted date (the date when the control was entered, or the last one accepted since), asks
 // the owner about every date the user commits, and answers a refused date by flashing the text struck
@@ -114,3 +116,5 @@ class TOrvelDateEdit : public TCustomOrvelDateEdit {
 public:
     explicit TOrvelDateEdit(QWidget* parent = nullptr) : TCustomOrvelDateEdit(parent) {}
 };
+
+} // namespace controls

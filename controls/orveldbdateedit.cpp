@@ -16,6 +16,8 @@ bool typedChangesDate(const QKeyEvent* event) {
 
 } // namespace
 
+namespace controls {
+
 TOrvelDBDateEdit::TOrvelDBDateEdit(QWidget* parent) : TCustomOrvelDateEdit(parent), m_link(this) {
     m_showValue = m_link.OnShowValue.subscribe([this] { dataChange(); });
     m_link.updateEditable();
@@ -26,7 +28,7 @@ bool TOrvelDBDateEdit::canEditText() const {
 }
 
 QDate TOrvelDBDateEdit::fieldDate() const {
-    const data::Field* f = field();
+    const db::Field* f = field();
     return f && !f->isNull() ? f->asDateTime().date() : QDate();
 }
 
@@ -50,9 +52,9 @@ void TOrvelDBDateEdit::updateRecord() {
 }
 
 void TOrvelDBDateEdit::userDateAccepted(const QDate& date) {
-    const bool written = m_link.writeField([&date](data::Field& f) {
+    const bool written = m_link.writeField([&date](db::Field& f) {
         if (date.isValid())
-            f.setValue(data::makeDateTime(date));
+            f.setValue(rules::makeDateTime(date));
         else
             f.clear();
     });
@@ -73,3 +75,5 @@ void TOrvelDBDateEdit::keyPressEvent(QKeyEvent* event) {
     }
     TCustomOrvelDateEdit::keyPressEvent(event);
 }
+
+} // namespace controls

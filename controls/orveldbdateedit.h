@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace controls {
+
 // The date edit bound to a date field. It shows the field's date and follows the dataset's row, data and
 // state. A key that changes the text puts the dataset into edit state when the source allows auto-edit
 // (and is swallowed when the field cannot be changed), so the typed text counts as a pending change;
@@ -17,8 +19,8 @@ class TOrvelDBDateEdit : public TCustomOrvelDateEdit {
 public:
     explicit TOrvelDBDateEdit(QWidget* parent = nullptr);
 
-    data::DataSource* dataSource() const { return m_link.dataSource(); }
-    void setDataSource(data::DataSource* source) { m_link.setDataSource(source); }
+    db::DataSource* dataSource() const { return m_link.dataSource(); }
+    void setDataSource(db::DataSource* source) { m_link.setDataSource(source); }
     const QString& dataField() const { return m_link.dataField(); }
     void setDataField(const QString& name) { m_link.setDataField(name); }
 
@@ -27,7 +29,7 @@ public:
     void setReadOnly(bool on) { m_link.setReadOnly(on); }
 
     // The bound field of the open dataset, or null.
-    data::Field* field() const { return m_link.field(); }
+    db::Field* field() const { return m_link.field(); }
 
     // Commits a date that is still pending in the text, as leaving the control does. Windows call it
     // before they save the row themselves.
@@ -52,3 +54,5 @@ private:
     TFieldDataLink m_link;
     core::Subscription m_showValue;
 };
+
+} // namespace controls

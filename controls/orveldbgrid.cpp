@@ -1,3 +1,7 @@
 #include "orveldbgrid.h"
 
+namespace controls {
+
 TOrvelDBGrid::TOrvelDBGrid(QWidget* parent) : TOrvelCustomGrid(parent) {}
+
+} // namespace controls

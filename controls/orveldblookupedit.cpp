@@ -30,13 +30,13 @@ QIcon downArrowGlyph() {
 }
 
 // Two sources on one dataset would have the edit write the table it is reading its keys from.
-bool circular(const data::DataSource* a, const data::DataSource* b) {
+bool circular(const db::DataSource* a, const db::DataSource* b) {
     if (!a || !b) return false;
     return a == b || (a->dataSet() && a->dataSet() == b->dataSet());
 }
 
-void throwIfCircular(const data::DataSource* a, const data::DataSource* b) {
-    if (circular(a, b)) throw data::DbError(QStringLiteral("Circular DataLink"));
+void throwIfCircular(const db::DataSource* a, const db::DataSource* b) {
+    if (circular(a, b)) throw core::DbError(QStringLiteral("Circular DataLink"));
 }
 
 QStringList splitNames(const QString& names) {
@@ -47,6 +47,8 @@ QStringList splitNames(const QString& names) {
 }
 
 } // namespace
+
+namespace controls {
 
 TOrvelCustomDBLookupEdit::TOrvelCustomDBLookupEdit(QWidget* parent)
     : QWidget(parent), m_buttonWidth(kDefaultButtonWidth) {
@@ -80,12 +82,12 @@ TOrvelCustomDBLookupEdit::TOrvelCustomDBLookupEdit(QWidget* parent)
     connect(grid, &TPopUpGrid::enterPressed, this, &TOrvelCustomDBLookupEdit::selectFromList);
     connect(grid, &TPopUpGrid::escapePressed, this, &TOrvelCustomDBLookupEdit::escape);
     m_gridCellProps =
-        grid->OnGetCellProps.subscribe([this](const data::Field& field, QFont& font, QColor& background) {
+        grid->OnGetCellProps.subscribe([this](const db::Field& field, QFont& font, QColor& background) {
             OnGetGridCellProps(this, field, font, background);
         });
 
     m_linkEvents.push_back(m_dataLink.OnActiveChange.subscribe([this] { resolveLookupFields(); }));
-    m_linkEvents.push_back(m_dataLink.OnDataChange.subscribe([this](data::Field* field) {
+    m_linkEvents.push_back(m_dataLink.OnDataChange.subscribe([this](db::Field* field) {
         if (!field || field == boundField()) resolveKey();
     }));
     m_linkEvents.push_back(m_lookupLink.OnActiveChange.subscribe([this] { resolveLookupFields(); }));
@@ -127,7 +129,7 @@ QSize TOrvelCustomDBLookupEdit::sizeHint() const {
 
 // ---------------------------------------------------------------- properties
 
-void TOrvelCustomDBLookupEdit::setDataSource(data::DataSource* source) {
+void TOrvelCustomDBLookupEdit::setDataSource(db::DataSource* source) {
     throwIfCircular(source, lookupSource());
     m_dataLink.setDataSource(source);
 }
@@ -137,7 +139,7 @@ void TOrvelCustomDBLookupEdit::setDataField(const QString& name) {
     resolveKey();
 }
 
-void TOrvelCustomDBLookupEdit::setLookupSource(data::DataSource* source) {
+void TOrvelCustomDBLookupEdit::setLookupSource(db::DataSource* source) {
     throwIfCircular(dataSource(), source);
     if (source == lookupSource()) return;
     closePopup();
@@ -230,12 +232,12 @@ bool TOrvelCustomDBLookupEdit::popupVisible() const {
 
 // ---------------------------------------------------------------- parts
 
-data::Field* TOrvelCustomDBLookupEdit::displayField() const {
+db::Field* TOrvelCustomDBLookupEdit::displayField() const {
     if (!m_ready) return nullptr;
     return lookupDataset()->findField(m_displayNames.value(m_displayIndex));
 }
 
-data::Field* TOrvelCustomDBLookupEdit::boundField() const {
+db::Field* TOrvelCustomDBLookupEdit::boundField() const {
     if (!m_dataLink.isActive() || m_dataField.isEmpty()) return nullptr;
     return m_dataLink.dataSet()->findField(m_dataField);
 }
@@ -294,7 +296,7 @@ void TOrvelCustomDBLookupEdit::resolveLookupFields() {
     closePopup();
     m_ready = false;
     m_displayNames = splitNames(m_lookupDisplay);
-    data::Dataset* ds = lookupDataset();
+    db::Dataset* ds = lookupDataset();
     if (m_lookupLink.isActive() && !m_lookupField.isEmpty() && m_displayIndex >= 0 &&
         m_displayIndex < m_displayNames.size() && !circular(dataSource(), lookupSource())) {
         m_ready = ds->findField(m_lookupField) != nullptr;
@@ -311,7 +313,7 @@ void TOrvelCustomDBLookupEdit::resolveLookupFields() {
                     if (f->visible) names << f->name();
             }
             for (const QString& name : names) {
-                const data::Field& f = ds->field(name);
+                const db::Field& f = ds->field(name);
                 TPopUpColumn c;
                 c.fieldName = name;
                 c.title = f.displayLabel.isEmpty() ? name : f.displayLabel;
@@ -324,18 +326,18 @@ void TOrvelCustomDBLookupEdit::resolveLookupFields() {
 }
 
 void TOrvelCustomDBLookupEdit::resolveKey() {
-    if (const data::Field* f = boundField()) m_keyText = f->isNull() ? m_emptyValue : f->asString();
+    if (const db::Field* f = boundField()) m_keyText = f->isNull() ? m_emptyValue : f->asString();
     m_found = m_keyText != m_emptyValue && locateKey(m_keyText);
     refreshDisplay();
 }
 
 bool TOrvelCustomDBLookupEdit::locateKey(const QString& keyText) {
     if (!m_ready) return false;
-    data::Dataset* ds = lookupDataset();
+    db::Dataset* ds = lookupDataset();
     bool located = false;
     core::reportErrors([&] {
         // A row just taken from the list is current already: no need to look through the table.
-        const data::Field& key = ds->field(m_lookupField);
+        const db::Field& key = ds->field(m_lookupField);
         if (!ds->isEmpty() && !key.isNull() && key.asString() == keyText) {
             located = true;
             return;
@@ -365,13 +367,13 @@ void TOrvelCustomDBLookupEdit::forgetKey() {
 }
 
 void TOrvelCustomDBLookupEdit::refreshDisplay() {
-    const data::Field* bound = boundField();
+    const db::Field* bound = boundField();
     const bool boundNull = bound && bound->isNull();
     QStringList values;
     if (boundNull) {
         values << m_emptyValue;
     } else if (m_ready && (m_found || m_unfindedValue == rxufLastSuccessful)) {
-        const data::Dataset* ds = lookupDataset();
+        const db::Dataset* ds = lookupDataset();
         for (const QString& name : m_displayNames)
             values << ds->field(name).displayText();
     } else if (m_unfindedValue == rxufOriginal) {
@@ -394,3 +396,5 @@ void TOrvelCustomDBLookupEdit::setStrikeOut(bool on) {
     f.setStrikeOut(on);
     m_edit->setFont(f);
 }
+
+} // namespace controls

@@ -16,12 +16,15 @@
 
 class QTimer;
 class QToolButton;
-class TEditForDBLookup;
-class TPopUpForm;
 
-namespace lookupsearch {
+namespace controls::lookupsearch {
 struct Match;
 }
+
+namespace controls {
+
+class TEditForDBLookup;
+class TPopUpForm;
 
 // What the lookup edit shows when its key is not in the looked-up table.
 enum TOrvelDBValueVariant {
@@ -47,12 +50,12 @@ class TOrvelCustomDBLookupEdit : public QWidget {
     Q_PROPERTY(int searchDelay READ searchDelay WRITE setSearchDelay)
 
 public:
-    // The edit's events take any number of listeners, in the order of data::Dataset's events.
+    // The edit's events take any number of listeners, in the order of db::Dataset's events.
     using NotifyEvent = core::Event<TOrvelCustomDBLookupEdit*>;
     // Raised first for every character typed; a listener may change the character or empty it to drop
     // the key.
     using KeyPressEvent = core::Event<TOrvelCustomDBLookupEdit*, QString&>;
-    using CellPropsEvent = core::Event<TOrvelCustomDBLookupEdit*, const data::Field&, QFont&, QColor&>;
+    using CellPropsEvent = core::Event<TOrvelCustomDBLookupEdit*, const db::Field&, QFont&, QColor&>;
 
     // The pause after typing before the list is searched, in milliseconds.
     static constexpr int SearchDelay = 500;
@@ -60,16 +63,16 @@ public:
     explicit TOrvelCustomDBLookupEdit(QWidget* parent = nullptr);
     ~TOrvelCustomDBLookupEdit() override;
 
-    // --- the bound field (optional). A data source on the looked-up dataset throws DbError.
-    data::DataSource* dataSource() const { return m_dataLink.dataSource(); }
-    void setDataSource(data::DataSource* source);
+    // --- the bound field (optional). A data source on the looked-up dataset throws core::DbError.
+    db::DataSource* dataSource() const { return m_dataLink.dataSource(); }
+    void setDataSource(db::DataSource* source);
     const QString& dataField() const { return m_dataField; }
     void setDataField(const QString& name);
 
     // --- the looked-up table: its key field and its display fields (separated by ";"), of which the one
     // at LookupDisplayIndex is shown and searched.
-    data::DataSource* lookupSource() const { return m_lookupLink.dataSource(); }
-    void setLookupSource(data::DataSource* source);
+    db::DataSource* lookupSource() const { return m_lookupLink.dataSource(); }
+    void setLookupSource(db::DataSource* source);
     const QString& lookupField() const { return m_lookupField; }
     void setLookupField(const QString& name);
     const QString& lookupDisplay() const { return m_lookupDisplay; }
@@ -154,9 +157,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    data::Dataset* lookupDataset() const { return m_lookupLink.dataSet(); }
-    data::Field* displayField() const;
-    data::Field* boundField() const;
+    db::Dataset* lookupDataset() const { return m_lookupLink.dataSet(); }
+    db::Field* displayField() const;
+    db::Field* boundField() const;
     bool buttonEnabled() const;
     void updateEnabledState();
     void layoutParts();
@@ -175,7 +178,7 @@ private:
     // Typing and searching.
     void textEdited();
     void search();
-    lookupsearch::Match searchList(const QString& text);
+    controls::lookupsearch::Match searchList(const QString& text);
     void installFilter();
     void removeFilter();
 
@@ -232,8 +235,8 @@ private:
 
     // The looked-up table's control filter while the list is open: the one it had before, and whether
     // the list's own narrows it now.
-    data::Dataset* m_filterDataset = nullptr;
-    data::Dataset::FilterFn m_savedFilter;
+    db::Dataset* m_filterDataset = nullptr;
+    db::Dataset::FilterFn m_savedFilter;
     bool m_filterInstalled = false;
     QString m_filterText;
 };
@@ -245,3 +248,5 @@ class TOrvelDBLookupEdit : public TOrvelCustomDBLookupEdit {
 public:
     explicit TOrvelDBLookupEdit(QWidget* parent = nullptr) : TOrvelCustomDBLookupEdit(parent) {}
 };
+
+} // namespace controls

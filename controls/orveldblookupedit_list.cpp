@@ -25,6 +25,8 @@ bool hasCommandModifier(const QKeyEvent* event) {
 
 // ---------------------------------------------------------------- typing and searching
 
+namespace controls {
+
 void TOrvelCustomDBLookupEdit::textEdited() {
     m_searchTimer->stop();
     if (buttonEnabled()) {
@@ -40,9 +42,9 @@ void TOrvelCustomDBLookupEdit::search() {
     if (!popupVisible()) return;
     const bool wasReadOnly = m_edit->isReadOnly();
     m_edit->setReadOnly(true);
-    const lookupsearch::Match match = searchList(m_edit->text());
+    const controls::lookupsearch::Match match = searchList(m_edit->text());
     const bool found = match.row >= 0;
-    const data::Dataset* ds = lookupDataset();
+    const db::Dataset* ds = lookupDataset();
     if (!m_edit->hasFocus())
         closePopup();
     else if (m_useFilterFeature ? !found && (!ds || !ds->isActive() || ds->isEmpty()) : !found)
@@ -52,7 +54,7 @@ void TOrvelCustomDBLookupEdit::search() {
     } else {
         // An exact match keeps the key only when the key is that row's (or there is none): a key must
         // never name another row than the one whose text is shown.
-        const data::Field* key = m_ready && found ? ds->findField(m_lookupField) : nullptr;
+        const db::Field* key = m_ready && found ? ds->findField(m_lookupField) : nullptr;
         const bool keyStays =
             match.exact && (m_keyText == m_emptyValue || (key && key->asString() == m_keyText));
         if (!keyStays) forgetKey();
@@ -61,17 +63,17 @@ void TOrvelCustomDBLookupEdit::search() {
     m_popup->showGrid();
 }
 
-lookupsearch::Match TOrvelCustomDBLookupEdit::searchList(const QString& text) {
+controls::lookupsearch::Match TOrvelCustomDBLookupEdit::searchList(const QString& text) {
     m_filterText = text;
-    lookupsearch::Match match;
+    controls::lookupsearch::Match match;
     if (!m_ready) return match;
     core::reportErrors([&] {
         if (m_useFilterFeature)
             installFilter();
         else
             removeFilter();
-        data::Dataset* ds = lookupDataset();
-        match = lookupsearch::findText(*ds, *displayField(), text, m_searchOnlyFromBegin);
+        db::Dataset* ds = lookupDataset();
+        match = controls::lookupsearch::findText(*ds, *displayField(), text, m_searchOnlyFromBegin);
         if (match.row >= 0) ds->moveTo(match.row);
     });
     return match;
@@ -80,17 +82,17 @@ lookupsearch::Match TOrvelCustomDBLookupEdit::searchList(const QString& text) {
 // The list shows only the rows that hold the typed text, among those the table's control filter (a
 // grid's, when one was set) lets through; the table's own filter stays as it is.
 void TOrvelCustomDBLookupEdit::installFilter() {
-    data::Dataset* ds = lookupDataset();
+    db::Dataset* ds = lookupDataset();
     if (!ds || ds != m_filterDataset) return;
     m_filterInstalled = true;
-    ds->setControlFilter(
-        lookupsearch::textFilter(m_savedFilter, *displayField(), m_filterText, m_filterOnlyFromBegin));
+    ds->setControlFilter(controls::lookupsearch::textFilter(m_savedFilter, *displayField(), m_filterText,
+                                                            m_filterOnlyFromBegin));
 }
 
 void TOrvelCustomDBLookupEdit::removeFilter() {
     if (!m_filterInstalled) return;
     m_filterInstalled = false;
-    data::Dataset* ds = lookupDataset();
+    db::Dataset* ds = lookupDataset();
     if (ds && ds == m_filterDataset) ds->setControlFilter(m_savedFilter);
 }
 
@@ -98,7 +100,7 @@ void TOrvelCustomDBLookupEdit::removeFilter() {
 
 void TOrvelCustomDBLookupEdit::openPopup() {
     if (popupVisible() || !m_ready) return;
-    data::Dataset* ds = lookupDataset();
+    db::Dataset* ds = lookupDataset();
     m_filterDataset = ds;
     m_savedFilter = ds->controlFilter();
     m_filterInstalled = false;
@@ -154,13 +156,13 @@ void TOrvelCustomDBLookupEdit::selectFromList() {
 }
 
 void TOrvelCustomDBLookupEdit::takeCurrentRow() {
-    data::Dataset* ds = lookupDataset();
+    db::Dataset* ds = lookupDataset();
     if (!m_ready || !ds->isActive()) return;
-    const data::Field& keyField = ds->field(m_lookupField);
+    const db::Field& keyField = ds->field(m_lookupField);
     const QVariant key = ds->isEmpty() ? QVariant() : keyField.value();
     const QString keyText = key.isNull() ? m_emptyValue : keyField.asString();
-    if (data::Field* f = boundField()) {
-        data::Dataset* bound = f->dataset();
+    if (db::Field* f = boundField()) {
+        db::Dataset* bound = f->dataset();
         bool wrote = false;
         core::reportErrors([&] {
             if (!bound->isEditing()) {
@@ -185,7 +187,7 @@ void TOrvelCustomDBLookupEdit::takeCurrentRow() {
 }
 
 void TOrvelCustomDBLookupEdit::moveList(int rows) {
-    data::Dataset* ds = lookupDataset();
+    db::Dataset* ds = lookupDataset();
     if (!m_ready || ds->isEmpty()) return;
     core::reportErrors([&] { ds->moveTo(qBound(0, ds->recNo() + rows, ds->recordCount() - 1)); });
 }
@@ -269,7 +271,7 @@ bool TOrvelCustomDBLookupEdit::typedCharacter(QKeyEvent* event) {
 void TOrvelCustomDBLookupEdit::escape() {
     m_searchTimer->stop();
     closePopup();
-    data::Field* f = boundField();
+    db::Field* f = boundField();
     if (!f) return;
     if (f->dataset()->isEditing() && m_savedValue) {
         const QVariant saved = *m_savedValue;
@@ -302,3 +304,5 @@ void TOrvelCustomDBLookupEdit::buttonClick() {
     m_edit->setFocus();
     togglePopup();
 }
+
+} // namespace controls

@@ -17,6 +17,8 @@ namespace {
 constexpr int TitlePadding = 6;
 }
 
+namespace controls {
+
 TMultiLevelHeader::TMultiLevelHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setDefaultAlignment(Qt::AlignCenter);
     setSectionsMovable(true);
@@ -174,7 +176,7 @@ TOrvelRxDBGrid::TOrvelRxDBGrid(QWidget* parent) : TOrvelCustomGrid(parent) {
 void TOrvelRxDBGrid::setModel(QAbstractItemModel* model) {
     // A dataset the grid no longer shows loses the grid's filter.
     if (m_filterInstalled && m_filterSource && m_filterSource->dataSet() && m_filterSource != dataSource()) {
-        data::Dataset* old = m_filterSource->dataSet();
+        db::Dataset* old = m_filterSource->dataSet();
         m_filterInstalled = false;
         if (saveRow(old)) old->setControlFilter(nullptr);
     }
@@ -325,23 +327,23 @@ void TOrvelRxDBGrid::openDialog(QDialog* dialog) {
     dialog->open();
 }
 
-std::vector<gridcmd::ColumnInfo> TOrvelRxDBGrid::columnInfos() const {
-    std::vector<gridcmd::ColumnInfo> result;
+std::vector<controls::gridcmd::ColumnInfo> TOrvelRxDBGrid::columnInfos() const {
+    std::vector<controls::gridcmd::ColumnInfo> result;
     if (!datasetModel()) return result;
     const auto& cols = datasetModel()->columns();
     // In the order the user sees them.
     for (int v = 0; v < int(cols.size()); ++v) {
         const int c = m_header->logicalIndex(v);
         if (c < 0 || c >= int(cols.size())) continue;
-        result.push_back(
-            {c, gridcmd::flatTitle(cols[size_t(c)].title), datasetModel()->fieldAt(c), !isColumnHidden(c)});
+        result.push_back({c, controls::gridcmd::flatTitle(cols[size_t(c)].title), datasetModel()->fieldAt(c),
+                          !isColumnHidden(c)});
     }
     return result;
 }
 
 void TOrvelRxDBGrid::showFindDialog() {
-    auto* dialog = new gridcmd::TGridFindDialog(columnInfos(), selectedColumn(), this);
-    connect(dialog, &gridcmd::TGridFindDialog::findRequested, this, [this, dialog] {
+    auto* dialog = new controls::gridcmd::TGridFindDialog(columnInfos(), selectedColumn(), this);
+    connect(dialog, &controls::gridcmd::TGridFindDialog::findRequested, this, [this, dialog] {
         if (dialog->text().isEmpty() || dialog->column() < 0) return;
         bool found = true;
         if (core::reportErrors([&] {
@@ -349,13 +351,13 @@ void TOrvelRxDBGrid::showFindDialog() {
                                  dialog->backward());
             }) &&
             !found)
-            ui::Dialogs::information(QStringLiteral("Запись не найдена."));
+            core::Dialogs::information(QStringLiteral("Запись не найдена."));
     });
     openDialog(dialog);
 }
 
 void TOrvelRxDBGrid::showColumnsDialog() {
-    auto* dialog = new gridcmd::TGridColumnsDialog(columnInfos(), this);
+    auto* dialog = new controls::gridcmd::TGridColumnsDialog(columnInfos(), this);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         const std::vector<bool> visible = dialog->visibleColumns();
         for (int c = 0; c < int(visible.size()); ++c)
@@ -366,14 +368,14 @@ void TOrvelRxDBGrid::showColumnsDialog() {
 }
 
 void TOrvelRxDBGrid::showFilterDialog() {
-    auto* dialog = new gridcmd::TGridFilterDialog(columnInfos(), m_filter, this);
+    auto* dialog = new controls::gridcmd::TGridFilterDialog(columnInfos(), m_filter, this);
     connect(dialog, &QDialog::accepted, this,
             [this, dialog] { core::reportErrors([&] { setFilterSettings(dialog->settings()); }); });
     openDialog(dialog);
 }
 
 void TOrvelRxDBGrid::showSortDialog() {
-    auto* dialog = new gridcmd::TGridSortDialog(columnInfos(), m_sort, this);
+    auto* dialog = new controls::gridcmd::TGridSortDialog(columnInfos(), m_sort, this);
     connect(dialog, &QDialog::accepted, this,
             [this, dialog] { core::reportErrors([&] { setSortLevels(dialog->levels()); }); });
     openDialog(dialog);
@@ -402,8 +404,8 @@ void TOrvelRxDBGrid::initCellStyle(QStyleOptionViewItem* option, const QModelInd
     if (m_greyColumns.contains(index.column()))
         option->palette.setColor(QPalette::Text, palette().color(QPalette::Disabled, QPalette::Text));
     if (m_memoCaption && datasetModel()) {
-        const data::Field* f = datasetModel()->fieldAt(index.column());
-        if (f && f->type() == data::FieldType::Memo) option->text = memoCaption();
+        const db::Field* f = datasetModel()->fieldAt(index.column());
+        if (f && f->type() == db::FieldType::Memo) option->text = memoCaption();
     }
     if (!m_selected.isEmpty() && isRowSelected(index.row())) option->state |= QStyle::State_Selected;
 }
@@ -411,8 +413,8 @@ void TOrvelRxDBGrid::initCellStyle(QStyleOptionViewItem* option, const QModelInd
 bool TOrvelRxDBGrid::cellEditable(const QModelIndex& index) const {
     // A memo shown by its caption is not edited in the cell.
     if (!m_memoCaption || !datasetModel()) return true;
-    const data::Field* f = datasetModel()->fieldAt(index.column());
-    return !f || f->type() != data::FieldType::Memo;
+    const db::Field* f = datasetModel()->fieldAt(index.column());
+    return !f || f->type() != db::FieldType::Memo;
 }
 
 void TOrvelRxDBGrid::optimizeColumnsWidth() {
@@ -431,9 +433,9 @@ void TOrvelRxDBGrid::optimizeColumnsWidth() {
 
 void TOrvelRxDBGrid::copyCellValue() {
     const QModelIndex cur = currentIndex();
-    data::Dataset* ds = dataSet();
+    db::Dataset* ds = dataSet();
     if (!cur.isValid() || !ds || !datasetModel()) return;
-    const data::Field* f = datasetModel()->fieldAt(cur.column());
+    const db::Field* f = datasetModel()->fieldAt(cur.column());
     if (!f) return;
     QGuiApplication::clipboard()->setText(ds->displayTextAt(cur.row(), *f));
 }
@@ -441,14 +443,14 @@ void TOrvelRxDBGrid::copyCellValue() {
 // ---------------------------------------------------------------- selection of rows
 
 bool TOrvelRxDBGrid::isRowSelected(int row) const {
-    const data::Dataset* ds = dataSet();
-    const data::Row* r = ds && ds->isActive() ? ds->rowAt(row) : nullptr;
+    const db::Dataset* ds = dataSet();
+    const db::Row* r = ds && ds->isActive() ? ds->rowAt(row) : nullptr;
     return r && m_selected.contains(r->id);
 }
 
 void TOrvelRxDBGrid::setRowSelected(int row, bool selected) {
-    const data::Dataset* ds = dataSet();
-    const data::Row* r = ds && ds->isActive() ? ds->rowAt(row) : nullptr;
+    const db::Dataset* ds = dataSet();
+    const db::Row* r = ds && ds->isActive() ? ds->rowAt(row) : nullptr;
     if (!r) return;
     if (selected)
         m_selected.insert(r->id);
@@ -458,7 +460,7 @@ void TOrvelRxDBGrid::setRowSelected(int row, bool selected) {
 }
 
 void TOrvelRxDBGrid::selectAll() {
-    const data::Dataset* ds = dataSet();
+    const db::Dataset* ds = dataSet();
     if (!ds || !ds->isActive()) return;
     for (int i = 0; i < ds->recordCount(); ++i)
         m_selected.insert(ds->rowAt(i)->id);
@@ -471,21 +473,21 @@ void TOrvelRxDBGrid::deselectAll() {
 }
 
 void TOrvelRxDBGrid::invertSelection() {
-    const data::Dataset* ds = dataSet();
+    const db::Dataset* ds = dataSet();
     if (!ds || !ds->isActive()) return;
-    QSet<data::Bookmark> inverted;
+    QSet<db::Bookmark> inverted;
     for (int i = 0; i < ds->recordCount(); ++i)
-        if (const data::Bookmark id = ds->rowAt(i)->id; !m_selected.contains(id)) inverted.insert(id);
+        if (const db::Bookmark id = ds->rowAt(i)->id; !m_selected.contains(id)) inverted.insert(id);
     m_selected = inverted;
     viewport()->update();
 }
 
-QList<data::Bookmark> TOrvelRxDBGrid::selectedBookmarks() const {
-    QList<data::Bookmark> result;
-    const data::Dataset* ds = dataSet();
+QList<db::Bookmark> TOrvelRxDBGrid::selectedBookmarks() const {
+    QList<db::Bookmark> result;
+    const db::Dataset* ds = dataSet();
     if (!ds || !ds->isActive()) return result;
     for (int i = 0; i < ds->recordCount(); ++i)
-        if (const data::Bookmark id = ds->rowAt(i)->id; m_selected.contains(id)) result << id;
+        if (const db::Bookmark id = ds->rowAt(i)->id; m_selected.contains(id)) result << id;
     return result;
 }
 
@@ -493,13 +495,13 @@ QList<data::Bookmark> TOrvelRxDBGrid::selectedBookmarks() const {
 
 bool TOrvelRxDBGrid::findNext(int column, const QString& text, gridcmd::FindMatch match, bool caseSensitive,
                               bool backward) {
-    data::Dataset* ds = dataSet();
-    const data::Field* f = datasetModel() ? datasetModel()->fieldAt(column) : nullptr;
+    db::Dataset* ds = dataSet();
+    const db::Field* f = datasetModel() ? datasetModel()->fieldAt(column) : nullptr;
     if (!ds || !ds->isActive() || !f || ds->isEmpty()) return false;
     const int step = backward ? -1 : 1;
     for (int i = ds->recNo() + step; i >= 0 && i < ds->recordCount(); i += step) {
         QString shown = ds->displayTextAt(i, *f);
-        if (gridcmd::textMatches(shown, text, match, caseSensitive)) {
+        if (db::textMatches(shown, text, match, caseSensitive)) {
             ds->moveTo(i);
             setSelectedColumn(column);
             return true;
@@ -510,12 +512,12 @@ bool TOrvelRxDBGrid::findNext(int column, const QString& text, gridcmd::FindMatc
 
 // ---------------------------------------------------------------- filters
 
-bool TOrvelRxDBGrid::saveRow(data::Dataset* ds) {
+bool TOrvelRxDBGrid::saveRow(db::Dataset* ds) {
     // The rows are re-read in another order or selection: a pending edit is saved first.
     return core::reportErrors([ds] { ds->checkBrowseMode(); }) && !ds->isEditing();
 }
 
-void TOrvelRxDBGrid::setFilterSettings(const gridcmd::FilterSettings& settings) {
+void TOrvelRxDBGrid::setFilterSettings(const controls::gridcmd::FilterSettings& settings) {
     m_filter = settings;
     applyGridFilter();
 }
@@ -533,21 +535,20 @@ void TOrvelRxDBGrid::clearGridFilters() {
 // filter lets through and leave that filter alone. A condition whose value the column cannot hold is
 // refused with the same message the dataset's own filter text gives, and nothing changes.
 void TOrvelRxDBGrid::applyGridFilter() {
-    data::Dataset* ds = dataSet();
+    db::Dataset* ds = dataSet();
     if (!ds || !datasetModel()) return;
-    std::vector<gridcmd::RowPredicate> quick;
-    std::vector<gridcmd::RowPredicate> conditions;
+    std::vector<controls::gridcmd::RowPredicate> quick;
+    std::vector<controls::gridcmd::RowPredicate> conditions;
     const bool built = core::reportErrors([&] {
         for (int c = 0; c < int(m_quickEdits.size()); ++c) {
             const QString text = m_quickEdits[size_t(c)]->text();
-            const data::Field* f = datasetModel()->fieldAt(c);
-            if (!text.isEmpty() && f && gridcmd::fieldFilterable(*f))
-                quick.push_back(gridcmd::containsPredicate(*f, text));
+            const db::Field* f = datasetModel()->fieldAt(c);
+            if (!text.isEmpty() && f && db::fieldFilterable(*f))
+                quick.push_back(db::containsPredicate(*f, text));
         }
-        for (const gridcmd::FilterCondition& c : m_filter.conditions) {
-            const data::Field* f = datasetModel()->fieldAt(c.column);
-            if (f && gridcmd::fieldFilterable(*f))
-                conditions.push_back(gridcmd::conditionPredicate(*f, c.op, c.value));
+        for (const controls::gridcmd::FilterCondition& c : m_filter.conditions) {
+            const db::Field* f = datasetModel()->fieldAt(c.column);
+            if (f && db::fieldFilterable(*f)) conditions.push_back(db::conditionPredicate(*f, c.op, c.value));
         }
     });
     if (!built) return;
@@ -555,11 +556,11 @@ void TOrvelRxDBGrid::applyGridFilter() {
     if (!any && !m_filterInstalled) return;
 
     if (!saveRow(ds)) return;
-    const data::Bookmark current = ds->bookmark();
+    const db::Bookmark current = ds->bookmark();
     if (any) {
         m_filterSource = dataSource();
         const bool anyOf = m_filter.anyOf;
-        ds->setControlFilter([quick, conditions, anyOf](const data::Dataset& d, const data::Row& row) {
+        ds->setControlFilter([quick, conditions, anyOf](const db::Dataset& d, const db::Row& row) {
             for (const auto& p : quick)
                 if (!p(d, row)) return false;
             if (conditions.empty()) return true;
@@ -581,7 +582,7 @@ int TOrvelRxDBGrid::quickFilterHeight() const {
 void TOrvelRxDBGrid::syncQuickFilterEdits() {
     QStringList fields;
     if (datasetModel())
-        for (const data::GridColumn& c : datasetModel()->columns())
+        for (const db::GridColumn& c : datasetModel()->columns())
             fields << c.fieldName;
     if (fields == m_columnFields && int(m_quickEdits.size()) == fields.size()) return;
     // Other columns: the filters, the sort levels and the quick filter's texts named the old ones.
@@ -621,8 +622,8 @@ void TOrvelRxDBGrid::layoutQuickFilter() {
             e->hide();
             continue;
         }
-        const data::Field* f = datasetModel() ? datasetModel()->fieldAt(c) : nullptr;
-        e->setEnabled(f && gridcmd::fieldFilterable(*f));
+        const db::Field* f = datasetModel() ? datasetModel()->fieldAt(c) : nullptr;
+        e->setEnabled(f && db::fieldFilterable(*f));
         e->setGeometry(m_header->sectionViewportPosition(c), top, m_header->sectionSize(c), height);
         e->show();
     }
@@ -700,13 +701,13 @@ bool TOrvelRxDBGrid::eventFilter(QObject* object, QEvent* event) {
 
 // ---------------------------------------------------------------- sort
 
-void TOrvelRxDBGrid::setSortLevels(const std::vector<gridcmd::SortLevel>& levels) {
-    data::Dataset* ds = dataSet();
+void TOrvelRxDBGrid::setSortLevels(const std::vector<controls::gridcmd::SortLevel>& levels) {
+    db::Dataset* ds = dataSet();
     if (!ds || !datasetModel()) return;
     m_sort.clear();
-    std::vector<data::SortField> fields;
-    for (const gridcmd::SortLevel& l : levels) {
-        const data::Field* f = datasetModel()->fieldAt(l.column);
+    std::vector<db::SortField> fields;
+    for (const controls::gridcmd::SortLevel& l : levels) {
+        const db::Field* f = datasetModel()->fieldAt(l.column);
         if (!f || !f->isData()) continue;
         m_sort.push_back(l);
         fields.push_back({f->name(), l.descending});
@@ -714,3 +715,5 @@ void TOrvelRxDBGrid::setSortLevels(const std::vector<gridcmd::SortLevel>& levels
     if (ds->isActive() && !saveRow(ds)) return;
     ds->setSortFields(fields);
 }
+
+} // namespace controls

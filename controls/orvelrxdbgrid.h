@@ -11,6 +11,8 @@
 
 class QLineEdit;
 
+namespace controls {
+
 // Column titles of several levels: a "|" in a title separates the levels, and neighbouring columns whose
 // titles begin with the same levels share one cell for them. Titles may hold line breaks. Room for a row
 // of widgets can be kept below the titles.
@@ -92,7 +94,7 @@ public:
     bool showMemoCaption() const { return m_memoCaption; }
     static QString memoCaption();
     TMultiLevelHeader* multiLevelHeader() const { return m_header; }
-    std::vector<gridcmd::ColumnInfo> columnInfos() const;
+    std::vector<controls::gridcmd::ColumnInfo> columnInfos() const;
 
     // --- rows selected in addition to the current one (kept by bookmark)
     void selectAll() override;
@@ -100,7 +102,7 @@ public:
     void invertSelection();
     void setRowSelected(int row, bool selected);
     bool isRowSelected(int row) const;
-    QList<data::Bookmark> selectedBookmarks() const;
+    QList<db::Bookmark> selectedBookmarks() const;
 
     // --- find: moves to the next (or previous) row after the current one whose column matches; false
     // when there is none
@@ -109,8 +111,8 @@ public:
 
     // --- filters: the filter conditions and the quick filter narrow the dataset's own filter; clearing
     // both gives the dataset its own filter back
-    void setFilterSettings(const gridcmd::FilterSettings& settings);
-    const gridcmd::FilterSettings& filterSettings() const { return m_filter; }
+    void setFilterSettings(const controls::gridcmd::FilterSettings& settings);
+    const controls::gridcmd::FilterSettings& filterSettings() const { return m_filter; }
     void showQuickFilter();
     void hideQuickFilter(); // also drops the quick filter's texts
     bool quickFilterVisible() const { return m_quickVisible; }
@@ -121,8 +123,8 @@ public:
     bool gridFilterActive() const { return m_filterInstalled; }
 
     // --- sort by data columns
-    void setSortLevels(const std::vector<gridcmd::SortLevel>& levels);
-    const std::vector<gridcmd::SortLevel>& sortLevels() const { return m_sort; }
+    void setSortLevels(const std::vector<controls::gridcmd::SortLevel>& levels);
+    const std::vector<controls::gridcmd::SortLevel>& sortLevels() const { return m_sort; }
 
     void optimizeColumnsWidth();
     void copyCellValue();
@@ -144,7 +146,7 @@ private:
     void showSortDialog();
     void openDialog(QDialog* dialog);
     void applyGridFilter();
-    bool saveRow(data::Dataset* ds);
+    bool saveRow(db::Dataset* ds);
     void syncQuickFilterEdits();
     void layoutQuickFilter();
     int quickFilterHeight() const;
@@ -155,15 +157,17 @@ private:
     QPointer<QDialog> m_dialog;
     QSet<int> m_greyColumns;
     bool m_memoCaption = true;
-    QSet<data::Bookmark> m_selected;
+    QSet<db::Bookmark> m_selected;
 
-    gridcmd::FilterSettings m_filter;
+    controls::gridcmd::FilterSettings m_filter;
     std::vector<QLineEdit*> m_quickEdits;
     QStringList m_columnFields; // the fields of the columns the filters were made for
     bool m_quickVisible = false;
     bool m_filterInstalled = false;
-    QPointer<data::DataSource> m_filterSource; // whose dataset carries the grid's filter
-    std::vector<gridcmd::SortLevel> m_sort;
+    QPointer<db::DataSource> m_filterSource; // whose dataset carries the grid's filter
+    std::vector<controls::gridcmd::SortLevel> m_sort;
 };
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(TOrvelRxDBGrid::RxOptions)
+} // namespace controls
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(controls::TOrvelRxDBGrid::RxOptions)

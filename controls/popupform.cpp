@@ -36,6 +36,8 @@ QPixmap hourGlassPicture() {
 
 } // namespace
 
+namespace controls {
+
 TPopUpForm::TPopUpForm(QWidget* owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                          Qt::WindowDoesNotAcceptFocus) {
@@ -78,3 +80,5 @@ bool TPopUpForm::hourGlassShown() const {
 bool TPopUpForm::containsMouse() const {
     return isVisible() && (underMouse() || geometry().contains(QCursor::pos()));
 }
+
+} // namespace controls

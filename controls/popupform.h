@@ -4,6 +4,9 @@
 
 class QLabel;
 class QStackedLayout;
+
+namespace controls {
+
 class TPopUpGrid;
 
 // The window of the lookup edit's list: a borderless window above the program's windows that never
@@ -29,3 +32,5 @@ private:
     QLabel* m_hourGlass;
     QStackedLayout* m_stack;
 };
+
+} // namespace controls

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace controls {
+
 // One column of the lookup edit's list.
 struct TPopUpColumn {
     QString fieldName;
@@ -27,3 +29,5 @@ struct TPopUpFormOptions {
     int dropDownWidth = 0; // width of the list; 0 or less: the edit's width
     std::vector<TPopUpColumn> columns;
 };
+
+} // namespace controls

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
+namespace controls {
+
 TPopUpGrid::TPopUpGrid(QWidget* parent) : TOrvelCustomGrid(parent) {
     setObjectName(QStringLiteral("grid"));
     setReadOnly(true);
@@ -26,7 +28,7 @@ void TPopUpGrid::applyOptions(const TPopUpFormOptions& options, const std::vecto
     m_columns = columns;
     m_color = options.color;
     m_alternateColor = options.alternateColor;
-    std::vector<data::GridColumn> gridColumns;
+    std::vector<db::GridColumn> gridColumns;
     for (const TPopUpColumn& c : columns)
         gridColumns.push_back({c.fieldName, c.title, c.width, true, true});
     setColumns(gridColumns);
@@ -48,7 +50,7 @@ void TPopUpGrid::initCellStyle(QStyleOptionViewItem* option, const QModelIndex& 
     if (c && c->font) option->font = *c->font;
     if (c && c->alignment) option->displayAlignment = c->alignment;
     if (OnGetCellProps.hasListeners()) {
-        if (const data::Field* field = datasetModel() ? datasetModel()->fieldAt(column) : nullptr) {
+        if (const db::Field* field = datasetModel() ? datasetModel()->fieldAt(column) : nullptr) {
             QColor asked = background.isValid() ? background : option->palette.color(QPalette::Base);
             OnGetCellProps(*field, option->font, asked);
             background = asked;
@@ -72,3 +74,5 @@ void TPopUpGrid::keyPressEvent(QKeyEvent* event) {
         TOrvelCustomGrid::keyPressEvent(event);
     }
 }
+
+} // namespace controls

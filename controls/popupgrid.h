@@ -8,9 +8,11 @@
 #include <functional>
 #include <vector>
 
-namespace data {
+namespace db {
 class Field;
 }
+
+namespace controls {
 
 // The lookup edit's list: a read-only grid over the looked-up table without titles or row indicator,
 // selecting whole rows. It never takes the focus, which stays in the edit's text box; a click on a cell
@@ -20,8 +22,8 @@ class TPopUpGrid : public TOrvelCustomGrid {
     Q_OBJECT
 public:
     // Lets the owner change the font and background of a cell of the field.
-    // Listeners in the order of data::Dataset's events.
-    using CellPropsEvent = core::Event<const data::Field&, QFont&, QColor&>;
+    // Listeners in the order of db::Dataset's events.
+    using CellPropsEvent = core::Event<const db::Field&, QFont&, QColor&>;
 
     explicit TPopUpGrid(QWidget* parent = nullptr);
 
@@ -44,3 +46,5 @@ private:
     QColor m_color;
     QColor m_alternateColor;
 };
+
+} // namespace controls

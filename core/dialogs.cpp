@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace ui {
+namespace core {
 
 namespace {
 
@@ -66,4 +66,4 @@ void Dialogs::setApplicationTitle(const QString& t) {
     title() = t;
 }
 
-} // namespace ui
+} // namespace core

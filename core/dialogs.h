@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-namespace ui {
+namespace core {
 
 // The one way any part of the program asks the user something or tells him something. Code below the
 // windows calls it too; the program installs a responder that shows real message boxes, tests install
@@ -63,4 +63,4 @@ public:
     static void setApplicationTitle(const QString& title);
 };
 
-} // namespace ui
+} // namespace core

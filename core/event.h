@@ -27,7 +27,7 @@ public:
 class Subscription {
 public:
     Subscription() = default;
-    Subscription(std::weak_ptr<detail::ListenerListBase> list, std::uint64_t id)
+    Subscription(std::weak_ptr<core::detail::ListenerListBase> list, std::uint64_t id)
         : m_list(std::move(list)), m_id(id) {}
     Subscription(Subscription&& other) noexcept
         : m_list(std::move(other.m_list)), m_id(std::exchange(other.m_id, 0)) {}
@@ -53,7 +53,7 @@ public:
     bool connected() const { return m_id != 0 && !m_list.expired(); }
 
 private:
-    std::weak_ptr<detail::ListenerListBase> m_list;
+    std::weak_ptr<core::detail::ListenerListBase> m_list;
     std::uint64_t m_id = 0;
 };
 
@@ -225,13 +225,13 @@ private:
 // owner (a window closing itself from a dataset's event): the call keeps its listener list alive until it
 // returns, and no further listener runs once the event is gone. Single-threaded, like the objects that own
 // events.
-template <class... Args> using Event = detail::BasicEvent<void, Args...>;
+template <class... Args> using Event = core::detail::BasicEvent<void, Args...>;
 
 // An event raised before an operation, whose listeners may refuse it: each returns Veto::Allow or
 // Veto::Refuse (a listener that returns nothing allows). Raising it returns the answer: the first refusal
 // stops the listeners after it and is the answer; an override's answer is its own, and passOn() hands it
 // the answer of what it hides. Order, overrides and exceptions as for Event: a refusal is the owner's
 // decision not to do something, an exception stays a failure.
-template <class... Args> using VetoEvent = detail::BasicEvent<Veto, Args...>;
+template <class... Args> using VetoEvent = core::detail::BasicEvent<Veto, Args...>;
 
 } // namespace core

@@ -42,9 +42,13 @@ public:
 
 } // namespace
 
+namespace core {
+
 void showRussianFileTexts(QFileDialog& dialog) {
     // The dialog does not own its icon provider: this one lives as long as the program.
     static RussianIconProvider provider;
     dialog.setIconProvider(&provider);
     dialog.setProxyModel(new RussianColumns(&dialog));
 }
+
+} // namespace core

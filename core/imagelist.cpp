@@ -16,6 +16,8 @@ constexpr std::array<const char*, 16> kImgLst = {
 
 } // namespace
 
+namespace core {
+
 QIcon ResourceIcon(const QString& name) {
     static const bool initialised = (initIconResource(), true);
     Q_UNUSED(initialised);
@@ -47,3 +49,5 @@ QIcon TreeImgIcon(int index) {
         return QIcon();
     }
 }
+
+} // namespace core

@@ -5,6 +5,8 @@
 
 // The program's own pictures, drawn as SVG and compiled into the program (resource prefix ":/icons").
 
+namespace core {
+
 // The shared image list of the main window's tool bars, pages and menus, by index:
 //  0 reference books, 1 open book, 2 add, 3 edit, 4 delete, 5 print, 6 list, 7 details,
 //  8 materials, 9 works, 10 about, 11 settings, 12 money, 13 money in (banknotes, green plus),
@@ -20,3 +22,5 @@ QIcon TreeImgIcon(int index);
 
 // Any picture of the resource by its file name without ".svg" (for example "wait").
 QIcon ResourceIcon(const QString& name);
+
+} // namespace core

@@ -9,48 +9,48 @@
 
 namespace {
 
-QMessageBox::Icon iconOf(ui::Dialogs::Kind kind) {
+QMessageBox::Icon iconOf(core::Dialogs::Kind kind) {
     switch (kind) {
-    case ui::Dialogs::Kind::Warning:
+    case core::Dialogs::Kind::Warning:
         return QMessageBox::Warning;
-    case ui::Dialogs::Kind::Error:
+    case core::Dialogs::Kind::Error:
         return QMessageBox::Critical;
-    case ui::Dialogs::Kind::Information:
+    case core::Dialogs::Kind::Information:
         return QMessageBox::Information;
-    case ui::Dialogs::Kind::Confirmation:
+    case core::Dialogs::Kind::Confirmation:
         return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
 struct ButtonPair {
-    ui::Dialogs::Button ours;
+    core::Dialogs::Button ours;
     QMessageBox::StandardButton qt;
 };
 
 // In the order the buttons stand in a message box.
 constexpr ButtonPair kButtons[] = {
-    {ui::Dialogs::Yes, QMessageBox::Yes},
-    {ui::Dialogs::No, QMessageBox::No},
-    {ui::Dialogs::Ok, QMessageBox::Ok},
-    {ui::Dialogs::Cancel, QMessageBox::Cancel},
+    {core::Dialogs::Yes, QMessageBox::Yes},
+    {core::Dialogs::No, QMessageBox::No},
+    {core::Dialogs::Ok, QMessageBox::Ok},
+    {core::Dialogs::Cancel, QMessageBox::Cancel},
 };
 
 // The answer when the box is closed without a button: the most cautious one offered.
-ui::Dialogs::Button escapeAnswer(ui::Dialogs::Buttons buttons) {
-    if (buttons & ui::Dialogs::Cancel) return ui::Dialogs::Cancel;
-    if (buttons & ui::Dialogs::No) return ui::Dialogs::No;
-    return ui::Dialogs::Ok;
+core::Dialogs::Button escapeAnswer(core::Dialogs::Buttons buttons) {
+    if (buttons & core::Dialogs::Cancel) return core::Dialogs::Cancel;
+    if (buttons & core::Dialogs::No) return core::Dialogs::No;
+    return core::Dialogs::Ok;
 }
 
-ui::Dialogs::Button showMessageBox(const ui::Dialogs::Message& m) {
-    ui::Dialogs::Buttons buttons = m.buttons ? m.buttons : ui::Dialogs::Ok;
+core::Dialogs::Button showMessageBox(const core::Dialogs::Message& m) {
+    core::Dialogs::Buttons buttons = m.buttons ? m.buttons : core::Dialogs::Ok;
     QMessageBox::StandardButtons qtButtons;
     for (const auto& b : kButtons)
         if (buttons & b.ours) qtButtons |= b.qt;
 
     QMessageBox box(iconOf(m.kind), m.caption, m.text, qtButtons, QApplication::activeWindow());
-    const ui::Dialogs::Button escape = escapeAnswer(buttons);
+    const core::Dialogs::Button escape = escapeAnswer(buttons);
     for (const auto& b : kButtons)
         if (b.ours == escape) box.setEscapeButton(b.qt);
 
@@ -60,13 +60,13 @@ ui::Dialogs::Button showMessageBox(const ui::Dialogs::Message& m) {
     return escape;
 }
 
-QString showFileDialog(const ui::Dialogs::FileRequest& r) {
-    const bool directory = r.mode == ui::Dialogs::FileMode::Directory;
+QString showFileDialog(const core::Dialogs::FileRequest& r) {
+    const bool directory = r.mode == core::Dialogs::FileMode::Directory;
     // A folder is asked for with the filter's place holding the folder to start in.
     QFileDialog dialog(QApplication::activeWindow(), r.caption, directory ? r.filter : QString(),
                        directory ? QString() : r.filter);
-    showRussianFileTexts(dialog);
-    const bool saving = r.mode == ui::Dialogs::FileMode::Save;
+    core::showRussianFileTexts(dialog);
+    const bool saving = r.mode == core::Dialogs::FileMode::Save;
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (directory) {
         dialog.setFileMode(QFileDialog::Directory);
@@ -81,7 +81,11 @@ QString showFileDialog(const ui::Dialogs::FileRequest& r) {
 
 } // namespace
 
+namespace core {
+
 void installMessageBoxResponder() {
-    ui::Dialogs::setResponder(showMessageBox);
-    ui::Dialogs::setFileResponder(showFileDialog);
+    core::Dialogs::setResponder(showMessageBox);
+    core::Dialogs::setFileResponder(showFileDialog);
 }
+
+} // namespace core

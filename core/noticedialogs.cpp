@@ -8,9 +8,9 @@ namespace core {
 Subscription showNoticesAsDialogs(Notifier& notifier, const WaitService* waits) {
     return notifier.told.subscribe([waits](const Notice& notice) {
         if (waits) waits->EndWait(false);
-        ui::Dialogs::show(notice.kind == Notice::Kind::Warning ? ui::Dialogs::Kind::Warning
-                                                               : ui::Dialogs::Kind::Error,
-                          QString(), notice.text, ui::Dialogs::Ok);
+        core::Dialogs::show(notice.kind == Notice::Kind::Warning ? core::Dialogs::Kind::Warning
+                                                                 : core::Dialogs::Kind::Error,
+                            QString(), notice.text, core::Dialogs::Ok);
     });
 }
 

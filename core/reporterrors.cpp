@@ -7,11 +7,11 @@ namespace core {
 
 void showError(const std::exception& error) {
     if (const auto* refusal = dynamic_cast<const UserError*>(&error))
-        ui::Dialogs::warning(refusal->message());
+        core::Dialogs::warning(refusal->message());
     else if (const auto* db = dynamic_cast<const DbError*>(&error))
-        ui::Dialogs::error(db->message());
+        core::Dialogs::error(db->message());
     else
-        ui::Dialogs::error(QString::fromUtf8(error.what()));
+        core::Dialogs::error(QString::fromUtf8(error.what()));
 }
 
 bool reportErrors(const std::function<void()>& work) {
@@ -22,7 +22,7 @@ bool reportErrors(const std::function<void()>& work) {
     } catch (const std::exception& e) {
         showError(e);
     } catch (...) {
-        ui::Dialogs::error(QStringLiteral("Непредвиденная ошибка."));
+        core::Dialogs::error(QStringLiteral("Непредвиденная ошибка."));
     }
     return false;
 }

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace settings {
+namespace core {
 
 namespace {
 
@@ -108,4 +108,4 @@ void SettingsStore::loadIniText(const QString& text) {
     }
 }
 
-} // namespace settings
+} // namespace core

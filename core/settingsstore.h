@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-namespace settings {
+namespace core {
 
 // In-memory key/value store organised in named sections like an INI file. Section and key names
 // compare without regard to case; sections keep the order in which they were first created and keys
@@ -48,4 +48,4 @@ private:
     QHash<QString, qsizetype> m_sectionIndex; // case-folded name → position in m_sections
 };
 
-} // namespace settings
+} // namespace core

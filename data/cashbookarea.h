@@ -12,14 +12,14 @@ namespace data {
 // opened and let go when it is closed; the orders its link texts name are read as the texts are drawn.
 class CashBookArea {
 public:
-    explicit CashBookArea(Connection& db);
+    explicit CashBookArea(db::Connection& db);
     CashBookArea(const CashBookArea&) = delete;
     CashBookArea& operator=(const CashBookArea&) = delete;
 
-    THZQuery qrCshAll;
+    db::THZQuery qrCshAll;
     // The orders named by the cash book's link texts, read as the texts are drawn.
     LinkedOrders qrCshAll_Dvc;
-    DataSource dsCshAll;
+    db::DataSource dsCshAll;
 
     // --- intents
     // Reads every entry afresh.
@@ -35,10 +35,10 @@ public:
     void deleteEntry();
 
     // Handlers.
-    void qrCshAllAfterInsert(Dataset&);
-    void qrCshAllCalcFields(Dataset&);
-    void qrCshAllBeforeOpen(Dataset&);
-    void qrCshAllAfterClose(Dataset&);
+    void qrCshAllAfterInsert(db::Dataset&);
+    void qrCshAllCalcFields(db::Dataset&);
+    void qrCshAllBeforeOpen(db::Dataset&);
+    void qrCshAllAfterClose(db::Dataset&);
 
 private:
     std::vector<core::Subscription> m_subscriptions;

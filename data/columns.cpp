@@ -4,11 +4,11 @@
 
 namespace data {
 
-void addColumns(Dataset& ds, const QString& table, const QStringList& names) {
-    const TableDef* def = schema::table(table);
+void addColumns(db::Dataset& ds, const QString& table, const QStringList& names) {
+    const db::TableDef* def = db::schema::table(table);
     for (const QString& n : names) {
-        const ColumnDef* col = def->column(n);
-        Field& f = ds.addField(n, col->type);
+        const db::ColumnDef* col = def->column(n);
+        db::Field& f = ds.addField(n, col->type);
         f.required = col->required;
         if (n == def->key) f.readOnly = true;
     }
@@ -16,7 +16,7 @@ void addColumns(Dataset& ds, const QString& table, const QStringList& names) {
 
 QStringList allColumns(const QString& table) {
     QStringList names;
-    for (const ColumnDef& c : schema::table(table)->columns)
+    for (const db::ColumnDef& c : db::schema::table(table)->columns)
         names << c.name;
     return names;
 }

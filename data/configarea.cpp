@@ -6,7 +6,7 @@
 
 namespace data {
 
-ConfigArea::ConfigArea(Connection& db)
+ConfigArea::ConfigArea(db::Connection& db)
     : tbCfg(&db, QStringLiteral("tbCfg"), QStringLiteral("Cfg")),
       qrDBInfo(&db, QStringLiteral("qrDBInfo"), QStringLiteral("SELECT * FROM DBInfo")), dsCfg(&tbCfg),
       m_db(db) {
@@ -36,19 +36,21 @@ void ConfigArea::saveNumberingSettings(const QString& format, const QString& dig
     bool ok = false;
     int digits = digitsText.trimmed().toInt(&ok);
     // Anything but a whole number keeps the stored number of digits, without a word to the user.
-    if (!ok) digits = settingsStore.readInteger(NumberingSection, NumberDigitsKey, DefaultNumberDigits);
+    if (!ok)
+        digits = settingsStore.readInteger(rules::NumberingSection, rules::NumberDigitsKey,
+                                           rules::DefaultNumberDigits);
     // A format and digit count whose numbers could not be stored are refused; the stored ones stay.
     const QVariant counter =
         tbCfg.isActive() && !tbCfg.isEmpty() ? tbCfg.field("DocCntr").value() : QVariant();
     const QString problem =
-        ReceiptNumberFitProblem(format, digits, counter.isNull() ? 1 : counter.toLongLong());
+        rules::ReceiptNumberFitProblem(format, digits, counter.isNull() ? 1 : counter.toLongLong());
     if (problem.isEmpty()) {
-        settingsStore.writeString(NumberingSection, NumberFormatKey, format);
-        if (ok) settingsStore.writeInteger(NumberingSection, NumberDigitsKey, digits);
+        settingsStore.writeString(rules::NumberingSection, rules::NumberFormatKey, format);
+        if (ok) settingsStore.writeInteger(rules::NumberingSection, rules::NumberDigitsKey, digits);
     }
     SaveSettings();
     // Without a connection nothing was written above; a changed counter is still posted.
-    PostIfEditing(tbCfg);
+    db::PostIfEditing(tbCfg);
     if (!problem.isEmpty())
         throw core::UserError(problem + QStringLiteral(" Формат и количество цифр номера не изменены."));
 }

@@ -17,16 +17,16 @@ namespace data {
 // drawing of automatic receipt numbers.
 class ConfigArea : public ReceiptNumbering {
 public:
-    explicit ConfigArea(Connection& db);
+    explicit ConfigArea(db::Connection& db);
     ~ConfigArea() override = default;
     ConfigArea(const ConfigArea&) = delete;
     ConfigArea& operator=(const ConfigArea&) = delete;
 
-    THZTable tbCfg;
-    THZQuery qrDBInfo;
-    DataSource dsCfg;
+    db::THZTable tbCfg;
+    db::THZQuery qrDBInfo;
+    db::DataSource dsCfg;
     // The program's settings as last loaded from the database; empty until then.
-    settings::SettingsStore settingsStore;
+    core::SettingsStore settingsStore;
 
     // The settings text of the Cfg row, read into settingsStore (reopen: the row is read afresh first),
     // and written back from it.
@@ -43,7 +43,7 @@ public:
     std::optional<QString> NextDocNumber() override;
     // The number the next automatic number will be, drawn with this format, digit count and counter
     // value today, without drawing it: the first counter value from `counter` on whose number no order
-    // carries yet. Throws DbError.
+    // carries yet. Throws core::DbError.
     struct NumberPreview {
         QString number;
         qint64 counter = 0;
@@ -66,7 +66,7 @@ private:
     std::optional<QString> drawDocNumber();
     void refuseNumber(const QString& text);
 
-    Connection& m_db;
+    db::Connection& m_db;
     // While a new order is stored, where the reasons no number could be drawn wait for the end of the save.
     QStringList* m_heldNumberReasons = nullptr;
 };

@@ -20,11 +20,11 @@ QString pictureFolder(const QString& dbPath, DatabaseKind kind, const char* book
 
 // Whether the database carries the version mark this program accepts; a mark that cannot be read (no row,
 // no such column) is no accepted one, and the checks that follow say what is wrong.
-bool hasAcceptedVersionMark(Connection& db) {
+bool hasAcceptedVersionMark(db::Connection& db) {
     try {
         return db.scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).toString() ==
-               QLatin1String(schema::Version);
-    } catch (const DbError&) {
+               QLatin1String(db::schema::Version);
+    } catch (const core::DbError&) {
         return false;
     }
 }
@@ -53,13 +53,13 @@ bool TDM::ConnectDB() {
             DB.open(dbPath);
         DB.dialect().checkCaseFolding(DB);
         checkIsProgramDatabase();
-        if (hasAcceptedVersionMark(DB)) schema::upgradeSchema(DB);
+        if (hasAcceptedVersionMark(DB)) db::schema::upgradeSchema(DB);
         // Every column the program reads or writes, checked before anything is read: a column missing
         // here would otherwise show up only as values silently lost on some later save.
-        if (const QStringList missing = schema::missingColumns(DB); !missing.isEmpty())
-            throw DbError(schema::missingColumnsMessage(missing));
+        if (const QStringList missing = db::schema::missingColumns(DB); !missing.isEmpty())
+            throw core::DbError(db::schema::missingColumnsMessage(missing));
         QSet<QString> read;
-        for (Query* ds : std::initializer_list<Query*>{
+        for (db::Query* ds : std::initializer_list<db::Query*>{
                  &books.tbSelf, &books.tbClnt, &books.tbDvcTp, &books.tbBrnd, &books.tbUnt, &books.tbTMC,
                  &books.tbWrk, &books.tbSts, &orderList.qrLst, &config.qrDBInfo}) {
             ds->open();
@@ -67,18 +67,18 @@ bool TDM::ConnectDB() {
         }
         // The tables no dataset has read yet must be there too: better refused now than halfway through.
         // (The pictures' table, where the database keeps one, is made below when missing.)
-        for (const TableDef& t : schema::tables())
+        for (const db::TableDef& t : db::schema::tables())
             if (!read.contains(t.name) && !t.pictures)
                 DB.exec(QStringLiteral("SELECT * FROM %1 WHERE 0 = 1").arg(t.name));
         versionOk = !config.qrDBInfo.isEmpty() &&
-                    config.qrDBInfo.field("DBVer").value().toString() == QLatin1String(schema::Version);
+                    config.qrDBInfo.field("DBVer").value().toString() == QLatin1String(db::schema::Version);
         if (!versionOk) return;
         books.tbServTp.open();
         config.tbCfg.open();
         DB.useWriteAheadLog();
         materials.EnsureMaterialClasses();
         // A server database made before it kept pictures gets their table.
-        schema::ensurePictureTable(DB);
+        db::schema::ensurePictureTable(DB);
     });
     if (ok && !versionOk) DB.notifier().warning(QStringLiteral("Неверная версия БД."));
     if (ok && versionOk) return true;
@@ -89,8 +89,9 @@ bool TDM::ConnectDB() {
 // A database of another program is told as such, rather than by the first statement it refuses.
 void TDM::checkIsProgramDatabase() {
     if (!DB.dialect().hasTable(DB, QStringLiteral("DBInfo")))
-        throw DbError(QStringLiteral("\"%1\" не является базой данных программы: в ней нет таблицы DBInfo.")
-                          .arg(dbPath));
+        throw core::DbError(
+            QStringLiteral("\"%1\" не является базой данных программы: в ней нет таблицы DBInfo.")
+                .arg(dbPath));
 }
 
 bool TDM::tellFailure(const std::function<void()>& work) {
@@ -106,12 +107,12 @@ bool TDM::tellFailure(const std::function<void()>& work) {
 }
 
 void TDM::DisconnectDB() {
-    for (Dataset* ds : std::initializer_list<Dataset*>{
+    for (db::Dataset* ds : std::initializer_list<db::Dataset*>{
              &order.qrDvc_TMCDoc, &order.qrDvc_TMCMv, &order.qrDvc_Wrk, &order.qrDvc_Csh, &cashBook.qrCshAll,
              &orderList.qrLst, &config.qrDBInfo, &books.tbSelf, &books.tbClnt, &books.tbDvcTp, &books.tbBrnd,
              &books.tbUnt, &books.tbTMC, &books.tbWrk, &books.tbSts, &books.tbServTp, &config.tbCfg})
         if (ds->isActive()) {
-            CancelIfEditing(*ds);
+            db::CancelIfEditing(*ds);
             ds->close();
         }
     DB.close();

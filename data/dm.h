@@ -38,7 +38,7 @@ public:
     void DisconnectDB();
     bool isConnected() const { return DB.isOpen(); }
 
-    Connection DB;
+    db::Connection DB;
     QString dbPath; // the file, or the connection string of the server
     DatabaseKind kind;
     // The picture folders of the works' sketches and the materials' photos: "WrkImg" and "MatImg" beside

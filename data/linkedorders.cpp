@@ -30,10 +30,11 @@ const LinkedOrders::Order* LinkedOrders::find(qint64 key) {
         try {
             auto c = m_db->select(QStringLiteral("SELECT N, Dt FROM Dvc WHERE DvcID = :k"), {{"k", key}});
             if (c->next())
-                order = Order{c->isNull(0) ? QString() : c->toText(0),
-                              c->isNull(1) ? QDateTime()
-                                           : readStoredValue(*c, 1, FieldType::DateTime).toDateTime()};
-        } catch (const DbError&) {
+                order =
+                    Order{c->isNull(0) ? QString() : c->toText(0),
+                          c->isNull(1) ? QDateTime()
+                                       : db::readStoredValue(*c, 1, db::FieldType::DateTime).toDateTime()};
+        } catch (const core::DbError&) {
         }
         it = m_orders.insert(key, order);
     }
@@ -61,7 +62,7 @@ QVariant LinkedOrders::lineOrder(QHash<qint64, QVariant>& cache, const QString& 
         try {
             auto c = m_db->select(sql, {{"k", lineKey}});
             if (c->next() && !c->isNull(0)) order = c->toInt64(0);
-        } catch (const DbError&) {
+        } catch (const core::DbError&) {
         }
         it = cache.insert(lineKey, order);
     }

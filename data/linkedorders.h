@@ -6,9 +6,11 @@
 #include <QVariant>
 #include <optional>
 
-namespace data {
-
+namespace db {
 class Connection;
+} // namespace db
+
+namespace data {
 
 // The orders the cash book's entries are tied to, as its link texts show them: receipt number and date,
 // and the order of a material or work line an entry is tied to. Each is read from the database the
@@ -21,7 +23,7 @@ public:
         QDateTime dt;
     };
 
-    explicit LinkedOrders(Connection* db) : m_db(db) {}
+    explicit LinkedOrders(db::Connection* db) : m_db(db) {}
 
     // Open exactly while the cash book is: opening starts with nothing read, closing forgets.
     void open();
@@ -39,7 +41,7 @@ public:
     int readCount() const { return int(m_orders.size()); }
 
 private:
-    Connection* m_db;
+    db::Connection* m_db;
     bool m_active = false;
     QVariant lineOrder(QHash<qint64, QVariant>& cache, const QString& sql, qint64 lineKey);
 

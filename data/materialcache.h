@@ -4,16 +4,18 @@
 #include <QString>
 #include <QVariant>
 
-namespace data {
-
+namespace db {
 class Dataset;
+} // namespace db
+
+namespace data {
 
 // Full names and classes of materials, computed from the materials tree once and kept until the
 // materials (or units) change. Grids draw these for every visible row; walking the tree each time
 // would cost a climb per row per paint.
 class MaterialCache {
 public:
-    MaterialCache(const Dataset& materials, const Dataset& units);
+    MaterialCache(const db::Dataset& materials, const db::Dataset& units);
 
     bool exists(int key);
     QString fullName(int key);
@@ -31,8 +33,8 @@ private:
     };
     const Entry& entry(int key);
 
-    const Dataset& m_materials;
-    const Dataset& m_units;
+    const db::Dataset& m_materials;
+    const db::Dataset& m_units;
     quint64 m_materialsGeneration = 0;
     quint64 m_unitsGeneration = 0;
     QHash<int, Entry> m_entries;

@@ -12,16 +12,16 @@ int keyOf(const QVariant& v) {
 double numberOf(const QVariant& v) {
     return v.isNull() ? 0.0 : v.toDouble();
 }
-bool isTextField(const Field* f) {
-    return f && (f->type() == FieldType::Text || f->type() == FieldType::Memo);
+bool isTextField(const db::Field* f) {
+    return f && (f->type() == db::FieldType::Text || f->type() == db::FieldType::Memo);
 }
-bool isNumberField(const Field* f) {
-    return f && (f->type() == FieldType::Float || f->type() == FieldType::Currency ||
-                 f->type() == FieldType::Integer);
+bool isNumberField(const db::Field* f) {
+    return f && (f->type() == db::FieldType::Float || f->type() == db::FieldType::Currency ||
+                 f->type() == db::FieldType::Integer);
 }
 } // namespace
 
-MaterialsArea::MaterialsArea(THZTable& materials, THZTable& units)
+MaterialsArea::MaterialsArea(db::THZTable& materials, db::THZTable& units)
     : tbTMC(materials), m_cache(materials, units) {}
 
 int MaterialsArea::MaterialClass(const QVariant& key) {
@@ -45,15 +45,15 @@ GramsConversion MaterialsArea::ConvertToGrams(const QVariant& materialKey, const
     if (wantUnit) out.unitName = m_cache.unitName(key);
     if (wantGrams) {
         out.grams =
-            ConvertQuantityToGrams(m_cache.materialClass(key), m_cache.ratio(key), numberOf(quantity));
-        out.gramsText = GramsText(out.grams);
+            rules::ConvertQuantityToGrams(m_cache.materialClass(key), m_cache.ratio(key), numberOf(quantity));
+        out.gramsText = rules::GramsText(out.grams);
     }
     return out;
 }
 
 void MaterialsArea::FillConversionFields(const QVariant& materialKey, const QVariant& quantity,
-                                         Field* unitName, Field* gramsText, Field* grams,
-                                         Field* baseUnitName) {
+                                         db::Field* unitName, db::Field* gramsText, db::Field* grams,
+                                         db::Field* baseUnitName) {
     if (!isTextField(unitName)) unitName = nullptr;
     if (!isTextField(gramsText)) gramsText = nullptr;
     if (!isNumberField(grams)) grams = nullptr;
@@ -67,8 +67,8 @@ void MaterialsArea::FillConversionFields(const QVariant& materialKey, const QVar
 }
 
 void MaterialsArea::EnsureMaterialClasses() {
-    const Field& isFld = tbTMC.field("IsFld");
-    const Field& clsId = tbTMC.field("ClsID");
+    const db::Field& isFld = tbTMC.field("IsFld");
+    const db::Field& clsId = tbTMC.field("ClsID");
     for (int n = -3; n <= -1; ++n) {
         bool found = false;
         for (int i = 0; i < tbTMC.recordCount() && !found; ++i)
@@ -78,7 +78,7 @@ void MaterialsArea::EnsureMaterialClasses() {
         tbTMC.append();
         tbTMC.field("ClsID").setValue(n);
         tbTMC.field("IsFld").setValue(1);
-        tbTMC.field("TMCNm").setValue(schema::rootMaterialFolderName(n));
+        tbTMC.field("TMCNm").setValue(db::schema::rootMaterialFolderName(n));
         tbTMC.field("UpID").setValue(0);
         tbTMC.post();
     }

@@ -21,14 +21,14 @@ struct GramsConversion {
 // and units books it is given; the names and classes are cached until those books change.
 class MaterialsArea {
 public:
-    MaterialsArea(THZTable& tbTMC, THZTable& tbUnt);
+    MaterialsArea(db::THZTable& tbTMC, db::THZTable& tbUnt);
 
     GramsConversion ConvertToGrams(const QVariant& materialKey, const QVariant& quantity,
                                    bool wantUnit = true, bool wantGrams = true, bool wantBaseUnit = true);
     // Fills those of the fields given that fit the value (a text field for a text, a number field for
     // the grams); the others are passed over.
-    void FillConversionFields(const QVariant& materialKey, const QVariant& quantity, Field* unitName,
-                              Field* gramsText, Field* grams, Field* baseUnitName);
+    void FillConversionFields(const QVariant& materialKey, const QVariant& quantity, db::Field* unitName,
+                              db::Field* gramsText, db::Field* grams, db::Field* baseUnitName);
     // Class 1..3 of a material from its folders (0: none).
     int MaterialClass(const QVariant& materialKey);
     QString materialFullName(const QVariant& materialKey);
@@ -37,7 +37,7 @@ public:
     void EnsureMaterialClasses();
 
 private:
-    THZTable& tbTMC;
+    db::THZTable& tbTMC;
     MaterialCache m_cache;
 };
 

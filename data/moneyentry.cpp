@@ -11,8 +11,8 @@ const char* const CshModify = "UPDATE Csh SET Dvc = :Dvc, Dt = :Dt, Amt = :Amt, 
                               "_Usr = :_Usr, TMCMv = :TMCMv, DvcWrk = :DvcWrk WHERE Csh.CshID = :OLD_CshID";
 const char* const CshDelete = "DELETE FROM Csh WHERE Csh.CshID = :OLD_CshID";
 
-void setNewMoneyEntryDefaults(Dataset& ds) {
-    ds.field("Dt").setValue(nowDateTime());
+void setNewMoneyEntryDefaults(db::Dataset& ds) {
+    ds.field("Dt").setValue(rules::nowDateTime());
     ds.field("Dvc").clear();
     ds.field("TMCMv").clear();
     ds.field("DvcWrk").clear();

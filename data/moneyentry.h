@@ -1,8 +1,10 @@
 #pragma once
 
-namespace data {
-
+namespace db {
 class Dataset;
+} // namespace db
+
+namespace data {
 
 // The statements that store a money entry (table Csh), shared by the order's money entries and the
 // cash book.
@@ -11,6 +13,6 @@ extern const char* const CshModify;
 extern const char* const CshDelete;
 
 // A new money entry is dated now and tied to nothing.
-void setNewMoneyEntryDefaults(Dataset& ds);
+void setNewMoneyEntryDefaults(db::Dataset& ds);
 
 } // namespace data

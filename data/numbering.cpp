@@ -18,7 +18,7 @@ void ConfigArea::refuseNumber(const QString& text) {
     if (m_heldNumberReasons)
         *m_heldNumberReasons << text;
     else
-        reportRefusedSave(tbCfg, text);
+        db::reportRefusedSave(tbCfg, text);
 }
 
 // Takes the counter value for the next automatic number and advances it in one statement, so that two
@@ -32,9 +32,9 @@ std::optional<qint64> ConfigArea::drawCounter(qint64 from) {
         refuseNumber(QStringLiteral("Нет строки настроек."));
         return std::nullopt;
     }
-    const Params params = {{QStringLiteral("id"), tbCfg.field("CfgID").value()},
-                           {QStringLiteral("from"), from},
-                           {QStringLiteral("limit"), std::numeric_limits<qint64>::max()}};
+    const db::Params params = {{QStringLiteral("id"), tbCfg.field("CfgID").value()},
+                               {QStringLiteral("from"), from},
+                               {QStringLiteral("limit"), std::numeric_limits<qint64>::max()}};
     // A whole number equals itself cast to an integer; a text, a blob or a fraction does not.
     const QVariant drawn = m_db.scalar(
         QStringLiteral("UPDATE Cfg SET DocCntr = CASE WHEN COALESCE(DocCntr, 1) < :from THEN :from "
@@ -63,17 +63,17 @@ std::optional<qint64> ConfigArea::drawCounter(qint64 from) {
 // The counter may have been set back in the settings to numbers that orders carry already; those are
 // passed over. The numbers are looked up a batch at a time through the index on the order's number.
 qint64 ConfigArea::firstFreeCounter(const QString& format, int digits, qint64 from, int year) {
-    if (!FormatHasCounter(format)) return from;
+    if (!rules::FormatHasCounter(format)) return from;
     constexpr int Batch = 64;
     for (qint64 start = from;;) {
-        Params params;
+        db::Params params;
         QStringList marks;
         QHash<QString, qint64> counterOf;
         constexpr qint64 Last = std::numeric_limits<qint64>::max();
         const qint64 limit = start > Last - Batch ? Last : start + Batch;
         for (qint64 c = start; c < limit; ++c) {
-            if (!ReceiptNumberFitProblem(format, digits, c).isEmpty()) break;
-            const QString number = FormatReceiptNumber(format, digits, c, year);
+            if (!rules::ReceiptNumberFitProblem(format, digits, c).isEmpty()) break;
+            const QString number = rules::FormatReceiptNumber(format, digits, c, year);
             if (number.isEmpty()) return c;
             const QString name = QStringLiteral("n%1").arg(params.size());
             params.emplace_back(name, number);
@@ -83,7 +83,7 @@ qint64 ConfigArea::firstFreeCounter(const QString& format, int digits, qint64 fr
         // Past the last number that can be drawn: the draw itself says why there is none.
         if (params.empty()) return start;
         QSet<qint64> taken;
-        const std::unique_ptr<Cursor> rows = m_db.select(
+        const std::unique_ptr<db::Cursor> rows = m_db.select(
             QStringLiteral("SELECT DISTINCT N FROM Dvc WHERE N IN (%1)").arg(marks.join(QLatin1Char(','))),
             params);
         while (rows->next())
@@ -101,19 +101,21 @@ ConfigArea::NumberPreview ConfigArea::previewDocNumber(const QString& format, in
     NumberPreview out;
     out.counter = firstFreeCounter(format, digits, counter, year);
     out.skipped = out.counter - counter;
-    out.number = FormatReceiptNumber(format, digits, out.counter, year);
+    out.number = rules::FormatReceiptNumber(format, digits, out.counter, year);
     return out;
 }
 
 std::optional<QString> ConfigArea::drawDocNumber() {
     LoadSettings(true);
-    const settings::SettingsStore& store = settingsStore;
-    const QString format = store.readString(NumberingSection, NumberFormatKey, DefaultNumberFormat);
-    const int digits = store.readInteger(NumberingSection, NumberDigitsKey, DefaultNumberDigits);
+    const core::SettingsStore& store = settingsStore;
+    const QString format =
+        store.readString(rules::NumberingSection, rules::NumberFormatKey, rules::DefaultNumberFormat);
+    const int digits =
+        store.readInteger(rules::NumberingSection, rules::NumberDigitsKey, rules::DefaultNumberDigits);
     // A number too long for the order is refused before a counter value is spent on it.
     const QVariant stored = tbCfg.isEmpty() ? QVariant() : tbCfg.field("DocCntr").value();
     const qint64 start = stored.isNull() ? 1 : stored.toLongLong();
-    const QString problem = ReceiptNumberFitProblem(format, digits, start);
+    const QString problem = rules::ReceiptNumberFitProblem(format, digits, start);
     if (!problem.isEmpty()) {
         refuseNumber(problem + QStringLiteral(" Квитанция сохранена без номера."));
         return std::nullopt;
@@ -124,14 +126,14 @@ std::optional<QString> ConfigArea::drawDocNumber() {
         const std::optional<qint64> counter = drawCounter(free);
         if (!counter) return std::nullopt;
         // Another workstation may have moved the counter on since it was read above.
-        if (const QString late = ReceiptNumberFitProblem(format, digits, *counter); !late.isEmpty()) {
+        if (const QString late = rules::ReceiptNumberFitProblem(format, digits, *counter); !late.isEmpty()) {
             refuseNumber(late + QStringLiteral(" Квитанция сохранена без номера."));
             return std::nullopt;
         }
         // A value other than the free one was drawn when another workstation had moved the counter past
         // it: that value's number is looked at again, and the next one drawn when an order carries it.
         if (*counter == free || firstFreeCounter(format, digits, *counter, year) == *counter)
-            return FormatReceiptNumber(format, digits, *counter, year);
+            return rules::FormatReceiptNumber(format, digits, *counter, year);
         from = *counter + 1;
     }
 }
@@ -139,8 +141,8 @@ std::optional<QString> ConfigArea::drawDocNumber() {
 std::optional<QString> ConfigArea::NextDocNumber() {
     try {
         return drawDocNumber();
-    } catch (const DbError& e) {
-        reportRefusedSave(tbCfg, e.message());
+    } catch (const core::DbError& e) {
+        db::reportRefusedSave(tbCfg, e.message());
         return std::nullopt;
     }
 }
@@ -151,7 +153,7 @@ std::optional<QString> ConfigArea::drawNumberDeferringReasons(QStringList& reaso
 }
 
 void ConfigArea::tellNoNumber(const QString& reason) {
-    reportRefusedSave(tbCfg, reason);
+    db::reportRefusedSave(tbCfg, reason);
 }
 
 } // namespace data

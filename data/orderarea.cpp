@@ -5,7 +5,8 @@
 
 namespace data {
 
-OrderArea::OrderArea(Connection& db, OrderListArea& orderList, MaterialsArea& materials, THZTable& tbWrk)
+OrderArea::OrderArea(db::Connection& db, OrderListArea& orderList, MaterialsArea& materials,
+                     db::THZTable& tbWrk)
     : qrDvc_TMCDoc(&db, QStringLiteral("qrDvc_TMCDoc"),
                    QStringLiteral("SELECT * FROM TMCDoc WHERE (Dvc = :DvcID)")),
       qrDvc_TMCMv(
@@ -32,24 +33,24 @@ OrderArea::OrderArea(Connection& db, OrderListArea& orderList, MaterialsArea& ma
 }
 
 void OrderArea::defineFields() {
-    Query& qrLst = m_orderList.qrLst;
+    db::Query& qrLst = m_orderList.qrLst;
     qrDvc_TMCDoc.setUpdateTable("TMCDoc", "TMCDocID");
     addColumns(qrDvc_TMCDoc, "TMCDoc", allColumns("TMCDoc"));
     qrDvc_TMCDoc.setMaster(&qrLst, "DvcID", "Dvc");
 
     qrDvc_TMCMv.setUpdateTable("TMCMv", "TMCMvID");
     addColumns(qrDvc_TMCMv, "TMCMv", {"TMCMvID", "TMC", "PrcIn", "PrcOut", "TMCDoc", "_Dt", "_Usr"});
-    qrDvc_TMCMv.addField("clcAmnt", FieldType::Currency, FieldKind::Calculated);
-    qrDvc_TMCMv.addField("clcLog", FieldType::Text, FieldKind::Calculated);
+    qrDvc_TMCMv.addField("clcAmnt", db::FieldType::Currency, db::FieldKind::Calculated);
+    qrDvc_TMCMv.addField("clcLog", db::FieldType::Text, db::FieldKind::Calculated);
     addColumns(qrDvc_TMCMv, "TMCMv", {"Dsc"});
-    qrDvc_TMCMv.addField("clcTMCDoc", FieldType::Text, FieldKind::Calculated);
-    qrDvc_TMCMv.addField("clcFullTMCNm", FieldType::Text, FieldKind::Calculated);
-    qrDvc_TMCMv.addField("clcBUntNm", FieldType::Text, FieldKind::Calculated);
+    qrDvc_TMCMv.addField("clcTMCDoc", db::FieldType::Text, db::FieldKind::Calculated);
+    qrDvc_TMCMv.addField("clcFullTMCNm", db::FieldType::Text, db::FieldKind::Calculated);
+    qrDvc_TMCMv.addField("clcBUntNm", db::FieldType::Text, db::FieldKind::Calculated);
     addColumns(qrDvc_TMCMv, "TMCMv", {"BQnt", "CurPrcIn"});
-    qrDvc_TMCMv.addField("clcUntNm", FieldType::Text, FieldKind::Calculated);
+    qrDvc_TMCMv.addField("clcUntNm", db::FieldType::Text, db::FieldKind::Calculated);
     addColumns(qrDvc_TMCMv, "TMCMv", {"Qnt", "Nts", "InArt"});
-    qrDvc_TMCMv.addField("clcLoss", FieldType::Float, FieldKind::Calculated);
-    qrDvc_TMCMv.addField("clcRmd", FieldType::Float, FieldKind::Calculated);
+    qrDvc_TMCMv.addField("clcLoss", db::FieldType::Float, db::FieldKind::Calculated);
+    qrDvc_TMCMv.addField("clcRmd", db::FieldType::Float, db::FieldKind::Calculated);
     addColumns(qrDvc_TMCMv, "TMCMv", {"Loss", "IQnt", "IBQnt"});
     for (const char* grams : {"BQnt", "IBQnt"})
         qrDvc_TMCMv.field(grams).decimals = 3;
@@ -60,7 +61,7 @@ void OrderArea::defineFields() {
                                                            {"BQnt", "Списано, в граммах"},
                                                            {"InArt", "Списано, в изделии (г)"}};
     for (const auto& [name, label] : amounts) {
-        Field& f = qrDvc_TMCMv.field(QString::fromLatin1(name));
+        db::Field& f = qrDvc_TMCMv.field(QString::fromLatin1(name));
         f.nonNegative = true;
         f.displayLabel = QString::fromUtf8(label);
     }
@@ -68,34 +69,34 @@ void OrderArea::defineFields() {
 
     qrDvc_Wrk.setUpdateTable("DvcWrk", "DvcWrkID");
     addColumns(qrDvc_Wrk, "DvcWrk", {"DvcWrkID", "Dvc", "Wrk", "Prc", "Qnt", "Dsc", "_Usr", "_Dt"});
-    qrDvc_Wrk.addLookupField("luWrk", FieldType::Text, "Wrk", &m_works, "WrkID", "WrkNm");
-    qrDvc_Wrk.addField("clcAmnt", FieldType::Currency, FieldKind::Calculated);
+    qrDvc_Wrk.addLookupField("luWrk", db::FieldType::Text, "Wrk", &m_works, "WrkID", "WrkNm");
+    qrDvc_Wrk.addField("clcAmnt", db::FieldType::Currency, db::FieldKind::Calculated);
     addColumns(qrDvc_Wrk, "DvcWrk", {"Foto", "Nts", "Cntnt"});
     qrDvc_Wrk.setMaster(&qrLst, "DvcID", "Dvc");
 
     qrDvc_Csh.setUpdateTable(QString(), "CshID");
     qrDvc_Csh.setUpdateStatements(CshInsert, CshModify, CshDelete);
     addColumns(qrDvc_Csh, "Csh", {"CshID", "Dvc", "Dt", "Amt", "Nts", "_Dt", "_Usr", "TMCMv", "DvcWrk"});
-    qrDvc_Csh.addField("clcLnk", FieldType::Text, FieldKind::Calculated);
+    qrDvc_Csh.addField("clcLnk", db::FieldType::Text, db::FieldKind::Calculated);
     qrDvc_Csh.setSortFields({{QStringLiteral("Dt"), true}});
     qrDvc_Csh.setMaster(&qrLst);
 }
 
 void OrderArea::wireHandlers() {
     auto keep = [this](core::Subscription s) { m_subscriptions.push_back(std::move(s)); };
-    keep(qrDvc_TMCMv.field("IQnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvIQntChange(f); }));
-    keep(qrDvc_TMCMv.field("Qnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvQntChange(f); }));
-    keep(qrDvc_TMCMv.field("BQnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvBQntChange(f); }));
-    keep(qrDvc_TMCMv.field("IBQnt").OnChange.subscribe([this](Field& f) { qrDvc_TMCMvIBQntChange(f); }));
-    keep(qrDvc_TMCMv.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_TMCMvCalcFields(d); }));
+    keep(qrDvc_TMCMv.field("IQnt").OnChange.subscribe([this](db::Field& f) { qrDvc_TMCMvIQntChange(f); }));
+    keep(qrDvc_TMCMv.field("Qnt").OnChange.subscribe([this](db::Field& f) { qrDvc_TMCMvQntChange(f); }));
+    keep(qrDvc_TMCMv.field("BQnt").OnChange.subscribe([this](db::Field& f) { qrDvc_TMCMvBQntChange(f); }));
+    keep(qrDvc_TMCMv.field("IBQnt").OnChange.subscribe([this](db::Field& f) { qrDvc_TMCMvIBQntChange(f); }));
+    keep(qrDvc_TMCMv.OnCalcFields.subscribe([this](db::Dataset& d) { qrDvc_TMCMvCalcFields(d); }));
 
-    keep(qrDvc_Wrk.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_WrkCalcFields(d); }));
-    keep(qrDvc_Wrk.field("Foto").OnChange.subscribe([this](Field& f) { qrDvc_WrkFotoChange(f); }));
-    keep(qrDvc_Wrk.field("Wrk").OnChange.subscribe([this](Field& f) { qrDvc_WrkWrkChange(f); }));
-    keep(qrDvc_Wrk.AfterDelete.subscribe([this](Dataset& d) { qrDvc_WrkAfterDelete(d); }));
+    keep(qrDvc_Wrk.OnCalcFields.subscribe([this](db::Dataset& d) { qrDvc_WrkCalcFields(d); }));
+    keep(qrDvc_Wrk.field("Foto").OnChange.subscribe([this](db::Field& f) { qrDvc_WrkFotoChange(f); }));
+    keep(qrDvc_Wrk.field("Wrk").OnChange.subscribe([this](db::Field& f) { qrDvc_WrkWrkChange(f); }));
+    keep(qrDvc_Wrk.AfterDelete.subscribe([this](db::Dataset& d) { qrDvc_WrkAfterDelete(d); }));
 
-    keep(qrDvc_Csh.AfterInsert.subscribe([this](Dataset& d) { qrDvc_CshAfterInsert(d); }));
-    keep(qrDvc_Csh.OnCalcFields.subscribe([this](Dataset& d) { qrDvc_CshCalcFields(d); }));
+    keep(qrDvc_Csh.AfterInsert.subscribe([this](db::Dataset& d) { qrDvc_CshAfterInsert(d); }));
+    keep(qrDvc_Csh.OnCalcFields.subscribe([this](db::Dataset& d) { qrDvc_CshCalcFields(d); }));
 }
 
 void OrderArea::openOrder() {
@@ -106,30 +107,31 @@ void OrderArea::openOrder() {
 }
 
 void OrderArea::closeOrder() {
-    for (Dataset* ds : std::initializer_list<Dataset*>{&qrDvc_Csh, &qrDvc_TMCMv, &qrDvc_Wrk, &qrDvc_TMCDoc})
+    for (db::Dataset* ds :
+         std::initializer_list<db::Dataset*>{&qrDvc_Csh, &qrDvc_TMCMv, &qrDvc_Wrk, &qrDvc_TMCDoc})
         ds->close();
 }
 
 void OrderArea::acceptOrder() {
     // A new order gets its receipt number when it is first saved.
-    PostIfEditing(m_orderList.qrLst);
-    PostIfEditing(qrDvc_TMCMv);
-    PostIfEditing(qrDvc_Wrk);
-    PostIfEditing(qrDvc_Csh);
+    db::PostIfEditing(m_orderList.qrLst);
+    db::PostIfEditing(qrDvc_TMCMv);
+    db::PostIfEditing(qrDvc_Wrk);
+    db::PostIfEditing(qrDvc_Csh);
 }
 
 void OrderArea::cancelEdits() {
     // A pending money edit goes when the entries are closed.
-    CancelIfEditing(qrDvc_TMCMv);
-    CancelIfEditing(qrDvc_Wrk);
-    CancelIfEditing(m_orderList.qrLst);
+    db::CancelIfEditing(qrDvc_TMCMv);
+    db::CancelIfEditing(qrDvc_Wrk);
+    db::CancelIfEditing(m_orderList.qrLst);
 }
 
 void OrderArea::openMoneyEntries() {
     // A new order is saved (and numbered) first, and so are the lines its entries may be tied to.
-    PostIfEditing(m_orderList.qrLst);
-    PostIfEditing(qrDvc_TMCMv);
-    PostIfEditing(qrDvc_Wrk);
+    db::PostIfEditing(m_orderList.qrLst);
+    db::PostIfEditing(qrDvc_TMCMv);
+    db::PostIfEditing(qrDvc_Wrk);
     qrDvc_Csh.open();
 }
 
@@ -138,7 +140,7 @@ void OrderArea::closeMoneyEntries() {
 }
 
 void OrderArea::saveMoneyEntry() {
-    PostIfEditing(qrDvc_Csh);
+    db::PostIfEditing(qrDvc_Csh);
 }
 
 void OrderArea::addMoneyEntry(const MoneyLink& link) {

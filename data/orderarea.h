@@ -22,17 +22,17 @@ struct MoneyLink {
 // material document, material lines, work lines and money entries, which follow the order through their
 // master links while they are open, and the rules of adding, choosing and deleting lines.
 //
-// The intents either do what they say or throw: AbortError when there is nothing to do or the user has
+// The intents either do what they say or throw: core::AbortError when there is nothing to do or the user has
 // been told already (a save the database refused).
 class OrderArea {
 public:
     // The works' names and prices come from the works book, the materials' from the materials area.
-    OrderArea(Connection& db, OrderListArea& orderList, MaterialsArea& materials, THZTable& tbWrk);
+    OrderArea(db::Connection& db, OrderListArea& orderList, MaterialsArea& materials, db::THZTable& tbWrk);
     OrderArea(const OrderArea&) = delete;
     OrderArea& operator=(const OrderArea&) = delete;
 
-    THZQuery qrDvc_TMCDoc, qrDvc_TMCMv, qrDvc_Wrk, qrDvc_Csh;
-    DataSource dsDvc_TMCDoc, dsDvc_TMCMv, dsDvc_Wrk, dsDvc_Csh;
+    db::THZQuery qrDvc_TMCDoc, qrDvc_TMCMv, qrDvc_Wrk, qrDvc_Csh;
+    db::DataSource dsDvc_TMCDoc, dsDvc_TMCMv, dsDvc_Wrk, dsDvc_Csh;
 
     // The kinds of lines the order's grids show.
     enum class Lines { Materials, Works };
@@ -49,19 +49,19 @@ public:
     void cancelEdits();
 
     // --- intents: the lines
-    // Starts a new line of the order; AbortError when there is no order or its lines are closed.
+    // Starts a new line of the order; core::AbortError when there is no order or its lines are closed.
     void addMaterialLine();
     void addWorkLine();
-    // Starts changing the current line; AbortError when there is none.
+    // Starts changing the current line; core::AbortError when there is none.
     void editCurrentLine(Lines lines);
     // Drops the pending changes of the current line (a line being added goes).
     void cancelLineEdits(Lines lines);
-    // Deletes the current line; AbortError when there is none.
+    // Deletes the current line; core::AbortError when there is none.
     void deleteCurrentLine(Lines lines);
     // Saves the current order before its lines refer to it: a new order gets its key and its receipt
     // number. A line being added that the saving re-read away is started again. When the order could not
-    // be saved (the user has been told), the line's pending changes are dropped and AbortError thrown.
-    void saveOrderForLines(Dataset& lines);
+    // be saved (the user has been told), the line's pending changes are dropped and core::AbortError thrown.
+    void saveOrderForLines(db::Dataset& lines);
     // Gives the current material line (new or edited) the material: saves the order first, makes the
     // order's material document ("S-" and the receipt number) when it has none yet, and sets the line's
     // default loss (by the material's class and the order's service), material and document. The line
@@ -92,26 +92,26 @@ public:
     core::Event<bool> sketchChanged;
 
     // Handlers.
-    void qrDvc_TMCMvIQntChange(Field&);
-    void qrDvc_TMCMvQntChange(Field&);
-    void qrDvc_TMCMvBQntChange(Field&);
-    void qrDvc_TMCMvIBQntChange(Field&);
-    void qrDvc_TMCMvCalcFields(Dataset&);
-    void qrDvc_WrkCalcFields(Dataset&);
-    void qrDvc_WrkFotoChange(Field&);
-    void qrDvc_WrkWrkChange(Field&);
-    void qrDvc_WrkAfterDelete(Dataset&);
-    void qrDvc_CshAfterInsert(Dataset&);
-    void qrDvc_CshCalcFields(Dataset&);
+    void qrDvc_TMCMvIQntChange(db::Field&);
+    void qrDvc_TMCMvQntChange(db::Field&);
+    void qrDvc_TMCMvBQntChange(db::Field&);
+    void qrDvc_TMCMvIBQntChange(db::Field&);
+    void qrDvc_TMCMvCalcFields(db::Dataset&);
+    void qrDvc_WrkCalcFields(db::Dataset&);
+    void qrDvc_WrkFotoChange(db::Field&);
+    void qrDvc_WrkWrkChange(db::Field&);
+    void qrDvc_WrkAfterDelete(db::Dataset&);
+    void qrDvc_CshAfterInsert(db::Dataset&);
+    void qrDvc_CshCalcFields(db::Dataset&);
 
 private:
     void defineFields();
     void wireHandlers();
-    Dataset& linesOf(Lines lines);
+    db::Dataset& linesOf(Lines lines);
 
     OrderListArea& m_orderList;
     MaterialsArea& m_materials;
-    THZTable& m_works;
+    db::THZTable& m_works;
     // Set while the sketch mark's reaction saves and clears marks, which must not react again.
     bool m_inSketchMarkChange = false;
     std::vector<core::Subscription> m_subscriptions;

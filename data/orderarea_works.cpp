@@ -16,34 +16,35 @@ namespace {
 // A field value as a link text shows it: numbers in general format, money as money is read everywhere.
 QString plainValue(const QVariant& v) {
     if (v.isNull()) return QString();
-    if (v.metaType() == QMetaType::fromType<Currency>()) return MoneyText(v.value<Currency>());
-    if (v.metaType().id() == QMetaType::Double) return PlainNumberText(v.toDouble());
+    if (v.metaType() == QMetaType::fromType<rules::Currency>())
+        return rules::MoneyText(v.value<rules::Currency>());
+    if (v.metaType().id() == QMetaType::Double) return rules::PlainNumberText(v.toDouble());
     return v.toString();
 }
 } // namespace
 
-void OrderArea::qrDvc_WrkCalcFields(Dataset& ds) {
+void OrderArea::qrDvc_WrkCalcFields(db::Dataset& ds) {
     ds.field("clcAmnt").setValue(
-        QVariant::fromValue(AmountOf(ds.field("Prc").value(), ds.field("Qnt").value())));
+        QVariant::fromValue(rules::AmountOf(ds.field("Prc").value(), ds.field("Qnt").value())));
 }
 
-void OrderArea::qrDvc_WrkFotoChange(Field& foto) {
+void OrderArea::qrDvc_WrkFotoChange(db::Field& foto) {
     // The marks this reaction saves and clears itself come back here.
     if (m_inSketchMarkChange) return;
-    Dataset& ds = *foto.dataset();
-    if (ds.state() == DatasetState::Insert && ds.field("Wrk").isNull()) {
-        CancelIfEditing(ds);
+    db::Dataset& ds = *foto.dataset();
+    if (ds.state() == db::DatasetState::Insert && ds.field("Wrk").isNull()) {
+        db::CancelIfEditing(ds);
         return;
     }
-    ControlsDisabled quiet(ds);
+    db::ControlsDisabled quiet(ds);
     const QScopedValueRollback<bool> reacting(m_inSketchMarkChange, true);
     if (ds.field("Dvc").isNull() || ds.field("Wrk").isNull() || foto.isNull()) foto.setValue(false);
     ds.post();
     if (foto.asBoolean()) {
         // Only one line of the order carries the sketch: clear the others, also those a grid's filter
         // hides at the moment.
-        const ControlFilterLifted everyLine(ds);
-        const Bookmark here = ds.bookmark();
+        const db::ControlFilterLifted everyLine(ds);
+        const db::Bookmark here = ds.bookmark();
         const int n = ds.recNo();
         ds.first();
         while (!ds.eof()) {
@@ -60,27 +61,27 @@ void OrderArea::qrDvc_WrkFotoChange(Field& foto) {
     sketchChanged(true);
 }
 
-void OrderArea::qrDvc_WrkWrkChange(Field& f) {
-    Dataset& ds = *f.dataset();
-    if (ds.state() != DatasetState::Insert && ds.field("Foto").asBoolean()) sketchChanged(true);
+void OrderArea::qrDvc_WrkWrkChange(db::Field& f) {
+    db::Dataset& ds = *f.dataset();
+    if (ds.state() != db::DatasetState::Insert && ds.field("Foto").asBoolean()) sketchChanged(true);
 }
 
-void OrderArea::qrDvc_WrkAfterDelete(Dataset&) {
+void OrderArea::qrDvc_WrkAfterDelete(db::Dataset&) {
     sketchChanged(false);
 }
 
-void OrderArea::qrDvc_CshAfterInsert(Dataset& ds) {
+void OrderArea::qrDvc_CshAfterInsert(db::Dataset& ds) {
     setNewMoneyEntryDefaults(ds);
 }
 
-void OrderArea::qrDvc_CshCalcFields(Dataset& ds) {
+void OrderArea::qrDvc_CshCalcFields(db::Dataset& ds) {
     const QVariant dvc = ds.field("Dvc").value(), tmcMv = ds.field("TMCMv").value(),
                    dvcWrk = ds.field("DvcWrk").value();
-    const int kind = LinkKind(!dvc.isNull(), !tmcMv.isNull(), !dvcWrk.isNull());
-    Field& lnk = ds.field("clcLnk");
+    const int kind = rules::LinkKind(!dvc.isNull(), !tmcMv.isNull(), !dvcWrk.isNull());
+    db::Field& lnk = ds.field("clcLnk");
     switch (kind) {
     case 2:
-        lnk.setValue(ThisOrderText);
+        lnk.setValue(rules::ThisOrderText);
         break;
     case 3: {
         QString d;
@@ -88,10 +89,10 @@ void OrderArea::qrDvc_CshCalcFields(Dataset& ds) {
         if (pos >= 0) {
             auto text = [&](const char* name) { return qrDvc_TMCMv.valueAt(pos, qrDvc_TMCMv.field(name)); };
             const QString unit = text("clcUntNm").toString();
-            d = MaterialLineDescription(text("clcFullTMCNm").toString(), plainValue(text("IQnt")), unit,
-                                        plainValue(text("Qnt")));
+            d = rules::MaterialLineDescription(text("clcFullTMCNm").toString(), plainValue(text("IQnt")),
+                                               unit, plainValue(text("Qnt")));
         }
-        lnk.setValue(ThisOrderMaterialPrefix + d);
+        lnk.setValue(rules::ThisOrderMaterialPrefix + d);
         break;
     }
     case 4: {
@@ -99,14 +100,14 @@ void OrderArea::qrDvc_CshCalcFields(Dataset& ds) {
         const int pos = qrDvc_Wrk.isActive() ? qrDvc_Wrk.findRow(QStringLiteral("DvcWrkID"), dvcWrk) : -1;
         if (pos >= 0) {
             auto value = [&](const char* name) { return qrDvc_Wrk.valueAt(pos, qrDvc_Wrk.field(name)); };
-            d = WorkLineDescription(value("luWrk").toString(), plainValue(value("Qnt")),
-                                    plainValue(value("Prc")));
+            d = rules::WorkLineDescription(value("luWrk").toString(), plainValue(value("Qnt")),
+                                           plainValue(value("Prc")));
         }
-        lnk.setValue(ThisOrderWorkPrefix + d);
+        lnk.setValue(rules::ThisOrderWorkPrefix + d);
         break;
     }
     default:
-        lnk.setValue(BadLinkText);
+        lnk.setValue(rules::BadLinkText);
         break;
     }
 }

@@ -14,8 +14,8 @@ namespace {
 const QString AnyText = QStringLiteral("%");
 } // namespace
 
-OrderListArea::OrderListArea(Connection& db, THZTable& tbDvcTp, THZTable& tbBrnd, THZTable& tbSts,
-                             THZTable& tbServTp, ReceiptNumbering& numbering)
+OrderListArea::OrderListArea(db::Connection& db, db::THZTable& tbDvcTp, db::THZTable& tbBrnd,
+                             db::THZTable& tbSts, db::THZTable& tbServTp, ReceiptNumbering& numbering)
     : qrLst(&db, QStringLiteral("qrLst"),
             QStringLiteral("SELECT Dvc.* FROM Dvc "
                            "WHERE (:pClntNm = '%' OR COALESCE(ClntNm,'') LIKE :pClntNm) "
@@ -29,17 +29,17 @@ OrderListArea::OrderListArea(Connection& db, THZTable& tbDvcTp, THZTable& tbBrnd
     addColumns(qrLst, "Dvc",
                {"DvcID", "Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "ClntEml", "DvcNm", "DmgNm", "Nts",
                 "LSts", "Wrnt", "DvcTp", "Brnd", "PNts", "WrntBgn", "WrntEnd"});
-    qrLst.addLookupField("luDvcTp", FieldType::Text, "DvcTp", &tbDvcTp, "DvcTpID", "DvcTpNm");
-    qrLst.addLookupField("luBrnd", FieldType::Text, "Brnd", &tbBrnd, "BrndID", "BrndNm");
+    qrLst.addLookupField("luDvcTp", db::FieldType::Text, "DvcTp", &tbDvcTp, "DvcTpID", "DvcTpNm");
+    qrLst.addLookupField("luBrnd", db::FieldType::Text, "Brnd", &tbBrnd, "BrndID", "BrndNm");
     addColumns(qrLst, "Dvc", {"ODt"});
-    qrLst.addLookupField("luSts", FieldType::Text, "LSts", &tbSts, "StsID", "StsNm");
+    qrLst.addLookupField("luSts", db::FieldType::Text, "LSts", &tbSts, "StsID", "StsNm");
     addColumns(qrLst, "Dvc", {"ServTp"});
-    qrLst.addLookupField("luServTp", FieldType::Text, "ServTp", &tbServTp, "ServTpID", "Nm");
-    qrLst.addLookupField("luServLoss", FieldType::Float, "ServTp", &tbServTp, "ServTpID", "Loss");
+    qrLst.addLookupField("luServTp", db::FieldType::Text, "ServTp", &tbServTp, "ServTpID", "Nm");
+    qrLst.addLookupField("luServLoss", db::FieldType::Float, "ServTp", &tbServTp, "ServTpID", "Loss");
     qrLst.setSortFields({{QStringLiteral("Dt"), true}, {QStringLiteral("N"), true}});
 
-    m_subscriptions.push_back(qrLst.InsertStep.subscribe([this](Dataset& d) { qrLstInsertStep(d); }));
-    m_subscriptions.push_back(qrLst.AfterPost.subscribe([this](Dataset& d) { qrLstAfterPost(d); }));
+    m_subscriptions.push_back(qrLst.InsertStep.subscribe([this](db::Dataset& d) { qrLstInsertStep(d); }));
+    m_subscriptions.push_back(qrLst.AfterPost.subscribe([this](db::Dataset& d) { qrLstAfterPost(d); }));
     DataModuleCreate();
 }
 
@@ -67,20 +67,20 @@ void OrderListArea::applyFilters(const OrderListFilters& filters) {
                    filters.byService ? (filters.service.isNull() ? QString() : filters.service.toString())
                                      : AnyText);
     qrLst.setParam(QStringLiteral("pFDt"),
-                   filters.byPeriod ? QVariant(makeDateTime(filters.from)) : QVariant());
+                   filters.byPeriod ? QVariant(rules::makeDateTime(filters.from)) : QVariant());
     qrLst.setParam(QStringLiteral("pLDt"),
-                   filters.byPeriod ? QVariant(makeDateTime(filters.to)) : QVariant());
+                   filters.byPeriod ? QVariant(rules::makeDateTime(filters.to)) : QVariant());
     qrLst.open();
 }
 
 void OrderListArea::addOrder() {
     qrLst.insert();
-    qrLst.field(QStringLiteral("Dt")).setValue(todayDateTime());
+    qrLst.field(QStringLiteral("Dt")).setValue(rules::todayDateTime());
     qrLst.field(QStringLiteral("LSts")).setValue(1);
 }
 
 void OrderListArea::deleteCurrentOrder() {
-    if (qrLst.isEmpty()) throw AbortError();
+    if (qrLst.isEmpty()) throw core::AbortError();
     qrLst.remove();
 }
 
@@ -89,14 +89,14 @@ void OrderListArea::changeCurrentOrder() {
 }
 
 void OrderListArea::setOrderText(const QString& field, const QString& text) {
-    Field& f = qrLst.field(field);
+    db::Field& f = qrLst.field(field);
     if (!qrLst.isEditing()) qrLst.edit();
     f.setValue(text.isEmpty() ? QVariant() : QVariant(text));
 }
 
 // A new order and its number are stored in one transaction: a program killed or a database lost in
 // between leaves either no order or a numbered one. An error while drawing refuses the whole save.
-void OrderListArea::qrLstInsertStep(Dataset& ds) {
+void OrderListArea::qrLstInsertStep(db::Dataset& ds) {
     const QVariant n = ds.field("N").value();
     if (!n.isNull() && !n.toString().isEmpty()) return;
     try {
@@ -109,7 +109,7 @@ void OrderListArea::qrLstInsertStep(Dataset& ds) {
     }
 }
 
-void OrderListArea::qrLstAfterPost(Dataset& ds) {
+void OrderListArea::qrLstAfterPost(db::Dataset& ds) {
     // The save below that writes the number comes back here.
     if (m_numberingSave) return;
     const QStringList told = std::exchange(m_numberReasons, {});

@@ -33,13 +33,13 @@ struct OrderListFilters {
 class OrderListArea {
 public:
     // The lookups of the list's item type, manufacturer, status and service read the books given.
-    OrderListArea(Connection& db, THZTable& tbDvcTp, THZTable& tbBrnd, THZTable& tbSts, THZTable& tbServTp,
-                  ReceiptNumbering& numbering);
+    OrderListArea(db::Connection& db, db::THZTable& tbDvcTp, db::THZTable& tbBrnd, db::THZTable& tbSts,
+                  db::THZTable& tbServTp, ReceiptNumbering& numbering);
     OrderListArea(const OrderListArea&) = delete;
     OrderListArea& operator=(const OrderListArea&) = delete;
 
-    THZQuery qrLst;
-    DataSource dsLst;
+    db::THZQuery qrLst;
+    db::DataSource dsLst;
 
     // --- intents
     // Reads the list anew under these filters.
@@ -47,7 +47,7 @@ public:
     // A new order, received today with the first status, waiting to be stored.
     void addOrder();
     // Deletes the current order with its material document and lines, work lines and money entries.
-    // Nothing to delete: AbortError.
+    // Nothing to delete: core::AbortError.
     void deleteCurrentOrder();
     // Starts changing the current order (when there is one and it is not being changed already).
     void changeCurrentOrder();
@@ -55,8 +55,8 @@ public:
     void setOrderText(const QString& field, const QString& text);
 
     // Handlers.
-    void qrLstInsertStep(Dataset&);
-    void qrLstAfterPost(Dataset&);
+    void qrLstInsertStep(db::Dataset&);
+    void qrLstAfterPost(db::Dataset&);
 
 private:
     void DataModuleCreate();

@@ -15,27 +15,27 @@ void ReferenceBook::addRow() {
 
 void ReferenceBook::deleteCurrentRow() {
     if (!m_rows.isActive() || m_rows.isEmpty()) return;
-    const Field* key = m_keyField.isEmpty() ? nullptr : m_rows.findField(m_keyField);
+    const db::Field* key = m_keyField.isEmpty() ? nullptr : m_rows.findField(m_keyField);
     const QVariant keyValue = key ? key->value() : QVariant();
     m_rows.remove();
     // A refused delete has been told by the dataset, which read its rows again.
     if (!keyValue.isNull() && m_rows.isActive() && m_rows.findStoredRow(m_keyField, keyValue))
-        throw AbortError();
+        throw core::AbortError();
 }
 
 void ReferenceBook::saveRow() {
-    PostIfEditing(m_rows);
+    db::PostIfEditing(m_rows);
 }
 
 void ReferenceBook::dropUntypedRow() {
-    if (m_rows.state() == DatasetState::Insert && !m_rows.isModified()) m_rows.cancel();
+    if (m_rows.state() == db::DatasetState::Insert && !m_rows.isModified()) m_rows.cancel();
 }
 
 void ReferenceBook::saveOrDropRow() {
     try {
-        PostIfEditing(m_rows);
+        db::PostIfEditing(m_rows);
     } catch (...) {
-        CancelIfEditing(m_rows);
+        db::CancelIfEditing(m_rows);
         throw;
     }
 }

@@ -2,18 +2,20 @@
 
 #include <QString>
 
-namespace data {
-
+namespace db {
 class Dataset;
+} // namespace db
+
+namespace data {
 
 // One reference book as its window changes it: the intents on the book's rows. The window shows the rows
 // through a data source bound to the same dataset, and its grid edits and saves cells as they are typed.
 class ReferenceBook {
 public:
     // keyField names the rows' key (empty: a refused delete is not told apart).
-    ReferenceBook(Dataset& rows, const QString& keyField) : m_rows(rows), m_keyField(keyField) {}
+    ReferenceBook(db::Dataset& rows, const QString& keyField) : m_rows(rows), m_keyField(keyField) {}
 
-    Dataset& rows() const { return m_rows; }
+    db::Dataset& rows() const { return m_rows; }
 
     // Reads the rows unless they are read already.
     void open();
@@ -34,7 +36,7 @@ public:
     void reread();
 
 private:
-    Dataset& m_rows;
+    db::Dataset& m_rows;
     QString m_keyField;
 };
 

@@ -7,7 +7,7 @@
 
 namespace data {
 
-ReferenceBooksArea::ReferenceBooksArea(Connection& db)
+ReferenceBooksArea::ReferenceBooksArea(db::Connection& db)
     : tbSelf(&db, QStringLiteral("tbSelf"), QStringLiteral("Clnt")),
       tbClnt(&db, QStringLiteral("tbClnt"), QStringLiteral("Clnt")),
       tbDvcTp(&db, QStringLiteral("tbDvcTp"), QStringLiteral("DvcTp")),
@@ -36,7 +36,7 @@ ReferenceBooksArea::ReferenceBooksArea(Connection& db)
     addColumns(tbTMC, "TMC", {"TMCID", "TMCArt", "TMCNm", "UpID", "IsFld", "Dsc", "Unt", "Ratio"});
     tbTMC.field("Ratio").decimals = 3;
     tbTMC.field("Ratio").groupThousands = true;
-    tbTMC.addLookupField("luUnt", FieldType::Text, "Unt", &tbUnt, "UntID", "UntNm");
+    tbTMC.addLookupField("luUnt", db::FieldType::Text, "Unt", &tbUnt, "UntID", "UntNm");
     addColumns(tbTMC, "TMC", {"ClsID"});
 
     addColumns(tbWrk, "Wrk", {"WrkID", "WrkNm", "WrkPrc", "UpID", "IsFld", "WrkArt"});
@@ -45,29 +45,29 @@ ReferenceBooksArea::ReferenceBooksArea(Connection& db)
 
     auto keep = [this](core::Subscription s) { m_subscriptions.push_back(std::move(s)); };
     // The workshop's own row is only ever changed, never added or deleted.
-    keep(tbSelf.BeforeInsert.subscribe([this](Dataset& d) { return tbSelfBeforeDelete(d); }));
-    keep(tbSelf.BeforeDelete.subscribe([this](Dataset& d) { return tbSelfBeforeDelete(d); }));
-    keep(tbClnt.AfterInsert.subscribe([this](Dataset& d) { tbClntAfterInsert(d); }));
+    keep(tbSelf.BeforeInsert.subscribe([this](db::Dataset& d) { return tbSelfBeforeDelete(d); }));
+    keep(tbSelf.BeforeDelete.subscribe([this](db::Dataset& d) { return tbSelfBeforeDelete(d); }));
+    keep(tbClnt.AfterInsert.subscribe([this](db::Dataset& d) { tbClntAfterInsert(d); }));
 }
 
-core::Veto ReferenceBooksArea::tbSelfBeforeDelete(Dataset&) {
+core::Veto ReferenceBooksArea::tbSelfBeforeDelete(db::Dataset&) {
     return core::Veto::Refuse;
 }
 
-void ReferenceBooksArea::tbClntAfterInsert(Dataset& ds) {
+void ReferenceBooksArea::tbClntAfterInsert(db::Dataset& ds) {
     ds.field("slf").setValue(0);
-    ds.field("AddDate").setValue(todayDateTime());
+    ds.field("AddDate").setValue(rules::todayDateTime());
 }
 
 void ReferenceBooksArea::addClient(const QString& name, const QString& address, const QString& phone) {
-    Dataset& clnt = tbClnt;
+    db::Dataset& clnt = tbClnt;
     // An empty field of the book counts as the empty text.
-    const Field& nm = clnt.field(QStringLiteral("Nm"));
-    const Field& adr = clnt.field(QStringLiteral("Adr"));
-    const Field& tel = clnt.field(QStringLiteral("Tel"));
+    const db::Field& nm = clnt.field(QStringLiteral("Nm"));
+    const db::Field& adr = clnt.field(QStringLiteral("Adr"));
+    const db::Field& tel = clnt.field(QStringLiteral("Tel"));
     for (int i = 0; i < clnt.recordCount(); ++i)
-        if (NzStr(clnt.valueAt(i, nm)) == name && NzStr(clnt.valueAt(i, adr)) == address &&
-            NzStr(clnt.valueAt(i, tel)) == phone)
+        if (db::NzStr(clnt.valueAt(i, nm)) == name && db::NzStr(clnt.valueAt(i, adr)) == address &&
+            db::NzStr(clnt.valueAt(i, tel)) == phone)
             throw core::UserError(QStringLiteral("Такая запись уже есть в справочнике."));
     auto text = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
     clnt.insert();

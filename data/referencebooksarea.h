@@ -15,27 +15,27 @@ namespace data {
 // TreeReferenceBook, and the lookups of the orders show them through the data sources.
 class ReferenceBooksArea {
 public:
-    explicit ReferenceBooksArea(Connection& db);
+    explicit ReferenceBooksArea(db::Connection& db);
     ReferenceBooksArea(const ReferenceBooksArea&) = delete;
     ReferenceBooksArea& operator=(const ReferenceBooksArea&) = delete;
 
-    THZTable tbSelf, tbClnt, tbDvcTp, tbBrnd, tbUnt, tbTMC, tbWrk, tbSts, tbServTp;
+    db::THZTable tbSelf, tbClnt, tbDvcTp, tbBrnd, tbUnt, tbTMC, tbWrk, tbSts, tbServTp;
     // How the two tree books keep their folders: the materials (tbTMC, with classes) and the works (tbWrk).
     // A window adds its title and columns.
     static TreeBook materialsTree();
     static TreeBook worksTree();
-    DataSource dsClnt, dsDvcTp, dsBrnd, dsTMC, dsSts, dsServTp;
+    db::DataSource dsClnt, dsDvcTp, dsBrnd, dsTMC, dsSts, dsServTp;
 
     // Adds the customer typed into an order to the customers' book: the name, address and phone as typed
     // (an empty text stored as no value). A customer with the same three texts already in the book is
-    // refused (UserError); a save the database refused has been told already (AbortError).
+    // refused (UserError); a save the database refused has been told already (core::AbortError).
     void addClient(const QString& name, const QString& address, const QString& phone);
 
     // Handlers.
     // The workshop's own details are one row: none is added or deleted.
-    core::Veto tbSelfBeforeDelete(Dataset&);
+    core::Veto tbSelfBeforeDelete(db::Dataset&);
     // A new customer is no workshop and was added today.
-    void tbClntAfterInsert(Dataset&);
+    void tbClntAfterInsert(db::Dataset&);
 
 private:
     std::vector<core::Subscription> m_subscriptions;

@@ -7,15 +7,15 @@
 
 namespace data {
 
-void inheritFolderClass(Dataset& ds, const TreeBook& book) {
+void inheritFolderClass(db::Dataset& ds, const TreeBook& book) {
     if (!book.hasClass() || ds.isEmpty() || ds.isEditing()) return;
     if (ds.field(book.folderField).asInteger() != 1) return;
-    Field& cls = ds.field(book.classField);
+    db::Field& cls = ds.field(book.classField);
     if (cls.asInteger() < 0) return; // a special folder keeps its own class
     const QVariant key = ds.field(book.keyField).value();
     if (key.isNull()) return;
     const QVariant above =
-        TreeAncestorValue(key.toInt(), ds, book.classField, book.keyField, book.parentField);
+        db::TreeAncestorValue(key.toInt(), ds, book.classField, book.keyField, book.parentField);
     const QVariant wanted = above.isNull() ? QVariant() : QVariant(std::abs(above.toInt()));
     if (cls.value() == wanted) return;
     ds.edit();

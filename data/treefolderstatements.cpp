@@ -12,12 +12,14 @@ bool TreeFolderStatements::isIdentifier(const QString& name) {
     return plain.match(name).hasMatch();
 }
 
-TreeFolderStatements::TreeFolderStatements(Connection& db, const TreeBook& book) : m_db(db), m_book(book) {
+TreeFolderStatements::TreeFolderStatements(db::Connection& db, const TreeBook& book)
+    : m_db(db), m_book(book) {
     QStringList names{book.table, book.keyField, book.parentField, book.nameField, book.folderField};
     if (book.hasClass()) names << book.classField;
     for (const QString& n : names)
         if (!isIdentifier(n))
-            throw DbError(QStringLiteral("Недопустимое имя таблицы или поля справочника: \"%1\".").arg(n));
+            throw core::DbError(
+                QStringLiteral("Недопустимое имя таблицы или поля справочника: \"%1\".").arg(n));
 }
 
 QString TreeFolderStatements::id(const QString& name) const {

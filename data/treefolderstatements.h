@@ -6,9 +6,11 @@
 #include <QVariant>
 #include <vector>
 
-namespace data {
-
+namespace db {
 class Connection;
+} // namespace db
+
+namespace data {
 
 // A folder row as the folder tree needs it.
 struct FolderRow {
@@ -23,8 +25,8 @@ struct FolderRow {
 // keys are written as decimal integers and typed text is always a bound parameter.
 class TreeFolderStatements {
 public:
-    // Throws DbError when a name is not a plain identifier.
-    TreeFolderStatements(Connection& db, const TreeBook& book);
+    // Throws core::DbError when a name is not a plain identifier.
+    TreeFolderStatements(db::Connection& db, const TreeBook& book);
 
     // Every folder row of the table (folder field greater than 0).
     std::vector<FolderRow> folders() const;
@@ -42,7 +44,7 @@ public:
 private:
     QString id(const QString& name) const;
 
-    Connection& m_db;
+    db::Connection& m_db;
     TreeBook m_book;
 };
 

@@ -16,18 +16,18 @@ constexpr int MaxDepth = 10000;
 
 } // namespace
 
-TreeMover::TreeMover(Dataset& dataset, const TreeBook& book, const TreeFolderStatements& statements)
+TreeMover::TreeMover(db::Dataset& dataset, const TreeBook& book, const TreeFolderStatements& statements)
     : m_ds(dataset), m_book(book), m_statements(statements) {}
 
 bool TreeMover::holds(int folderKey, int targetKey) const {
-    const Field& key = m_ds.field(m_book.keyField);
-    const Field& parent = m_ds.field(m_book.parentField);
+    const db::Field& key = m_ds.field(m_book.keyField);
+    const db::Field& parent = m_ds.field(m_book.parentField);
     QSet<int> seen;
     int current = targetKey;
     for (int step = 0; step < MaxDepth && current != 0 && !seen.contains(current); ++step) {
         if (current == folderKey) return true;
         seen.insert(current);
-        const Row* row = m_ds.findStoredRow(key.name(), current);
+        const db::Row* row = m_ds.findStoredRow(key.name(), current);
         if (!row) return false;
         const QVariant up = m_ds.storedValue(*row, parent);
         current = up.isNull() ? 0 : up.toInt();
@@ -44,7 +44,7 @@ MoveOutcome TreeMover::move(int targetKey) {
     if (key == targetKey) return MoveOutcome::OntoItself;
     if (folder && holds(key, targetKey)) return MoveOutcome::IntoOwnSubFolder;
 
-    ControlsDisabled quiet(m_ds);
+    db::ControlsDisabled quiet(m_ds);
     const bool wasFiltered = m_ds.filtered();
     m_ds.setFiltered(false); // the row stays current
     m_ds.edit();

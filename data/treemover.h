@@ -2,9 +2,12 @@
 
 #include "data/treebook.h"
 
+namespace db {
+class Dataset;
+} // namespace db
+
 namespace data {
 
-class Dataset;
 class TreeFolderStatements;
 
 // What became of a move.
@@ -21,7 +24,7 @@ enum class MoveOutcome {
 // is never moved into itself or below itself, so the parents never form a cycle.
 class TreeMover {
 public:
-    TreeMover(Dataset& dataset, const TreeBook& book, const TreeFolderStatements& statements);
+    TreeMover(db::Dataset& dataset, const TreeBook& book, const TreeFolderStatements& statements);
 
     // Moves the dataset's current row into the folder with the target key (0: the top level). The
     // dataset keeps its filter state; its rows are read again when classes changed.
@@ -32,7 +35,7 @@ private:
     bool holds(int folderKey, int targetKey) const;
     void passClassDown(int folderKey, const QVariant& cls);
 
-    Dataset& m_ds;
+    db::Dataset& m_ds;
     TreeBook m_book;
     const TreeFolderStatements& m_statements;
 };

@@ -7,25 +7,25 @@ namespace data {
 
 namespace {
 
-Connection& connectionOf(Dataset& rows) {
+db::Connection& connectionOf(db::Dataset& rows) {
     if (!rows.connection())
-        throw DbError(QStringLiteral("Набор данных \"%1\" не связан с базой данных.").arg(rows.name()));
+        throw core::DbError(QStringLiteral("Набор данных \"%1\" не связан с базой данных.").arg(rows.name()));
     return *rows.connection();
 }
 
 } // namespace
 
-TreeReferenceBook::TreeReferenceBook(Dataset& rows, const TreeBook& book)
+TreeReferenceBook::TreeReferenceBook(db::Dataset& rows, const TreeBook& book)
     : ReferenceBook(rows, book.keyField), m_book(book), m_statements(connectionOf(rows), book) {}
 
 int TreeReferenceBook::addFolder(int parentKey) {
-    Dataset& ds = rows();
+    db::Dataset& ds = rows();
     ds.insert();
     ds.field(m_book.nameField).setValue(QStringLiteral("Новый"));
     ds.field(m_book.folderField).setValue(1);
     ds.field(m_book.parentField).setValue(parentKey);
     ds.post();
-    if (ds.postRefused()) throw AbortError(); // the user has been told
+    if (ds.postRefused()) throw core::AbortError(); // the user has been told
     return ds.field(m_book.keyField).asInteger();
 }
 
@@ -34,7 +34,7 @@ void TreeReferenceBook::renameFolder(int key, const QString& name) {
 }
 
 bool TreeReferenceBook::deleteFolder(int key) {
-    Dataset& ds = rows();
+    db::Dataset& ds = rows();
     if (!ds.locate(m_book.keyField, key)) return false;
     ds.remove();
     return !ds.findStoredRow(m_book.keyField, key);

@@ -12,8 +12,8 @@ namespace data {
 // are the window's (books::TreeGridRules); a change made through these intents is the window's own.
 class TreeReferenceBook : public ReferenceBook {
 public:
-    // Throws DbError when the dataset has no connection or a name of the book is no plain identifier.
-    TreeReferenceBook(Dataset& rows, const TreeBook& book);
+    // Throws core::DbError when the dataset has no connection or a name of the book is no plain identifier.
+    TreeReferenceBook(db::Dataset& rows, const TreeBook& book);
 
     const TreeBook& book() const { return m_book; }
     // The statements that read the folder tree.

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -40,13 +40,14 @@ void BackupDatabase(Connection& source, const QString& targetPath) {
 namespace autobackup {
 
 Outcome run(Connection& source, const QString& folder, const QDate& today) {
-    const Plan plan = planBackups(QDir(folder).entryList(QDir::Files), today);
+    const rules::autobackup::Plan plan =
+        rules::autobackup::planBackups(QDir(folder).entryList(QDir::Files), today);
     Outcome outcome;
     outcome.future = plan.future;
     if (plan.due) {
         if (!QDir().mkpath(folder))
             throw DbError(QStringLiteral("Не удалось создать папку резервных копий \"%1\".").arg(folder));
-        outcome.written = QDir(folder).filePath(fileName(today));
+        outcome.written = QDir(folder).filePath(rules::autobackup::fileName(today));
         BackupDatabase(source, outcome.written);
     }
     for (const QString& name : plan.remove)
@@ -56,4 +57,4 @@ Outcome run(Connection& source, const QString& folder, const QDate& today) {
 
 } // namespace autobackup
 
-} // namespace data
+} // namespace db

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace data {
+namespace db {
 
 class Connection;
 
@@ -30,4 +30,4 @@ Outcome run(Connection& source, const QString& folder, const QDate& today);
 
 } // namespace autobackup
 
-} // namespace data
+} // namespace db

@@ -3,7 +3,7 @@
 #include <QVariant>
 #include <vector>
 
-namespace data {
+namespace db {
 
 // Many rows inserted into one table (Connection::bulkInsert). Rows may be held back and written in
 // batches; finish() writes the rest. Throws DbError with the engine's message.
@@ -17,4 +17,4 @@ public:
     virtual void finish() = 0;
 };
 
-} // namespace data
+} // namespace db

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace data {
+namespace db {
 
 Connection::Connection() : m_dialect(makeSqliteDialect()) {}
 
@@ -177,4 +177,4 @@ void Connection::rollback() {
     if (!lost) exec(QStringLiteral("ROLLBACK"));
 }
 
-} // namespace data
+} // namespace db

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace data {
+namespace db {
 
 // How long one statement on a server may wait for the server's answer before it is cancelled and fails
 // (ConnectionOptions::statementLimitMs), by what waits on it.
@@ -36,7 +36,7 @@ struct ConnectionOptions {
     // How long a statement on a server waits for its answer (0: no limit): a server that has not answered
     // by then (a frozen host or network, a hung proxy) gets the statement cancelled, and the statement
     // fails instead of freezing the window.
-    int statementLimitMs = statementlimit::WindowMs;
+    int statementLimitMs = db::statementlimit::WindowMs;
     // How long a server keeps a transaction of this connection open while the connection sends nothing
     // (0: no limit; set when the connection opens). The program never leaves a transaction waiting, so a
     // workstation that froze in the middle of a save frees the rows it locked for the others after this
@@ -140,4 +140,4 @@ private:
     bool m_done = false;
 };
 
-} // namespace data
+} // namespace db

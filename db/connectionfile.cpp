@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QStringList>
 
-namespace data {
+namespace db {
 
 QString ReadConnectionFile(const QString& path) {
     QFile f(path);
@@ -22,4 +22,4 @@ QString ConnectionStringFromText(const QByteArray& text) {
     return parts.join(QLatin1Char(' '));
 }
 
-} // namespace data
+} // namespace db

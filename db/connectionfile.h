@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace data {
+namespace db {
 
 // The connection string of a "gmv.conn" file: its lines joined by blanks, empty lines and those starting
 // with "#" left out. Throws DbError when the file cannot be read.
@@ -11,4 +11,4 @@ QString ReadConnectionFile(const QString& path);
 // The same from the file's bytes (UTF-8).
 QString ConnectionStringFromText(const QByteArray& text);
 
-} // namespace data
+} // namespace db

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace data {
+namespace db {
 
 // Reads the rows of one SELECT straight from the engine's own result, which keeps big lists quick. Each
 // engine's dialect makes its own.
@@ -28,4 +28,4 @@ public:
     virtual QByteArrayView rawText(int i) const = 0;
 };
 
-} // namespace data
+} // namespace db

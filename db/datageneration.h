@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace data {
+namespace db {
 
 // Counts the changes of stored values in the datasets that share it: those on one connection, or a
 // dataset of its own without one. A calculated value may read other datasets, so it holds only while this
@@ -16,4 +16,4 @@ private:
     quint64 m_value = 1;
 };
 
-} // namespace data
+} // namespace db

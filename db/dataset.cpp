@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -43,7 +43,8 @@ int compareValues(const QVariant& a, const QVariant& b) {
         case QMetaType::QDateTime:
             return compareAs<QDateTime>(a, b);
         default:
-            if (a.metaType() == QMetaType::fromType<Currency>()) return compareAs<Currency>(a, b);
+            if (a.metaType() == QMetaType::fromType<rules::Currency>())
+                return compareAs<rules::Currency>(a, b);
             break;
         }
     }
@@ -58,7 +59,8 @@ namespace {
 
 // A number below 0 (an integer, a double or money); nothing else is.
 bool isNegative(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>() < Currency();
+    if (v.metaType() == QMetaType::fromType<rules::Currency>())
+        return v.value<rules::Currency>() < rules::Currency();
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -925,4 +927,4 @@ void CancelIfEditing(Dataset& ds) {
     if (ds.isActive() && ds.isEditing()) ds.cancel();
 }
 
-} // namespace data
+} // namespace db

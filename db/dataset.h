@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace data {
+namespace db {
 
 class Connection;
 
@@ -356,4 +356,4 @@ private:
     Dataset::FilterFn m_filter;
 };
 
-} // namespace data
+} // namespace db

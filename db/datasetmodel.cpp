@@ -2,7 +2,7 @@
 
 #include "db/dberror.h"
 
-namespace data {
+namespace db {
 
 DatasetModel::DatasetModel(DataSource* source, QObject* parent)
     : QAbstractTableModel(parent), m_source(source) {
@@ -211,4 +211,4 @@ void DatasetModel::onRecordChanged() {
     emit dataChanged(index(ds->recNo(), 0), index(ds->recNo(), int(m_columns.size()) - 1));
 }
 
-} // namespace data
+} // namespace db

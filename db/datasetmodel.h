@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <vector>
 
-namespace data {
+namespace db {
 
 struct GridColumn {
     QString fieldName;
@@ -67,4 +67,4 @@ private:
     core::Notifier m_notifier;
 };
 
-} // namespace data
+} // namespace db

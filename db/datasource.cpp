@@ -1,6 +1,6 @@
 #include "db/datasource.h"
 
-namespace data {
+namespace db {
 
 DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent) {
     setDataSet(dataset);
@@ -61,4 +61,4 @@ void DataSource::dataEvent(DataEvent event, Field* field, int row) {
     }
 }
 
-} // namespace data
+} // namespace db

@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-namespace data {
+namespace db {
 
 // Binds controls to a dataset: follows the dataset's change events and announces them one by one, to
 // the grids' models and the bound controls, which subscribe to the events they show.
@@ -45,4 +45,4 @@ private:
     core::Subscription m_changes, m_gone;
 };
 
-} // namespace data
+} // namespace db

@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 
-namespace data {
+namespace db {
 
 using core::AbortError;
 using core::DbError;
 
-} // namespace data
+} // namespace db

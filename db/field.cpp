@@ -1,15 +1,15 @@
 #include "db/field.h"
 
 #include "db/dataset.h"
-#include "rules/datetimeformat.h"
 #include "db/dberror.h"
+#include "rules/datetimeformat.h"
 #include "rules/moneytext.h"
 
 #include <QLocale>
 #include <cmath>
 #include <limits>
 
-namespace data {
+namespace db {
 
 Field::Field(Dataset* owner, const QString& name, FieldType type, FieldKind kind)
     : m_owner(owner), m_name(name), m_type(type), m_kind(kind) {}
@@ -26,7 +26,7 @@ namespace {
 
 // A whole number from any value a field may be given; a text must be one, of 32 bits unless wide.
 qint64 wholeNumber(const QVariant& v, bool wide) {
-    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().wholePart();
+    if (v.metaType() == QMetaType::fromType<rules::Currency>()) return v.value<rules::Currency>().wholePart();
     switch (v.metaType().id()) {
     case QMetaType::QString: {
         bool ok = false;
@@ -48,7 +48,7 @@ qint64 wholeNumber(const QVariant& v, bool wide) {
 QVariant Field::normalize(FieldType type, const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QVariant();
     const int id = v.metaType().id();
-    const bool isCurrency = v.metaType() == QMetaType::fromType<Currency>();
+    const bool isCurrency = v.metaType() == QMetaType::fromType<rules::Currency>();
     switch (type) {
     case FieldType::AutoInc:
     case FieldType::Integer:
@@ -56,7 +56,7 @@ QVariant Field::normalize(FieldType type, const QVariant& v) {
     case FieldType::BigInt:
         return qlonglong(wholeNumber(v, true));
     case FieldType::Float:
-        if (isCurrency) return v.value<Currency>().toDouble();
+        if (isCurrency) return v.value<rules::Currency>().toDouble();
         if (id == QMetaType::QString) {
             bool ok = false;
             QString t = v.toString().trimmed();
@@ -70,35 +70,35 @@ QVariant Field::normalize(FieldType type, const QVariant& v) {
     case FieldType::Currency:
         if (isCurrency) return v;
         if (id == QMetaType::QString) {
-            Currency c;
-            if (!Currency::parse(v.toString(), &c))
+            rules::Currency c;
+            if (!rules::Currency::parse(v.toString(), &c))
                 throw DbError(QStringLiteral("'%1' не является денежной суммой").arg(v.toString()));
             return QVariant::fromValue(c);
         }
         if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt)
-            return QVariant::fromValue(Currency::fromInt(v.toLongLong()));
-        return QVariant::fromValue(Currency::fromDouble(v.toDouble()));
+            return QVariant::fromValue(rules::Currency::fromInt(v.toLongLong()));
+        return QVariant::fromValue(rules::Currency::fromDouble(v.toDouble()));
     case FieldType::Text:
     case FieldType::Memo:
-        if (isCurrency) return v.value<Currency>().toPlainString();
+        if (isCurrency) return v.value<rules::Currency>().toPlainString();
         if (id == QMetaType::Double) return plainText(FieldType::Float, v);
-        if (id == QMetaType::QDateTime) return displayDateTime(v.toDateTime());
+        if (id == QMetaType::QDateTime) return rules::displayDateTime(v.toDateTime());
         return v.toString();
     case FieldType::DateTime:
         if (id == QMetaType::QDateTime) {
             const QDateTime dt = v.toDateTime();
-            return dt.timeSpec() == Qt::UTC ? dt : makeDateTime(dt.date(), dt.time());
+            return dt.timeSpec() == Qt::UTC ? dt : rules::makeDateTime(dt.date(), dt.time());
         }
-        if (id == QMetaType::QDate) return makeDateTime(v.toDate());
+        if (id == QMetaType::QDate) return rules::makeDateTime(v.toDate());
         if (id == QMetaType::QString) {
             const QString s = v.toString().trimmed();
-            QDateTime dt = parseStoredDateTime(s);
+            QDateTime dt = rules::parseStoredDateTime(s);
             if (!dt.isValid()) {
                 const QDate d = QDate::fromString(s.left(10), QStringLiteral("dd.MM.yyyy"));
                 if (d.isValid()) {
                     QTime t = s.size() > 11 ? QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss"))
                                             : QTime(0, 0);
-                    dt = makeDateTime(d, t.isValid() ? t : QTime(0, 0));
+                    dt = rules::makeDateTime(d, t.isValid() ? t : QTime(0, 0));
                 }
             }
             if (!dt.isValid()) throw DbError(QStringLiteral("'%1' не является датой").arg(s));
@@ -126,16 +126,17 @@ QString Field::plainText(FieldType type, const QVariant& v) {
         return s;
     }
     case FieldType::Currency:
-        return v.value<Currency>().toPlainString();
+        return v.value<rules::Currency>().toPlainString();
     case FieldType::DateTime:
-        return displayDateTime(v.toDateTime());
+        return rules::displayDateTime(v.toDateTime());
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Blob:
         return QStringLiteral("(BLOB)");
     default:
         if (v.metaType().id() == QMetaType::Double) return plainText(FieldType::Float, v);
-        if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toPlainString();
+        if (v.metaType() == QMetaType::fromType<rules::Currency>())
+            return v.value<rules::Currency>().toPlainString();
         return v.toString();
     }
 }
@@ -143,7 +144,7 @@ QString Field::plainText(FieldType type, const QVariant& v) {
 QString Field::formatValue(const QVariant& v) const {
     if (v.isNull()) return QString();
     // Money always reads the same way, whatever field holds it.
-    if (m_type == FieldType::Currency) return MoneyText(v.value<Currency>());
+    if (m_type == FieldType::Currency) return rules::MoneyText(v.value<rules::Currency>());
     if (decimals >= 0 && m_type == FieldType::Float) {
         QLocale locale(QLocale::Russian);
         if (!groupThousands) locale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -159,14 +160,15 @@ QString Field::asString() const {
 qint64 Field::asLargeInt() const {
     const QVariant v = value();
     if (v.isNull()) return 0;
-    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().wholePart();
+    if (v.metaType() == QMetaType::fromType<rules::Currency>()) return v.value<rules::Currency>().wholePart();
     return normalize(FieldType::BigInt, v).toLongLong();
 }
 
 qint32 Field::asInteger() const {
     const QVariant v = value();
     if (v.isNull()) return 0;
-    if (v.metaType() == QMetaType::fromType<Currency>()) return qint32(v.value<Currency>().wholePart());
+    if (v.metaType() == QMetaType::fromType<rules::Currency>())
+        return qint32(v.value<rules::Currency>().wholePart());
     return qint32(normalize(FieldType::Integer, v).toInt());
 }
 
@@ -175,9 +177,9 @@ double Field::asFloat() const {
     return v.isNull() ? 0.0 : normalize(FieldType::Float, v).toDouble();
 }
 
-Currency Field::asCurrency() const {
+rules::Currency Field::asCurrency() const {
     const QVariant v = value();
-    return v.isNull() ? Currency() : normalize(FieldType::Currency, v).value<Currency>();
+    return v.isNull() ? rules::Currency() : normalize(FieldType::Currency, v).value<rules::Currency>();
 }
 
 QDateTime Field::asDateTime() const {
@@ -206,4 +208,4 @@ void Field::setAsString(const QString& text) {
     setValue(normalize(m_type, text));
 }
 
-} // namespace data
+} // namespace db

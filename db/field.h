@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/currency.h"
 #include "db/fieldtype.h"
+#include "rules/currency.h"
 
 #include "core/event.h"
 
@@ -10,7 +10,7 @@
 #include <QVariant>
 #include <functional>
 
-namespace data {
+namespace db {
 
 class Dataset;
 
@@ -60,7 +60,7 @@ public:
     qint32 asInteger() const;
     qint64 asLargeInt() const;
     double asFloat() const;
-    Currency asCurrency() const;
+    rules::Currency asCurrency() const;
     QDateTime asDateTime() const;
     bool asBoolean() const;
     QString displayText() const; // as a grid shows it
@@ -85,4 +85,4 @@ private:
     int m_index = -1;
 };
 
-} // namespace data
+} // namespace db

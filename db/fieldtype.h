@@ -1,6 +1,6 @@
 #pragma once
 
-namespace data {
+namespace db {
 
 // Column and field types of the workshop database, as the program treats them.
 enum class FieldType {
@@ -16,4 +16,4 @@ enum class FieldType {
     Blob,     // uninterpreted bytes
 };
 
-} // namespace data
+} // namespace db

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <sys/stat.h>
 
-namespace data {
+namespace db {
 
 std::optional<FileIdentity> fileIdentity(const QString& path) {
     struct stat st {};
@@ -12,4 +12,4 @@ std::optional<FileIdentity> fileIdentity(const QString& path) {
                         static_cast<unsigned long long>(st.st_ino)};
 }
 
-} // namespace data
+} // namespace db

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-namespace data {
+namespace db {
 
 // Which file a path names: its device and inode. A file put in place of another under the same name (a
 // copy moved over it, say) has another identity, though the name is the same.
@@ -16,4 +16,4 @@ struct FileIdentity {
 // The identity of the file the path names now; nothing when no file is there.
 std::optional<FileIdentity> fileIdentity(const QString& path);
 
-} // namespace data
+} // namespace db

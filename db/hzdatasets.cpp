@@ -3,7 +3,7 @@
 #include "db/connection.h"
 #include "db/rowusage.h"
 
-namespace data {
+namespace db {
 
 void reportRefusedSave(const Dataset& dataset, const QString& error) {
     if (Connection* db = dataset.connection())
@@ -23,4 +23,4 @@ QString refusedDeleteReason(Connection* db, const QString& table, const QVariant
     return engineMessage;
 }
 
-} // namespace data
+} // namespace db

@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 
-namespace data {
+namespace db {
 
 // A dataset whose save and delete never throw a database error at the caller: a refused save is told
 // to the user through its connection's notifier in one warning ("Не удалось сохранить изменения.", the
@@ -58,4 +58,4 @@ template <class Base> void SaveErrorAbsorbing<Base>::internalDelete() {
     }
 }
 
-} // namespace data
+} // namespace db

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace data {
+namespace db {
 
 // While it lives, every statement on the connection may wait at least `ms` for the server's answer (0:
 // without a limit); the limit before comes back at its end. For operations that read or write far more
@@ -28,4 +28,4 @@ private:
     int m_before;
 };
 
-} // namespace data
+} // namespace db

@@ -2,7 +2,7 @@
 
 #include "db/dataset.h"
 
-namespace data {
+namespace db {
 
 // A dataset held in memory only: its fields are declared by the owner, it opens empty, rows are
 // appended and posted like any other, nothing is written anywhere, and closing it empties it.
@@ -17,4 +17,4 @@ protected:
     void writeDelete(const Row&) override {}
 };
 
-} // namespace data
+} // namespace db

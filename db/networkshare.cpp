@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-namespace data {
+namespace db {
 
 bool IsNetworkFileSystem(const QString& type) {
     static const QStringList network = {
@@ -40,4 +40,4 @@ QString NetworkShareWarning(const QString& databasePath, const QString& type) {
         .arg(databasePath, type);
 }
 
-} // namespace data
+} // namespace db

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace data {
+namespace db {
 
 // Whether a file system type (as the system names it: "ext4", "nfs4", "cifs", "fuse.sshfs", ...) is one
 // reached over the network.
@@ -14,4 +14,4 @@ QString FileSystemTypeOf(const QString& path);
 // The warning for a database file on a network file system of the given type; empty when it is local.
 QString NetworkShareWarning(const QString& databasePath, const QString& type);
 
-} // namespace data
+} // namespace db

@@ -2,7 +2,7 @@
 
 #include "db/field.h"
 
-namespace data {
+namespace db {
 
 QString NzStr(const QVariant& v) {
     if (v.isNull()) return QString();
@@ -13,12 +13,12 @@ qint32 NzInt(const QVariant& v) {
     return v.isNull() ? 0 : Field::normalize(FieldType::Integer, v).toInt();
 }
 
-Currency NzCurr(const QVariant& v) {
-    return v.isNull() ? Currency() : Field::normalize(FieldType::Currency, v).value<Currency>();
+rules::Currency NzCurr(const QVariant& v) {
+    return v.isNull() ? rules::Currency() : Field::normalize(FieldType::Currency, v).value<rules::Currency>();
 }
 
 double NzFloat(const QVariant& v) {
     return v.isNull() ? 0.0 : Field::normalize(FieldType::Float, v).toDouble();
 }
 
-} // namespace data
+} // namespace db

@@ -2,7 +2,7 @@
 
 #include "db/dberror.h"
 
-namespace data {
+namespace db {
 
 PreparedSql prepareNamedParameters(const QString& sql) {
     PreparedSql out;
@@ -43,4 +43,4 @@ const QVariant& paramValue(const Params& params, const QString& name) {
     throw DbError(QStringLiteral("Не задан параметр %1.").arg(name));
 }
 
-} // namespace data
+} // namespace db

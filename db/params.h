@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace data {
+namespace db {
 
 // The values of a statement's :named parameters.
 using Params = std::vector<std::pair<QString, QVariant>>;
@@ -24,4 +24,4 @@ PreparedSql prepareNamedParameters(const QString& sql);
 // there is none.
 const QVariant& paramValue(const Params& params, const QString& name);
 
-} // namespace data
+} // namespace db

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <libpq-fe.h>
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -46,17 +46,17 @@ public:
     bool isNull(int i) const override { return PQgetisnull(m_res, m_row, i) == 1; }
     char declaredKind(int i) const override {
         switch (PQftype(m_res, i)) {
-        case pgtype::Bool:
-        case pgtype::Int2:
-        case pgtype::Int4:
-        case pgtype::Int8:
-        case pgtype::Oid:
+        case db::pgtype::Bool:
+        case db::pgtype::Int2:
+        case db::pgtype::Int4:
+        case db::pgtype::Int8:
+        case db::pgtype::Oid:
             return 'i';
-        case pgtype::Float4:
-        case pgtype::Float8:
-        case pgtype::Numeric:
+        case db::pgtype::Float4:
+        case db::pgtype::Float8:
+        case db::pgtype::Numeric:
             return 'r';
-        case pgtype::Bytea:
+        case db::pgtype::Bytea:
             return 'b';
         default:
             return 't';
@@ -64,7 +64,7 @@ public:
     }
     qint64 toInt64(int i) const override {
         const QByteArrayView s = rawText(i);
-        if (PQftype(m_res, i) == pgtype::Bool) return !s.isEmpty() && s[0] == 't';
+        if (PQftype(m_res, i) == db::pgtype::Bool) return !s.isEmpty() && s[0] == 't';
         qint64 v = 0;
         const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
         if (ec == std::errc() && end == s.data() + s.size()) return v;
@@ -72,7 +72,7 @@ public:
     }
     double toDouble(int i) const override {
         const QByteArrayView s = rawText(i);
-        if (PQftype(m_res, i) == pgtype::Bool) return !s.isEmpty() && s[0] == 't' ? 1 : 0;
+        if (PQftype(m_res, i) == db::pgtype::Bool) return !s.isEmpty() && s[0] == 't' ? 1 : 0;
         double v = 0;
         std::from_chars(s.data(), s.data() + s.size(), v);
         return v;
@@ -82,7 +82,7 @@ public:
         return QString::fromUtf8(s.data(), s.size());
     }
     QByteArray toBlob(int i) const override {
-        if (PQftype(m_res, i) != pgtype::Bytea) return rawText(i).toByteArray();
+        if (PQftype(m_res, i) != db::pgtype::Bytea) return rawText(i).toByteArray();
         size_t length = 0;
         unsigned char* bytes =
             PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(m_res, m_row, i)), &length);
@@ -151,4 +151,4 @@ std::unique_ptr<Cursor> openPgCursor(std::shared_ptr<PgLink> link, PgStatement s
     return std::make_unique<PgCursor>(std::move(link), std::move(statement));
 }
 
-} // namespace data
+} // namespace db

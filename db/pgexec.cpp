@@ -8,7 +8,7 @@
 
 #include <libpq-fe.h>
 
-namespace data {
+namespace db {
 
 PGresult* checkPgResult(PGconn* conn, PGresult* res) {
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
@@ -35,28 +35,28 @@ QVariant firstPgValue(const PGresult* res) {
     const char* text = PQgetvalue(res, 0, 0);
     const int length = PQgetlength(res, 0, 0);
     switch (PQftype(res, 0)) {
-    case pgtype::Int8:
-    case pgtype::Int2:
-    case pgtype::Int4:
-    case pgtype::Oid:
+    case db::pgtype::Int8:
+    case db::pgtype::Int2:
+    case db::pgtype::Int4:
+    case db::pgtype::Oid:
         return QVariant::fromValue<qlonglong>(QByteArray(text, length).toLongLong());
-    case pgtype::Bool:
+    case db::pgtype::Bool:
         return QVariant::fromValue<qlonglong>(length > 0 && text[0] == 't' ? 1 : 0);
-    case pgtype::Numeric: {
+    case db::pgtype::Numeric: {
         // A whole number (a sum of money's raw integers) stays exact.
         bool whole = false;
         const qlonglong n = QByteArray(text, length).toLongLong(&whole);
         if (whole) return QVariant::fromValue(n);
         return QByteArray(text, length).toDouble();
     }
-    case pgtype::Float4:
-    case pgtype::Float8:
+    case db::pgtype::Float4:
+    case db::pgtype::Float8:
         return QByteArray(text, length).toDouble();
-    case pgtype::Timestamp: {
-        const QDateTime dt = parseStoredDateTime(QByteArrayView(text, length));
+    case db::pgtype::Timestamp: {
+        const QDateTime dt = rules::parseStoredDateTime(QByteArrayView(text, length));
         return dt.isValid() ? QVariant(dt) : QVariant();
     }
-    case pgtype::Bytea: {
+    case db::pgtype::Bytea: {
         size_t size = 0;
         unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
         if (!bytes) throw DbError(QStringLiteral("Не хватает памяти для чтения данных."));
@@ -69,4 +69,4 @@ QVariant firstPgValue(const PGresult* res) {
     }
 }
 
-} // namespace data
+} // namespace db

@@ -9,7 +9,7 @@
 struct pg_conn;
 struct pg_result;
 
-namespace data {
+namespace db {
 
 // Runs one statement on the server connection, with its parameters bound (or none), within the link's
 // time limit, and gives back the result, which the caller clears with PQclear. Throws DbError with the
@@ -22,4 +22,4 @@ pg_result* checkPgResult(pg_conn* conn, pg_result* result);
 // text; null when the result has no row.
 QVariant firstPgValue(const pg_result* result);
 
-} // namespace data
+} // namespace db

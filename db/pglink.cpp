@@ -8,7 +8,7 @@
 #include <poll.h>
 #include <thread>
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -191,4 +191,4 @@ void PgLink::giveUp(const QString& text) {
     throw DbError(text);
 }
 
-} // namespace data
+} // namespace db

@@ -8,7 +8,7 @@
 struct pg_conn;
 struct pg_result;
 
-namespace data {
+namespace db {
 
 // The one libpq connection of a server database, shared by the dialect with the cursors and bulk inserts
 // it makes, and the time limit each statement on it gets. No statement blocks: each is sent on the
@@ -73,4 +73,4 @@ private:
     int m_names = 0; // the names given out by newName
 };
 
-} // namespace data
+} // namespace db

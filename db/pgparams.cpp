@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <cmath>
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -33,39 +33,39 @@ QByteArray timestampText(const QDateTime& dt) {
 
 PgValue pgValue(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return PgValue();
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return typed(pgtype::Numeric, QByteArray::number(v.value<Currency>().raw()));
+    if (v.metaType() == QMetaType::fromType<rules::Currency>())
+        return typed(db::pgtype::Numeric, QByteArray::number(v.value<rules::Currency>().raw()));
     switch (v.metaType().id()) {
     case QMetaType::Bool:
-        return typed(pgtype::Int8, v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
+        return typed(db::pgtype::Int8, v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
     case QMetaType::Int:
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::Short:
-        return typed(pgtype::Int8, QByteArray::number(v.toLongLong()));
+        return typed(db::pgtype::Int8, QByteArray::number(v.toLongLong()));
     case QMetaType::UInt:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
     case QMetaType::UShort:
-        return typed(pgtype::Numeric, QByteArray::number(v.toULongLong()));
+        return typed(db::pgtype::Numeric, QByteArray::number(v.toULongLong()));
     case QMetaType::Double:
     case QMetaType::Float:
-        return typed(pgtype::Float8, realText(v.toDouble()));
+        return typed(db::pgtype::Float8, realText(v.toDouble()));
     case QMetaType::QDateTime:
         if (!v.toDateTime().isValid()) return PgValue();
-        return typed(pgtype::Timestamp, timestampText(v.toDateTime()));
+        return typed(db::pgtype::Timestamp, timestampText(v.toDateTime()));
     case QMetaType::QDate:
         if (!v.toDate().isValid()) return PgValue();
-        return typed(pgtype::Timestamp, timestampText(QDateTime(v.toDate(), QTime(0, 0))));
+        return typed(db::pgtype::Timestamp, timestampText(QDateTime(v.toDate(), QTime(0, 0))));
     case QMetaType::QByteArray:
-        return typed(pgtype::Bytea, v.toByteArray(), true);
+        return typed(db::pgtype::Bytea, v.toByteArray(), true);
     default:
         break;
     }
     const QString text = v.toString();
     if (text.contains(QChar(0)))
         throw DbError(QStringLiteral("Сервер PostgreSQL не может хранить знак NUL (код 0) в тексте."));
-    return typed(pgtype::Text, text.toUtf8());
+    return typed(db::pgtype::Text, text.toUtf8());
 }
 
 PgStatement bindPgParameters(const QString& sql, const Params& params) {
@@ -103,4 +103,4 @@ PgStatement bindPgParameters(const QString& sql, const Params& params) {
     return out;
 }
 
-} // namespace data
+} // namespace db

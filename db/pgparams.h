@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <vector>
 
-namespace data {
+namespace db {
 
 // A statement for libpq's PQexecParams: the SQL with each :name turned into a numbered parameter ($1,
 // $2, ...; a name used twice is one parameter), and the values bound as typed parameters —
@@ -38,4 +38,4 @@ struct PgValue {
 };
 PgValue pgValue(const QVariant& value);
 
-} // namespace data
+} // namespace db

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace data {
+namespace db {
 
 // The server's type numbers (Oid) of the values the program binds and reads. They are fixed in every
 // PostgreSQL version (the catalog's built-in types), so they are written here once instead of asked for.
@@ -18,4 +18,4 @@ inline constexpr unsigned int Timestamp = 1114;
 inline constexpr unsigned int Numeric = 1700;
 } // namespace pgtype
 
-} // namespace data
+} // namespace db

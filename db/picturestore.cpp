@@ -10,7 +10,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -140,4 +140,4 @@ QString PictureStore::fileName(qint64 key) {
     return QString::number(key) + QStringLiteral(".jpg");
 }
 
-} // namespace data
+} // namespace db

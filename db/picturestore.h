@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-namespace data {
+namespace db {
 
 class Connection;
 
@@ -50,4 +50,4 @@ public:
     static QString fileName(qint64 key);
 };
 
-} // namespace data
+} // namespace db

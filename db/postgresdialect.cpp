@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <libpq-fe.h>
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -357,4 +357,4 @@ std::unique_ptr<SqlDialect> makePostgresDialect() {
     return std::make_unique<PostgresDialect>();
 }
 
-} // namespace data
+} // namespace db

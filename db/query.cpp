@@ -4,7 +4,7 @@
 #include "db/schema.h"
 #include "rules/datetimeformat.h"
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -46,13 +46,13 @@ QVariant readStoredValue(const Cursor& c, int col, FieldType type) {
     case FieldType::Currency: {
         const QVariant v = c.toVariant(col);
         if (v.metaType().id() == QMetaType::Double)
-            return QVariant::fromValue(Currency::fromDouble(v.toDouble()));
-        return QVariant::fromValue(Currency::fromRaw(c.toInt64(col)));
+            return QVariant::fromValue(rules::Currency::fromDouble(v.toDouble()));
+        return QVariant::fromValue(rules::Currency::fromRaw(c.toInt64(col)));
     }
     case FieldType::Boolean:
         return c.toInt64(col) != 0;
     case FieldType::DateTime: {
-        const QDateTime dt = parseStoredDateTime(c.rawText(col));
+        const QDateTime dt = rules::parseStoredDateTime(c.rawText(col));
         return dt.isValid() ? QVariant(dt) : QVariant();
     }
     case FieldType::Text:
@@ -176,7 +176,7 @@ Params Query::buildParams() const {
 void Query::internalOpen() {
     applyMasterParams();
     auto cursor = connection()->select(m_sql, buildParams());
-    const TableDef* table = m_updateTable.isEmpty() ? nullptr : schema::table(m_updateTable);
+    const TableDef* table = m_updateTable.isEmpty() ? nullptr : db::schema::table(m_updateTable);
     QStringList names;
     std::vector<FieldType> types;
     for (int i = 0; i < cursor->columnCount(); ++i) {
@@ -210,7 +210,7 @@ void Query::internalOpen() {
 
 bool Query::belongsToUpdateTable(const Field& f) const {
     if (!f.isData()) return false;
-    const TableDef* table = schema::table(m_updateTable);
+    const TableDef* table = db::schema::table(m_updateTable);
     return table ? table->column(f.name()) != nullptr : true;
 }
 
@@ -320,4 +320,4 @@ void Query::writeDelete(const Row& row) {
                        {{QStringLiteral("k"), row.values[key->index()]}});
 }
 
-} // namespace data
+} // namespace db

@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-namespace data {
+namespace db {
 
 // A dataset read with an SQL statement with :named parameters. Changes are written either through
 // statements generated for one table and its key, or through explicit insert/modify/delete statements
@@ -82,4 +82,4 @@ private:
     QString m_table;
 };
 
-} // namespace data
+} // namespace db

@@ -1,11 +1,11 @@
 #include "db/rowfilter.h"
 
-#include "rules/currency.h"
 #include "db/dberror.h"
+#include "rules/currency.h"
 
 #include <QRegularExpression>
 
-namespace data {
+namespace db {
 
 using FilterFn = Dataset::FilterFn;
 
@@ -43,7 +43,7 @@ bool isTextType(FieldType t) {
 int compareTyped(FieldType type, const QVariant& a, const QVariant& b, bool byDay) {
     if (isTextType(type)) return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
     if (type == FieldType::Currency) {
-        const auto x = a.value<data::Currency>(), y = b.value<data::Currency>();
+        const auto x = a.value<rules::Currency>(), y = b.value<rules::Currency>();
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     if (type == FieldType::DateTime && byDay) {
@@ -169,4 +169,4 @@ bool textMatches(const QString& text, const QString& pattern, FindMatch match, b
     return false;
 }
 
-} // namespace data
+} // namespace db

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace data {
+namespace db {
 
 // Conditions on the rows of a dataset, shared by the dataset's own filter text and the grids' quick and
 // dialog filters, so that both read values and refuse bad input by the same rules.
@@ -46,4 +46,4 @@ Dataset::FilterFn parseFilterText(const Dataset& dataset, const QString& text);
 enum class FindMatch { AnyPart, Beginning, Whole };
 bool textMatches(const QString& text, const QString& pattern, FindMatch match, bool caseSensitive);
 
-} // namespace data
+} // namespace db

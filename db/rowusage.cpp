@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -45,7 +45,7 @@ std::vector<RowUse> rowUses(Connection& db, const QString& table, const QVariant
     std::vector<RowUse> uses;
     if (table.isEmpty() || key.isNull()) return uses;
     const SqlDialect& sql = db.dialect();
-    for (const ForeignKey& fk : schema::foreignKeys()) {
+    for (const ForeignKey& fk : db::schema::foreignKeys()) {
         if (fk.cascade || fk.refTable.compare(table, Qt::CaseInsensitive) != 0) continue;
         // The names come from the program's own schema; the key is a bound value.
         const qint64 count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :k")
@@ -68,4 +68,4 @@ QString rowInUseMessage(const std::vector<RowUse>& uses) {
     return QStringLiteral("Запись используется в %1, поэтому удалить её нельзя.").arg(where);
 }
 
-} // namespace data
+} // namespace db

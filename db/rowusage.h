@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <vector>
 
-namespace data {
+namespace db {
 
 class Connection;
 
@@ -22,4 +22,4 @@ std::vector<RowUse> rowUses(Connection& db, const QString& table, const QVariant
 // "Запись используется в 3 заказах, поэтому удалить её нельзя." for the uses found; empty for none.
 QString rowInUseMessage(const std::vector<RowUse>& uses);
 
-} // namespace data
+} // namespace db

@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QSet>
 
-namespace data {
+namespace db {
 
 const ColumnDef* TableDef::column(const QString& n) const {
     for (const ColumnDef& c : columns)
@@ -335,4 +335,4 @@ void createDatabase(Connection& db) {
 }
 
 } // namespace schema
-} // namespace data
+} // namespace db

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace data {
+namespace db {
 
 class Connection;
 class SqlDialect;
@@ -85,4 +85,4 @@ QString rootMaterialFolderName(int classId);
 const QStringList& defaultStatuses();
 
 } // namespace schema
-} // namespace data
+} // namespace db

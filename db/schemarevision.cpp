@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace data::schema {
+namespace db::schema {
 
 namespace {
 
@@ -113,7 +113,7 @@ UpgradeOutcome upgradeSchema(Connection& db, const std::vector<UpgradeStep>& ste
     if (outcome.from < last && db.dialect().isFile()) outcome.backup = takeBackup(db, outcome.from);
 
     // An upgrade step may rewrite a whole table.
-    const LongerStatementLimit longer(db, statementlimit::LongOperationMs);
+    const LongerStatementLimit longer(db, db::statementlimit::LongOperationMs);
     Transaction tx(db, true);
     // Writing the version row holds off another workstation's upgrade until this one ends; the revision
     // is read again under that lock, as that workstation may have finished one meanwhile.
@@ -155,4 +155,4 @@ UpgradeOutcome upgradeDatabase(Connection& db) {
     });
 }
 
-} // namespace data::schema
+} // namespace db::schema

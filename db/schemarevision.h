@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-namespace data {
+namespace db {
 
 class Connection;
 
@@ -65,4 +65,4 @@ bool isUpgradable(const QString& versionMark);
 UpgradeOutcome upgradeDatabase(Connection& db);
 
 } // namespace schema
-} // namespace data
+} // namespace db

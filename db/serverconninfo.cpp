@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <libpq-fe.h>
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -91,4 +91,4 @@ QString serverConnectOptions(const QString& connectionString, const ServerTimeLi
     return out.join(QLatin1Char(' '));
 }
 
-} // namespace data
+} // namespace db

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace data {
+namespace db {
 
 // The time limits a server connection gets when its connection string does not set its own: start-up
 // gives up on a server that does not answer, and a statement on a connection whose network went away
@@ -26,4 +26,4 @@ struct ServerTimeLimits {
 // string it cannot read.
 QString serverConnectOptions(const QString& connectionString, const ServerTimeLimits& limits = {});
 
-} // namespace data
+} // namespace db

@@ -2,7 +2,7 @@
 
 #include "db/dberror.h"
 
-namespace data {
+namespace db {
 
 QString SqlDialect::returningKey(const QString& insertSql, const QString& keyColumn) {
     return insertSql + QStringLiteral(" RETURNING %1").arg(keyColumn);
@@ -28,4 +28,4 @@ void SqlDialect::copyFileTo(const QString&) {
     throw DbError(QStringLiteral("%1 не хранит базу данных в файле.").arg(engineName()));
 }
 
-} // namespace data
+} // namespace db

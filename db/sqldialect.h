@@ -10,7 +10,7 @@
 #include <QVariant>
 #include <memory>
 
-namespace data {
+namespace db {
 
 class Connection;
 struct ConnectionOptions;
@@ -138,4 +138,4 @@ public:
 std::unique_ptr<SqlDialect> makeSqliteDialect();
 std::unique_ptr<SqlDialect> makePostgresDialect();
 
-} // namespace data
+} // namespace db

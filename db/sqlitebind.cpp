@@ -7,22 +7,22 @@
 #include <QDateTime>
 #include <sqlite3.h>
 
-namespace data {
+namespace db {
 
 QVariant sqliteStorage(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QVariant();
     switch (v.metaType().id()) {
     case QMetaType::QDateTime:
-        return formatStoredDateTime(v.toDateTime());
+        return rules::formatStoredDateTime(v.toDateTime());
     case QMetaType::QDate:
-        return formatStoredDateTime(QDateTime(v.toDate(), QTime(0, 0)));
+        return rules::formatStoredDateTime(QDateTime(v.toDate(), QTime(0, 0)));
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
     default:
         break;
     }
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return QVariant::fromValue<qlonglong>(v.value<Currency>().raw());
+    if (v.metaType() == QMetaType::fromType<rules::Currency>())
+        return QVariant::fromValue<qlonglong>(v.value<rules::Currency>().raw());
     return v;
 }
 
@@ -56,4 +56,4 @@ int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value) {
     }
 }
 
-} // namespace data
+} // namespace db

@@ -4,7 +4,7 @@
 
 struct sqlite3_stmt;
 
-namespace data {
+namespace db {
 
 // A value as a database file stores it: money as its raw integer, yes/no as 0/1, dates as ISO text.
 QVariant sqliteStorage(const QVariant& value);
@@ -13,4 +13,4 @@ QVariant sqliteStorage(const QVariant& value);
 // integers, reals, blobs, null, and everything else as UTF-8 text. Returns SQLite's result code.
 int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value);
 
-} // namespace data
+} // namespace db

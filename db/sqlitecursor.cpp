@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -87,4 +87,4 @@ std::unique_ptr<Cursor> openSqliteCursor(void* sqliteHandle, const QString& sql,
     return std::make_unique<SqliteCursor>(static_cast<sqlite3*>(sqliteHandle), sql, params);
 }
 
-} // namespace data
+} // namespace db

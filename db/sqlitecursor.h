@@ -5,9 +5,9 @@
 
 #include <memory>
 
-namespace data {
+namespace db {
 
 // A cursor reading straight from an SQLite statement on the engine's handle. Throws DbError.
 std::unique_ptr<Cursor> openSqliteCursor(void* sqliteHandle, const QString& sql, const Params& params);
 
-} // namespace data
+} // namespace db

@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -256,4 +256,4 @@ std::unique_ptr<SqlDialect> makeSqliteDialect() {
     return std::make_unique<SqliteDialect>();
 }
 
-} // namespace data
+} // namespace db

@@ -1,6 +1,6 @@
 #include "db/treeutils.h"
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -48,4 +48,4 @@ QVariant TreeAncestorValue(int key, const Dataset& ds, const QString& valueField
     return QVariant();
 }
 
-} // namespace data
+} // namespace db

@@ -5,7 +5,7 @@
 #include <sqlite3.h>
 #include <vector>
 
-namespace data {
+namespace db {
 
 namespace {
 
@@ -128,4 +128,4 @@ bool installUnicodeLike(void* handle) {
            SQLITE_OK;
 }
 
-} // namespace data
+} // namespace db

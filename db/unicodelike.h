@@ -3,7 +3,7 @@
 #include <QString>
 #include <string_view>
 
-namespace data {
+namespace db {
 
 // The pattern match of the order filters: "%" any run of characters, "_" one character, letters
 // compared without regard to case (Cyrillic included). Both texts are UTF-8.
@@ -16,4 +16,4 @@ inline bool unicodeLike(const QString& pattern, const QString& text) {
 // Replaces the LIKE operator of an open SQLite connection handle (sqlite3*) by unicodeLike.
 bool installUnicodeLike(void* sqliteHandle);
 
-} // namespace data
+} // namespace db

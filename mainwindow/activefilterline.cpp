@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+namespace mainwindow {
+
 TActiveFilterLine::TActiveFilterLine(QWidget* bar, QWidget* parent) : QLabel(parent), m_bar(bar) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
@@ -50,3 +52,5 @@ bool TActiveFilterLine::barInSight() const {
 void TActiveFilterLine::refresh() {
     setVisible(!m_filters.isEmpty() && !barInSight());
 }
+
+} // namespace mainwindow

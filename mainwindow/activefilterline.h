@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace mainwindow {
+
 // A line that names the filters switched on while the bar holding their switches is out of sight (a
 // narrow window puts it behind the tool bar's "»" button), so that a filtered list is never taken for the
 // whole list.
@@ -24,3 +26,5 @@ private:
     QWidget* m_bar;
     QStringList m_filters;
 };
+
+} // namespace mainwindow

@@ -3,6 +3,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+namespace mainwindow {
+
 TBandScrollArea::TBandScrollArea(QWidget* band, int height, QWidget* parent)
     : QScrollArea(parent), m_height(height) {
     setFrameShape(QFrame::NoFrame);
@@ -31,3 +33,5 @@ void TBandScrollArea::fitHeight() {
     const int h = m_height + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
     if (height() != h) setFixedHeight(h);
 }
+
+} // namespace mainwindow

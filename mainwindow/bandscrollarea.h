@@ -2,6 +2,8 @@
 
 #include <QScrollArea>
 
+namespace mainwindow {
+
 // A band of fixed height across a window (the details page's header) that scrolls sideways when the
 // window is narrower than its content needs: the content keeps its minimum width, nothing in it is
 // squeezed onto its neighbour, and the band grows by the scroll bar's height while the bar shows, so
@@ -18,3 +20,5 @@ private:
     void fitHeight();
     int m_height;
 };
+
+} // namespace mainwindow

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace mainwindow {
+
 TCashPage::TCashPage(data::TDM& dm, const core::WaitService& waits, QWidget* parent)
     : QWidget(parent), m_dm(dm), m_waits(waits) {
     setObjectName(QStringLiteral("tsCsh"));
@@ -22,12 +24,12 @@ TCashPage::TCashPage(data::TDM& dm, const core::WaitService& waits, QWidget* par
     tlbCshAll = new QToolBar(this);
     tlbCshAll->setObjectName(QStringLiteral("tlbCshAll"));
     tlbCshAll->setIconSize(QSize(16, 16));
-    btAddCshAll = addToolButton(tlbCshAll, "btAddCshAll", 2, QString());
-    btEdtCshAll = addToolButton(tlbCshAll, "btEdtCshAll", 3, QString());
-    btDelCshAll = addToolButton(tlbCshAll, "btDelCshAll", 4, QString());
-    onClick(btAddCshAll, [this] { btAddCshAllClick(); });
-    onClick(btEdtCshAll, [this] { btEdtCshAllClick(); });
-    onClick(btDelCshAll, [this] { btDelCshAllClick(); });
+    btAddCshAll = controls::addToolButton(tlbCshAll, "btAddCshAll", 2, QString());
+    btEdtCshAll = controls::addToolButton(tlbCshAll, "btEdtCshAll", 3, QString());
+    btDelCshAll = controls::addToolButton(tlbCshAll, "btDelCshAll", 4, QString());
+    controls::onClick(btAddCshAll, [this] { btAddCshAllClick(); });
+    controls::onClick(btEdtCshAll, [this] { btEdtCshAllClick(); });
+    controls::onClick(btDelCshAll, [this] { btDelCshAllClick(); });
     layout->addWidget(tlbCshAll);
 
     // The cash book keeps the grid's own insertion: an entry can be added from the keyboard too.
@@ -67,5 +69,7 @@ void TCashPage::btEdtCshAllClick() {
 
 void TCashPage::btDelCshAllClick() {
     if (!m_dm.cashBook.hasEntry()) return;
-    if (ui::Dialogs::confirm(QStringLiteral("Удалить строку?"))) m_dm.cashBook.deleteEntry();
+    if (core::Dialogs::confirm(QStringLiteral("Удалить строку?"))) m_dm.cashBook.deleteEntry();
 }
+
+} // namespace mainwindow

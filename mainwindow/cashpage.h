@@ -6,10 +6,13 @@
 
 class QToolBar;
 class QToolButton;
-class TMoneyGrid;
 namespace data {
 class TDM;
 }
+
+namespace mainwindow {
+
+class TMoneyGrid;
 
 // The cash-book page of the main window ("Касса"): every money entry of every order, and the entries
 // tied to nothing, newest first. The entries are read afresh each time the page is shown and let go
@@ -40,3 +43,5 @@ private:
     data::TDM& m_dm;
     const core::WaitService& m_waits;
 };
+
+} // namespace mainwindow

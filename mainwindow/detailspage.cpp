@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace mainwindow {
+
 TDetailsPage::TDetailsPage(QTabWidget* pcMain, data::TDM& dm, const core::WaitService& waits,
                            TReferenceBooks& books, QWidget* parent)
     : QWidget(parent), m_pcMain(pcMain), m_dm(dm), m_waits(waits), m_books(books) {
@@ -33,7 +35,7 @@ TDetailsPage::TDetailsPage(QTabWidget* pcMain, data::TDM& dm, const core::WaitSe
     layout->addWidget(scbDtlsInfo);
     layout->addWidget(pnlDtlsPC, 1);
     layout->addWidget(pnlDtlsBtns);
-    dbeOutDt->OnAcceptUserDate = [this](TCustomOrvelDateEdit*, QDate& date, bool& accept) {
+    dbeOutDt->OnAcceptUserDate = [this](controls::TCustomOrvelDateEdit*, QDate& date, bool& accept) {
         acceptIssueDate(date, accept);
     };
     // The data module tells when the works' changes may have changed the sketch.
@@ -85,7 +87,7 @@ void TDetailsPage::tsDtlsShow() {
 }
 
 void TDetailsPage::focusFirstField() {
-    if (m_dm.orderList.qrLst.state() == data::DatasetState::Insert) {
+    if (m_dm.orderList.qrLst.state() == db::DatasetState::Insert) {
         dbleClntNm->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -98,11 +100,11 @@ void TDetailsPage::focusFirstField() {
 }
 
 void TDetailsPage::acceptIssueDate(QDate& date, bool& accept) {
-    const data::Field& received = m_dm.orderList.qrLst.field(QStringLiteral("Dt"));
-    const QString refusal =
-        data::IssueDateBeforeReceiptMessage(received.isNull() ? QDate() : received.asDateTime().date(), date);
+    const db::Field& received = m_dm.orderList.qrLst.field(QStringLiteral("Dt"));
+    const QString refusal = rules::IssueDateBeforeReceiptMessage(
+        received.isNull() ? QDate() : received.asDateTime().date(), date);
     if (refusal.isEmpty()) return;
-    ui::Dialogs::warning(refusal);
+    core::Dialogs::warning(refusal);
     accept = false;
 }
 
@@ -111,7 +113,7 @@ void TDetailsPage::showClientTexts() {
     for (size_t i = 0; i < edits.size(); ++i) {
         edits[i].edit->setKeyValue(QVariant());
         const QString stored =
-            data::NzStr(m_dm.orderList.qrLst.field(QString::fromLatin1(edits[i].field)).value());
+            db::NzStr(m_dm.orderList.qrLst.field(QString::fromLatin1(edits[i].field)).value());
         edits[i].edit->setText(stored);
         m_clientTexts[i] = {stored, edits[i].edit->text()};
     }
@@ -180,9 +182,9 @@ void TDetailsPage::SaveDetails() {
         commitHeaderEdits();
         const std::array<ClientEdit, 3> edits = clientEdits();
         for (size_t i = 0; i < edits.size(); ++i) {
-            const data::Field& f = dm.orderList.qrLst.field(QString::fromLatin1(edits[i].field));
+            const db::Field& f = dm.orderList.qrLst.field(QString::fromLatin1(edits[i].field));
             const QString text = edits[i].edit->text();
-            const QString stored = data::NzStr(f.value());
+            const QString stored = db::NzStr(f.value());
             if (stored == text || clientTextUntouched(i, stored)) continue;
             dm.orderList.setOrderText(f.name(), text);
         }
@@ -196,7 +198,7 @@ void TDetailsPage::CancelDetails() {
     const std::array<ClientEdit, 3> edits = clientEdits();
     for (size_t i = 0; i < edits.size(); ++i) {
         const QString stored =
-            data::NzStr(dm.orderList.qrLst.field(QString::fromLatin1(edits[i].field)).value());
+            db::NzStr(dm.orderList.qrLst.field(QString::fromLatin1(edits[i].field)).value());
         if (stored == edits[i].edit->text() || clientTextUntouched(i, stored)) continue;
         edits[i].edit->setKeyValue(QVariant());
         edits[i].edit->setText(stored);
@@ -220,10 +222,12 @@ void TDetailsPage::loadSketch(const QVariant& work) {
     if (work.isNull()) return;
     try {
         const std::optional<QByteArray> jpeg =
-            data::PictureStore::open(m_dm.DB, m_dm.WrkImgDir)->read(work.toLongLong());
+            db::PictureStore::open(m_dm.DB, m_dm.WrkImgDir)->read(work.toLongLong());
         QImage picture;
         if (jpeg && picture.loadFromData(*jpeg)) imgSkth->setPicture(picture);
     } catch (const std::exception&) {
         imgSkth->clear();
     }
 }
+
+} // namespace mainwindow

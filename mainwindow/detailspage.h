@@ -16,14 +16,21 @@ class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+namespace controls {
 class TDBEdit;
 class TDBLookupComboBox;
 class TDBMemo;
-class TLinesGrid;
-class TMoneyTab;
+} // namespace controls
+namespace controls {
 class TOrvelCustomDBLookupEdit;
 class TOrvelDBDateEdit;
 class TOrvelDBLookupEdit;
+} // namespace controls
+
+namespace mainwindow {
+
+class TLinesGrid;
+class TMoneyTab;
 class TReferenceBooks;
 class TSketchImage;
 
@@ -50,26 +57,26 @@ public:
     QWidget* pnlDtlsInfo;
     QGroupBox* gbDocDtls;
     QLabel* lbDocDt;
-    TOrvelDBDateEdit* dbeDocDt;
+    controls::TOrvelDBDateEdit* dbeDocDt;
     QLabel* lbDocN;
-    TDBEdit* dbeDocN;
+    controls::TDBEdit* dbeDocN;
     QLabel* lbDocDt1;
-    TOrvelDBDateEdit* dbeOutDt;
+    controls::TOrvelDBDateEdit* dbeOutDt;
     QLabel* lbServ;
-    TDBLookupComboBox* lcbServ;
+    controls::TDBLookupComboBox* lcbServ;
     QGroupBox* gbClnt;
     QToolButton* btClntFromHB;
     QToolButton* btClntToHB;
-    TOrvelDBLookupEdit* dbleClntNm;
-    TOrvelDBLookupEdit* dbleClntAdr;
-    TOrvelDBLookupEdit* dbleClntTel;
+    controls::TOrvelDBLookupEdit* dbleClntNm;
+    controls::TOrvelDBLookupEdit* dbleClntAdr;
+    controls::TOrvelDBLookupEdit* dbleClntTel;
     QGroupBox* gbInfo;
-    TDBLookupComboBox* lcbDocSts;
-    TDBLookupComboBox* lcbBrnd;
-    TDBLookupComboBox* lcbTp;
-    TDBEdit* dbeDvcNm;
+    controls::TDBLookupComboBox* lcbDocSts;
+    controls::TDBLookupComboBox* lcbBrnd;
+    controls::TDBLookupComboBox* lcbTp;
+    controls::TDBEdit* dbeDvcNm;
     QGroupBox* gbNts;
-    TDBMemo* dbmNts;
+    controls::TDBMemo* dbmNts;
 
     // --- the tabs and the sketch
     QWidget* pnlDtlsPC;
@@ -154,7 +161,7 @@ private:
 
     // The three customer edits, with the order's field each copies to and from.
     struct ClientEdit {
-        TOrvelDBLookupEdit* edit;
+        controls::TOrvelDBLookupEdit* edit;
         const char* field;
     };
     std::array<ClientEdit, 3> clientEdits() const;
@@ -196,3 +203,5 @@ private:
     std::vector<core::Subscription> m_clientEditSubscriptions;
     std::vector<core::Subscription> m_subscriptions; // the page's listeners on its own controls
 };
+
+} // namespace mainwindow

@@ -70,10 +70,10 @@ QGridLayout* fieldGrid(QGroupBox* gb) {
     return grid;
 }
 
-TDBLookupComboBox* lookupCombo(QWidget* parent, const char* name, data::DataSource* order,
-                               data::DataSource* list, const char* field, const char* key,
-                               const char* shown) {
-    auto* lcb = new TDBLookupComboBox(parent);
+controls::TDBLookupComboBox* lookupCombo(QWidget* parent, const char* name, db::DataSource* order,
+                                         db::DataSource* list, const char* field, const char* key,
+                                         const char* shown) {
+    auto* lcb = new controls::TDBLookupComboBox(parent);
     lcb->setObjectName(QString::fromLatin1(name));
     lcb->setListSource(list);
     lcb->setKeyField(QString::fromLatin1(key));
@@ -86,25 +86,26 @@ TDBLookupComboBox* lookupCombo(QWidget* parent, const char* name, data::DataSour
     return lcb;
 }
 
-TDBEdit* dbEdit(QWidget* parent, const char* name, data::DataSource* order, const char* field) {
-    auto* e = new TDBEdit(parent);
+controls::TDBEdit* dbEdit(QWidget* parent, const char* name, db::DataSource* order, const char* field) {
+    auto* e = new controls::TDBEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setDataSource(order);
     e->setDataField(QString::fromLatin1(field));
     return e;
 }
 
-TOrvelDBDateEdit* dbDateEdit(QWidget* parent, const char* name, data::DataSource* order, const char* field) {
-    auto* e = new TOrvelDBDateEdit(parent);
+controls::TOrvelDBDateEdit* dbDateEdit(QWidget* parent, const char* name, db::DataSource* order,
+                                       const char* field) {
+    auto* e = new controls::TOrvelDBDateEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setDataSource(order);
     e->setDataField(QString::fromLatin1(field));
     return e;
 }
 
-TOrvelDBLookupEdit* clientEdit(QWidget* parent, const char* name, data::DataSource* customers,
-                               const char* shown) {
-    auto* e = new TOrvelDBLookupEdit(parent);
+controls::TOrvelDBLookupEdit* clientEdit(QWidget* parent, const char* name, db::DataSource* customers,
+                                         const char* shown) {
+    auto* e = new controls::TOrvelDBLookupEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setLookupSource(customers);
     e->setLookupField(QStringLiteral("ClntID"));
@@ -123,8 +124,8 @@ QToolBar* linesToolBar(QWidget* parent, const char* name) {
     return bar;
 }
 
-TLinesGrid* linesGrid(QWidget* parent, const char* name, data::DataSource* source) {
-    auto* grid = new TLinesGrid(parent);
+mainwindow::TLinesGrid* linesGrid(QWidget* parent, const char* name, db::DataSource* source) {
+    auto* grid = new mainwindow::TLinesGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
     grid->setDataSource(source);
     return grid;
@@ -140,6 +141,8 @@ QPushButton* bitButton(QWidget* parent, const char* name, const QString& caption
 }
 
 } // namespace
+
+namespace mainwindow {
 
 void TDetailsPage::buildHeader() {
     pnlDtlsInfo = new QWidget;
@@ -193,16 +196,16 @@ QGroupBox* TDetailsPage::buildClientGroup() {
     buttons->setSpacing(2);
     btClntFromHB = new QToolButton(gbClnt);
     btClntFromHB->setObjectName(QStringLiteral("btClntFromHB"));
-    btClntFromHB->setIcon(ImgLstIcon(1));
+    btClntFromHB->setIcon(core::ImgLstIcon(1));
     btClntFromHB->setAutoRaise(true);
     btClntFromHB->setToolTip(QStringLiteral("Взять данные о клиенте из справочника клиентов..."));
     btClntToHB = new QToolButton(gbClnt);
     btClntToHB->setObjectName(QStringLiteral("btClntToHB"));
-    btClntToHB->setIcon(ImgLstIcon(2));
+    btClntToHB->setIcon(core::ImgLstIcon(2));
     btClntToHB->setAutoRaise(true);
     btClntToHB->setToolTip(QStringLiteral("Добавить текущие данные о клиенте в справочник..."));
-    onClick(btClntFromHB, [this] { btClntFromHBClick(); });
-    onClick(btClntToHB, [this] { btClntToHBClick(); });
+    controls::onClick(btClntFromHB, [this] { btClntFromHBClick(); });
+    controls::onClick(btClntToHB, [this] { btClntToHBClick(); });
     buttons->addWidget(btClntFromHB);
     buttons->addWidget(btClntToHB);
     buttons->addStretch(1);
@@ -218,7 +221,7 @@ QGroupBox* TDetailsPage::buildClientGroup() {
     dbleClntNm = clientEdit(gbClnt, "dbleClntNm", &m_dm.books.dsClnt, "Nm");
     dbleClntAdr = clientEdit(gbClnt, "dbleClntAdr", &m_dm.books.dsClnt, "Adr");
     dbleClntTel = clientEdit(gbClnt, "dbleClntTel", &m_dm.books.dsClnt, "Tel");
-    const std::pair<const char*, TOrvelDBLookupEdit*> fields[] = {
+    const std::pair<const char*, controls::TOrvelDBLookupEdit*> fields[] = {
         {"ФИО:", dbleClntNm}, {"Адрес:", dbleClntAdr}, {"Тел.:", dbleClntTel}};
     int r = 0;
     for (const auto& [caption, edit] : fields) {
@@ -255,7 +258,7 @@ QGroupBox* TDetailsPage::buildNotesGroup() {
     gbNts = groupBox(pnlDtlsInfo, "gbNts", QStringLiteral("Примечания"), 0);
     auto* box = new QVBoxLayout(gbNts);
     box->setContentsMargins(4, 2, 4, 4);
-    dbmNts = new TDBMemo(gbNts);
+    dbmNts = new controls::TDBMemo(gbNts);
     dbmNts->setObjectName(QStringLiteral("dbmNts"));
     dbmNts->setFrameShape(QFrame::NoFrame);
     // Notes are read at a glance: long lines wrap at the box's width (a long word too).
@@ -285,9 +288,9 @@ void TDetailsPage::buildTabs() {
     tsDtlsTMC = buildMaterialsTab();
     tsWrkTMC = buildWorksTab();
     tsDtlsMny = new TMoneyTab(m_dm, pcDtls);
-    pcDtls->addTab(tsDtlsTMC, ImgLstIcon(8), QStringLiteral("Материалы"));
-    pcDtls->addTab(tsWrkTMC, ImgLstIcon(9), QStringLiteral("Работы"));
-    pcDtls->addTab(tsDtlsMny, ImgLstIcon(TMoneyTab::Image), TMoneyTab::caption());
+    pcDtls->addTab(tsDtlsTMC, core::ImgLstIcon(8), QStringLiteral("Материалы"));
+    pcDtls->addTab(tsWrkTMC, core::ImgLstIcon(9), QStringLiteral("Работы"));
+    pcDtls->addTab(tsDtlsMny, core::ImgLstIcon(TMoneyTab::Image), TMoneyTab::caption());
     splitter->addWidget(pcDtls);
     buildSketchPanel();
     splitter->addWidget(pnlSkth);
@@ -304,13 +307,13 @@ QWidget* TDetailsPage::buildMaterialsTab() {
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     tlbTMC = linesToolBar(tsDtlsTMC, "tlbTMC");
-    btAddTMC = addToolButton(tlbTMC, "btAddTMC", 2, QString());
-    btEdtTMC = addToolButton(tlbTMC, "btEdtTMC", 3, QString());
-    btDelTMC = addToolButton(tlbTMC, "btDelTMC", 4, QString());
+    btAddTMC = controls::addToolButton(tlbTMC, "btAddTMC", 2, QString());
+    btEdtTMC = controls::addToolButton(tlbTMC, "btEdtTMC", 3, QString());
+    btDelTMC = controls::addToolButton(tlbTMC, "btDelTMC", 4, QString());
     tlbTMC->addSeparator();
-    onClick(btAddTMC, [this] { btAddTMCClick(); });
-    onClick(btEdtTMC, [this] { btEdtTMCClick(); });
-    onClick(btDelTMC, [this] { btDelTMCClick(); });
+    controls::onClick(btAddTMC, [this] { btAddTMCClick(); });
+    controls::onClick(btEdtTMC, [this] { btEdtTMCClick(); });
+    controls::onClick(btDelTMC, [this] { btDelTMCClick(); });
     box->addWidget(tlbTMC);
 
     dbgTMC = linesGrid(tsDtlsTMC, "dbgTMC", &m_dm.order.dsDvc_TMCMv);
@@ -353,12 +356,12 @@ QWidget* TDetailsPage::buildWorksTab() {
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     tlbWrk = linesToolBar(tsWrkTMC, "tlbWrk");
-    btAddTMCWrk = addToolButton(tlbWrk, "btAddTMCWrk", 2, QString());
-    btEdtTMCWrk = addToolButton(tlbWrk, "btEdtTMCWrk", 3, QString());
-    btDelTMCWrk = addToolButton(tlbWrk, "btDelTMCWrk", 4, QString());
-    onClick(btAddTMCWrk, [this] { btAddTMCWrkClick(); });
-    onClick(btEdtTMCWrk, [this] { btEdtTMCWrkClick(); });
-    onClick(btDelTMCWrk, [this] { btDelTMCWrkClick(); });
+    btAddTMCWrk = controls::addToolButton(tlbWrk, "btAddTMCWrk", 2, QString());
+    btEdtTMCWrk = controls::addToolButton(tlbWrk, "btEdtTMCWrk", 3, QString());
+    btDelTMCWrk = controls::addToolButton(tlbWrk, "btDelTMCWrk", 4, QString());
+    controls::onClick(btAddTMCWrk, [this] { btAddTMCWrkClick(); });
+    controls::onClick(btEdtTMCWrk, [this] { btEdtTMCWrkClick(); });
+    controls::onClick(btDelTMCWrk, [this] { btDelTMCWrkClick(); });
     box->addWidget(tlbWrk);
 
     dbgWrk = linesGrid(tsWrkTMC, "dbgWrk", &m_dm.order.dsDvc_Wrk);
@@ -415,3 +418,5 @@ void TDetailsPage::buildButtons() {
     connect(btDtlsCancel, &QPushButton::clicked, this,
             [this] { core::reportErrors([this] { btDtlsCancelClick(); }); });
 }
+
+} // namespace mainwindow

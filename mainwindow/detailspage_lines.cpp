@@ -12,7 +12,7 @@ namespace {
 
 // Puts the grid's editor on a column of the current line, with the focus in it. The grid is focused
 // first: focusing it after the editor would take the focus from the editor, which closes it.
-void editColumn(TLinesGrid* grid, int column) {
+void editColumn(mainwindow::TLinesGrid* grid, int column) {
     grid->setSelectedColumn(column);
     grid->setFocus();
     grid->setEditorMode(true);
@@ -21,10 +21,12 @@ void editColumn(TLinesGrid* grid, int column) {
 
 } // namespace
 
+namespace mainwindow {
+
 void TDetailsPage::deleteLine(data::OrderArea::Lines lines) {
     const bool works = lines == data::OrderArea::Lines::Works;
     if ((works ? m_dm.order.qrDvc_Wrk : m_dm.order.qrDvc_TMCMv).isEmpty()) return;
-    if (ui::Dialogs::confirm(QStringLiteral("Удалить строку?"))) m_dm.order.deleteCurrentLine(lines);
+    if (core::Dialogs::confirm(QStringLiteral("Удалить строку?"))) m_dm.order.deleteCurrentLine(lines);
 }
 
 // ---------------------------------------------------------------- materials
@@ -45,9 +47,9 @@ void TDetailsPage::btDelTMCClick() {
 
 void TDetailsPage::dbgTMCEditButtonClick() {
     data::OrderArea& order = m_dm.order;
-    const data::Dataset& mv = order.qrDvc_TMCMv;
+    const db::Dataset& mv = order.qrDvc_TMCMv;
     if (mv.isEmpty()) return;
-    const int current = data::NzInt(mv.field(QStringLiteral("TMC")).value());
+    const int current = db::NzInt(mv.field(QStringLiteral("TMC")).value());
     const int chosen = m_books.showTreeBook(BookId::Materials, current);
     if (chosen <= 0) {
         order.cancelLineEdits(data::OrderArea::Lines::Materials);
@@ -77,9 +79,9 @@ void TDetailsPage::btDelTMCWrkClick() {
 
 void TDetailsPage::dbgWrkEditButtonClick() {
     data::OrderArea& order = m_dm.order;
-    const data::Dataset& wrk = order.qrDvc_Wrk;
+    const db::Dataset& wrk = order.qrDvc_Wrk;
     if (wrk.isEmpty()) return;
-    const int current = data::NzInt(wrk.field(QStringLiteral("Wrk")).value());
+    const int current = db::NzInt(wrk.field(QStringLiteral("Wrk")).value());
     const int chosen = m_books.showTreeBook(BookId::Works, current);
     if (chosen <= 0) {
         order.cancelLineEdits(data::OrderArea::Lines::Works);
@@ -89,3 +91,5 @@ void TDetailsPage::dbgWrkEditButtonClick() {
     order.setLineWork(chosen);
     editColumn(dbgWrk, 2);
 }
+
+} // namespace mainwindow

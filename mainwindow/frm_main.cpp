@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace mainwindow {
+
 TfrmMain::TfrmMain(data::TDM& dm, const core::WaitService& waits, QWidget* parent)
     : QMainWindow(parent), m_dm(dm) {
     setObjectName(QStringLiteral("frmMain"));
@@ -32,9 +34,9 @@ TfrmMain::TfrmMain(data::TDM& dm, const core::WaitService& waits, QWidget* paren
         move(screen->availableGeometry().center() - rect().center());
     }
 
-    frmHdBk = new TfrmHdBk(this);
-    frmTreeHB = new TfrmTreeHB(this);
-    frmCfg = new TfrmCfg(m_dm, this);
+    frmHdBk = new books::TfrmHdBk(this);
+    frmTreeHB = new books::TfrmTreeHB(this);
+    frmCfg = new settings::TfrmCfg(m_dm, this);
     buildMainToolBar();
 
     pcMain = new QTabWidget(this);
@@ -42,9 +44,9 @@ TfrmMain::TfrmMain(data::TDM& dm, const core::WaitService& waits, QWidget* paren
     tsLst = new TListPage(m_dm, waits, pcMain);
     tsDtls = new TDetailsPage(pcMain, m_dm, waits, *referenceBooks);
     tsCsh = new TCashPage(m_dm, waits, pcMain);
-    pcMain->addTab(tsLst, ImgLstIcon(6), QStringLiteral("Список"));
-    pcMain->addTab(tsDtls, ImgLstIcon(7), QStringLiteral("Подробно"));
-    pcMain->addTab(tsCsh, ImgLstIcon(15), QStringLiteral("Касса"));
+    pcMain->addTab(tsLst, core::ImgLstIcon(6), QStringLiteral("Список"));
+    pcMain->addTab(tsDtls, core::ImgLstIcon(7), QStringLiteral("Подробно"));
+    pcMain->addTab(tsCsh, core::ImgLstIcon(15), QStringLiteral("Касса"));
     // The least room the pages get, so that a grid shows a few rows and the details' header its fields;
     // the window's minimum follows from it (and from whatever needs more), and fits a 1024 × 600 screen.
     pcMain->setMinimumSize(760, 420);
@@ -52,7 +54,7 @@ TfrmMain::TfrmMain(data::TDM& dm, const core::WaitService& waits, QWidget* paren
 
     // The details page shows the list's current order: with none (an empty or filtered-out list) its tab
     // opens nothing. It stays open while shown, until the user leaves it.
-    data::DataSource& orders = m_dm.orderList.dsLst;
+    db::DataSource& orders = m_dm.orderList.dsLst;
     for (core::Event<>* event : {&orders.datasetChanged, &orders.stateChanged})
         m_listOrders.push_back(event->subscribe([this] { followListOrders(); }));
     for (core::Event<int>* event : {&orders.rowInserted, &orders.rowRemoved})
@@ -70,7 +72,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::followListOrders() {
-    const data::Dataset& list = m_dm.orderList.qrLst;
+    const db::Dataset& list = m_dm.orderList.qrLst;
     const bool order = list.isActive() && (!list.isEmpty() || list.isEditing());
     const int tab = pcMain->indexOf(tsDtls);
     pcMain->setTabEnabled(tab, order || pcMain->currentWidget() == tsDtls);
@@ -89,18 +91,18 @@ void TfrmMain::buildMainToolBar() {
     tlbMain->setMovable(false);
     tlbMain->setIconSize(QSize(16, 16));
     addToolBar(Qt::TopToolBarArea, tlbMain);
-    tbHB = addToolButton(tlbMain, "tbHB", 0, QStringLiteral("Справочники..."));
+    tbHB = controls::addToolButton(tlbMain, "tbHB", 0, QStringLiteral("Справочники..."));
     referenceBooks = new TReferenceBooks(this, m_dm, *frmHdBk, *frmTreeHB);
-    onClick(tbHB, [this] { referenceBooks->tbHBClick(); });
+    controls::onClick(tbHB, [this] { referenceBooks->tbHBClick(); });
     tlbMain->addSeparator();
-    btPrn = addToolButton(tlbMain, "btPrn", 5, QStringLiteral("Печать..."));
-    onClick(btPrn, [this] { btPrnClick(); });
+    btPrn = controls::addToolButton(tlbMain, "btPrn", 5, QStringLiteral("Печать..."));
+    controls::onClick(btPrn, [this] { btPrnClick(); });
     tlbMain->addSeparator();
-    btAppInfo = addToolButton(tlbMain, "btAppInfo", 10, QStringLiteral("О программе..."));
-    onClick(btAppInfo, [this] { emit aboutRequested(); });
+    btAppInfo = controls::addToolButton(tlbMain, "btAppInfo", 10, QStringLiteral("О программе..."));
+    controls::onClick(btAppInfo, [this] { emit aboutRequested(); });
     tlbMain->addSeparator();
-    btCfg = addToolButton(tlbMain, "btCfg", 11, QStringLiteral("Настройки..."));
-    onClick(btCfg, [this] { btCfgClick(); });
+    btCfg = controls::addToolButton(tlbMain, "btCfg", 11, QStringLiteral("Настройки..."));
+    controls::onClick(btCfg, [this] { btCfgClick(); });
     auto* spacer = new QWidget(tlbMain);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     tlbMain->addWidget(spacer);
@@ -110,7 +112,7 @@ void TfrmMain::buildMainToolBar() {
     imgUpdAvl->setAlignment(Qt::AlignCenter);
     imgUpdAvl->setCursor(Qt::PointingHandCursor);
     imgUpdAvl->setToolTip(QStringLiteral("Доступно обновление программы..."));
-    imgUpdAvl->setPixmap(ResourceIcon(QStringLiteral("update")).pixmap(16, 16));
+    imgUpdAvl->setPixmap(core::ResourceIcon(QStringLiteral("update")).pixmap(16, 16));
     imgUpdAvl->installEventFilter(this);
     imgUpdAvlAction = tlbMain->addWidget(imgUpdAvl);
     imgUpdAvlAction->setVisible(false);
@@ -145,3 +147,5 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) emit closed();
 }
+
+} // namespace mainwindow

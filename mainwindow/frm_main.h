@@ -13,16 +13,23 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QWidget;
-class TCashPage;
-class TDetailsPage;
+namespace settings {
 class TfrmCfg;
+} // namespace settings
+namespace books {
 class TfrmHdBk;
 class TfrmTreeHB;
-class TListPage;
-class TReferenceBooks;
+} // namespace books
 namespace data {
 class TDM;
 }
+
+namespace mainwindow {
+
+class TCashPage;
+class TDetailsPage;
+class TListPage;
+class TReferenceBooks;
 
 // The main window: the main tool bar and the three pages (order list, order details, cash book). Each
 // page is a class of its own, owned by the page control. It owns the windows it opens (the two
@@ -38,9 +45,9 @@ public:
     ~TfrmMain() override;
 
     // The windows it opens, its children.
-    TfrmHdBk* frmHdBk;
-    TfrmTreeHB* frmTreeHB;
-    TfrmCfg* frmCfg;
+    books::TfrmHdBk* frmHdBk;
+    books::TfrmTreeHB* frmTreeHB;
+    settings::TfrmCfg* frmCfg;
 
     // Main tool bar.
     QToolBar* tlbMain;
@@ -87,3 +94,5 @@ private:
     data::TDM& m_dm;
     std::vector<core::Subscription> m_listOrders; // to the list's changes, for followListOrders
 };
+
+} // namespace mainwindow

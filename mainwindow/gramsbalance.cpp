@@ -22,7 +22,9 @@ bool isGramsColumn(const QString& field) {
 
 } // namespace
 
-TGramsBalance::TGramsBalance(data::DataSource& lines, TLinesGrid* grid, QWidget* parent)
+namespace mainwindow {
+
+TGramsBalance::TGramsBalance(db::DataSource& lines, TLinesGrid* grid, QWidget* parent)
     : QLabel(parent), m_lines(lines), m_grid(grid) {
     setObjectName(QStringLiteral("lbGramsBalance"));
     setWordWrap(true);
@@ -36,39 +38,38 @@ TGramsBalance::TGramsBalance(data::DataSource& lines, TLinesGrid* grid, QWidget*
     connect(&m_pending, &QTimer::timeout, this, &TGramsBalance::refresh);
     refreshOnChange(lines, m_pending, m_listening);
     if (m_grid)
-        m_grid->setCellMark(
-            [this](int row, const data::Field& field) { return cellMark(row, field.name()); });
+        m_grid->setCellMark([this](int row, const db::Field& field) { return cellMark(row, field.name()); });
     refresh();
 }
 
-data::LineGrams TGramsBalance::lineOf(const data::Dataset& lines, const data::Row& row) const {
+rules::LineGrams TGramsBalance::lineOf(const db::Dataset& lines, const db::Row& row) const {
     auto value = [&](const char* name) -> QVariant {
-        const data::Field* f = lines.findField(QString::fromLatin1(name));
+        const db::Field* f = lines.findField(QString::fromLatin1(name));
         return f ? lines.storedValue(row, *f) : QVariant();
     };
-    return data::LineGramsOf(value("IBQnt"), value("BQnt"), value("InArt"), value("Loss"));
+    return rules::LineGramsOf(value("IBQnt"), value("BQnt"), value("InArt"), value("Loss"));
 }
 
 QString TGramsBalance::cellMark(int row, const QString& fieldName) const {
-    const data::Dataset* lines = m_lines.dataSet();
+    const db::Dataset* lines = m_lines.dataSet();
     if (!isGramsColumn(fieldName) || !lines || !lines->isActive()) return QString();
-    const data::Row* r = lines->rowAt(row);
+    const db::Row* r = lines->rowAt(row);
     if (!r) return QString();
-    const data::LineGrams line = lineOf(*lines, *r);
+    const rules::LineGrams line = lineOf(*lines, *r);
     if (line.balanced()) return QString();
     return QStringLiteral(
                "Граммы строки не сходятся: %1.\nПолучено %2 г; списано в изделии %3 г, остатки %4 г, "
                "потери %5 г.")
-        .arg(data::UnaccountedGramsText(line.unaccounted), grams(line.received), grams(line.inArticle),
+        .arg(rules::UnaccountedGramsText(line.unaccounted), grams(line.received), grams(line.inArticle),
              grams(line.remainder), grams(line.lost));
 }
 
 void TGramsBalance::refresh() {
     m_pending.stop();
     m_balance = {};
-    const data::Dataset* lines = m_lines.dataSet();
+    const db::Dataset* lines = m_lines.dataSet();
     if (lines && lines->isActive())
-        for (const data::Row* row : lines->rowsWithoutControlFilter())
+        for (const db::Row* row : lines->rowsWithoutControlFilter())
             m_balance.add(lineOf(*lines, *row));
     QString text =
         QStringLiteral("Итого по квитанции, граммов: получено %1; списано %2 (в изделии %3, остатки %4, "
@@ -78,7 +79,7 @@ void TGramsBalance::refresh() {
     if (m_balance.unbalancedLines > 0) {
         text += QStringLiteral(" Не сходятся строки: %1").arg(m_balance.unbalancedLines);
         if (m_balance.unaccounted != 0)
-            text += QStringLiteral(", всего %1").arg(data::UnaccountedGramsText(m_balance.unaccounted));
+            text += QStringLiteral(", всего %1").arg(rules::UnaccountedGramsText(m_balance.unaccounted));
         text += QLatin1Char('.');
     }
     setText(text);
@@ -86,3 +87,5 @@ void TGramsBalance::refresh() {
     setAutoFillBackground(m_balance.unbalancedLines > 0);
     if (m_grid) m_grid->viewport()->update();
 }
+
+} // namespace mainwindow

@@ -7,12 +7,15 @@
 #include <QTimer>
 #include <vector>
 
-class TLinesGrid;
-namespace data {
+namespace db {
 class DataSource;
 class Dataset;
 struct Row;
-} // namespace data
+} // namespace db
+
+namespace mainwindow {
+
+class TLinesGrid;
 
 // The order's balance in grams under its material lines: what was received, what was written off (in
 // the article, remainders, losses) and, when they differ, by how much and on how many lines. It also
@@ -21,20 +24,22 @@ struct Row;
 class TGramsBalance : public QLabel {
     Q_OBJECT
 public:
-    TGramsBalance(data::DataSource& lines, TLinesGrid* grid, QWidget* parent = nullptr);
+    TGramsBalance(db::DataSource& lines, TLinesGrid* grid, QWidget* parent = nullptr);
 
     // The sums shown (all zero while the lines are closed).
-    const data::GramsBalance& balance() const { return m_balance; }
+    const rules::GramsBalance& balance() const { return m_balance; }
     // Computes the sums now instead of with the next turn of the event loop.
     void refresh();
 
 private:
-    data::LineGrams lineOf(const data::Dataset& lines, const data::Row& row) const;
+    rules::LineGrams lineOf(const db::Dataset& lines, const db::Row& row) const;
     QString cellMark(int row, const QString& fieldName) const;
 
-    data::DataSource& m_lines;
+    db::DataSource& m_lines;
     TLinesGrid* m_grid;
     QTimer m_pending;
     std::vector<core::Subscription> m_listening; // to the lines' changes, ending before m_pending
-    data::GramsBalance m_balance;
+    rules::GramsBalance m_balance;
 };
+
+} // namespace mainwindow

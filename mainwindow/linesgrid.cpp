@@ -13,21 +13,23 @@
 #include <QToolTip>
 #include <utility>
 
+namespace mainwindow {
+
 // The grid's delegate plus the choosing button and yes/no cells without an editor of their own.
-class TLinesGridDelegate : public TOrvelGridDelegate {
+class TLinesGridDelegate : public controls::TOrvelGridDelegate {
 public:
-    explicit TLinesGridDelegate(TLinesGrid* grid) : TOrvelGridDelegate(grid), m_lines(grid) {}
+    explicit TLinesGridDelegate(TLinesGrid* grid) : controls::TOrvelGridDelegate(grid), m_lines(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         // A yes/no cell is ticked by a click or Space, never through a drop-down editor.
         if (index.flags() & Qt::ItemIsUserCheckable) return nullptr;
-        return TOrvelGridDelegate::createEditor(parent, option, index);
+        return controls::TOrvelGridDelegate::createEditor(parent, option, index);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        TOrvelGridDelegate::paint(painter, option, index);
+        controls::TOrvelGridDelegate::paint(painter, option, index);
         // A marked cell keeps a frame of the warning colour on the selected row too, inside the focus frame.
         if (!m_lines->cellMark(index).isEmpty()) {
             painter->save();
@@ -57,7 +59,7 @@ public:
                 return true;
             }
         }
-        return TOrvelGridDelegate::editorEvent(event, model, option, index);
+        return controls::TOrvelGridDelegate::editorEvent(event, model, option, index);
     }
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -68,14 +70,14 @@ public:
                 return true;
             }
         }
-        return TOrvelGridDelegate::helpEvent(event, view, option, index);
+        return controls::TOrvelGridDelegate::helpEvent(event, view, option, index);
     }
 
 private:
     TLinesGrid* m_lines;
 };
 
-TLinesGrid::TLinesGrid(QWidget* parent) : TOrvelRxDBGrid(parent) {
+TLinesGrid::TLinesGrid(QWidget* parent) : controls::TOrvelRxDBGrid(parent) {
     QAbstractItemDelegate* standard = itemDelegate();
     setItemDelegate(new TLinesGridDelegate(this));
     delete standard;
@@ -106,7 +108,7 @@ QRect TLinesGrid::editButtonRect(int row) const {
 
 // The button belongs to the current row, as the cell editor would carry it.
 bool TLinesGrid::showsEditButton(const QModelIndex& index) const {
-    const data::Dataset* ds = dataSet();
+    const db::Dataset* ds = dataSet();
     return index.isValid() && index.column() == m_editButtonColumn && ds && ds->isActive() &&
            index.row() == ds->recNo();
 }
@@ -127,12 +129,12 @@ void TLinesGrid::setCellMark(CellMark mark) {
 
 QString TLinesGrid::cellMark(const QModelIndex& index) const {
     if (!m_cellMark || !index.isValid() || !datasetModel()) return QString();
-    const data::Field* field = datasetModel()->fieldAt(index.column());
+    const db::Field* field = datasetModel()->fieldAt(index.column());
     return field ? m_cellMark(index.row(), *field) : QString();
 }
 
 void TLinesGrid::initCellStyle(QStyleOptionViewItem* option, const QModelIndex& index) const {
-    TOrvelRxDBGrid::initCellStyle(option, index);
+    controls::TOrvelRxDBGrid::initCellStyle(option, index);
     if (!cellMark(index).isEmpty()) option->backgroundBrush = markColor();
 }
 
@@ -148,5 +150,7 @@ void TLinesGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    TOrvelRxDBGrid::keyPressEvent(event);
+    controls::TOrvelRxDBGrid::keyPressEvent(event);
 }
+
+} // namespace mainwindow

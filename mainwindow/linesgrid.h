@@ -6,15 +6,17 @@
 #include <QRect>
 #include <functional>
 
-namespace data {
+namespace db {
 class Field;
 }
+
+namespace mainwindow {
 
 // The grid of an order's material or work lines on the details page: the extended grid with the editor
 // always open, Enter saving the row, no rows added or deleted through the grid's own keys (the tool bar
 // does that), and one column whose current cell carries a small "..." button that chooses the line's
 // material or work (so does Ctrl+Enter on that column). Yes/no columns are ticked in the cell itself.
-class TLinesGrid : public TOrvelRxDBGrid {
+class TLinesGrid : public controls::TOrvelRxDBGrid {
     Q_OBJECT
 public:
     explicit TLinesGrid(QWidget* parent = nullptr);
@@ -23,7 +25,7 @@ public:
     int editButtonColumn() const { return m_editButtonColumn; }
     void setEditButtonColumn(int column);
     // Runs when the button is clicked; queued, so that the click has ended before a window opens.
-    // Listeners in the order of data::Dataset's events.
+    // Listeners in the order of db::Dataset's events.
     core::Event<> OnEditButtonClick;
 
     // Closes the open cell editor without writing what is typed in it.
@@ -36,7 +38,7 @@ public:
 
     // Marks cells that call for attention: given a row and the field of a column, the mark's text
     // (empty: none). A marked cell is drawn on a warning colour and shows the text as its tooltip.
-    using CellMark = std::function<QString(int row, const data::Field& field)>;
+    using CellMark = std::function<QString(int row, const db::Field& field)>;
     void setCellMark(CellMark mark);
     // The mark of a cell (empty: none).
     QString cellMark(const QModelIndex& index) const;
@@ -54,3 +56,5 @@ private:
     int m_editButtonColumn = -1;
     CellMark m_cellMark;
 };
+
+} // namespace mainwindow

@@ -56,6 +56,8 @@ void showSwitchedOn(QWidget* w, bool on, bool colours) {
 
 } // namespace
 
+namespace mainwindow {
+
 TListPage::TListPage(data::TDM& dm, const core::WaitService& waits, QWidget* parent)
     : QWidget(parent), m_dm(dm), m_waits(waits) {
     setObjectName(QStringLiteral("tsLst"));
@@ -65,12 +67,13 @@ TListPage::TListPage(data::TDM& dm, const core::WaitService& waits, QWidget* par
     tlbLst = new QToolBar(this);
     tlbLst->setObjectName(QStringLiteral("tlbLst"));
     tlbLst->setIconSize(QSize(16, 16));
-    tbLstAdd = addToolButton(tlbLst, "tbLstAdd", 2, QStringLiteral("Новая строка..."));
-    tbLstEdt = addToolButton(tlbLst, "tbLstEdt", 3, QStringLiteral("Изменить выделенную строку..."));
-    tbLstDel = addToolButton(tlbLst, "tbLstDel", 4, QStringLiteral("Удалить выделенную строку..."));
-    onClick(tbLstAdd, [this] { tbLstAddClick(); });
-    onClick(tbLstEdt, [this] { tbLstEdtClick(); });
-    onClick(tbLstDel, [this] { tbLstDelClick(); });
+    tbLstAdd = controls::addToolButton(tlbLst, "tbLstAdd", 2, QStringLiteral("Новая строка..."));
+    tbLstEdt =
+        controls::addToolButton(tlbLst, "tbLstEdt", 3, QStringLiteral("Изменить выделенную строку..."));
+    tbLstDel = controls::addToolButton(tlbLst, "tbLstDel", 4, QStringLiteral("Удалить выделенную строку..."));
+    controls::onClick(tbLstAdd, [this] { tbLstAddClick(); });
+    controls::onClick(tbLstEdt, [this] { tbLstEdtClick(); });
+    controls::onClick(tbLstDel, [this] { tbLstDelClick(); });
     addSpacer(tlbLst, 8);
     buildListFilterBar();
     tlbLst->addWidget(pnlLstFltr);
@@ -80,7 +83,7 @@ TListPage::TListPage(data::TDM& dm, const core::WaitService& waits, QWidget* par
     lbLstFltrOn->setObjectName(QStringLiteral("lbLstFltrOn"));
     layout->addWidget(lbLstFltrOn);
 
-    dbgLst = new TDBGrid(this);
+    dbgLst = new controls::TDBGrid(this);
     dbgLst->setObjectName(QStringLiteral("dbgLst"));
     dbgLst->setReadOnly(true);
     dbgLst->setDataSource(&m_dm.orderList.dsLst);
@@ -97,7 +100,7 @@ TListPage::TListPage(data::TDM& dm, const core::WaitService& waits, QWidget* par
         {QStringLiteral("luSts"), QStringLiteral("Статус"), 100},
     });
     dbgLst->setFillColumn(5);
-    connect(dbgLst, &TDBGrid::rowDoubleClicked, this,
+    connect(dbgLst, &controls::TDBGrid::rowDoubleClicked, this,
             [this] { core::reportErrors([this] { dbgLstDblClick(); }); });
     layout->addWidget(dbgLst);
 }
@@ -113,11 +116,11 @@ void TListPage::buildListFilterBar() {
     cbLstFltrPrd = new QCheckBox(QStringLiteral("Период:"), pnlLstFltr);
     cbLstFltrPrd->setObjectName(QStringLiteral("cbLstFltrPrd"));
     cbLstFltrPrd->setFixedWidth(65);
-    deLstFltrPrdFDt = new TOrvelDateEdit(pnlLstFltr);
+    deLstFltrPrdFDt = new controls::TOrvelDateEdit(pnlLstFltr);
     deLstFltrPrdFDt->setObjectName(QStringLiteral("deLstFltrPrdFDt"));
     deLstFltrPrdFDt->setFixedWidth(103);
     Label7 = filterLabel(pnlLstFltr, "Label7", QStringLiteral(" - "));
-    deLstFltrPrdLDt = new TOrvelDateEdit(pnlLstFltr);
+    deLstFltrPrdLDt = new controls::TOrvelDateEdit(pnlLstFltr);
     deLstFltrPrdLDt->setObjectName(QStringLiteral("deLstFltrPrdLDt"));
     deLstFltrPrdLDt->setFixedWidth(103);
     Label6 = filterLabel(pnlLstFltr, "Label6", QStringLiteral(" | "));
@@ -175,10 +178,10 @@ void TListPage::buildListFilterBar() {
 void TListPage::fillServiceList() {
     const QVariant current = lcbLstFltrServKeyValue();
     lcbLstFltrServ->clear();
-    data::Dataset& serv = m_dm.books.tbServTp;
+    db::Dataset& serv = m_dm.books.tbServTp;
     if (!serv.isActive()) return;
-    const data::Field& key = serv.field(QStringLiteral("ServTpID"));
-    const data::Field& name = serv.field(QStringLiteral("Nm"));
+    const db::Field& key = serv.field(QStringLiteral("ServTpID"));
+    const db::Field& name = serv.field(QStringLiteral("Nm"));
     for (int i = 0; i < serv.recordCount(); ++i)
         lcbLstFltrServ->addItem(serv.displayTextAt(i, name), serv.valueAt(i, key));
     setLcbLstFltrServKeyValue(current);
@@ -196,7 +199,7 @@ void TListPage::FormCreate() {
     const QDate today = QDate::currentDate();
     deLstFltrPrdLDt->setDate(today);
     deLstFltrPrdFDt->setDate(today.addMonths(-1)); // a day missing in that month becomes its last day
-    data::Dataset& serv = m_dm.books.tbServTp;
+    db::Dataset& serv = m_dm.books.tbServTp;
     setLcbLstFltrServKeyValue(
         serv.isActive() && !serv.isEmpty() ? serv.field(QStringLiteral("ServTpID")).value() : QVariant());
 }
@@ -226,7 +229,7 @@ void TListPage::cbLstFltrChange() {
     showSwitchedOn(edLstFltr, edLstFltr->isReadOnly(), true);
     showSwitchedOn(lcbLstFltrServ, !lcbLstFltrServ->isEnabled(), false);
     const bool periodOn = cbLstFltrPrd->isChecked();
-    for (TOrvelDateEdit* de : {deLstFltrPrdFDt, deLstFltrPrdLDt}) {
+    for (controls::TOrvelDateEdit* de : {deLstFltrPrdFDt, deLstFltrPrdLDt}) {
         de->setReadOnly(periodOn);
         showSwitchedOn(de, periodOn, true);
     }
@@ -288,8 +291,10 @@ void TListPage::tbLstEdtClick() {
 void TListPage::tbLstDelClick() {
     if (m_dm.orderList.qrLst.isEmpty()) return;
     // The order's material document and lines, work lines and money entries go with it.
-    if (ui::Dialogs::confirm(
+    if (core::Dialogs::confirm(
             QStringLiteral("Удалить строку?\nВместе с квитанцией будут удалены её материалы, "
                            "работы и денежные записи.")))
         m_dm.orderList.deleteCurrentOrder();
 }
+
+} // namespace mainwindow

@@ -13,12 +13,17 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
-class TActiveFilterLine;
+namespace controls {
 class TDBGrid;
 class TOrvelDateEdit;
+} // namespace controls
 namespace data {
 class TDM;
 }
+
+namespace mainwindow {
+
+class TActiveFilterLine;
 
 // The order list page of the main window ("Список"): its tool bar, the filter bar and the grid of
 // orders over the data module's list.
@@ -33,9 +38,9 @@ public:
     QToolButton* tbLstDel;
     QWidget* pnlLstFltr;
     QCheckBox* cbLstFltrPrd;
-    TOrvelDateEdit* deLstFltrPrdFDt;
+    controls::TOrvelDateEdit* deLstFltrPrdFDt;
     QLabel* Label7;
-    TOrvelDateEdit* deLstFltrPrdLDt;
+    controls::TOrvelDateEdit* deLstFltrPrdLDt;
     QLabel* Label6;
     QCheckBox* cbLstFltr;
     QLabel* lbLstFltr;
@@ -50,7 +55,7 @@ public:
     QAction* miLstFltrDocN;
     // Names the filters switched on while the filter bar is out of sight.
     TActiveFilterLine* lbLstFltrOn;
-    TDBGrid* dbgLst;
+    controls::TDBGrid* dbgLst;
 
     // The field of the text filter: 1 customer, 2 phone, 3 receipt number.
     int lbLstFltrTag() const { return m_lbLstFltrTag; }
@@ -87,3 +92,5 @@ private:
     data::TDM& m_dm;
     const core::WaitService& m_waits;
 };
+
+} // namespace mainwindow

@@ -17,8 +17,10 @@ constexpr int SignImageSize = 16;
 
 } // namespace
 
-TMoneyGrid::TMoneyGrid(data::DataSource* source, bool ownInsertion, QWidget* parent)
-    : TOrvelDBGrid(parent), m_ownInsertion(ownInsertion) {
+namespace mainwindow {
+
+TMoneyGrid::TMoneyGrid(db::DataSource* source, bool ownInsertion, QWidget* parent)
+    : controls::TOrvelDBGrid(parent), m_ownInsertion(ownInsertion) {
     horizontalHeader()->setMinimumSectionSize(SignImageSize + 2); // the sign column is that narrow
     setDataSource(source);
     setColumns({
@@ -44,7 +46,7 @@ int TMoneyGrid::DateColumnWidth() const {
 }
 
 void TMoneyGrid::EditAmount() {
-    data::Dataset* ds = dataSet();
+    db::Dataset* ds = dataSet();
     if (!ds || !ds->isActive() || ds->isEmpty()) return;
     setSelectedColumn(AmountColumn);
     ds->edit();
@@ -54,27 +56,27 @@ void TMoneyGrid::EditAmount() {
 }
 
 void TMoneyGrid::DeleteEntry() {
-    data::Dataset* ds = dataSet();
+    db::Dataset* ds = dataSet();
     if (!ds || !ds->isActive() || ds->isEmpty()) return;
-    if (ui::Dialogs::confirm(QStringLiteral("Удалить строку?"))) ds->remove();
+    if (core::Dialogs::confirm(QStringLiteral("Удалить строку?"))) ds->remove();
 }
 
 int TMoneyGrid::SignImage(const QVariant& amount) {
-    const data::Currency a = data::NzCurr(amount);
-    if (a < data::Currency()) return 14;
-    if (a > data::Currency()) return 13;
+    const rules::Currency a = db::NzCurr(amount);
+    if (a < rules::Currency()) return 14;
+    if (a > rules::Currency()) return 13;
     return -1;
 }
 
 void TMoneyGrid::DrawColumnCell(QPainter* painter, const QRect& rect, int column, const QModelIndex& index) {
     if (column != SignColumn) return;
-    data::Dataset* ds = dataSet();
-    const data::Field* amount = ds ? ds->findField(QStringLiteral("Amt")) : nullptr;
+    db::Dataset* ds = dataSet();
+    const db::Field* amount = ds ? ds->findField(QStringLiteral("Amt")) : nullptr;
     if (!amount) return;
     const int image = SignImage(ds->valueAt(index.row(), *amount));
     if (image < 0) return;
     const int x = isRightToLeft() ? rect.left() + rect.width() - 18 : rect.left() + 2;
-    painter->drawPixmap(x, rect.top() + 1, ImgLstIcon(image).pixmap(SignImageSize, SignImageSize));
+    painter->drawPixmap(x, rect.top() + 1, core::ImgLstIcon(image).pixmap(SignImageSize, SignImageSize));
 }
 
 // While a cell is being edited the current row is drawn in the columns' own colour, not highlighted: its
@@ -96,11 +98,11 @@ void TMoneyGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    TOrvelDBGrid::keyPressEvent(event);
+    controls::TOrvelDBGrid::keyPressEvent(event);
 }
 
 bool TMoneyGrid::entryKey(const QKeyEvent* event) {
-    data::Dataset* ds = dataSet();
+    db::Dataset* ds = dataSet();
     if (!ds || !ds->isActive() || insertBlocked()) return false;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier) {
@@ -115,7 +117,7 @@ bool TMoneyGrid::entryKey(const QKeyEvent* event) {
     if (event->key() == Qt::Key_Down && (ds->isEmpty() || ds->recNo() == ds->recordCount() - 1)) {
         // A new entry without an amount yet is not saved and followed by another one: a key held
         // down would fill the book with empty entries.
-        if (ds->state() != data::DatasetState::Insert || !ds->field(QStringLiteral("Amt")).isNull())
+        if (ds->state() != db::DatasetState::Insert || !ds->field(QStringLiteral("Amt")).isNull())
             core::reportErrors([this] { addEntry(true); });
         return true;
     }
@@ -124,9 +126,11 @@ bool TMoneyGrid::entryKey(const QKeyEvent* event) {
 
 void TMoneyGrid::addEntry(bool atEnd) {
     // The row being left is saved first, with what is typed in its open editor.
-    data::Dataset* ds = dataSet();
+    db::Dataset* ds = dataSet();
     if (atEnd)
         ds->append();
     else
         ds->insert();
 }
+
+} // namespace mainwindow

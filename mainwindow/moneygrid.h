@@ -5,9 +5,11 @@
 
 #include <QVariant>
 
-namespace data {
+namespace db {
 class DataSource;
 }
+
+namespace mainwindow {
 
 // The grid of money entries, alike on the order's money tab and on the cash-book page: the date, the
 // sign of the amount as a picture, the amount, the notes and what the entry is tied to (in italics).
@@ -15,12 +17,12 @@ class DataSource;
 // after asking. With its own insertion the grid also adds entries itself: Insert adds one before the
 // current row, Down on the last row (or in an empty grid) one at the end, unless that row is a new
 // entry still without an amount.
-class TMoneyGrid : public TOrvelDBGrid {
+class TMoneyGrid : public controls::TOrvelDBGrid {
     Q_OBJECT
 public:
     enum Column { DateColumn, SignColumn, AmountColumn, NotesColumn, LinkColumn };
 
-    TMoneyGrid(data::DataSource* source, bool ownInsertion, QWidget* parent = nullptr);
+    TMoneyGrid(db::DataSource* source, bool ownInsertion, QWidget* parent = nullptr);
 
     // The edit buttons: the current entry is put into editing on its amount, with the editor open and
     // focused. Nothing happens when there is no entry.
@@ -50,3 +52,5 @@ private:
     bool m_ownInsertion;
     core::Subscription m_drawCell;
 };
+
+} // namespace mainwindow

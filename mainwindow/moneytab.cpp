@@ -24,11 +24,13 @@ constexpr int OrderImage = 7;
 constexpr int MaterialsImage = 8;
 constexpr int WorksImage = 9;
 
-QString textOf(const data::Dataset& ds, const data::Row& row, const char* field) {
+QString textOf(const db::Dataset& ds, const db::Row& row, const char* field) {
     return ds.displayTextOf(row, ds.field(QString::fromLatin1(field)));
 }
 
 } // namespace
+
+namespace mainwindow {
 
 TMoneyTab::TMoneyTab(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm) {
     setObjectName(QStringLiteral("tsDtlsMny"));
@@ -38,12 +40,12 @@ TMoneyTab::TMoneyTab(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     tlbDtlsMny = new QToolBar(this);
     tlbDtlsMny->setObjectName(QStringLiteral("tlbDtlsMny"));
     tlbDtlsMny->setIconSize(QSize(16, 16));
-    btAddDtlsMny = addToolButton(tlbDtlsMny, "btAddDtlsMny", 2, QString());
-    btEdtDtlsMny = addToolButton(tlbDtlsMny, "btEdtDtlsMny", 3, QString());
-    btDelDtlsMny = addToolButton(tlbDtlsMny, "btDelDtlsMny", 4, QString());
-    onClick(btAddDtlsMny, [this] { btAddDtlsMnyClick(); });
-    onClick(btEdtDtlsMny, [this] { btEdtDtlsMnyClick(); });
-    onClick(btDelDtlsMny, [this] { btDelDtlsMnyClick(); });
+    btAddDtlsMny = controls::addToolButton(tlbDtlsMny, "btAddDtlsMny", 2, QString());
+    btEdtDtlsMny = controls::addToolButton(tlbDtlsMny, "btEdtDtlsMny", 3, QString());
+    btDelDtlsMny = controls::addToolButton(tlbDtlsMny, "btDelDtlsMny", 4, QString());
+    controls::onClick(btAddDtlsMny, [this] { btAddDtlsMnyClick(); });
+    controls::onClick(btEdtDtlsMny, [this] { btEdtDtlsMnyClick(); });
+    controls::onClick(btDelDtlsMny, [this] { btDelDtlsMnyClick(); });
     layout->addWidget(tlbDtlsMny);
 
     // An order's entries are made only through the add menu, which ties each one.
@@ -94,36 +96,36 @@ void TMoneyTab::tsDtlsMnyShow() {
 }
 
 void TMoneyTab::addMaterialItems() {
-    const data::Dataset& mv = m_dm.order.qrDvc_TMCMv;
+    const db::Dataset& mv = m_dm.order.qrDvc_TMCMv;
     if (!mv.isActive()) return;
     // Every line of the order, whatever the materials grid's filter shows.
-    const std::vector<const data::Row*> lines = mv.rowsWithoutControlFilter();
+    const std::vector<const db::Row*> lines = mv.rowsWithoutControlFilter();
     if (lines.empty()) return;
-    const data::Field& key = mv.field(QStringLiteral("TMCMvID"));
-    for (const data::Row* row : lines) {
+    const db::Field& key = mv.field(QStringLiteral("TMCMvID"));
+    for (const db::Row* row : lines) {
         const QString caption =
-            data::MaterialLineDescription(textOf(mv, *row, "clcFullTMCNm"), textOf(mv, *row, "IQnt"),
-                                          textOf(mv, *row, "clcUntNm"), textOf(mv, *row, "Qnt"));
+            rules::MaterialLineDescription(textOf(mv, *row, "clcFullTMCNm"), textOf(mv, *row, "IQnt"),
+                                           textOf(mv, *row, "clcUntNm"), textOf(mv, *row, "Qnt"));
         addLinkItem(caption, MaterialsImage, MoneyLink::MaterialLine, mv.valueOf(*row, key).toLongLong());
     }
     addSeparator();
 }
 
 void TMoneyTab::addWorkItems() {
-    const data::Dataset& wrk = m_dm.order.qrDvc_Wrk;
+    const db::Dataset& wrk = m_dm.order.qrDvc_Wrk;
     if (!wrk.isActive()) return;
-    const data::Field& key = wrk.field(QStringLiteral("DvcWrkID"));
-    const data::Field& price = wrk.field(QStringLiteral("Prc"));
-    for (const data::Row* row : wrk.rowsWithoutControlFilter()) {
+    const db::Field& key = wrk.field(QStringLiteral("DvcWrkID"));
+    const db::Field& price = wrk.field(QStringLiteral("Prc"));
+    for (const db::Row* row : wrk.rowsWithoutControlFilter()) {
         // The price as money reads: two decimals, thousands apart.
-        const QString caption = data::WorkLineDescription(
+        const QString caption = rules::WorkLineDescription(
             textOf(wrk, *row, "luWrk"), textOf(wrk, *row, "Qnt"), wrk.displayTextOf(*row, price));
         addLinkItem(caption, WorksImage, MoneyLink::WorkLine, wrk.valueOf(*row, key).toLongLong());
     }
 }
 
 void TMoneyTab::addLinkItem(const QString& caption, int image, quint8 kind, qint64 id) {
-    QAction* item = pmAddDtlsMny->addAction(ImgLstIcon(image), caption);
+    QAction* item = pmAddDtlsMny->addAction(core::ImgLstIcon(image), caption);
     item->setData(int(MoneyLinks.size()));
     MoneyLinks.push_back({kind, id});
     connect(item, &QAction::triggered, this,
@@ -165,3 +167,5 @@ void TMoneyTab::btEdtDtlsMnyClick() {
 void TMoneyTab::btDelDtlsMnyClick() {
     dbgDtlsCsh->DeleteEntry();
 }
+
+} // namespace mainwindow

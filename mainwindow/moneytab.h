@@ -8,11 +8,14 @@
 class QMenu;
 class QToolBar;
 class QToolButton;
-class TMoneyGrid;
-class TMoneyTotals;
 namespace data {
 class TDM;
 }
+
+namespace mainwindow {
+
+class TMoneyGrid;
+class TMoneyTotals;
 
 // What an item of the add menu ties a new money entry to.
 using MoneyLink = data::MoneyLink;
@@ -69,3 +72,5 @@ private:
     void addWorkItems();
     data::TDM& m_dm;
 };
+
+} // namespace mainwindow

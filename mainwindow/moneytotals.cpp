@@ -13,15 +13,15 @@ namespace {
 // The amounts of one kind of the order's rows, read from every row whatever a grid's filter shows;
 // none while the rows are closed.
 template <typename AmountOf>
-std::vector<data::Currency> amountsOf(const data::Dataset& ds, AmountOf amountOf) {
-    std::vector<data::Currency> out;
+std::vector<rules::Currency> amountsOf(const db::Dataset& ds, AmountOf amountOf) {
+    std::vector<rules::Currency> out;
     if (!ds.isActive()) return out;
-    for (const data::Row* row : ds.rowsWithoutControlFilter())
+    for (const db::Row* row : ds.rowsWithoutControlFilter())
         out.push_back(amountOf(*row));
     return out;
 }
 
-QVariant stored(const data::Dataset& ds, const data::Row& row, const char* field) {
+QVariant stored(const db::Dataset& ds, const db::Row& row, const char* field) {
     return ds.storedValue(row, ds.field(QString::fromLatin1(field)));
 }
 
@@ -38,6 +38,8 @@ QLabel* addPair(QHBoxLayout* box, QWidget* parent, const QString& caption, const
 }
 
 } // namespace
+
+namespace mainwindow {
 
 TMoneyTotals::TMoneyTotals(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm) {
     setObjectName(QStringLiteral("pnlMoneyTotals"));
@@ -61,35 +63,37 @@ TMoneyTotals::TMoneyTotals(data::TDM& dm, QWidget* parent) : QWidget(parent), m_
     m_pending.setSingleShot(true);
     m_pending.setInterval(0);
     connect(&m_pending, &QTimer::timeout, this, &TMoneyTotals::refresh);
-    for (data::DataSource* source : {&dm.order.dsDvc_Wrk, &dm.order.dsDvc_TMCMv, &dm.order.dsDvc_Csh})
+    for (db::DataSource* source : {&dm.order.dsDvc_Wrk, &dm.order.dsDvc_TMCMv, &dm.order.dsDvc_Csh})
         refreshOnChange(*source, m_pending, m_listening);
     refresh();
 }
 
 void TMoneyTotals::refresh() {
     m_pending.stop();
-    const data::Dataset& works = m_dm.order.qrDvc_Wrk;
-    const data::Dataset& materials = m_dm.order.qrDvc_TMCMv;
-    const data::Dataset& entries = m_dm.order.qrDvc_Csh;
-    m_totals = data::OrderTotalsOf(
+    const db::Dataset& works = m_dm.order.qrDvc_Wrk;
+    const db::Dataset& materials = m_dm.order.qrDvc_TMCMv;
+    const db::Dataset& entries = m_dm.order.qrDvc_Csh;
+    m_totals = rules::OrderTotalsOf(
         amountsOf(works,
-                  [&](const data::Row& r) {
-                      return data::AmountOf(stored(works, r, "Qnt"), stored(works, r, "Prc"));
+                  [&](const db::Row& r) {
+                      return rules::AmountOf(stored(works, r, "Qnt"), stored(works, r, "Prc"));
                   }),
         amountsOf(materials,
-                  [&](const data::Row& r) {
-                      return data::AmountOf(stored(materials, r, "Qnt"), stored(materials, r, "PrcOut"));
+                  [&](const db::Row& r) {
+                      return rules::AmountOf(stored(materials, r, "Qnt"), stored(materials, r, "PrcOut"));
                   }),
-        amountsOf(entries, [&](const data::Row& r) {
-            return data::Field::normalize(data::FieldType::Currency, stored(entries, r, "Amt"))
-                .value<data::Currency>();
+        amountsOf(entries, [&](const db::Row& r) {
+            return db::Field::normalize(db::FieldType::Currency, stored(entries, r, "Amt"))
+                .value<rules::Currency>();
         }));
-    lbWorksTotal->setText(data::MoneyText(m_totals.works));
-    lbMaterialsTotal->setText(data::MoneyText(m_totals.materials));
-    lbPaid->setText(data::MoneyText(m_totals.paid));
-    const data::Currency due = m_totals.due();
+    lbWorksTotal->setText(rules::MoneyText(m_totals.works));
+    lbMaterialsTotal->setText(rules::MoneyText(m_totals.materials));
+    lbPaid->setText(rules::MoneyText(m_totals.paid));
+    const rules::Currency due = m_totals.due();
     // Money paid over is said so, rather than shown as a debt below zero.
-    lbDueCaption->setText(due < data::Currency() ? QStringLiteral("Переплата:")
-                                                 : QStringLiteral("К оплате:"));
-    lbDue->setText(data::MoneyText(due < data::Currency() ? -due : due));
+    lbDueCaption->setText(due < rules::Currency() ? QStringLiteral("Переплата:")
+                                                  : QStringLiteral("К оплате:"));
+    lbDue->setText(rules::MoneyText(due < rules::Currency() ? -due : due));
 }
+
+} // namespace mainwindow

@@ -8,10 +8,15 @@
 #include <vector>
 
 class QLabel;
-namespace data {
+namespace db {
 class DataSource;
+} // namespace db
+
+namespace data {
 class TDM;
 } // namespace data
+
+namespace mainwindow {
 
 // The order's money at a glance, under its money entries: what its works and its materials come to,
 // what has been paid on it, and what remains to be paid (or was paid over). Follows the work lines, the
@@ -21,7 +26,7 @@ class TMoneyTotals : public QWidget {
 public:
     explicit TMoneyTotals(data::TDM& dm, QWidget* parent = nullptr);
 
-    const data::OrderTotals& totals() const { return m_totals; }
+    const rules::OrderTotals& totals() const { return m_totals; }
     // Computes the sums now instead of with the next turn of the event loop.
     void refresh();
 
@@ -35,5 +40,7 @@ private:
     data::TDM& m_dm;
     QTimer m_pending;
     std::vector<core::Subscription> m_listening; // to the lines' changes, ending before m_pending
-    data::OrderTotals m_totals;
+    rules::OrderTotals m_totals;
 };
+
+} // namespace mainwindow

@@ -13,11 +13,13 @@
 
 namespace {
 
-template <class Book> const Book& bookOf(const std::vector<Book>& books, BookId id) {
+template <class Book> const Book& bookOf(const std::vector<Book>& books, mainwindow::BookId id) {
     return *std::find_if(books.begin(), books.end(), [id](const Book& b) { return b.id == id; });
 }
 
 } // namespace
+
+namespace mainwindow {
 
 const std::vector<FlatBook>& flatBooks() {
     static const std::vector<FlatBook> books = {
@@ -96,8 +98,8 @@ int TReferenceBooks::showTreeBook(BookId id, int preselect) {
     return m_treeWindow.ShowTreeHB(m_dm.books.*entry.dataSet, book, preselect);
 }
 
-TReferenceBooks::TReferenceBooks(QWidget* mainWindow, data::TDM& dm, TfrmHdBk& flatWindow,
-                                 TfrmTreeHB& treeWindow)
+TReferenceBooks::TReferenceBooks(QWidget* mainWindow, data::TDM& dm, books::TfrmHdBk& flatWindow,
+                                 books::TfrmTreeHB& treeWindow)
     : QObject(mainWindow), m_dm(dm), m_flatWindow(flatWindow), m_treeWindow(treeWindow) {
     setObjectName(QStringLiteral("referenceBooks"));
     pmHB = new QMenu(mainWindow);
@@ -116,7 +118,7 @@ TReferenceBooks::TReferenceBooks(QWidget* mainWindow, data::TDM& dm, TfrmHdBk& f
 
 QAction* TReferenceBooks::addItem(const char* name, const QString& caption,
                                   void (TReferenceBooks::*handler)()) {
-    QAction* item = pmHB->addAction(ImgLstIcon(1), caption);
+    QAction* item = pmHB->addAction(core::ImgLstIcon(1), caption);
     item->setObjectName(QString::fromLatin1(name));
     connect(item, &QAction::triggered, this,
             [this, handler] { core::reportErrors([this, handler] { (this->*handler)(); }); });
@@ -164,3 +166,5 @@ void TReferenceBooks::miMatClick() {
 void TReferenceBooks::miWrkClick() {
     showTreeBook(BookId::Works, -1);
 }
+
+} // namespace mainwindow

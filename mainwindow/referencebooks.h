@@ -11,8 +11,12 @@
 class QAction;
 class QMenu;
 class QWidget;
+namespace books {
 class TfrmHdBk;
 class TfrmTreeHB;
+} // namespace books
+
+namespace mainwindow {
 
 // The reference books of the program.
 enum class BookId { Self, Clients, ItemTypes, Makers, Services, Units, Materials, Works };
@@ -20,7 +24,7 @@ enum class BookId { Self, Clients, ItemTypes, Makers, Services, Units, Materials
 // A book shown in the flat reference-book window: its table of the data module, title, columns and key.
 struct FlatBook {
     BookId id;
-    data::THZTable data::ReferenceBooksArea::*table;
+    db::THZTable data::ReferenceBooksArea::*table;
     QString title;
     QStringList fieldNames;
     QStringList captions;
@@ -31,7 +35,7 @@ struct FlatBook {
 // whose picture folder is the data module's folder named here.
 struct TreeBookEntry {
     BookId id;
-    data::THZTable data::ReferenceBooksArea::*dataSet;
+    db::THZTable data::ReferenceBooksArea::*dataSet;
     books::TreeBook book;
     QString data::TDM::*pictureFolder;
 };
@@ -47,11 +51,12 @@ class TReferenceBooks : public QObject {
 public:
     // The menu is made as a child of the main window; the books are the data module's tables, shown in
     // the two reference-book windows.
-    TReferenceBooks(QWidget* mainWindow, data::TDM& dm, TfrmHdBk& flatWindow, TfrmTreeHB& treeWindow);
+    TReferenceBooks(QWidget* mainWindow, data::TDM& dm, books::TfrmHdBk& flatWindow,
+                    books::TfrmTreeHB& treeWindow);
 
     data::TDM& dm() const { return m_dm; }
-    TfrmHdBk& flatWindow() const { return m_flatWindow; }
-    TfrmTreeHB& treeWindow() const { return m_treeWindow; }
+    books::TfrmHdBk& flatWindow() const { return m_flatWindow; }
+    books::TfrmTreeHB& treeWindow() const { return m_treeWindow; }
 
     // Opens a flat book in browsing mode.
     void showFlatBook(BookId id);
@@ -86,6 +91,8 @@ private:
     QAction* addSeparator(const char* name);
 
     data::TDM& m_dm;
-    TfrmHdBk& m_flatWindow;
-    TfrmTreeHB& m_treeWindow;
+    books::TfrmHdBk& m_flatWindow;
+    books::TfrmTreeHB& m_treeWindow;
 };
+
+} // namespace mainwindow

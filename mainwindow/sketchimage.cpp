@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace mainwindow {
+
 TSketchImage::TSketchImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -22,3 +24,5 @@ void TSketchImage::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(at, fitted), m_picture);
 }
+
+} // namespace mainwindow

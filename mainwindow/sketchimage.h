@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace mainwindow {
+
 // The sketch of the details page: one picture drawn centred and in its own proportions, made as big as
 // the area allows; the panel behind it shows where the picture does not cover the area.
 class TSketchImage : public QWidget {
@@ -20,3 +22,5 @@ protected:
 private:
     QImage m_picture;
 };
+
+} // namespace mainwindow

@@ -2,11 +2,13 @@
 
 #include "db/datasource.h"
 
+namespace pictures {
+
 TDBText::TDBText(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
 }
 
-void TDBText::setDataSource(data::DataSource* source) {
+void TDBText::setDataSource(db::DataSource* source) {
     if (m_dataSource == source) return;
     m_sourceEvents.clear();
     m_dataSource = source;
@@ -15,7 +17,7 @@ void TDBText::setDataSource(data::DataSource* source) {
         for (core::Event<>* event :
              {&source->recordChanged, &source->datasetChanged, &source->scrolled, &source->stateChanged})
             keep(event->subscribe([this] { refresh(); }));
-        keep(source->fieldChanged.subscribe([this](data::Field* f) {
+        keep(source->fieldChanged.subscribe([this](db::Field* f) {
             if (!f || f == field()) refresh();
         }));
         for (core::Event<int>* event : {&source->rowRemoved, &source->rowInserted})
@@ -29,13 +31,15 @@ void TDBText::setDataField(const QString& name) {
     refresh();
 }
 
-data::Field* TDBText::field() const {
-    data::Dataset* ds = m_dataSource ? m_dataSource->dataSet() : nullptr;
+db::Field* TDBText::field() const {
+    db::Dataset* ds = m_dataSource ? m_dataSource->dataSet() : nullptr;
     if (!ds || !ds->isActive() || m_dataField.isEmpty()) return nullptr;
     return ds->findField(m_dataField);
 }
 
 void TDBText::refresh() {
-    const data::Field* f = field();
+    const db::Field* f = field();
     setText(f ? f->displayText() : QString());
 }
+
+} // namespace pictures

@@ -7,6 +7,8 @@ static void initPicturesResource() {
     Q_INIT_RESOURCE(pictures);
 }
 
+namespace pictures {
+
 QIcon FotoImgIcon(int index) {
     static const bool initialised = (initPicturesResource(), true);
     Q_UNUSED(initialised);
@@ -38,3 +40,5 @@ QIcon FotoImgIcon(int index) {
     }
     return QIcon(QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(name)));
 }
+
+} // namespace pictures

@@ -28,7 +28,7 @@ const int StateIconSize = 48;
 QToolButton* toolButton(QToolBar* bar, const char* name, int image, const QString& hint) {
     auto* b = new QToolButton(bar);
     b->setObjectName(QLatin1String(name));
-    b->setIcon(FotoImgIcon(image));
+    b->setIcon(pictures::FotoImgIcon(image));
     b->setToolTip(hint);
     b->setAutoRaise(true);
     bar->addWidget(b);
@@ -36,6 +36,8 @@ QToolButton* toolButton(QToolBar* bar, const char* name, int image, const QStrin
 }
 
 } // namespace
+
+namespace pictures {
 
 TframDBImg::TframDBImg(QWidget* parent) : QFrame(parent) {
     tblFoto = new QToolBar(this);
@@ -84,12 +86,12 @@ TframDBImg::~TframDBImg() {
     Detach();
 }
 
-bool TframDBImg::Attach(data::DataSource* source, const QString& pictureFolder, const QString& nameField,
+bool TframDBImg::Attach(db::DataSource* source, const QString& pictureFolder, const QString& nameField,
                         const QString& keyField) {
     Detach();
-    data::Dataset* dataset = source ? source->dataSet() : nullptr;
+    db::Dataset* dataset = source ? source->dataSet() : nullptr;
     if (keyField.isEmpty() || pictureFolder.isEmpty() || !dataset || !dataset->connection()) return false;
-    auto store = data::PictureStore::open(*dataset->connection(), pictureFolder);
+    auto store = db::PictureStore::open(*dataset->connection(), pictureFolder);
     if (!store->isAvailable()) return false;
 
     m_store = std::move(store);
@@ -104,13 +106,13 @@ bool TframDBImg::Attach(data::DataSource* source, const QString& pictureFolder, 
     return true;
 }
 
-void TframDBImg::installHandlers(data::Dataset& ds) {
+void TframDBImg::installHandlers(db::Dataset& ds) {
     // The frame listens beside the dataset's other listeners, after them; detaching ends its listening.
     m_subscriptions.clear();
-    m_subscriptions.push_back(ds.AfterScroll.subscribe([this](data::Dataset& d) { afterScroll(d); }));
-    m_subscriptions.push_back(ds.BeforeScroll.subscribe([this](data::Dataset& d) { beforeScroll(d); }));
-    m_subscriptions.push_back(ds.BeforeDelete.subscribe([this](data::Dataset& d) { beforeDelete(d); }));
-    m_subscriptions.push_back(ds.AfterDelete.subscribe([this](data::Dataset& d) { afterDelete(d); }));
+    m_subscriptions.push_back(ds.AfterScroll.subscribe([this](db::Dataset& d) { afterScroll(d); }));
+    m_subscriptions.push_back(ds.BeforeScroll.subscribe([this](db::Dataset& d) { beforeScroll(d); }));
+    m_subscriptions.push_back(ds.BeforeDelete.subscribe([this](db::Dataset& d) { beforeDelete(d); }));
+    m_subscriptions.push_back(ds.AfterDelete.subscribe([this](db::Dataset& d) { afterDelete(d); }));
 }
 
 void TframDBImg::Detach() {
@@ -164,7 +166,7 @@ void TframDBImg::showState(State state) {
 
 std::optional<qint64> TframDBImg::currentKey() const {
     if (!m_dataset || !m_dataset->isActive()) return std::nullopt;
-    const data::Field* f = m_dataset->findField(m_keyField);
+    const db::Field* f = m_dataset->findField(m_keyField);
     if (!f) return std::nullopt;
     const QVariant value = f->value();
     if (value.isNull()) return std::nullopt;
@@ -179,26 +181,26 @@ void TframDBImg::runAfterScroll() {
     m_dataset->AfterScroll(*m_dataset);
 }
 
-void TframDBImg::afterScroll(data::Dataset&) {
+void TframDBImg::afterScroll(db::Dataset&) {
     if (!panelVisible()) return;
     showState(m_paused ? Paused : Waiting);
     tmrFoto->stop();
     tmrFoto->start();
 }
 
-void TframDBImg::beforeScroll(data::Dataset& ds) {
+void TframDBImg::beforeScroll(db::Dataset& ds) {
     if (!panelVisible()) return;
     tmrFoto->stop();
     showState(m_paused ? Paused : Waiting);
     if (ds.bof() || ds.eof()) runAfterScroll();
 }
 
-void TframDBImg::beforeDelete(data::Dataset&) {
+void TframDBImg::beforeDelete(db::Dataset&) {
     m_removedKey = currentKey().value_or(0);
 }
 
 // The picture goes only when the row is gone: a delete the database refused has read the row again.
-void TframDBImg::afterDelete(data::Dataset& ds) {
+void TframDBImg::afterDelete(db::Dataset& ds) {
     const qint64 key = m_removedKey;
     m_removedKey = 0;
     if (key != 0 && !ds.findStoredRow(m_keyField, key)) removePicture(key);
@@ -249,7 +251,7 @@ void TframDBImg::btLoadFotoClick() {
     if (!m_attached) return;
     // A row that is being entered gets its key when it is saved below; any other row must have one.
     if (!m_dataset->isEditing() && !currentKey()) return;
-    const QString path = ui::Dialogs::openFileName(QStringLiteral("Pictures (*.jpg *.bmp *.png)"));
+    const QString path = core::Dialogs::openFileName(QStringLiteral("Pictures (*.jpg *.bmp *.png)"));
     if (path.isEmpty()) return;
     const bool saving = m_dataset->isEditing();
     data::ReferenceBook(*m_dataset, m_keyField).saveRow();
@@ -276,7 +278,7 @@ void TframDBImg::btClearFotoClick() {
     if (!m_attached || !m_dataset) return;
     const std::optional<qint64> key = currentKey();
     if (!key) return;
-    if (!ui::Dialogs::confirm(QStringLiteral("Очистить изображение?"))) return;
+    if (!core::Dialogs::confirm(QStringLiteral("Очистить изображение?"))) return;
     showState(Waiting);
     repaint();
     removePicture(*key);
@@ -287,7 +289,7 @@ void TframDBImg::btSaveClick() {
     const std::optional<qint64> key = m_attached ? currentKey() : std::nullopt;
     if (!key) return;
     const QString path =
-        ui::Dialogs::saveFileName(QStringLiteral("Файлы JPEG (*.jpg)"), QStringLiteral("jpg"));
+        core::Dialogs::saveFileName(QStringLiteral("Файлы JPEG (*.jpg)"), QStringLiteral("jpg"));
     if (path.isEmpty() || !m_attached) return;
     // A copy that cannot be made is not reported.
     try {
@@ -298,3 +300,5 @@ void TframDBImg::btSaveClick() {
     } catch (const core::DbError&) {
     }
 }
+
+} // namespace pictures

@@ -10,19 +10,22 @@
 class QTimer;
 class QToolBar;
 class QToolButton;
-class TDBText;
-class TImageView;
 
 #include "db/datasource.h"
 
-namespace data {
+namespace db {
 class PictureStore;
-} // namespace data
+} // namespace db
+
+namespace pictures {
+
+class TDBText;
+class TImageView;
 
 // The picture frame: shows the picture of the current row of a dataset (a work's sketch, a material's
 // photo), loads a new one from a file, clears it and saves a copy. The pictures are JPEG data kept per
 // row by the row's key in the book's picture store (files "57.jpg" in the book's folder, or the
-// server's table; see data::PictureStore). A picture is read 300 ms after the user stopped scrolling,
+// server's table; see db::PictureStore). A picture is read 300 ms after the user stopped scrolling,
 // only while the frame's parent panel is visible, and not at all while loading is paused.
 //
 // The tree reference-book window embeds it as `framImg` in its picture panel `pnlFoto` and uses it so:
@@ -51,7 +54,7 @@ public:
     // folder, WrkImgDir or MatImgDir), shows the row's `nameField` under the picture and names its
     // picture by `keyField`. Needs a key field and a picture folder that exists (on a server database,
     // the book named by the folder); otherwise the frame stays detached and the result is false.
-    bool Attach(data::DataSource* source, const QString& pictureFolder, const QString& nameField,
+    bool Attach(db::DataSource* source, const QString& pictureFolder, const QString& nameField,
                 const QString& keyField);
     // Stops listening to the dataset, forgets the folder and unbinds the name; the buttons and the timer
     // do nothing until the next Attach. Load and clear are enabled again.
@@ -89,11 +92,11 @@ public:
     QTimer* tmrFoto;
 
 private:
-    void installHandlers(data::Dataset& dataset);
-    void afterScroll(data::Dataset& dataset);
-    void beforeScroll(data::Dataset& dataset);
-    void beforeDelete(data::Dataset& dataset);
-    void afterDelete(data::Dataset& dataset);
+    void installHandlers(db::Dataset& dataset);
+    void afterScroll(db::Dataset& dataset);
+    void beforeScroll(db::Dataset& dataset);
+    void beforeDelete(db::Dataset& dataset);
+    void afterDelete(db::Dataset& dataset);
     // Runs the dataset's after-scroll handling (its whole chain), which shows the current row again.
     void runAfterScroll();
     void showState(State state);
@@ -105,11 +108,13 @@ private:
     bool m_attached = false;
     bool m_paused = false;
     State m_state = NoPicture;
-    QPointer<data::DataSource> m_source;
-    data::Dataset* m_dataset = nullptr;
+    QPointer<db::DataSource> m_source;
+    db::Dataset* m_dataset = nullptr;
     QString m_folder;
     QString m_keyField;
-    std::unique_ptr<data::PictureStore> m_store;
+    std::unique_ptr<db::PictureStore> m_store;
     std::vector<core::Subscription> m_subscriptions;
     qint64 m_removedKey = 0;
 };
+
+} // namespace pictures

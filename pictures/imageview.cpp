@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace pictures {
+
 TImageView::TImageView(bool stretch, QWidget* parent) : QWidget(parent), m_stretch(stretch) {
     setMinimumSize(16, 16);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -26,3 +28,5 @@ void TImageView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(pictureRect(size()), m_image);
 }
+
+} // namespace pictures

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace pictures {
+
 // Shows one picture centred in its area and in its own proportions: a picture bigger than the area is
 // made smaller to fit; with `stretch` a smaller one is also made bigger to fill it. Where the picture
 // does not cover the area the background shows through.
@@ -31,3 +33,5 @@ private:
     bool m_stretch;
     int m_tag = -1;
 };
+
+} // namespace pictures

@@ -5,6 +5,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+namespace pictures {
+
 std::optional<QByteArray> toJpeg(const QByteArray& pictureData) {
     QImage image;
     if (pictureData.isEmpty() || !image.loadFromData(pictureData) || image.isNull()) return std::nullopt;
@@ -23,3 +25,5 @@ std::optional<QByteArray> toJpeg(const QByteArray& pictureData) {
     if (!writer.write(image)) return std::nullopt;
     return jpeg;
 }
+
+} // namespace pictures

@@ -87,12 +87,12 @@ QString GroupWords(int count, Scale scale, bool dollars) {
     return words.join(QLatin1Char(' '));
 }
 
-QString AmountInWords(data::Currency value, bool dollars) {
+QString AmountInWords(rules::Currency value, bool dollars) {
     const std::int64_t raw = value.raw();
     // Unsigned magnitude, so that even the smallest currency value has one.
     const quint64 magnitude = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
-    quint64 whole = magnitude / quint64(data::Currency::Scale);
-    const int fraction = int(magnitude % quint64(data::Currency::Scale) / 100);
+    quint64 whole = magnitude / quint64(rules::Currency::Scale);
+    const int fraction = int(magnitude % quint64(rules::Currency::Scale) / 100);
 
     struct Step {
         quint64 size;

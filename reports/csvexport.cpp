@@ -76,10 +76,10 @@ ORDER BY Csh.Dt, Csh.CshID)";
 
 struct FieldDef {
     const char* name;
-    data::FieldType type;
+    db::FieldType type;
 };
 
-using T = data::FieldType;
+using T = db::FieldType;
 
 // The columns written, in the file's order.
 const FieldDef OrdersFields[] = {
@@ -105,13 +105,13 @@ const FieldDef MoneyFields[] = {
 // Closes a query when the reading ends, whichever way.
 class ClosesQuery {
 public:
-    explicit ClosesQuery(data::Query& query) : m_query(query) {}
+    explicit ClosesQuery(db::Query& query) : m_query(query) {}
     ~ClosesQuery() { m_query.close(); }
     ClosesQuery(const ClosesQuery&) = delete;
     ClosesQuery& operator=(const ClosesQuery&) = delete;
 
 private:
-    data::Query& m_query;
+    db::Query& m_query;
 };
 
 } // namespace
@@ -120,7 +120,7 @@ QString CsvExportSql(CsvExportKind kind) {
     return QString::fromUtf8(kind == CsvExportKind::Orders ? OrdersSql : MoneySql);
 }
 
-void DefineCsvExportQuery(data::Query& query, CsvExportKind kind) {
+void DefineCsvExportQuery(db::Query& query, CsvExportKind kind) {
     query.close();
     query.setSql(CsvExportSql(kind));
     query.setReadOnly(true);
@@ -133,47 +133,47 @@ void DefineCsvExportQuery(data::Query& query, CsvExportKind kind) {
             query.addField(QString::fromLatin1(f.name), f.type);
 }
 
-QStringList CsvExportLines(data::Query& query, CsvExportKind kind, const QDate& first, const QDate& last) {
+QStringList CsvExportLines(db::Query& query, CsvExportKind kind, const QDate& first, const QDate& last) {
     query.close();
-    query.setParam(QStringLiteral("pFDt"), data::makeDateTime(first));
-    query.setParam(QStringLiteral("pLDt"), data::makeDateTime(last.addDays(1)));
+    query.setParam(QStringLiteral("pFDt"), rules::makeDateTime(first));
+    query.setParam(QStringLiteral("pLDt"), rules::makeDateTime(last.addDays(1)));
     query.open();
     const ClosesQuery closes(query);
 
-    const int columns = int(CsvExportHeader(kind).size());
+    const int columns = int(rules::CsvExportHeader(kind).size());
     QStringList lines;
     lines.reserve(query.recordCount() + 1);
-    lines << data::CsvLine(CsvExportHeader(kind));
+    lines << rules::CsvLine(rules::CsvExportHeader(kind));
     QStringList values;
     for (int row = 0; row < query.recordCount(); ++row) {
         values.clear();
         for (int c = 0; c < columns; ++c) {
-            const data::Field& f = *query.fields()[size_t(c)];
-            values << data::CsvPlainText(query.valueAt(row, f), f.type() == data::FieldType::Memo);
+            const db::Field& f = *query.fields()[size_t(c)];
+            values << rules::CsvPlainText(query.valueAt(row, f), f.type() == db::FieldType::Memo);
         }
-        lines << data::CsvLine(values);
+        lines << rules::CsvLine(values);
     }
     return lines;
 }
 
 void WriteCsvFile(const QString& path, const QStringList& lines) {
     QSaveFile file(path);
-    const QByteArray content = data::CsvFileContent(lines);
+    const QByteArray content = rules::CsvFileContent(lines);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
         !core::commitDurably(file)) {
         const QString message = QStringLiteral("Не удалось записать файл \"%1\": %2")
                                     .arg(QFileInfo(path).absoluteFilePath(), file.errorString());
         file.cancelWriting();
-        throw data::DbError(message);
+        throw core::DbError(message);
     }
 }
 
 QString CsvExportPath(const QString& programFolder, CsvExportKind kind, const QDateTime& now) {
     const QString folder = QDir(programFolder).filePath(QStringLiteral("Out"));
     if (!QDir().mkpath(folder))
-        throw data::DbError(QStringLiteral("Не удалось создать папку \"%1\" для выгрузки.")
+        throw core::DbError(QStringLiteral("Не удалось создать папку \"%1\" для выгрузки.")
                                 .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath())));
-    return folder + QLatin1Char('/') + data::CsvExportFileName(kind, now);
+    return folder + QLatin1Char('/') + rules::CsvExportFileName(kind, now);
 }
 
 } // namespace reports

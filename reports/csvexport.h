@@ -7,13 +7,13 @@
 #include <QString>
 #include <QStringList>
 
-namespace data {
+namespace db {
 class Query;
 }
 
 namespace reports {
 
-using data::CsvExportKind;
+using rules::CsvExportKind;
 
 // The export's query: the orders received in a period with their works total and money (orders), or
 // the money entries of a period linked to exactly one work line or material line (money); oldest first.
@@ -22,11 +22,11 @@ QString CsvExportSql(CsvExportKind kind);
 
 // Gives a query the export's statement and the fields it writes, typed as the file shows them; the
 // query is read-only.
-void DefineCsvExportQuery(data::Query& query, CsvExportKind kind);
+void DefineCsvExportQuery(db::Query& query, CsvExportKind kind);
 
 // Opens the query on the days first..last, reads every row into a line of the file after the header
 // line, and closes the query again (also when reading fails).
-QStringList CsvExportLines(data::Query& query, CsvExportKind kind, const QDate& first, const QDate& last);
+QStringList CsvExportLines(db::Query& query, CsvExportKind kind, const QDate& first, const QDate& last);
 
 // Writes the lines as the export's file (see CsvFileContent), replacing a file of that name. The text
 // goes into a temporary file beside it that is renamed only when complete, so a failed write leaves

@@ -10,7 +10,7 @@
 
 namespace reports {
 
-using data::Currency;
+using rules::Currency;
 
 namespace {
 
@@ -67,9 +67,9 @@ TRDM::TRDM(data::TDM& dm, const QString& programDir, const core::WaitService& wa
 TRDM::~TRDM() = default;
 
 void TRDM::DataModuleCreate() {
-    bdsRpt4_6.addField(QStringLiteral("Nm"), data::FieldType::Text);
-    bdsRpt4_6.addField(QStringLiteral("In"), data::FieldType::Currency);
-    bdsRpt4_6.addField(QStringLiteral("Out"), data::FieldType::Currency);
+    bdsRpt4_6.addField(QStringLiteral("Nm"), db::FieldType::Text);
+    bdsRpt4_6.addField(QStringLiteral("In"), db::FieldType::Currency);
+    bdsRpt4_6.addField(QStringLiteral("Out"), db::FieldType::Currency);
     defineJournalQueries();
     defineCustomerQuery();
     defineCashQueries();
@@ -88,8 +88,8 @@ void TRDM::setShowHook(ShowHook hook) {
 bool TRDM::lrpGetValue(const QString& name, QVariant& value) const {
     if (name == QLatin1String("vTMCCls")) {
         // The journal's template tells metals and stones apart; articles print as neither.
-        const data::MaterialClassId c = conditions().materialClass;
-        value = c == data::MaterialClassId::Metal || c == data::MaterialClassId::Stone ? int(c) : 0;
+        const rules::MaterialClassId c = conditions().materialClass;
+        value = c == rules::MaterialClassId::Metal || c == rules::MaterialClassId::Stone ? int(c) : 0;
     } else if (name == QLatin1String("vFDt"))
         value = conditions().firstDay;
     else if (name == QLatin1String("vLDt"))
@@ -116,21 +116,21 @@ bool TRDM::lrpUserFunction(const QString& name, const QVariantList& args, QVaria
         return true;
     }
     if (name.compare(QLatin1String("RoundTo"), Qt::CaseInsensitive) == 0) {
-        result = data::RoundCurrencyTo(toCurrency(first), toInteger(args.value(1))).toDouble();
+        result = rules::RoundCurrencyTo(toCurrency(first), toInteger(args.value(1))).toDouble();
         return true;
     }
     return false;
 }
 
-void TRDM::lrpBeginBand(engine::BandEvent& band) const {
+void TRDM::lrpBeginBand(reports::engine::BandEvent& band) const {
     if (band.name == QLatin1String("Rpt5_2Hdr")) band.newPage = rpt5Overflow;
 }
 
 void TRDM::bindTemplateInterface() {
     lrp.clearBindings();
     m_namedSources.clear();
-    for (data::Dataset* ds : m_runDatasets) {
-        m_namedSources.push_back(std::make_unique<engine::DatasetRowSource>(*ds));
+    for (db::Dataset* ds : m_runDatasets) {
+        m_namedSources.push_back(std::make_unique<reports::engine::DatasetRowSource>(*ds));
         lrp.setDataSource(ds->name(), m_namedSources.back().get());
     }
     // A dataset bound to a link is walked through the link's source, under either name.
@@ -155,29 +155,29 @@ void TRDM::bindTemplateInterface() {
             return r;
         });
     }
-    lrp.setBandEvent([this](engine::BandEvent& band) { lrpBeginBand(band); });
+    lrp.setBandEvent([this](reports::engine::BandEvent& band) { lrpBeginBand(band); });
 }
 
 void TRDM::runReport(const QString& templateFile,
-                     const std::function<void(engine::ReportTemplate&)>& adjust) {
+                     const std::function<void(reports::engine::ReportTemplate&)>& adjust) {
     // The template is read anew at every run, so that a changed file shows at the next preview.
     lrp.loadFromFile(m_programDir + templateFile);
     if (adjust) adjust(lrp.reportTemplate());
     bindTemplateInterface();
     struct Discard {
-        engine::Report& r;
-        std::vector<std::unique_ptr<engine::DatasetRowSource>>& sources;
+        reports::engine::Report& r;
+        std::vector<std::unique_ptr<reports::engine::DatasetRowSource>>& sources;
         ~Discard() {
             r.clearPrepared();
             r.clearBindings();
             sources.clear();
         }
     } discard{lrp, m_namedSources};
-    const engine::PreparedReport& pages = lrp.prepare();
+    const reports::engine::PreparedReport& pages = lrp.prepare();
     if (m_show) m_show(pages);
 }
 
-TRDM::RunScope::RunScope(TRDM& rdm) : m_rdm(rdm), m_limit(rdm.m_dm.DB, data::statementlimit::ReportMs) {}
+TRDM::RunScope::RunScope(TRDM& rdm) : m_rdm(rdm), m_limit(rdm.m_dm.DB, db::statementlimit::ReportMs) {}
 
 TRDM::RunScope::~RunScope() {
     for (auto it = m_opened.rbegin(); it != m_opened.rend(); ++it) {
@@ -192,7 +192,7 @@ TRDM::RunScope::~RunScope() {
     m_rdm.m_runDatasets.clear();
 }
 
-void TRDM::RunScope::open(data::Dataset& dataset) {
+void TRDM::RunScope::open(db::Dataset& dataset) {
     if (dataset.isActive()) dataset.close();
     m_opened.push_back(&dataset);
     m_rdm.m_runDatasets.push_back(&dataset);

@@ -31,7 +31,7 @@ namespace reports {
 struct ReportConditions {
     QDate firstDay;
     QDate lastDay;
-    data::MaterialClassId materialClass = data::MaterialClassId::Metal;
+    rules::MaterialClassId materialClass = rules::MaterialClassId::Metal;
     PrintMode printMode = PrintMode::OnBlank;
 };
 
@@ -62,10 +62,10 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // What a run does with its prepared pages before they are discarded.
-    using ShowHook = std::function<void(const engine::PreparedReport&)>;
+    using ShowHook = std::function<void(const reports::engine::PreparedReport&)>;
     void setShowHook(ShowHook hook);
 
-    // One operation per entry of the print dialog's list. Each throws ReportError or DbError; the
+    // One operation per entry of the print dialog's list. Each throws ReportError or core::DbError; the
     // datasets a run opened are closed either way.
     void PrintRpt1();  // receipt
     void PrintRpt2();  // material journal
@@ -80,33 +80,33 @@ public:
     // whether the name was one of them.
     bool lrpGetValue(const QString& name, QVariant& value) const;
     bool lrpUserFunction(const QString& name, const QVariantList& args, QVariant& result) const;
-    void lrpBeginBand(engine::BandEvent& band) const;
+    void lrpBeginBand(reports::engine::BandEvent& band) const;
 
     const QString& programDir() const { return m_programDir; }
 
-    engine::Report lrp;
+    reports::engine::Report lrp;
     ReportLink frDBDS{QStringLiteral("frDBDS")};
     ReportLink frDBDS2{QStringLiteral("frDBDS2")};
     ReportLink frDBDS3{QStringLiteral("frDBDS3")};
     ReportLink frDBDS4{QStringLiteral("frDBDS4")};
 
     // Material journal.
-    data::Query qrRpt2_1, qrRpt2_2, qrRpt2_3, qrRpt2_4;
+    db::Query qrRpt2_1, qrRpt2_2, qrRpt2_3, qrRpt2_4;
     // Customers per month.
-    data::Query qrRpt3;
+    db::Query qrRpt3;
     // Cash report.
-    data::Query qrRpt4_1, qrRpt4_2, qrRpt4_3, qrRpt4_4, qrRpt4_5;
+    db::Query qrRpt4_1, qrRpt4_2, qrRpt4_3, qrRpt4_4, qrRpt4_5;
     // CSV exports of the orders and of the money entries of the period.
-    data::Query qrRpt6, qrRpt7;
-    data::MemoryDataset bdsRpt4_6{QStringLiteral("bdsRpt4_6")};
+    db::Query qrRpt6, qrRpt7;
+    db::MemoryDataset bdsRpt4_6{QStringLiteral("bdsRpt4_6")};
     // Receipt and work order: qrRpt1_1 ... qrRpt1_4, bdsRpt1_1, bdsRpt1_2.
     ReceiptData receipt;
 
     // Kept between runs for the work order: its money total (vRpt5TtlMny), the money booked on the
     // order itself rather than on a line (vRpt5DvcMny; both together: vRpt5AllMny) and whether its second
     // part goes onto a new page (band Rpt5_2Hdr).
-    data::Currency rpt5TotalMoney;
-    data::Currency rpt5OrderMoney;
+    rules::Currency rpt5TotalMoney;
+    rules::Currency rpt5OrderMoney;
     bool rpt5Overflow = false;
 
     // One report run: opens datasets, and at its end (also on an error) closes every dataset it opened,
@@ -118,31 +118,31 @@ public:
         ~RunScope();
         RunScope(const RunScope&) = delete;
         RunScope& operator=(const RunScope&) = delete;
-        void open(data::Dataset& dataset);
+        void open(db::Dataset& dataset);
 
     private:
         TRDM& m_rdm;
-        data::LongerStatementLimit m_limit;
-        std::vector<data::Dataset*> m_opened;
+        db::LongerStatementLimit m_limit;
+        std::vector<db::Dataset*> m_opened;
     };
 
     // The common part of every printed report: loads the template file from the program folder, lets
     // `adjust` change its objects, prepares it over the bound links with the variables, functions and
     // band event, shows it, then discards the prepared pages.
     void runReport(const QString& templateFile,
-                   const std::function<void(engine::ReportTemplate&)>& adjust = {});
+                   const std::function<void(reports::engine::ReportTemplate&)>& adjust = {});
 
 private:
     void DataModuleCreate();
     void defineJournalQueries();
     void defineCustomerQuery();
     void defineCashQueries();
-    void qrRpt2CalcFields(data::Dataset& dataset);
-    void qrRpt4_2CalcFields(data::Dataset& dataset);
-    void qrRpt4_4CalcFields(data::Dataset& dataset);
-    void qrRpt3CalcFields(data::Dataset& dataset);
+    void qrRpt2CalcFields(db::Dataset& dataset);
+    void qrRpt4_2CalcFields(db::Dataset& dataset);
+    void qrRpt4_4CalcFields(db::Dataset& dataset);
+    void qrRpt3CalcFields(db::Dataset& dataset);
     void fillCashTotals();
-    void exportCsv(data::Query& query, CsvExportKind kind);
+    void exportCsv(db::Query& query, CsvExportKind kind);
     void printOrder(bool workOrder);
     void bindTemplateInterface();
 
@@ -150,8 +150,8 @@ private:
     QString m_programDir;
     const core::WaitService& m_waits;
     // The datasets the running report opened, reachable by the template under their own names.
-    std::vector<data::Dataset*> m_runDatasets;
-    std::vector<std::unique_ptr<engine::DatasetRowSource>> m_namedSources;
+    std::vector<db::Dataset*> m_runDatasets;
+    std::vector<std::unique_ptr<reports::engine::DatasetRowSource>> m_namedSources;
     ConditionsProvider m_conditions;
     ShowHook m_show;
     Clock m_clock = [] { return QDateTime::currentDateTime(); };

@@ -9,8 +9,8 @@
 
 namespace reports {
 
-using data::FieldKind;
-using data::FieldType;
+using db::FieldKind;
+using db::FieldType;
 
 namespace {
 
@@ -21,19 +21,19 @@ QString entriesInPeriod(const char* column) {
     return QString::fromLatin1(EntriesInPeriod).arg(QString::fromLatin1(column));
 }
 
-void addFields(data::Dataset& q, std::initializer_list<std::pair<const char*, FieldType>> fields) {
+void addFields(db::Dataset& q, std::initializer_list<std::pair<const char*, FieldType>> fields) {
     for (const auto& [name, type] : fields)
         q.addField(QString::fromLatin1(name), type);
 }
 
 // The plain text of a field in a row of a look-up dataset.
-QString textAt(const data::Dataset& ds, int row, const char* field) {
-    const data::Field& f = ds.field(QString::fromLatin1(field));
-    return data::Field::plainText(f.type(), ds.valueAt(row, f));
+QString textAt(const db::Dataset& ds, int row, const char* field) {
+    const db::Field& f = ds.field(QString::fromLatin1(field));
+    return db::Field::plainText(f.type(), ds.valueAt(row, f));
 }
 
-QString orderText(const data::Dataset& ds, int row) {
-    return data::OrderLinkText(textAt(ds, row, "N"), textAt(ds, row, "Dt"), 2);
+QString orderText(const db::Dataset& ds, int row) {
+    return rules::OrderLinkText(textAt(ds, row, "N"), textAt(ds, row, "Dt"), 2);
 }
 
 } // namespace
@@ -67,7 +67,7 @@ void TRDM::defineCashQueries() {
                          {"TMCDvc", FieldType::Integer}});
     qrRpt4_2.addField(QStringLiteral("clcLnk"), FieldType::Memo, FieldKind::Calculated);
     m_subscriptions.push_back(
-        qrRpt4_2.OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt4_2CalcFields(ds); }));
+        qrRpt4_2.OnCalcFields.subscribe([this](db::Dataset& ds) { qrRpt4_2CalcFields(ds); }));
 
     // The look-up sources of the link texts hold only the orders and lines the period's entries name.
     qrRpt4_3.setSql(QStringLiteral("SELECT Dvc.DvcID, Dvc.Dt, Dvc.N FROM Dvc WHERE Dvc.DvcID IN (%1)")
@@ -88,7 +88,7 @@ void TRDM::defineCashQueries() {
     qrRpt4_4.addField(QStringLiteral("clcFullTMCNm"), FieldType::Text, FieldKind::Calculated);
     qrRpt4_4.addField(QStringLiteral("clcUntNm"), FieldType::Text, FieldKind::Calculated);
     m_subscriptions.push_back(
-        qrRpt4_4.OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt4_4CalcFields(ds); }));
+        qrRpt4_4.OnCalcFields.subscribe([this](db::Dataset& ds) { qrRpt4_4CalcFields(ds); }));
 
     qrRpt4_5.setSql(QStringLiteral("SELECT DvcWrk.DvcWrkID, Wrk.WrkNm, Wrk.WrkPrc, DvcWrk.Qnt, Dvc.Dt, Dvc.N "
                                    "FROM Dvc INNER JOIN DvcWrk ON Dvc.DvcID = DvcWrk.Dvc"
@@ -101,11 +101,11 @@ void TRDM::defineCashQueries() {
                          {"Qnt", FieldType::Float},
                          {"Dt", FieldType::DateTime},
                          {"N", FieldType::Text}});
-    for (data::Query* q : {&qrRpt4_1, &qrRpt4_2, &qrRpt4_3, &qrRpt4_4, &qrRpt4_5})
+    for (db::Query* q : {&qrRpt4_1, &qrRpt4_2, &qrRpt4_3, &qrRpt4_4, &qrRpt4_5})
         q->setReadOnly(true);
 }
 
-void TRDM::qrRpt4_4CalcFields(data::Dataset& ds) {
+void TRDM::qrRpt4_4CalcFields(db::Dataset& ds) {
     const QVariant tmc = ds.field(QStringLiteral("TMC")).value();
     ds.field(QStringLiteral("clcFullTMCNm")).setValue(m_dm.materials.materialFullName(tmc));
     m_dm.materials.FillConversionFields(tmc, ds.field(QStringLiteral("IQnt")).value(),
@@ -115,14 +115,14 @@ void TRDM::qrRpt4_4CalcFields(data::Dataset& ds) {
 // What a money entry belongs to: "-" for nothing, the order's text, or the order's text with the
 // material or work line on a second line; "??" for a work line that cannot be found; empty for an entry
 // with more than one link, and for an order or material line that cannot be found.
-void TRDM::qrRpt4_2CalcFields(data::Dataset& ds) {
+void TRDM::qrRpt4_2CalcFields(db::Dataset& ds) {
     const QVariant dvc = ds.field(QStringLiteral("Dvc")).value();
     const QVariant tmcDvc = ds.field(QStringLiteral("TMCDvc")).value();
     const QVariant wrkDvc = ds.field(QStringLiteral("WrkDvc")).value();
     QString text;
-    switch (data::LinkKind(!dvc.isNull(), !tmcDvc.isNull(), !wrkDvc.isNull())) {
+    switch (rules::LinkKind(!dvc.isNull(), !tmcDvc.isNull(), !wrkDvc.isNull())) {
     case 1:
-        text = data::NoLinkText;
+        text = rules::NoLinkText;
         break;
     case 2:
         if (const int row = qrRpt4_3.findRow(QStringLiteral("DvcID"), dvc); row >= 0)
@@ -133,7 +133,7 @@ void TRDM::qrRpt4_2CalcFields(data::Dataset& ds) {
             qrRpt4_4.findRow(QStringLiteral("TMCMvID"), ds.field(QStringLiteral("TMCMv")).value());
         if (row >= 0)
             text = orderText(qrRpt4_4, row) + QStringLiteral(", \n") +
-                   data::MaterialLineDescription(
+                   rules::MaterialLineDescription(
                        textAt(qrRpt4_4, row, "clcFullTMCNm"), textAt(qrRpt4_4, row, "IQnt"),
                        textAt(qrRpt4_4, row, "clcUntNm"), textAt(qrRpt4_4, row, "Qnt"));
         break;
@@ -143,10 +143,10 @@ void TRDM::qrRpt4_2CalcFields(data::Dataset& ds) {
             qrRpt4_5.findRow(QStringLiteral("DvcWrkID"), ds.field(QStringLiteral("DvcWrk")).value());
         if (row >= 0)
             text = orderText(qrRpt4_5, row) + QStringLiteral(", \n") +
-                   data::WorkLineDescription(textAt(qrRpt4_5, row, "WrkNm"), textAt(qrRpt4_5, row, "Qnt"),
-                                             textAt(qrRpt4_5, row, "WrkPrc"));
+                   rules::WorkLineDescription(textAt(qrRpt4_5, row, "WrkNm"), textAt(qrRpt4_5, row, "Qnt"),
+                                              textAt(qrRpt4_5, row, "WrkPrc"));
         else
-            text = data::BadLinkText;
+            text = rules::BadLinkText;
         break;
     }
     default:
@@ -157,16 +157,16 @@ void TRDM::qrRpt4_2CalcFields(data::Dataset& ds) {
 
 // The three rows of bdsRpt4_6 from the period's entries, by what each belongs to.
 void TRDM::fillCashTotals() {
-    data::CashTotals totals;
+    rules::CashTotals totals;
     for (qrRpt4_2.first(); !qrRpt4_2.eof(); qrRpt4_2.next()) {
-        const int kind = data::LinkKind(!qrRpt4_2.field(QStringLiteral("Dvc")).isNull(),
-                                        !qrRpt4_2.field(QStringLiteral("TMCMv")).isNull(),
-                                        !qrRpt4_2.field(QStringLiteral("DvcWrk")).isNull());
-        totals.add(data::CashRowOf(kind), qrRpt4_2.field(QStringLiteral("Amt")).asCurrency());
+        const int kind = rules::LinkKind(!qrRpt4_2.field(QStringLiteral("Dvc")).isNull(),
+                                         !qrRpt4_2.field(QStringLiteral("TMCMv")).isNull(),
+                                         !qrRpt4_2.field(QStringLiteral("DvcWrk")).isNull());
+        totals.add(rules::CashRowOf(kind), qrRpt4_2.field(QStringLiteral("Amt")).asCurrency());
     }
-    const std::pair<const char*, data::CashRow> rows[] = {{"Работы", data::CashRow::Works},
-                                                          {"Материалы", data::CashRow::Materials},
-                                                          {"Прочее", data::CashRow::Other}};
+    const std::pair<const char*, rules::CashRow> rows[] = {{"Работы", rules::CashRow::Works},
+                                                           {"Материалы", rules::CashRow::Materials},
+                                                           {"Прочее", rules::CashRow::Other}};
     for (const auto& [name, row] : rows) {
         bdsRpt4_6.append();
         bdsRpt4_6.field(QStringLiteral("Nm")).setValue(QString::fromUtf8(name));
@@ -179,13 +179,13 @@ void TRDM::fillCashTotals() {
 
 void TRDM::PrintRpt4() {
     const ReportConditions c = conditions();
-    const QDateTime first = data::makeDateTime(c.firstDay);
+    const QDateTime first = rules::makeDateTime(c.firstDay);
     // The day after the last day, so that the whole last day counts.
-    const QDateTime afterLast = data::makeDateTime(c.lastDay.addDays(1));
+    const QDateTime afterLast = rules::makeDateTime(c.lastDay.addDays(1));
     RunScope run(*this);
     qrRpt4_1.setParam(QStringLiteral("pDt"), first);
     run.open(qrRpt4_1);
-    for (data::Query* q : {&qrRpt4_3, &qrRpt4_4, &qrRpt4_5, &qrRpt4_2}) {
+    for (db::Query* q : {&qrRpt4_3, &qrRpt4_4, &qrRpt4_5, &qrRpt4_2}) {
         q->setParam(QStringLiteral("pFDt"), first);
         q->setParam(QStringLiteral("pLDt"), afterLast);
     }

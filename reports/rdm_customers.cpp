@@ -22,18 +22,18 @@ void TRDM::defineCustomerQuery() {
                                  "GROUP BY %1 ORDER BY COALESCE(%1, '')")
                       .arg(month));
     qrRpt3.setReadOnly(true);
-    qrRpt3.addField(QStringLiteral("Prd"), data::FieldType::Text);
-    qrRpt3.addField(QStringLiteral("Cnt"), data::FieldType::Integer);
-    qrRpt3.addField(QStringLiteral("PrdNm"), data::FieldType::Text, data::FieldKind::Calculated);
+    qrRpt3.addField(QStringLiteral("Prd"), db::FieldType::Text);
+    qrRpt3.addField(QStringLiteral("Cnt"), db::FieldType::Integer);
+    qrRpt3.addField(QStringLiteral("PrdNm"), db::FieldType::Text, db::FieldKind::Calculated);
     m_subscriptions.push_back(
-        qrRpt3.OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt3CalcFields(ds); }));
+        qrRpt3.OnCalcFields.subscribe([this](db::Dataset& ds) { qrRpt3CalcFields(ds); }));
 }
 
 // "Январь 2024" from "202401"; empty for customers without a date.
-void TRDM::qrRpt3CalcFields(data::Dataset& ds) {
+void TRDM::qrRpt3CalcFields(db::Dataset& ds) {
     const QString prd = ds.field(QStringLiteral("Prd")).asString();
     QString name;
-    if (prd.size() == 6) name = data::MonthYearName(prd.left(4).toInt(), prd.mid(4).toInt());
+    if (prd.size() == 6) name = rules::MonthYearName(prd.left(4).toInt(), prd.mid(4).toInt());
     ds.field(QStringLiteral("PrdNm")).setValue(name);
 }
 

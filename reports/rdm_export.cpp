@@ -22,18 +22,18 @@ void TRDM::ExportRpt7() {
 // Reads the period's rows behind the wait window, writes the file into the folder "Out" beside the
 // program and offers to open it. A folder that cannot be made or a file that cannot be written is an
 // error naming it (and nothing of the file remains).
-void TRDM::exportCsv(data::Query& query, CsvExportKind kind) {
+void TRDM::exportCsv(db::Query& query, CsvExportKind kind) {
     const ReportConditions period = conditions();
     QStringList lines;
     {
         const core::WaitScope wait(m_waits, QStringLiteral("Обработка...."));
-        const data::LongerStatementLimit longer(m_dm.DB, data::statementlimit::ReportMs);
+        const db::LongerStatementLimit longer(m_dm.DB, db::statementlimit::ReportMs);
         lines = CsvExportLines(query, kind, period.firstDay, period.lastDay);
     }
     const QString path = CsvExportPath(m_programDir, kind, m_clock());
     WriteCsvFile(path, lines);
-    if (ui::Dialogs::confirm(QStringLiteral("Данные выгружены в файл %1.\nОткрыть файл сейчас?")
-                                 .arg(QDir::toNativeSeparators(path))))
+    if (core::Dialogs::confirm(QStringLiteral("Данные выгружены в файл %1.\nОткрыть файл сейчас?")
+                                   .arg(QDir::toNativeSeparators(path))))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path)); // a shell that fails to open it is not reported
 }
 

@@ -7,8 +7,8 @@
 
 namespace reports {
 
-using data::FieldKind;
-using data::FieldType;
+using db::FieldKind;
+using db::FieldType;
 
 namespace {
 
@@ -88,14 +88,14 @@ QString totalsSql() {
         .arg(in, out, periodFrom());
 }
 
-void addMaterialFields(data::Dataset& q) {
+void addMaterialFields(db::Dataset& q) {
     q.addField(QStringLiteral("TMCID"), FieldType::Integer);
     q.addField(QStringLiteral("TMCNm"), FieldType::Text);
     q.addField(QStringLiteral("UntNm"), FieldType::Text);
     q.addField(QStringLiteral("Ratio"), FieldType::Float);
 }
 
-void addFloatFields(data::Dataset& q, std::initializer_list<const char*> names) {
+void addFloatFields(db::Dataset& q, std::initializer_list<const char*> names) {
     for (const char* n : names)
         q.addField(QString::fromLatin1(n), FieldType::Float);
 }
@@ -103,7 +103,7 @@ void addFloatFields(data::Dataset& q, std::initializer_list<const char*> names) 
 } // namespace
 
 void TRDM::defineJournalQueries() {
-    for (data::Query* q : {&qrRpt2_1, &qrRpt2_4}) {
+    for (db::Query* q : {&qrRpt2_1, &qrRpt2_4}) {
         q->setSql(QString::fromLatin1(BalanceSql)
                       .arg(QString::fromLatin1(MaterialJoins).arg(QStringLiteral("b.TMCID"))));
         addMaterialFields(*q);
@@ -120,29 +120,29 @@ void TRDM::defineJournalQueries() {
     qrRpt2_3.setSql(totalsSql());
     addMaterialFields(qrRpt2_3);
     addFloatFields(qrRpt2_3, {"InNQnt", "OutNQnt", "InQnt", "OutQnt"});
-    for (data::Query* q : {&qrRpt2_1, &qrRpt2_2, &qrRpt2_3, &qrRpt2_4}) {
+    for (db::Query* q : {&qrRpt2_1, &qrRpt2_2, &qrRpt2_3, &qrRpt2_4}) {
         q->setReadOnly(true);
         q->addField(QStringLiteral("clcFullTMCNm"), FieldType::Text, FieldKind::Calculated);
         m_subscriptions.push_back(
-            q->OnCalcFields.subscribe([this](data::Dataset& ds) { qrRpt2CalcFields(ds); }));
+            q->OnCalcFields.subscribe([this](db::Dataset& ds) { qrRpt2CalcFields(ds); }));
     }
 }
 
-void TRDM::qrRpt2CalcFields(data::Dataset& ds) {
+void TRDM::qrRpt2CalcFields(db::Dataset& ds) {
     ds.field(QStringLiteral("clcFullTMCNm"))
         .setValue(m_dm.materials.materialFullName(ds.field(QStringLiteral("TMCID")).value()));
 }
 
 void TRDM::PrintRpt2() {
     const ReportConditions c = conditions();
-    const QDateTime first = data::makeDateTime(c.firstDay);
-    const QDateTime afterLast = data::makeDateTime(c.lastDay.addDays(1));
+    const QDateTime first = rules::makeDateTime(c.firstDay);
+    const QDateTime afterLast = rules::makeDateTime(c.lastDay.addDays(1));
     const int cls = int(c.materialClass);
     RunScope run(*this);
     qrRpt2_1.setParam(QStringLiteral("pDt"), first);
     qrRpt2_1.setParam(QStringLiteral("pCls"), cls);
     run.open(qrRpt2_1);
-    for (data::Query* q : {&qrRpt2_2, &qrRpt2_3}) {
+    for (db::Query* q : {&qrRpt2_2, &qrRpt2_3}) {
         q->setParam(QStringLiteral("pFDt"), first);
         q->setParam(QStringLiteral("pLDt"), afterLast);
         q->setParam(QStringLiteral("pCls"), cls);

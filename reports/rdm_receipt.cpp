@@ -48,7 +48,7 @@ void TRDM::printOrder(bool workOrder) {
             run.open(d.bdsRpt1_2);
             const MaterialInfo info{
                 [this](int key) { return m_dm.materials.materialFullName(key); },
-                [this](int key) { return data::MaterialClassId(m_dm.materials.MaterialClass(key)); }};
+                [this](int key) { return rules::MaterialClassId(m_dm.materials.MaterialClass(key)); }};
             const ReceiptRows rows = BuildReceiptRows(d.materialLines(info), d.workLines(), workOrder);
             d.fillRowSets(rows);
             if (workOrder) {
@@ -65,14 +65,14 @@ void TRDM::printOrder(bool workOrder) {
             const QImage sketch =
                 mode == PrintMode::BlankOnly ? QImage() : LoadSketch(m_dm.DB, rows.sketchWorkKey);
             runReport(QString::fromLatin1(workOrder ? "mrp5.lrf" : "mrp1.lrf"),
-                      [&](engine::ReportTemplate& t) {
+                      [&](reports::engine::ReportTemplate& t) {
                           SetSketchPictures(t, sketch);
                           if (!workOrder) ApplyPrintMode(t, mode);
                       });
         }
     }
     // The queries are closed by now.
-    if (refused) ui::Dialogs::information(QString::fromUtf8(TooManyLines));
+    if (refused) core::Dialogs::information(QString::fromUtf8(TooManyLines));
 }
 
 } // namespace reports

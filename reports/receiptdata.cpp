@@ -7,7 +7,7 @@
 
 namespace reports {
 
-using data::FieldType;
+using db::FieldType;
 
 namespace {
 
@@ -47,36 +47,35 @@ struct Column {
     const char* as = nullptr;
 };
 
-void addColumns(data::Dataset& ds, std::initializer_list<Column> columns) {
+void addColumns(db::Dataset& ds, std::initializer_list<Column> columns) {
     for (const Column& c : columns) {
-        const data::ColumnDef* def =
-            data::schema::table(QLatin1String(c.table))->column(QLatin1String(c.column));
+        const db::ColumnDef* def = db::schema::table(QLatin1String(c.table))->column(QLatin1String(c.column));
         ds.addField(QLatin1String(c.as ? c.as : c.column), def->type);
     }
 }
 
-void addTable(data::Dataset& ds, const char* table) {
-    for (const data::ColumnDef& c : data::schema::table(QLatin1String(table))->columns)
+void addTable(db::Dataset& ds, const char* table) {
+    for (const db::ColumnDef& c : db::schema::table(QLatin1String(table))->columns)
         ds.addField(c.name, c.type);
 }
 
-QString text(const data::Dataset& ds, const char* field) {
+QString text(const db::Dataset& ds, const char* field) {
     return ds.field(QLatin1String(field)).value().toString();
 }
 
-QVariant value(const data::Dataset& ds, const char* field) {
+QVariant value(const db::Dataset& ds, const char* field) {
     return ds.field(QLatin1String(field)).value();
 }
 
 } // namespace
 
-ReceiptData::ReceiptData(data::Connection* db)
+ReceiptData::ReceiptData(db::Connection* db)
     : qrRpt1_1(db, QStringLiteral("qrRpt1_1"), QStringLiteral("SELECT * FROM Clnt WHERE slf = 1")),
       qrRpt1_2(db, QStringLiteral("qrRpt1_2"), QLatin1String(MaterialLinesSql)),
       qrRpt1_3(db, QStringLiteral("qrRpt1_3"), QLatin1String(WorkLinesSql)),
       qrRpt1_4(db, QStringLiteral("qrRpt1_4"), QLatin1String(OrderSql)),
       qrRpt5_1(db, QStringLiteral("qrRpt5_1"), QLatin1String(OrderMoneySql)) {
-    for (data::Query* q : {&qrRpt1_1, &qrRpt1_2, &qrRpt1_3, &qrRpt1_4, &qrRpt5_1})
+    for (db::Query* q : {&qrRpt1_1, &qrRpt1_2, &qrRpt1_3, &qrRpt1_4, &qrRpt5_1})
         q->setReadOnly(true);
     addTable(qrRpt1_1, "Clnt");
     addColumns(qrRpt1_2, {{"TMCMv", "TMCMvID"},
@@ -159,7 +158,7 @@ std::vector<ReceiptWorkLine> ReceiptData::workLines() {
 
 namespace {
 
-void appendRow(data::Dataset& rows, const QVariantList& values) {
+void appendRow(db::Dataset& rows, const QVariantList& values) {
     rows.append();
     for (qsizetype i = 0; i < values.size(); ++i)
         rows.fields().at(size_t(i))->setValue(values.at(i));
@@ -177,19 +176,19 @@ void ReceiptData::fillRowSets(const ReceiptRows& rows) {
     bdsRpt1_2.first();
 }
 
-data::Currency ReceiptData::orderMoney() {
+rules::Currency ReceiptData::orderMoney() {
     qrRpt5_1.first();
-    return qrRpt5_1.eof() ? data::Currency() : qrRpt5_1.field(QStringLiteral("Mny")).asCurrency();
+    return qrRpt5_1.eof() ? rules::Currency() : qrRpt5_1.field(QStringLiteral("Mny")).asCurrency();
 }
 
-QImage LoadSketch(data::Connection& db, qint64 workKey) {
+QImage LoadSketch(db::Connection& db, qint64 workKey) {
     if (workKey == 0) return {};
     try {
-        const auto store = data::PictureStore::ofBook(db, QStringLiteral("WrkImg"));
+        const auto store = db::PictureStore::ofBook(db, QStringLiteral("WrkImg"));
         if (!store->isAvailable()) return {};
         const std::optional<QByteArray> jpeg = store->read(workKey);
         return jpeg ? QImage::fromData(*jpeg) : QImage();
-    } catch (const data::DbError&) {
+    } catch (const core::DbError&) {
         return {}; // an unreadable picture leaves the sketch empty; the receipt goes on
     }
 }

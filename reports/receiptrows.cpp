@@ -5,7 +5,7 @@
 
 namespace reports {
 
-using data::Currency;
+using rules::Currency;
 
 namespace {
 
@@ -24,7 +24,7 @@ double number(const QVariant& v) {
 }
 
 Currency hundredths(Currency c) {
-    return data::RoundCurrencyTo(c, -2);
+    return rules::RoundCurrencyTo(c, -2);
 }
 
 QVariant asNumber(Currency c) {
@@ -80,17 +80,17 @@ ReceiptMaterialRow MaterialRowOf(const ReceiptMaterialLine& line) {
     row.money = money(line.money);
 
     switch (line.materialClass) {
-    case data::MaterialClassId::Stone:
+    case rules::MaterialClassId::Stone:
         row.sibqnt = number(line.ibqnt);
         row.sbqnt = asNumber(hundredths(money(line.inArt)));
         row.minart = 0.0;
         row.cont = 0.0;
         row.mcont = 0.0;
         break;
-    case data::MaterialClassId::Metal: {
+    case rules::MaterialClassId::Metal: {
         const Currency received = hundredths(money(line.ibqnt));
         const Currency inArticle = hundredths(money(line.inArt));
-        const Currency fineness = data::RoundCurrencyTo(money(line.ratio), -3);
+        const Currency fineness = rules::RoundCurrencyTo(money(line.ratio), -3);
         row.ibqnt = asNumber(received);
         row.bqnt = asNumber(inArticle);
         row.minart = asNumber(inArticle);
@@ -122,7 +122,7 @@ ReceiptWorkRow WorkRowOf(const ReceiptWorkLine& line, bool workOrder) {
     row.name = line.name;
     row.position = line.article;
     row.fineness = line.fineness;
-    row.amount = data::AmountOf(line.quantity, line.price);
+    row.amount = rules::AmountOf(line.quantity, line.price);
     row.money = money(line.money);
     if (!workOrder) row.notes = line.notes;
     return row;

@@ -18,7 +18,7 @@ inline constexpr int ReceiptWorkLines = 7;
 // A material line of an order as the receipt reads it; a null value is an empty field.
 struct ReceiptMaterialLine {
     QString fullName; // the material's name with its folders, "Металлы->Золото->585"
-    data::MaterialClassId materialClass = data::MaterialClassId::None;
+    rules::MaterialClassId materialClass = rules::MaterialClassId::None;
     QVariant ratio; // the material's fineness (metals)
     QVariant ibqnt; // grams received
     QVariant bqnt;  // grams written off
@@ -56,8 +56,8 @@ struct ReceiptMaterialRow {
     QVariant mloss;   // grams lost
     QVariant mcont;   // weight in fine metal
     // TMCCls, written into the row set as its number.
-    data::MaterialClassId materialClass = data::MaterialClassId::None;
-    data::Currency money;
+    rules::MaterialClassId materialClass = rules::MaterialClassId::None;
+    rules::Currency money;
 
     // The row set's field names and this row's values in the same order.
     static QStringList fieldNames();
@@ -69,9 +69,9 @@ struct ReceiptWorkRow {
     QString name;     // WrkNm
     double cont = 0;  // Cont
     QString position; // PosN: the work's article
-    data::Currency amount;
+    rules::Currency amount;
     QVariant fineness; // Cntnt
-    data::Currency money;
+    rules::Currency money;
     QString notes;
 
     static QStringList fieldNames();
@@ -106,7 +106,7 @@ struct ReceiptRows {
     std::vector<ReceiptMaterialRow> materials; // at least 5: filled up with filler rows
     std::vector<ReceiptWorkRow> works;         // at least 7
     qint64 sketchWorkKey = 0;
-    data::Currency moneyTotal; // money of the material lines and the printed work lines
+    rules::Currency moneyTotal; // money of the material lines and the printed work lines
 };
 ReceiptRows BuildReceiptRows(const std::vector<ReceiptMaterialLine>& materials,
                              const std::vector<ReceiptWorkLine>& works, bool workOrder);

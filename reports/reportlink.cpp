@@ -4,10 +4,10 @@
 
 namespace reports {
 
-void ReportLink::bind(data::Dataset& dataset, const QStringList& moreNames) {
+void ReportLink::bind(db::Dataset& dataset, const QStringList& moreNames) {
     m_dataset = &dataset;
     m_moreNames = moreNames;
-    m_source = std::make_unique<engine::DatasetRowSource>(dataset);
+    m_source = std::make_unique<reports::engine::DatasetRowSource>(dataset);
 }
 
 void ReportLink::unbind() {

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <memory>
 
-namespace data {
+namespace db {
 class Dataset;
 }
 
@@ -19,20 +19,20 @@ class ReportLink {
 public:
     explicit ReportLink(const QString& name) : m_name(name) {}
 
-    void bind(data::Dataset& dataset, const QStringList& moreNames = {});
+    void bind(db::Dataset& dataset, const QStringList& moreNames = {});
     void unbind();
     bool isBound() const { return bool(m_source); }
-    data::Dataset* dataset() const { return m_dataset; }
+    db::Dataset* dataset() const { return m_dataset; }
     const QString& name() const { return m_name; }
     // Every name the template may use for the rows: the link's, the dataset's, the further ones.
     QStringList names() const;
-    engine::RowSource* source() const { return m_source.get(); }
+    reports::engine::RowSource* source() const { return m_source.get(); }
 
 private:
     QString m_name;
     QStringList m_moreNames;
-    data::Dataset* m_dataset = nullptr;
-    std::unique_ptr<engine::DatasetRowSource> m_source;
+    db::Dataset* m_dataset = nullptr;
+    std::unique_ptr<reports::engine::DatasetRowSource> m_source;
 };
 
 } // namespace reports

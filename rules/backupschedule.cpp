@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace data::autobackup {
+namespace rules::autobackup {
 
 QString fileName(const QDate& day) {
     return QStringLiteral("gmv-%1.db").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
@@ -35,4 +35,4 @@ Plan planBackups(const QStringList& names, const QDate& today) {
     return plan;
 }
 
-} // namespace data::autobackup
+} // namespace rules::autobackup

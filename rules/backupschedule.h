@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace data::autobackup {
+namespace rules::autobackup {
 
 // How many automatic copies the backup folder keeps.
 inline constexpr int KeptCopies = 14;
@@ -29,4 +29,4 @@ struct Plan {
 };
 Plan planBackups(const QStringList& names, const QDate& today);
 
-} // namespace data::autobackup
+} // namespace rules::autobackup

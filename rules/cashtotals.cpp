@@ -1,6 +1,6 @@
 #include "rules/cashtotals.h"
 
-namespace data {
+namespace rules {
 
 CashRow CashRowOf(int linkKind) {
     switch (linkKind) {
@@ -21,4 +21,4 @@ void CashTotals::add(CashRow row, Currency amount) {
         out[i] += amount.abs();
 }
 
-} // namespace data
+} // namespace rules

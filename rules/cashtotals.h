@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace data {
+namespace rules {
 
 // The cash report's three rows: money of work lines, of material lines, and everything else.
 enum class CashRow { Works = 0, Materials = 1, Other = 2 };
@@ -22,4 +22,4 @@ struct CashTotals {
     void add(CashRow row, Currency amount);
 };
 
-} // namespace data
+} // namespace rules

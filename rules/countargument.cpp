@@ -1,6 +1,6 @@
 #include "rules/countargument.h"
 
-namespace data {
+namespace rules {
 
 std::optional<qint64> ParseCountArgument(const QString& text, qint64 max) {
     bool ok = false;
@@ -9,4 +9,4 @@ std::optional<qint64> ParseCountArgument(const QString& text, qint64 max) {
     return v;
 }
 
-} // namespace data
+} // namespace rules

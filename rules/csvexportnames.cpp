@@ -1,6 +1,6 @@
 #include "rules/csvexportnames.h"
 
-namespace data {
+namespace rules {
 
 const QStringList& CsvExportHeader(CsvExportKind kind) {
     // The spaces before the opening brackets differ between the names, as the workshops know them.
@@ -39,4 +39,4 @@ QString CsvExportFileName(CsvExportKind kind, const QDateTime& when) {
     return prefix + when.toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss")) + QStringLiteral(".csv");
 }
 
-} // namespace data
+} // namespace rules

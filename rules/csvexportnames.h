@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace data {
+namespace rules {
 
 // The two CSV exports: the orders received in a period, and the money entries of a period that belong to
 // a work line or to a material line.
@@ -17,4 +17,4 @@ const QStringList& CsvExportHeader(CsvExportKind kind);
 // "gv_rpt6_2019-09-13-10-05-07.csv" (orders) or "gv_rpt7_…" (money).
 QString CsvExportFileName(CsvExportKind kind, const QDateTime& when);
 
-} // namespace data
+} // namespace rules

@@ -6,7 +6,7 @@
 
 #include <QDateTime>
 
-namespace data {
+namespace rules {
 
 QString CsvPlainText(const QVariant& value, bool memo) {
     if (value.isNull() || !value.isValid()) return QString();
@@ -57,4 +57,4 @@ QByteArray CsvFileContent(const QStringList& lines) {
     return content;
 }
 
-} // namespace data
+} // namespace rules

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace data {
+namespace rules {
 
 // The exported CSV files: UTF-8 text for a spreadsheet, values separated by ";", every line ending with
 // CR LF.
@@ -32,4 +32,4 @@ QString CsvLine(const QStringList& values);
 // The whole file: the UTF-8 byte order mark, then every line followed by CR LF (the last one too).
 QByteArray CsvFileContent(const QStringList& lines);
 
-} // namespace data
+} // namespace rules

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace data {
+namespace rules {
 
 namespace {
 
@@ -117,4 +117,4 @@ Currency Currency::operator/(Currency o) const {
     return fromRaw(static_cast<std::int64_t>(divRoundHalfEven(numerator, o.m_raw)));
 }
 
-} // namespace data
+} // namespace rules

@@ -5,7 +5,7 @@
 #include <compare>
 #include <cstdint>
 
-namespace data {
+namespace rules {
 
 // Exact money: a signed 64-bit count of ten-thousandths. Money never passes through binary floating
 // point on its way to storage or into a sum; doubles are converted with rounding half to even.
@@ -55,6 +55,6 @@ private:
     std::int64_t m_raw = 0;
 };
 
-} // namespace data
+} // namespace rules
 
-Q_DECLARE_METATYPE(data::Currency)
+Q_DECLARE_METATYPE(rules::Currency)

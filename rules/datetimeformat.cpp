@@ -1,7 +1,7 @@
 #include "rules/datetimeformat.h"
 #include <cstdio>
 
-namespace data {
+namespace rules {
 
 QDateTime makeDateTime(const QDate& date, const QTime& time) {
     return QDateTime(date, time, Qt::UTC);
@@ -78,4 +78,4 @@ QString displayDateTime(const QDateTime& v) {
     return s;
 }
 
-} // namespace data
+} // namespace rules

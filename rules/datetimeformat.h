@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace data {
+namespace rules {
 
 // Dates are naive wall-clock values: carried as QDateTime in UTC so that no time-zone rule ever moves
 // them, and stored as ISO text "yyyy-MM-ddTHH:mm:ss".
@@ -20,4 +20,4 @@ QDateTime parseStoredDateTime(QByteArrayView text);
 // Short date "dd.MM.yyyy", followed by " HH:mm:ss" only when the time of day is not midnight.
 QString displayDateTime(const QDateTime& value);
 
-} // namespace data
+} // namespace rules

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace data {
+namespace rules {
 
 std::optional<QDate> ParseDayArgument(const QString& text) {
     static const QRegularExpression russian(QStringLiteral("^([0-9]{2})\\.([0-9]{2})\\.([0-9]{4})$"));
@@ -34,4 +34,4 @@ std::optional<DayPeriod> ParsePeriodArguments(const QString& first, const QStrin
     return DayPeriod{*from, *to};
 }
 
-} // namespace data
+} // namespace rules

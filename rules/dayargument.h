@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace data {
+namespace rules {
 
 // A day written on a command line: "DD.MM.YYYY" (as the program shows dates) or "YYYY-MM-DD", with
 // two-digit day and month; nullopt for anything else, and for a day the calendar does not have.
@@ -19,4 +19,4 @@ struct DayPeriod {
 // `error` when a day is not one (see ParseDayArgument) or the period is the wrong way round.
 std::optional<DayPeriod> ParsePeriodArguments(const QString& first, const QString& last, QString* error);
 
-} // namespace data
+} // namespace rules

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace data {
+namespace rules {
 
 namespace {
 
@@ -71,4 +71,4 @@ double DefaultLossPercent(int materialClass, const QVariant& serviceLoss) {
     return serviceLoss.isNull() ? DefaultMetalLoss : serviceLoss.toDouble();
 }
 
-} // namespace data
+} // namespace rules

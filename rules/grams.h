@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace data {
+namespace rules {
 
 // Arithmetic of material lines. Field values arrive as QVariants; a null value counts as 0.
 // "Currency(x)" below means x rounded to 4 decimals, half to even.
@@ -44,4 +44,4 @@ double Remainder(const QVariant& bqnt, const QVariant& inArt, double lossGrams);
 // Amount of a line: Currency(qnt) × Currency(price), rounded to 4 decimals half to even.
 Currency AmountOf(const QVariant& qnt, const QVariant& price);
 
-} // namespace data
+} // namespace rules

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace data {
+namespace rules {
 
 namespace {
 
@@ -54,4 +54,4 @@ QString UnaccountedGramsText(double unaccounted) {
     return QString();
 }
 
-} // namespace data
+} // namespace rules

@@ -2,7 +2,7 @@
 
 #include <QVariant>
 
-namespace data {
+namespace rules {
 
 // The grams of one material line, as its grid columns show them, and what of the grams received is in
 // none of the columns written off. Values arrive as QVariants; null counts as 0.
@@ -37,4 +37,4 @@ struct GramsBalance {
 // order's unaccounted grams mean, for a tooltip or a total; empty for 0.
 QString UnaccountedGramsText(double unaccounted);
 
-} // namespace data
+} // namespace rules

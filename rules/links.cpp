@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace data {
+namespace rules {
 
 int LinkKind(bool a, bool b, bool c) {
     const int mask = (a ? 1 : 0) + (b ? 2 : 0) + (c ? 4 : 0);
@@ -97,4 +97,4 @@ QString WorkLineDescription(const QString& workName, const QString& qntText, con
     return workName + QStringLiteral(" (") + qntText + QLatin1Char('x') + priceText + QLatin1Char(')');
 }
 
-} // namespace data
+} // namespace rules

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace data {
+namespace rules {
 
 // What a money entry belongs to. Arguments say which of the three links is set (not null).
 // 1: none, 2: only the first, 3: only the second, 4: only the third, 0: more than one (inconsistent).
@@ -35,4 +35,4 @@ QString MaterialLineDescription(const QString& fullName, const QString& iqntText
 // Description of a work line: name + " (" + quantity + "x" + price + ")", e.g. "Пайка (2x150,00)".
 QString WorkLineDescription(const QString& workName, const QString& qntText, const QString& priceText);
 
-} // namespace data
+} // namespace rules

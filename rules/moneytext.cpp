@@ -1,9 +1,9 @@
 #include "rules/moneytext.h"
 
-namespace data {
+namespace rules {
 
 QString MoneyText(Currency amount) {
     return amount.toFixedString(2, QLatin1Char(','), true);
 }
 
-} // namespace data
+} // namespace rules

@@ -1,6 +1,6 @@
 #include "rules/monthname.h"
 
-namespace data {
+namespace rules {
 
 QString MonthYearName(int year, int month) {
     static const char* const names[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
@@ -9,4 +9,4 @@ QString MonthYearName(int year, int month) {
     return QString::fromUtf8(names[month - 1]) + QLatin1Char(' ') + QString::number(year);
 }
 
-} // namespace data
+} // namespace rules

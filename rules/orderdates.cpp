@@ -1,6 +1,6 @@
 #include "rules/orderdates.h"
 
-namespace data {
+namespace rules {
 
 QString IssueDateBeforeReceiptMessage(const QDate& received, const QDate& issued) {
     if (!received.isValid() || !issued.isValid() || issued >= received) return QString();
@@ -10,4 +10,4 @@ QString IssueDateBeforeReceiptMessage(const QDate& received, const QDate& issued
         .arg(issued.toString(format), received.toString(format));
 }
 
-} // namespace data
+} // namespace rules

@@ -3,10 +3,10 @@
 #include <QDate>
 #include <QString>
 
-namespace data {
+namespace rules {
 
 // The message that refuses an order's issue date earlier than its receipt date, naming both dates; an
 // empty text when the issue date may stand (not earlier, or either date empty).
 QString IssueDateBeforeReceiptMessage(const QDate& received, const QDate& issued);
 
-} // namespace data
+} // namespace rules

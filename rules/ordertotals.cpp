@@ -1,6 +1,6 @@
 #include "rules/ordertotals.h"
 
-namespace data {
+namespace rules {
 
 namespace {
 
@@ -19,4 +19,4 @@ OrderTotals OrderTotalsOf(const std::vector<Currency>& workAmounts,
     return {sum(workAmounts), sum(materialAmounts), sum(entryAmounts)};
 }
 
-} // namespace data
+} // namespace rules

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace data {
+namespace rules {
 
 // The money of an order at a glance: what its works and its materials come to, what has been paid on it
 // (money entries of the order, its material lines and its work lines: money in counts, money paid back
@@ -22,4 +22,4 @@ OrderTotals OrderTotalsOf(const std::vector<Currency>& workAmounts,
                           const std::vector<Currency>& materialAmounts,
                           const std::vector<Currency>& entryAmounts);
 
-} // namespace data
+} // namespace rules

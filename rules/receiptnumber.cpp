@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace data {
+namespace rules {
 
 namespace {
 
@@ -45,4 +45,4 @@ QString ReceiptNumberFitProblem(const QString& format, int minDigits, qint64 cou
         .arg(MaxReceiptNumberLength);
 }
 
-} // namespace data
+} // namespace rules

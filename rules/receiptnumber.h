@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace data {
+namespace rules {
 
 // Where the numbering keeps its settings in the settings store, and their defaults.
 inline const QString NumberingSection = QStringLiteral("AutoNum");
@@ -30,4 +30,4 @@ bool FormatHasCounter(const QString& format);
 // column holds), or the empty text when they can.
 QString ReceiptNumberFitProblem(const QString& format, int minDigits, qint64 counter);
 
-} // namespace data
+} // namespace rules

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace data {
+namespace rules {
 
 double Dec2(double x) {
     // nearbyint rounds in the current rounding mode, which is round-half-even by default.
@@ -25,4 +25,4 @@ Currency RoundCurrencyTo(Currency value, int digits) {
     return Currency::fromRaw(q * step);
 }
 
-} // namespace data
+} // namespace rules

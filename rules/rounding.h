@@ -2,7 +2,7 @@
 
 #include "rules/currency.h"
 
-namespace data {
+namespace rules {
 
 // Rounds to 2 decimals: the nearest integer to x / 0.01 (an exact half goes to the even integer),
 // computed in extended precision, multiplied by 0.01. Used for every gram result.
@@ -13,4 +13,4 @@ double Dec2(double x);
 // carries changes nothing.
 Currency RoundCurrencyTo(Currency value, int digits);
 
-} // namespace data
+} // namespace rules

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace data {
+namespace rules {
 
 QDate ParseTypedDate(const QString& text) {
     const QStringList parts = text.split(u'.');
@@ -35,4 +35,4 @@ QString TypedPeriodMessage(const QString& firstDay, const QString& lastDay) {
     return QString();
 }
 
-} // namespace data
+} // namespace rules

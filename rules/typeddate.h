@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-namespace data {
+namespace rules {
 
 // A date typed into a date edit: day, month and four-digit year separated by points ("05.03.2026",
 // " 5. 3.2026"); a null date for anything else and for a day the calendar does not have.
@@ -13,4 +13,4 @@ QDate ParseTypedDate(const QString& text);
 // the last, else the user's message saying what is wrong.
 QString TypedPeriodMessage(const QString& firstDay, const QString& lastDay);
 
-} // namespace data
+} // namespace rules

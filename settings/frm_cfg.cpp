@@ -22,6 +22,8 @@ constexpr int kEditHeight = 23;
 
 } // namespace
 
+namespace settings {
+
 TfrmCfg::TfrmCfg(data::TDM& dm, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
@@ -43,7 +45,7 @@ TfrmCfg::TfrmCfg(data::TDM& dm, QWidget* parent)
 
     lbNextDocN = new QLabel(QStringLiteral("Номер следующей квитанции:"), this);
     lbNextDocN->setObjectName(QStringLiteral("lbNextDocN"));
-    edNextDocN = new TDBEdit(this);
+    edNextDocN = new controls::TDBEdit(this);
     edNextDocN->setObjectName(QStringLiteral("edNextDocN"));
     place(lbNextDocN, edNextDocN, 102);
 
@@ -84,22 +86,22 @@ void TfrmCfg::showNextNumber() {
     }
     int digits = edDocNCharCnt->text().trimmed().toInt(&ok);
     if (!ok)
-        digits = m_dm.config.settingsStore.readInteger(data::NumberingSection, data::NumberDigitsKey,
-                                                       data::DefaultNumberDigits);
+        digits = m_dm.config.settingsStore.readInteger(rules::NumberingSection, rules::NumberDigitsKey,
+                                                       rules::DefaultNumberDigits);
     const QString format = edDocNFmt->text();
-    if (const QString problem = data::ReceiptNumberFitProblem(format, digits, counter); !problem.isEmpty()) {
+    if (const QString problem = rules::ReceiptNumberFitProblem(format, digits, counter); !problem.isEmpty()) {
         lbNextNumber->setText(problem);
         return;
     }
     const data::ConfigArea::NumberPreview next = m_dm.config.previewDocNumber(format, digits, counter);
     QString text = QStringLiteral("Следующая квитанция получит номер %1.").arg(next.number);
     const int year = QDate::currentDate().year();
-    const QString first = data::FormatReceiptNumber(format, digits, counter, year);
+    const QString first = rules::FormatReceiptNumber(format, digits, counter, year);
     if (next.skipped == 1)
         text += QStringLiteral(" Номер %1 уже есть у квитанции и будет пропущен.").arg(first);
     else if (next.skipped > 1)
         text += QStringLiteral(" Номера с %1 по %2 уже есть у квитанций и будут пропущены.")
-                    .arg(first, data::FormatReceiptNumber(format, digits, next.counter - 1, year));
+                    .arg(first, rules::FormatReceiptNumber(format, digits, next.counter - 1, year));
     lbNextNumber->setText(text);
 }
 
@@ -112,11 +114,11 @@ void TfrmCfg::showEvent(QShowEvent* event) {
 void TfrmCfg::FormShow() {
     // Read afresh, so the counter and the formats are the database's current ones.
     m_dm.config.LoadSettings(true);
-    const settings::SettingsStore& store = m_dm.config.settingsStore;
+    const core::SettingsStore& store = m_dm.config.settingsStore;
     edDocNFmt->setText(
-        store.readString(data::NumberingSection, data::NumberFormatKey, data::DefaultNumberFormat));
+        store.readString(rules::NumberingSection, rules::NumberFormatKey, rules::DefaultNumberFormat));
     edDocNCharCnt->setText(QString::number(
-        store.readInteger(data::NumberingSection, data::NumberDigitsKey, data::DefaultNumberDigits)));
+        store.readInteger(rules::NumberingSection, rules::NumberDigitsKey, rules::DefaultNumberDigits)));
     showNextNumber();
 }
 
@@ -130,3 +132,5 @@ void TfrmCfg::done(int result) {
     if (isVisible()) core::reportErrors([this] { FormClose(); });
     QDialog::done(result);
 }
+
+} // namespace settings

@@ -4,10 +4,14 @@
 
 class QLabel;
 class QLineEdit;
+namespace controls {
 class TDBEdit;
+} // namespace controls
 namespace data {
 class TDM;
 }
+
+namespace settings {
 
 // The settings window: the next receipt number (the counter of the Cfg row, edited in place), the
 // format of a new receipt number and the number of digits its counter is padded to, and below them the
@@ -29,7 +33,7 @@ public:
     void done(int result) override;
 
     QLabel* lbNextDocN;
-    TDBEdit* edNextDocN;
+    controls::TDBEdit* edNextDocN;
     QLabel* lbDocNFmt;
     QLineEdit* edDocNFmt;
     QLabel* lbDocNCharCnt;
@@ -45,3 +49,5 @@ private:
     void showNextNumber();
     data::TDM& m_dm;
 };
+
+} // namespace settings

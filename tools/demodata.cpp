@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-using data::Currency;
+using rules::Currency;
 
 namespace {
 
@@ -68,12 +68,12 @@ private:
 // Rows of one table inserted one by one through a statement prepared once, each giving back its new key.
 class RowInserter {
 public:
-    RowInserter(data::Connection& db, const char* table, std::initializer_list<const char*> columns) {
+    RowInserter(db::Connection& db, const char* table, std::initializer_list<const char*> columns) {
         QStringList names;
         for (const char* c : columns)
             names << QLatin1String(c);
         m_columns = int(names.size());
-        const data::TableDef* def = data::schema::table(QLatin1String(table));
+        const db::TableDef* def = db::schema::table(QLatin1String(table));
         m_insert = db.bulkInsert(def->name, names, def->key);
     }
 
@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    std::unique_ptr<data::BulkInsert> m_insert;
+    std::unique_ptr<db::BulkInsert> m_insert;
     std::vector<QVariant> m_values;
     int m_columns = 0;
 };
@@ -386,7 +386,7 @@ QDate notSunday(QDate d) {
 
 class DemoFiller {
 public:
-    DemoFiller(data::Connection& db, quint32 seed) : m_db(db), m_dice(seed) {}
+    DemoFiller(db::Connection& db, quint32 seed) : m_db(db), m_dice(seed) {}
 
     void run(int orders) {
         fillUnits();
@@ -424,7 +424,7 @@ private:
             m_db.scalar(QStringLiteral("SELECT TMCID FROM TMC WHERE IsFld = 1 AND ClsID = :c"),
                         {{QStringLiteral("c"), clsId}});
         if (!id.isNull()) return id.toLongLong();
-        return insertTmc(0, data::schema::rootMaterialFolderName(clsId), true, clsId);
+        return insertTmc(0, db::schema::rootMaterialFolderName(clsId), true, clsId);
     }
 
     qint64 insertTmc(qint64 up, const QString& name, bool folder, int clsId = 0) {
@@ -561,13 +561,13 @@ private:
             m_firstOrder.push_back(firstOrder);
             const QDate added =
                 orders > 0 ? m_dates[qBound(qint64(0), firstOrder, qint64(orders) - 1)] : m_start;
-            q.insert({c.name, c.address, c.phone, mail, 0, data::makeDateTime(added)});
+            q.insert({c.name, c.address, c.phone, mail, 0, rules::makeDateTime(added)});
             m_customers.push_back(c);
         }
     }
 
     QDateTime at(QDate day) {
-        return data::makeDateTime(
+        return rules::makeDateTime(
             day, QTime(m_dice.between(10, 18), m_dice.between(0, 59), m_dice.between(0, 59)));
     }
 
@@ -639,7 +639,7 @@ private:
     }
 
     void fillOrders() {
-        data::Connection& sql = m_db;
+        db::Connection& sql = m_db;
         RowInserter dvc(sql, "Dvc",
                         {"Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "DvcNm", "DmgNm", "Nts", "LSts", "DvcTp",
                          "Brnd", "ODt", "ServTp"});
@@ -665,7 +665,7 @@ private:
             const QDate day = m_dates[i];
             if (day.month() != lastMonth) {
                 lastMonth = day.month();
-                cash(0, 0, 0, data::makeDateTime(day, QTime(10, 0)), Currency::fromInt(-35000),
+                cash(0, 0, 0, rules::makeDateTime(day, QTime(10, 0)), Currency::fromInt(-35000),
                      QStringLiteral("Аренда помещения"));
             }
 
@@ -688,12 +688,12 @@ private:
             if (making) itemName += QStringLiteral(" (по эскизу)");
 
             const qint64 order =
-                dvc.insert({data::makeDateTime(day), number, c.name, c.phone, c.address, itemName,
+                dvc.insert({rules::makeDateTime(day), number, c.name, c.phone, c.address, itemName,
                             m_dice.chance(30) ? QVariant(text(m_dice.pick(Defects))) : QVariant(),
                             m_dice.chance(25) ? QVariant(text(m_dice.pick(OrderNotes))) : QVariant(), status,
                             m_dice.chance(95) ? QVariant(m_itemTypes[typeIndex]) : QVariant(),
                             m_dice.chance(80) ? QVariant(m_dice.pick(m_brands)) : QVariant(),
-                            issued.isValid() ? QVariant(data::makeDateTime(issued)) : QVariant(),
+                            issued.isValid() ? QVariant(rules::makeDateTime(issued)) : QVariant(),
                             service ? QVariant(m_services[serviceIndex]) : QVariant()});
 
             // Materials taken in: the item's metal (or scrap for a new item), its stones, sometimes the
@@ -703,7 +703,7 @@ private:
             std::vector<Line> lines;
             if (m_dice.chance(85)) {
                 const qint64 docId =
-                    doc.insert({order, data::makeDateTime(day), QStringLiteral("S-") + number});
+                    doc.insert({order, rules::makeDateTime(day), QStringLiteral("S-") + number});
                 const double metalLoss = service ? service->loss : 7;
                 const bool partial = m_dice.chance(12);
                 const double grams =
@@ -802,7 +802,7 @@ private:
         }
 
         // A small demo still shows every kind of link.
-        const QDateTime last = data::makeDateTime(orders > 0 ? m_dates.back() : m_start, QTime(18, 30));
+        const QDateTime last = rules::makeDateTime(orders > 0 ? m_dates.back() : m_start, QTime(18, 30));
         if (!m_linkKinds[2] && lastLine > 0)
             cash(0, lastLine, 0, last, Currency::fromInt(1500), QStringLiteral("Оплата камня"));
         if (!m_linkKinds[3] && lastWork > 0)
@@ -813,7 +813,7 @@ private:
         m_csh = nullptr;
     }
 
-    data::Connection& m_db;
+    db::Connection& m_db;
     Dice m_dice;
     qint64 m_units[UnitCount] = {};
     RowInserter* m_tmc = nullptr;
@@ -831,9 +831,9 @@ private:
 
 } // namespace
 
-void fillDemoDatabase(data::Connection& db, int orders, quint32 seed) {
-    const data::LongerStatementLimit longer(db, data::statementlimit::LongOperationMs);
-    data::Transaction tx(db);
+void fillDemoDatabase(db::Connection& db, int orders, quint32 seed) {
+    const db::LongerStatementLimit longer(db, db::statementlimit::LongOperationMs);
+    db::Transaction tx(db);
     DemoFiller(db, seed).run(qMax(0, orders));
     tx.commit();
     // A server plans its queries from statistics, which a table filled at once does not have yet.

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace data {
+namespace db {
 class Connection;
 }
 
@@ -14,6 +14,6 @@ class Connection;
 // the next free number.
 //
 // The same seed always gives the same data. Everything is written in one transaction with statements
-// prepared once, so a hundred thousand orders take seconds. Throws data::DbError; on failure nothing
+// prepared once, so a hundred thousand orders take seconds. Throws core::DbError; on failure nothing
 // is written.
-void fillDemoDatabase(data::Connection& db, int orders, quint32 seed = 1);
+void fillDemoDatabase(db::Connection& db, int orders, quint32 seed = 1);

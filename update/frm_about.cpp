@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace update {
+
 void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
@@ -66,7 +68,7 @@ QFrame* bevel(QWidget* parent) {
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent, data::Dataset& dbInfo, const update::UpdateCheckSettings& settings,
+TfrmAbout::TfrmAbout(QWidget* parent, db::Dataset& dbInfo, const update::UpdateCheckSettings& settings,
                      const QString& programFile, update::TUpdateCheck::Clock nowUtc)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -232,7 +234,7 @@ void TfrmAbout::lbURLClick() {
 
 void TfrmAbout::openLink(const QString& url) {
     if (!QDesktopServices::openUrl(QUrl(url)))
-        ui::Dialogs::warning(QStringLiteral("Error open link.\nНе удалось открыть адрес %1.").arg(url));
+        core::Dialogs::warning(QStringLiteral("Error open link.\nНе удалось открыть адрес %1.").arg(url));
 }
 
 void TfrmAbout::ShowUpdState(int status) {
@@ -267,3 +269,5 @@ void TfrmAbout::ShowUpdState(int status) {
         break;
     }
 }
+
+} // namespace update

@@ -10,6 +10,8 @@ class QGroupBox;
 class QPushButton;
 class QTimer;
 
+namespace update {
+
 // A label that reports a click (the about window's links).
 class TLinkLabel : public QLabel {
 public:
@@ -28,7 +30,7 @@ class TfrmAbout : public QDialog {
 public:
     // dbInfo: the data module's query over the DBInfo row; programFile: the running program's file (its
     // version block gives the version shown).
-    TfrmAbout(QWidget* parent, data::Dataset& dbInfo, const update::UpdateCheckSettings& settings,
+    TfrmAbout(QWidget* parent, db::Dataset& dbInfo, const update::UpdateCheckSettings& settings,
               const QString& programFile, update::TUpdateCheck::Clock nowUtc);
 
     update::TUpdateCheck& check() { return *m_check; }
@@ -78,3 +80,5 @@ private:
     update::TUpdateCheck* m_check;
     QMetaObject::Connection m_timerConnection;
 };
+
+} // namespace update

@@ -14,7 +14,7 @@
 
 namespace update {
 
-TUpdateCheck::TUpdateCheck(data::Dataset& dbInfo, const UpdateCheckSettings& settings,
+TUpdateCheck::TUpdateCheck(db::Dataset& dbInfo, const UpdateCheckSettings& settings,
                            const QString& programFile, Clock nowUtc, QObject* parent)
     : QObject(parent), m_dbInfo(dbInfo), m_settings(settings), m_programFile(programFile),
       m_now(std::move(nowUtc)) {
@@ -97,7 +97,7 @@ void TUpdateCheck::workerFinished(TThrLoadUpdDataFromSite* worker) {
     // stream instead of a message box nobody asked for; any other error of the step ends only the step.
     if (parsed) {
         core::Subscription quiet;
-        if (data::Connection* db = m_dbInfo.connection())
+        if (db::Connection* db = m_dbInfo.connection())
             quiet = db->notifier().told.override(
                 [](const core::Notice& n) { qWarning("update check: %s", qPrintable(n.text)); });
         try {

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <functional>
 
-namespace data {
+namespace db {
 class Dataset;
 }
 
@@ -27,7 +27,7 @@ public:
 
     // dbInfo: the data module's query over the DBInfo row; programFile: the running program's file (its
     // folder and digest are sent with the question).
-    TUpdateCheck(data::Dataset& dbInfo, const UpdateCheckSettings& settings, const QString& programFile,
+    TUpdateCheck(db::Dataset& dbInfo, const UpdateCheckSettings& settings, const QString& programFile,
                  Clock nowUtc, QObject* parent = nullptr);
     ~TUpdateCheck() override;
 
@@ -60,7 +60,7 @@ private:
     void workerFinished(TThrLoadUpdDataFromSite* worker);
     void endCheck();
 
-    data::Dataset& m_dbInfo;
+    db::Dataset& m_dbInfo;
     UpdateCheckSettings m_settings;
     QString m_programFile;
     QString m_md5;

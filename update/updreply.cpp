@@ -50,7 +50,7 @@ QByteArray DeflateZlib(const QByteArray& data) {
 bool ParseUpdReply(const QByteArray& stream, UpdReply* reply) {
     QByteArray text;
     if (!InflateZlib(stream, &text)) return false;
-    settings::SettingsStore ini;
+    core::SettingsStore ini;
     ini.loadIniText(QString::fromUtf8(text));
     const QString section = QStringLiteral("Data");
     const QString none = QStringLiteral("----");
@@ -66,7 +66,7 @@ bool ParseUpdReply(const QByteArray& stream, UpdReply* reply) {
 }
 
 QByteArray MakeUpdAnswer(const QString& version, const QString& pageUrl, qint64 fileId) {
-    settings::SettingsStore ini;
+    core::SettingsStore ini;
     const QString section = QStringLiteral("Data");
     ini.writeString(section, QStringLiteral("FileVer"), version);
     ini.writeString(section, QStringLiteral("ProgActVer"), version);

@@ -4,7 +4,7 @@
 
 namespace update {
 
-UpdateCheckSettings ReadUpdateCheckSettings(const settings::SettingsStore& store) {
+UpdateCheckSettings ReadUpdateCheckSettings(const core::SettingsStore& store) {
     UpdateCheckSettings s;
     const QString section = QStringLiteral("Update");
     const QString url = store.readString(section, QStringLiteral("URL"), QString()).trimmed();

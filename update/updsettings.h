@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace settings {
+namespace core {
 class SettingsStore;
 }
 
@@ -23,6 +23,6 @@ struct UpdateCheckSettings {
     int timeoutMs = DefaultTimeoutMs;
 };
 
-UpdateCheckSettings ReadUpdateCheckSettings(const settings::SettingsStore& store);
+UpdateCheckSettings ReadUpdateCheckSettings(const core::SettingsStore& store);
 
 } // namespace update

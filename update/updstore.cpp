@@ -9,7 +9,7 @@
 
 namespace update {
 
-bool LoadUpdInfo(data::Dataset& dbInfo, UpdInfo& info) {
+bool LoadUpdInfo(db::Dataset& dbInfo, UpdInfo& info) {
     dbInfo.refresh();
     if (dbInfo.isEmpty()) return false;
     dbInfo.first();
@@ -26,7 +26,7 @@ bool LoadUpdInfo(data::Dataset& dbInfo, UpdInfo& info) {
     return true;
 }
 
-bool StoreUpdReply(data::Dataset& dbInfo, const QByteArray& answer, bool notNewer, const QDateTime& nowUtc) {
+bool StoreUpdReply(db::Dataset& dbInfo, const QByteArray& answer, bool notNewer, const QDateTime& nowUtc) {
     if (!dbInfo.isActive() || dbInfo.isEmpty()) return false;
     dbInfo.first();
     dbInfo.edit();

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 
-namespace data {
+namespace db {
 class Dataset;
 }
 
@@ -16,10 +16,10 @@ namespace update {
 
 // Re-reads the row and loads the stored answer into `info`. False, with `info` unchanged, when there is
 // no stored answer or it does not read as one.
-bool LoadUpdInfo(data::Dataset& dbInfo, UpdInfo& info);
+bool LoadUpdInfo(db::Dataset& dbInfo, UpdInfo& info);
 
 // Records an exchange: the answer replaces the stored one unless it is not newer; the time of the
 // exchange is written in any case. A refused save has been told by the dataset; false then.
-bool StoreUpdReply(data::Dataset& dbInfo, const QByteArray& answer, bool notNewer, const QDateTime& nowUtc);
+bool StoreUpdReply(db::Dataset& dbInfo, const QByteArray& answer, bool notNewer, const QDateTime& nowUtc);
 
 } // namespace update

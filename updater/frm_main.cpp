@@ -37,7 +37,7 @@ QByteArray resource(const QString& name) {
 }
 
 void warn(const QString& text) {
-    ui::Dialogs::show(ui::Dialogs::Kind::Warning, ErrorCaption, text);
+    core::Dialogs::show(core::Dialogs::Kind::Warning, ErrorCaption, text);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold) {
@@ -163,8 +163,8 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::deDirChoose() {
-    const QString dir = ui::Dialogs::chooseFile(
-        {ui::Dialogs::FileMode::Directory, QStringLiteral("Папка Falcrest"), deDir->text(), QString()});
+    const QString dir = core::Dialogs::chooseFile(
+        {core::Dialogs::FileMode::Directory, QStringLiteral("Папка Falcrest"), deDir->text(), QString()});
     if (!dir.isEmpty()) deDir->setText(QDir::toNativeSeparators(dir));
 }
 
@@ -232,8 +232,8 @@ void TfrmMain::runEnded(RunResult result) {
     if (!result.warning.isEmpty()) warn(result.warning);
     switch (result.end) {
     case RunEnd::Updated:
-        ui::Dialogs::show(ui::Dialogs::Kind::Information, QStringLiteral("Обновление завершено."),
-                          QStringLiteral("Обновление прошло успешно!"));
+        core::Dialogs::show(core::Dialogs::Kind::Information, QStringLiteral("Обновление завершено."),
+                            QStringLiteral("Обновление прошло успешно!"));
         emit updated();
         close();
         break;
@@ -250,7 +250,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     // Half an update is worse than none: the run is let finish.
     if (m_worker) {
         event->ignore();
-        ui::Dialogs::information(
+        core::Dialogs::information(
             QStringLiteral("Идёт обновление. Окно можно будет закрыть, когда оно завершится."));
         return;
     }

@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
         app.installTranslator(translator);
     app.setApplicationName(QStringLiteral("Gemvora update"));
     app.setApplicationDisplayName(QStringLiteral("Gemvora update"));
-    ui::Dialogs::setApplicationTitle(QStringLiteral("Gemvora update"));
-    installMessageBoxResponder();
+    core::Dialogs::setApplicationTitle(QStringLiteral("Gemvora update"));
+    core::installMessageBoxResponder();
 
     updater::TfrmMain wizard;
     if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -76,7 +76,7 @@ RunResult UpdateRun::runSteps() {
     // database is brought up to date, and only then are the files renamed into place. A failure before the
     // database step leaves the folder and the database as they were.
     const QString templatePath = QDir(folder).filePath(QStringLiteral("mrp1.lrf"));
-    data::Connection db;
+    db::Connection db;
     QString dbName;
     StagedFile program, receiptTemplate;
     if (!openDatabase(folder, db, &dbName) || !stageFile(program, m_payload.program, exe, true) ||
@@ -88,7 +88,7 @@ RunResult UpdateRun::runSteps() {
     return {RunEnd::Updated, QString()};
 }
 
-bool UpdateRun::openDatabase(const QString& folder, data::Connection& db, QString* name) {
+bool UpdateRun::openDatabase(const QString& folder, db::Connection& db, QString* name) {
     // The database as the program opens it: the server named by gmv.conn, else the file gmv.db.
     const QString connFile = QDir(folder).filePath(QStringLiteral("gmv.conn"));
     const bool server = QFileInfo::exists(connFile);
@@ -96,7 +96,7 @@ bool UpdateRun::openDatabase(const QString& folder, data::Connection& db, QStrin
     emit logLine(QStringLiteral("Подключение к БД..."));
     try {
         if (server) {
-            *name = data::ReadConnectionFile(connFile);
+            *name = db::ReadConnectionFile(connFile);
             db.openServer(*name);
         } else {
             db.open(*name);
@@ -114,10 +114,10 @@ bool UpdateRun::openDatabase(const QString& folder, data::Connection& db, QStrin
     } catch (const core::DbError& e) {
         emit logLine(e.message());
     }
-    if (!data::schema::isUpgradable(mark))
+    if (!db::schema::isUpgradable(mark))
         return fail(RunEnd::OnlyClosing,
                     QStringLiteral("Это обновление применяется к БД версии <%1>, а обнаружена версия <%2>!")
-                        .arg(QLatin1String(data::schema::PreviousVersion), mark));
+                        .arg(QLatin1String(db::schema::PreviousVersion), mark));
     emit stepDone();
     return true;
 }
@@ -144,10 +144,10 @@ bool UpdateRun::stageFile(StagedFile& file, const QByteArray& content, const QSt
     return true;
 }
 
-bool UpdateRun::upgradeDatabase(data::Connection& db, const QString& name) {
+bool UpdateRun::upgradeDatabase(db::Connection& db, const QString& name) {
     emit logLine(QStringLiteral("Обновление БД..."));
     try {
-        data::schema::upgradeDatabase(db);
+        db::schema::upgradeDatabase(db);
     } catch (const core::DbError& e) {
         emit logLine(e.message());
         emit logLine(QStringLiteral("Ошибка на шаге \"Обновление БД\". Файлы программы оставлены прежними."));

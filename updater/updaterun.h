@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-namespace data {
+namespace db {
 class Connection;
 }
 
@@ -60,9 +60,9 @@ signals:
 private:
     RunResult runSteps();
     // The steps, in their order; each logs itself and on failure fills m_failure and returns false.
-    bool openDatabase(const QString& folder, data::Connection& db, QString* name);
+    bool openDatabase(const QString& folder, db::Connection& db, QString* name);
     bool stageFile(StagedFile& file, const QByteArray& content, const QString& target, bool executable);
-    bool upgradeDatabase(data::Connection& db, const QString& name);
+    bool upgradeDatabase(db::Connection& db, const QString& name);
     bool placeFiles(StagedFile& program, StagedFile& receiptTemplate, const QString& folder);
     bool fail(RunEnd end, const QString& warning);
 

@@ -24,7 +24,7 @@ QStringList DatasetRowSource::fieldNames() const {
 }
 
 QVariant DatasetRowSource::value(const QString& field) const {
-    const data::Field* f = m_dataset.findField(field);
+    const db::Field* f = m_dataset.findField(field);
     return f && !eof() ? f->value() : QVariant();
 }
 

@@ -2,7 +2,7 @@
 
 #include "rowsource.h"
 
-namespace data {
+namespace db {
 class Dataset;
 }
 
@@ -13,7 +13,7 @@ namespace reports::engine {
 // master/detail links expect (a detail query follows its master).
 class DatasetRowSource : public RowSource {
 public:
-    explicit DatasetRowSource(data::Dataset& dataset) : m_dataset(dataset) {}
+    explicit DatasetRowSource(db::Dataset& dataset) : m_dataset(dataset) {}
 
     void first() override;
     void next() override;
@@ -22,7 +22,7 @@ public:
     QVariant value(const QString& field) const override;
 
 private:
-    data::Dataset& m_dataset;
+    db::Dataset& m_dataset;
 };
 
 } // namespace reports::engine

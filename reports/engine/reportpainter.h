@@ -8,8 +8,10 @@ class QPainter;
 class QPagedPaintDevice;
 
 namespace reports::engine {
-
 class FontCache;
+} // namespace reports::engine
+
+namespace reports::engine {
 
 // Paints a prepared page into `target` (device coordinates of the painter) — the one painting path of
 // the screen preview, the printer, PDF files and images.

@@ -118,7 +118,7 @@ private:
         return v;
     }
     double length(const char* name, double fallback) const {
-        return number(name, fallback, limits::MaxLength);
+        return number(name, fallback, reports::engine::limits::MaxLength);
     }
     int whole(const char* name, int fallback, int max) const { return int(number(name, fallback, max)); }
 
@@ -142,7 +142,7 @@ private:
 
     void readFont(FontStyle& f) const {
         if (has("font")) f.family = fontFamily(text("font").trimmed());
-        f.size = number("size", f.size, limits::MaxFontSize);
+        f.size = number("size", f.size, reports::engine::limits::MaxFontSize);
         if (f.size <= 0) fail(QStringLiteral("размер шрифта должен быть больше нуля"));
         f.bold = flag("bold", f.bold);
         f.italic = flag("italic", f.italic);
@@ -200,7 +200,8 @@ private:
             for (const QString& s : v) {
                 bool ok = false;
                 m << QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-                if (!ok || !std::isfinite(m.back()) || m.back() < 0 || m.back() > limits::MaxLength) {
+                if (!ok || !std::isfinite(m.back()) || m.back() < 0 ||
+                    m.back() > reports::engine::limits::MaxLength) {
                     m.clear();
                     break;
                 }
@@ -211,7 +212,7 @@ private:
                 p.margins = QMarginsF(m[0], m[1], m[2], m[3]);
             else
                 fail(QStringLiteral("поля страницы — одно или четыре числа от 0 до %1: «%2»")
-                         .arg(limits::MaxLength)
+                         .arg(reports::engine::limits::MaxLength)
                          .arg(text("margins")));
         }
         p.margins = QMarginsF(length("left", p.margins.left()), length("top", p.margins.top()),
@@ -249,7 +250,7 @@ private:
         b.name = text("name", QStringLiteral("%1%2").arg(kind).arg(++m_bandCount));
         b.height = length("height", 0);
         b.dataset = text("dataset").trimmed();
-        b.rows = whole("rows", 1, limits::MaxRows);
+        b.rows = whole("rows", 1, reports::engine::limits::MaxRows);
         b.newPage = flag("newPage", false);
         b.repeat = flag("repeat", false);
         b.child = text("child").trimmed();
@@ -310,11 +311,11 @@ private:
             o.align = alignment();
             o.wrap = flag("wrap", true);
             o.grow = flag("grow", false);
-            o.shrinkTo = number("shrink", 0, limits::MaxFontSize);
+            o.shrinkTo = number("shrink", 0, reports::engine::limits::MaxFontSize);
             if (o.shrinkTo < 0 || o.shrinkTo > o.font.size)
                 fail(QStringLiteral("наименьший размер шрифта «shrink» должен быть от 0 до размера шрифта"));
             o.padding = length("padding", o.padding);
-            o.format.decimals = whole("decimals", -1, limits::MaxDecimals);
+            o.format.decimals = whole("decimals", -1, reports::engine::limits::MaxDecimals);
             o.format.group = flag("group", false);
             o.format.zeroSet = has("zero");
             o.format.zero = text("zero");
@@ -322,7 +323,7 @@ private:
             o.color = color("color", Qt::black);
             o.fill = color("fill", QColor());
             o.frame = frame();
-            o.frame.width = number("frameWidth", o.frame.width, limits::MaxLineWidth);
+            o.frame.width = number("frameWidth", o.frame.width, reports::engine::limits::MaxLineWidth);
             o.frame.color = color("frameColor", Qt::black);
             const QString content =
                 m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
@@ -337,7 +338,7 @@ private:
             return o;
         }
         if (o.kind == ObjectKind::Line || o.kind == ObjectKind::Rect) {
-            o.frame.width = number("width", o.frame.width, limits::MaxLineWidth);
+            o.frame.width = number("width", o.frame.width, reports::engine::limits::MaxLineWidth);
             o.frame.color = color("color", Qt::black);
             if (o.kind == ObjectKind::Rect) {
                 o.frame.left = o.frame.top = o.frame.right = o.frame.bottom = true;

@@ -49,7 +49,7 @@ bool TextFit::fitsBox(const PreparedItem& it, double width, const ReportObject& 
 // At most one step per half point between the two sizes, whatever sizes the object was given.
 void TextFit::shrinkToFit(PreparedItem& it, const QString& text, double width, const ReportObject& o) {
     const double room = (it.font.size - o.shrinkTo + Eps) / 0.5;
-    const int steps = room > 0 ? int(std::min(room, 2 * limits::MaxFontSize)) : 0;
+    const int steps = room > 0 ? int(std::min(room, 2 * reports::engine::limits::MaxFontSize)) : 0;
     for (int step = 0; step < steps && !fitsBox(it, width, o); ++step) {
         it.font.size -= 0.5;
         it.shrunk = true;

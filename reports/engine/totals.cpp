@@ -13,7 +13,7 @@ void Totals::add(const Node& aggregate, const QVariant& value) {
     Accumulator& a = m_acc[&aggregate];
     ++a.count;
     if (aggregate.name == QLatin1String("SUM") || aggregate.name == QLatin1String("AVG"))
-        a.sum = engine::add(a.sum.isNull() ? QVariant(qlonglong(0)) : a.sum, value);
+        a.sum = reports::engine::add(a.sum.isNull() ? QVariant(qlonglong(0)) : a.sum, value);
     if (a.min.isNull() || compare(value, a.min) < 0) a.min = value;
     if (a.max.isNull() || compare(value, a.max) > 0) a.max = value;
 }

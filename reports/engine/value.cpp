@@ -11,7 +11,7 @@
 
 namespace reports::engine {
 
-using data::Currency;
+using rules::Currency;
 
 namespace {
 

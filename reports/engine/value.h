@@ -6,7 +6,7 @@
 namespace reports::engine {
 
 // Values of template expressions are QVariants: null (invalid), bool, integer (qlonglong), double,
-// data::Currency (exact money), QString, QDate/QDateTime, and images for pictures. Arithmetic keeps money
+// rules::Currency (exact money), QString, QDate/QDateTime, and images for pictures. Arithmetic keeps money
 // exact: integers and money give money, a double anywhere gives a double; a null counts as 0.
 
 // An error met while evaluating (division by zero, a text where a number is needed).

@@ -25,6 +25,8 @@ template <typename T> T* named(T* widget, const char* name) {
 
 } // namespace
 
+namespace reports {
+
 TfrmPrn::TfrmPrn(reports::TRDM& rdm, QWidget* parent) : QDialog(parent), m_rdm(rdm) {
     setObjectName(QStringLiteral("frmPrn"));
     setWindowTitle(QStringLiteral("Печать"));
@@ -64,12 +66,12 @@ void TfrmPrn::buildControls() {
 
     gpCnd = named(new QGroupBox(QStringLiteral("Условия отчета"), this), "gpCnd");
     gbPrd = named(new QGroupBox(QStringLiteral(" Период "), gpCnd), "gbPrd");
-    deFDt = named(new TOrvelDateEdit(gbPrd), "deFDt");
+    deFDt = named(new controls::TOrvelDateEdit(gbPrd), "deFDt");
     lbPrd = named(new QLabel(QStringLiteral("----"), gbPrd), "lbPrd");
     QFont bold = lbPrd->font();
     bold.setBold(true);
     lbPrd->setFont(bold);
-    deLDt = named(new TOrvelDateEdit(gbPrd), "deLDt");
+    deLDt = named(new controls::TOrvelDateEdit(gbPrd), "deLDt");
     auto* periodLayout = new QHBoxLayout(gbPrd);
     periodLayout->addWidget(deFDt);
     periodLayout->addWidget(lbPrd);
@@ -178,9 +180,9 @@ bool TfrmPrn::periodReady() {
     if (index != 1 && index != 3 && index != 5 && index != 6) return true;
     // A date edit that has just refused its text has told the user already.
     if (deFDt->isFlashing() || deLDt->isFlashing()) return false;
-    const QString refusal = PeriodMessage(*deFDt, *deLDt);
+    const QString refusal = controls::PeriodMessage(*deFDt, *deLDt);
     if (refusal.isEmpty()) return true;
-    ui::Dialogs::warning(refusal);
+    core::Dialogs::warning(refusal);
     return false;
 }
 
@@ -221,9 +223,11 @@ reports::ReportConditions TfrmPrn::conditions() const {
     reports::ReportConditions c;
     c.firstDay = deFDt->date();
     c.lastDay = deLDt->date();
-    c.materialClass = rbRpt2_M->isChecked()   ? data::MaterialClassId::Metal
-                      : rbRpt2_S->isChecked() ? data::MaterialClassId::Stone
-                                              : data::MaterialClassId::Article;
+    c.materialClass = rbRpt2_M->isChecked()   ? rules::MaterialClassId::Metal
+                      : rbRpt2_S->isChecked() ? rules::MaterialClassId::Stone
+                                              : rules::MaterialClassId::Article;
     c.printMode = reports::PrintModeOf(rbRpt1_OnBlank->isChecked(), rbRpt1_Blank->isChecked());
     return c;
 }
+
+} // namespace reports

@@ -11,7 +11,11 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QWidget;
+namespace controls {
 class TOrvelDateEdit;
+} // namespace controls
+
+namespace reports {
 
 // The print dialog "Печать": the list of reports and exports, the conditions of the chosen one and the
 // button that runs it through the report data module. Supplies the module's conditions from its
@@ -29,9 +33,9 @@ public:
 
     QGroupBox* gpCnd;
     QGroupBox* gbPrd;
-    TOrvelDateEdit* deFDt;
+    controls::TOrvelDateEdit* deFDt;
     QLabel* lbPrd;
-    TOrvelDateEdit* deLDt;
+    controls::TOrvelDateEdit* deLDt;
     QStackedWidget* PageControl1;
     QWidget* tsTMCJrn;
     QWidget* tsOrd;
@@ -57,3 +61,5 @@ private:
 
     reports::TRDM& m_rdm;
 };
+
+} // namespace reports

@@ -13,8 +13,9 @@ void checkPrintJobAccepted(const QPrinter& printer) {
     const QPaintEngine* paintEngine = printer.paintEngine();
     if (!paintEngine || paintEngine->type() == QPaintEngine::Picture) return;
     if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return;
-    throw engine::ReportError(QStringLiteral("Принтер %1 не принял задание: %2")
-                                  .arg(printer.printerName(), QString::fromUtf8(cupsLastErrorString())));
+    throw reports::engine::ReportError(
+        QStringLiteral("Принтер %1 не принял задание: %2")
+            .arg(printer.printerName(), QString::fromUtf8(cupsLastErrorString())));
 }
 
 } // namespace reports::printing

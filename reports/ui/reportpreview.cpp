@@ -14,7 +14,7 @@
 
 namespace reports::printing {
 
-QPrintPreviewDialog* createPreviewDialog(const engine::PreparedReport& report, QPrinter& printer,
+QPrintPreviewDialog* createPreviewDialog(const reports::engine::PreparedReport& report, QPrinter& printer,
                                          QWidget* parent) {
     printer.setFullPage(true);
     auto* dialog = new QPrintPreviewDialog(&printer, parent);
@@ -29,9 +29,9 @@ QPrintPreviewDialog* createPreviewDialog(const engine::PreparedReport& report, Q
     QObject::connect(save, &QAction::triggered, dialog, [&report] {
         core::reportErrors([&] {
             const QString path =
-                ui::Dialogs::chooseFile({ui::Dialogs::FileMode::Save, QStringLiteral("Сохранить в PDF"),
-                                         QStringLiteral("Файлы PDF (*.pdf)"), QStringLiteral("pdf")});
-            if (!path.isEmpty()) engine::Report::writePdf(report, path);
+                core::Dialogs::chooseFile({core::Dialogs::FileMode::Save, QStringLiteral("Сохранить в PDF"),
+                                           QStringLiteral("Файлы PDF (*.pdf)"), QStringLiteral("pdf")});
+            if (!path.isEmpty()) reports::engine::Report::writePdf(report, path);
         });
     });
     if (auto* bar = dialog->findChild<QToolBar*>()) {
@@ -43,7 +43,7 @@ QPrintPreviewDialog* createPreviewDialog(const engine::PreparedReport& report, Q
     return dialog;
 }
 
-void previewReport(const engine::PreparedReport& report, QWidget* parent) {
+void previewReport(const reports::engine::PreparedReport& report, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog* dialog = createPreviewDialog(report, printer, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);

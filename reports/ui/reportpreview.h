@@ -11,10 +11,10 @@ namespace reports::printing {
 // Qt's print preview (zoom, page navigation, page set-up, printing through the system's print dialog)
 // over a prepared report, with one more tool button "Сохранить в PDF" (object name actSavePdf) that asks
 // for a file through the dialog service. The printer and the report must outlive the dialog.
-QPrintPreviewDialog* createPreviewDialog(const engine::PreparedReport& report, QPrinter& printer,
+QPrintPreviewDialog* createPreviewDialog(const reports::engine::PreparedReport& report, QPrinter& printer,
                                          QWidget* parent);
 
 // Shows the preview modally and returns when the user closes it.
-void previewReport(const engine::PreparedReport& report, QWidget* parent);
+void previewReport(const reports::engine::PreparedReport& report, QWidget* parent);
 
 } // namespace reports::printing

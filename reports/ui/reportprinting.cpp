@@ -8,9 +8,9 @@
 
 namespace reports::printing {
 
-void printReport(const engine::PreparedReport& report, QPrinter& printer) {
+void printReport(const reports::engine::PreparedReport& report, QPrinter& printer) {
     printer.setFullPage(true);
-    engine::paintReport(report, printer);
+    reports::engine::paintReport(report, printer);
     checkPrintJobAccepted(printer);
 }
 

@@ -57,12 +57,12 @@ void TestStartup::failuresEndWithOneMessage_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no database") << "missing" << int(ui::Dialogs::Kind::Error) << "gmv.db";
-    QTest::newRow("other version") << "version" << int(ui::Dialogs::Kind::Warning) << "Неверная версия БД.";
+    QTest::newRow("no database") << "missing" << int(core::Dialogs::Kind::Error) << "gmv.db";
+    QTest::newRow("other version") << "version" << int(core::Dialogs::Kind::Warning) << "Неверная версия БД.";
     // Tables read at the very end of the connection: once ended the program with no word at all.
-    QTest::newRow("no settings table") << "Cfg" << int(ui::Dialogs::Kind::Error) << "no such table: Cfg";
+    QTest::newRow("no settings table") << "Cfg" << int(core::Dialogs::Kind::Error) << "no such table: Cfg";
     QTest::newRow("no services table")
-        << "ServTp" << int(ui::Dialogs::Kind::Error) << "no such table: ServTp";
+        << "ServTp" << int(core::Dialogs::Kind::Error) << "no such table: ServTp";
 }
 
 void TestStartup::failuresEndWithOneMessage() {
@@ -81,12 +81,12 @@ void TestStartup::failuresEndWithOneMessage() {
     const core::ProgramPaths paths = core::ProgramPaths::in(tmp.dir());
     ScriptedDialogs dialogs;
     bool splashUp = false;
-    auto previous = ui::Dialogs::setResponder([&](const ui::Dialogs::Message& m) {
+    auto previous = core::Dialogs::setResponder([&](const core::Dialogs::Message& m) {
         splashUp = frmSplh && frmSplh->isVisible();
         return dialogs.respond(m);
     });
     QVERIFY(!StartProgram(paths));
-    ui::Dialogs::setResponder(previous);
+    core::Dialogs::setResponder(previous);
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(int(dialogs.messages()[0].kind), kind);
     QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("Gemvora"));
@@ -146,7 +146,7 @@ void TestStartup::backupFailureWarnsOnceAndStarts() {
     ScriptedDialogs dialogs;
     QVERIFY(StartProgram(paths));
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
+    QCOMPARE(dialogs.messages()[0].kind, core::Dialogs::Kind::Warning);
     QVERIFY2(dialogs.texts()[0].contains("Backup"), qPrintable(dialogs.texts()[0]));
     QVERIFY(frmMain && !frmWait->isVisible());
     StopProgram();
@@ -185,14 +185,14 @@ void TestStartup::futureBackupDoesNotStopTodays() {
     TempDatabase tmp;
     const core::ProgramPaths paths = core::ProgramPaths::in(tmp.dir());
     QVERIFY(QDir().mkpath(paths.backupDir));
-    const QString future = data::autobackup::fileName(QDate::currentDate().addYears(5));
+    const QString future = rules::autobackup::fileName(QDate::currentDate().addYears(5));
     QVERIFY(QFile::copy(tmp.path(), QDir(paths.backupDir).filePath(future)));
     ScriptedDialogs dialogs;
     QVERIFY(StartProgram(paths));
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
+    QCOMPARE(dialogs.messages()[0].kind, core::Dialogs::Kind::Warning);
     QVERIFY2(dialogs.texts()[0].contains(future), qPrintable(dialogs.texts()[0]));
-    QVERIFY(QFile::exists(QDir(paths.backupDir).filePath(data::autobackup::fileName(QDate::currentDate()))));
+    QVERIFY(QFile::exists(QDir(paths.backupDir).filePath(rules::autobackup::fileName(QDate::currentDate()))));
     QVERIFY(QFile::exists(QDir(paths.backupDir).filePath(future)));
     StopProgram();
 }

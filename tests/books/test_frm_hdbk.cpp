@@ -24,7 +24,9 @@
 #include <memory>
 
 using namespace data;
-using Dlg = ui::Dialogs;
+using namespace books;
+using namespace db;
+using Dlg = core::Dialogs;
 
 namespace {} // namespace
 

@@ -25,7 +25,9 @@
 #include <functional>
 #include <memory>
 
-using data::Dataset;
+using namespace books;
+
+using db::Dataset;
 
 namespace {
 
@@ -37,7 +39,7 @@ namespace {
 //   Изделия (3, class -1)
 //   Заготовка (13) at the top
 // The three root folders (1 to 3) come with every new database.
-void seedMaterials(data::Connection& db) {
+void seedMaterials(db::Connection& db) {
     db.exec("INSERT INTO Unt (UntID, UntNm) VALUES (1, 'грамм'), (2, 'шт.')");
     db.exec("INSERT INTO TMC (TMCID, TMCArt, TMCNm, UpID, IsFld, ClsID, Unt) VALUES "
             "(4, NULL, 'Золото', 1, 1, 3, NULL), "
@@ -110,7 +112,7 @@ private:
     QVariant stored(const QString& sql) { return m_tmp->raw().scalar(sql); }
     // A value of a row as the materials dataset holds it, whatever its filter shows.
     QVariant held(int key, const QString& field) const {
-        const data::Row* row = m_dm->books.tbTMC.findStoredRow("TMCID", key);
+        const db::Row* row = m_dm->books.tbTMC.findStoredRow("TMCID", key);
         return row ? m_dm->books.tbTMC.storedValue(*row, m_dm->books.tbTMC.field(field)) : QVariant();
     }
 
@@ -387,8 +389,7 @@ void TestFrmTreeHB::folderCreateAndRename() {
         QCoreApplication::processEvents(); // the edit ends a moment after the key
         QCOMPARE(created->text(0), typed);
         QCOMPARE(stored(QString("SELECT TMCNm FROM TMC WHERE TMCID = %1").arg(key)).toString(), typed);
-        QCOMPARE(data::TreeFullName(key, m_dm->books.tbTMC, "TMCNm", "TMCID", "UpID"),
-                 "ДМ->Золото->" + typed);
+        QCOMPARE(db::TreeFullName(key, m_dm->books.tbTMC, "TMCNm", "TMCID", "UpID"), "ДМ->Золото->" + typed);
         QCOMPARE(stored("SELECT COUNT(*) FROM TMC").toInt(), 12);
     });
 }
@@ -404,13 +405,13 @@ void TestFrmTreeHB::folderDelete() {
 
         // An empty one goes after a yes, not after a no.
         m_form->tv->setCurrentItem(node(7));
-        m_dialogs->answer(ui::Dialogs::No);
+        m_dialogs->answer(core::Dialogs::No);
         m_form->miDelNode->trigger();
         QVERIFY(node(7));
-        m_dialogs->answer(ui::Dialogs::Yes);
+        m_dialogs->answer(core::Dialogs::Yes);
         m_form->miDelNode->trigger();
         QCOMPARE(m_dialogs->messages().last().text, QStringLiteral("Удалить <Серебро 925>."));
-        QCOMPARE(m_dialogs->messages().last().kind, ui::Dialogs::Kind::Confirmation);
+        QCOMPARE(m_dialogs->messages().last().kind, core::Dialogs::Kind::Confirmation);
         QVERIFY(!node(7));
         QCOMPARE(node(6)->childCount(), 0);
         QCOMPARE(currentFolder(), 6);
@@ -468,7 +469,7 @@ void TestFrmTreeHB::folderIsNeverMovedBelowItself() {
         QCOMPARE(m_dialogs->count(), 1);
         QCOMPARE(stored("SELECT UpID FROM TMC WHERE TMCID = 6").toInt(), 2);
         QCOMPARE(stored("SELECT UpID FROM TMC WHERE TMCID = 7").toInt(), 6);
-        QCOMPARE(data::TreeFullName(7, m_dm->books.tbTMC, "TMCNm", "TMCID", "UpID"),
+        QCOMPARE(db::TreeFullName(7, m_dm->books.tbTMC, "TMCNm", "TMCID", "UpID"),
                  QStringLiteral("ДК->Серебро->Серебро 925"));
     });
 }
@@ -486,7 +487,7 @@ void TestFrmTreeHB::gridRulesForFolders() {
         QCoreApplication::processEvents();
         QCOMPARE(m_dialogs->texts(),
                  QStringList{"Для переименования папки воспользуйтесь контекстным меню дерева папок."});
-        QCOMPARE(m_dm->books.tbTMC.state(), data::DatasetState::Browse);
+        QCOMPARE(m_dm->books.tbTMC.state(), db::DatasetState::Browse);
         QCOMPARE(m_dm->books.tbTMC.field("TMCNm").asString(), QStringLiteral("Золото"));
         m_dialogs->clear();
 
@@ -503,7 +504,7 @@ void TestFrmTreeHB::elementAddAndDelete() {
         // A new row is an element of the shown folder.
         m_form->tv->setCurrentItem(node(5));
         m_form->btAdd->click();
-        QCOMPARE(m_dm->books.tbTMC.state(), data::DatasetState::Insert);
+        QCOMPARE(m_dm->books.tbTMC.state(), db::DatasetState::Insert);
         QCOMPARE(m_form->dbg->currentIndex().column(), 1);
         m_dm->books.tbTMC.field("TMCNm").setValue(QStringLiteral("Серьги"));
         m_form->tv->setCurrentItem(node(4)); // leaving the folder saves the row into it
@@ -512,11 +513,11 @@ void TestFrmTreeHB::elementAddAndDelete() {
 
         // An element goes only after a yes.
         QVERIFY(m_dm->books.tbTMC.locate("TMCID", 11));
-        m_dialogs->answer(ui::Dialogs::No);
+        m_dialogs->answer(core::Dialogs::No);
         m_form->btDel->click();
         QCOMPARE(m_dialogs->texts(), QStringList{"Удалить <Лом> ?"});
         QCOMPARE(stored("SELECT COUNT(*) FROM TMC WHERE TMCID = 11").toInt(), 1);
-        m_dialogs->answer(ui::Dialogs::Yes);
+        m_dialogs->answer(core::Dialogs::Yes);
         m_form->btDel->click();
         QCOMPARE(stored("SELECT COUNT(*) FROM TMC WHERE TMCID = 11").toInt(), 0);
         QCOMPARE(gridNames(), QStringList{"Золото 585"});
@@ -530,7 +531,7 @@ void TestFrmTreeHB::refusedDeleteKeepsTheRow() {
     m_tmp->raw().exec("INSERT INTO TMCMv (TMCMvID, TMC, TMCDoc) VALUES (1, 10, 1)");
     showMaterials(-1, [this] {
         goToRow(10);
-        m_dialogs->answer(ui::Dialogs::Yes);
+        m_dialogs->answer(core::Dialogs::Yes);
         m_form->btDel->click();
         const QStringList texts = m_dialogs->texts();
         QCOMPARE(texts.size(), 2);
@@ -565,11 +566,11 @@ void TestFrmTreeHB::readOnlyBook() {
             QVERIFY(!m_form->miNewNode->isEnabled() && !m_form->miRenNode->isEnabled() &&
                     !m_form->miDelNode->isEnabled());
             // Whatever reaches the dataset is refused without a word.
-            QVERIFY_THROWS_EXCEPTION(data::AbortError, m_dm->books.tbTMC.insert());
+            QVERIFY_THROWS_EXCEPTION(core::AbortError, m_dm->books.tbTMC.insert());
             QVERIFY(m_dm->books.tbTMC.locate("TMCID", 13));
-            QVERIFY_THROWS_EXCEPTION(data::AbortError, m_dm->books.tbTMC.remove());
-            QVERIFY_THROWS_EXCEPTION(data::AbortError, m_dm->books.tbTMC.edit());
-            QCOMPARE(m_dm->books.tbTMC.state(), data::DatasetState::Browse);
+            QVERIFY_THROWS_EXCEPTION(core::AbortError, m_dm->books.tbTMC.remove());
+            QVERIFY_THROWS_EXCEPTION(core::AbortError, m_dm->books.tbTMC.edit());
+            QCOMPARE(m_dm->books.tbTMC.state(), db::DatasetState::Browse);
             goToRow(11);
             std::unique_ptr<QMimeData> mime(m_form->dbg->OnStartDrag());
             QVERIFY(!mime);
@@ -631,10 +632,10 @@ void TestFrmTreeHB::everyListenerRunsUnderTheRules() {
 
         // A delete the rules refuse reaches no listener; an allowed one reaches both, in order.
         QVERIFY(tb.locate("TMCID", 11));
-        m_dialogs->answer(ui::Dialogs::No);
+        m_dialogs->answer(core::Dialogs::No);
         m_form->btDel->click();
         QVERIFY(log.isEmpty());
-        m_dialogs->answer(ui::Dialogs::Yes);
+        m_dialogs->answer(core::Dialogs::Yes);
         m_form->btDel->click();
         QCOMPARE(log, (QStringList{"first delete", "second delete"}));
     });
@@ -735,7 +736,7 @@ void TestFrmTreeHB::typingReachesTheRow() {
         if (command == "add") {
             m_form->btAdd->click();
         } else if (command.startsWith("delete")) {
-            m_dialogs->answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
+            m_dialogs->answer(command.endsWith("Yes") ? core::Dialogs::Yes : core::Dialogs::No);
             m_form->btDel->click();
         } else if (command == "OK") {
             m_form->btOk->click();

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace controls;
+
 // A window with the date edit and a second field to move the focus to.
 class TestOrvelDateEdit : public QObject {
     Q_OBJECT
@@ -171,7 +173,7 @@ void TestOrvelDateEdit::textThatIsNoDateIsRefused() {
         leaveEdit();
 
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.messages().first().kind, ui::Dialogs::Kind::Warning);
+    QCOMPARE(dialogs.messages().first().kind, core::Dialogs::Kind::Warning);
     QVERIFY2(dialogs.texts().first().startsWith("\"" + named + "\" — не дата"),
              qPrintable(dialogs.texts().first()));
     QVERIFY(!asked);

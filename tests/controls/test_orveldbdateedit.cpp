@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
+using namespace controls;
+
 // The bound date edit and the bound text box on a real Dvc table of three orders (the second without a
 // date), in a window with a plain edit to move the focus to.
 class TestDBControls : public QObject {
@@ -45,9 +47,9 @@ private:
     QVariant storedValue(const QString& column, int id);
 
     std::unique_ptr<TempDatabase> m_tmp;
-    std::unique_ptr<data::Connection> m_db;
-    std::unique_ptr<data::Table> m_table;
-    std::unique_ptr<data::DataSource> m_source;
+    std::unique_ptr<db::Connection> m_db;
+    std::unique_ptr<db::Table> m_table;
+    std::unique_ptr<db::DataSource> m_source;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     QWidget* m_window = nullptr;
     TOrvelDBDateEdit* m_date = nullptr;
@@ -58,13 +60,13 @@ private:
 
 void TestDBControls::init() {
     m_tmp = std::make_unique<TempDatabase>();
-    m_db = std::make_unique<data::Connection>();
+    m_db = std::make_unique<db::Connection>();
     m_db->open(m_tmp->path());
     m_db->exec(QStringLiteral("INSERT INTO Dvc (DvcID, Dt, N, LSts) VALUES "
                               "(1, '2024-03-01T00:00:00', '24-0001', 1), (2, NULL, '24-0002', 2), "
                               "(3, '2024-03-05T00:00:00', NULL, 3)"));
-    m_table = std::make_unique<data::Table>(m_db.get(), QStringLiteral("tbDvc"), QStringLiteral("Dvc"));
-    m_source = std::make_unique<data::DataSource>(m_table.get());
+    m_table = std::make_unique<db::Table>(m_db.get(), QStringLiteral("tbDvc"), QStringLiteral("Dvc"));
+    m_source = std::make_unique<db::DataSource>(m_table.get());
     m_table->open();
     m_dialogs = std::make_unique<ScriptedDialogs>();
 
@@ -127,7 +129,7 @@ void TestDBControls::dateEditFollowsTheDataset() {
 
     // A value set by code shows at once.
     m_table->edit();
-    m_table->field("Dt").setValue(data::makeDateTime(QDate(2023, 12, 31)));
+    m_table->field("Dt").setValue(rules::makeDateTime(QDate(2023, 12, 31)));
     QCOMPARE(m_date->text(), QStringLiteral("31.12.2023"));
     m_table->cancel();
     QCOMPARE(m_date->date(), QDate(2024, 3, 5));
@@ -172,7 +174,7 @@ void TestDBControls::dateCommitWritesTheField() {
     else
         QTest::keyClicks(m_date, keys);
     // The first key put the row into edit state; the field waits for the commit.
-    QCOMPARE(m_table->state(), data::DatasetState::Edit);
+    QCOMPARE(m_table->state(), db::DatasetState::Edit);
     QCOMPARE(m_table->field("Dt").asDateTime().date(), QDate(2024, 3, 1));
     QCOMPARE(m_dataUpdates, 0);
 
@@ -183,7 +185,7 @@ void TestDBControls::dateCommitWritesTheField() {
     QCOMPARE(m_dataUpdates, 1);
     const QVariant value = m_table->field("Dt").value();
     if (expected.isValid())
-        QCOMPARE(value.toDateTime(), data::makeDateTime(expected));
+        QCOMPARE(value.toDateTime(), rules::makeDateTime(expected));
     else
         QVERIFY(value.isNull());
     QCOMPARE(m_date->date(), expected.isValid() || defaultToday ? expected : QDate());
@@ -191,7 +193,7 @@ void TestDBControls::dateCommitWritesTheField() {
     m_table->post();
     const QVariant stored = storedValue(QStringLiteral("Dt"), 1);
     QCOMPARE(stored.isNull() ? QString() : stored.toString(),
-             expected.isValid() ? data::formatStoredDateTime(data::makeDateTime(expected)) : QString());
+             expected.isValid() ? rules::formatStoredDateTime(rules::makeDateTime(expected)) : QString());
     QCOMPARE(m_dataUpdates, 1);
 }
 
@@ -291,7 +293,7 @@ void TestDBControls::dateTextThatIsNoDateKeepsTheField() {
         QCOMPARE(m_date->text(), QStringLiteral(".."));
     }
     QCOMPARE(storedValue(QStringLiteral("Dt"), 1).toString(),
-             data::formatStoredDateTime(data::makeDateTime(QDate(2024, 3, 1))));
+             rules::formatStoredDateTime(rules::makeDateTime(QDate(2024, 3, 1))));
 }
 
 void TestDBControls::dateCalendarPickWritesTheField() {
@@ -307,8 +309,8 @@ void TestDBControls::dateCalendarPickWritesTheField() {
     QTRY_VERIFY(!calendar->isVisible());
 
     QCOMPARE(m_dataUpdates, 1);
-    QCOMPARE(m_table->state(), data::DatasetState::Edit);
-    QCOMPARE(m_table->field("Dt").value().toDateTime(), data::makeDateTime(QDate(2024, 3, 2)));
+    QCOMPARE(m_table->state(), db::DatasetState::Edit);
+    QCOMPARE(m_table->field("Dt").value().toDateTime(), rules::makeDateTime(QDate(2024, 3, 2)));
     leave();
     QCOMPARE(m_dataUpdates, 1);
 }
@@ -361,7 +363,7 @@ void TestDBControls::editCommit() {
     const QVariant before = m_table->field(field).value();
     focus(m_edit);
     QTest::keyClicks(m_edit, keys);
-    QCOMPARE(m_table->state(), data::DatasetState::Edit);
+    QCOMPARE(m_table->state(), db::DatasetState::Edit);
     QCOMPARE(m_table->field(field).value(), before);
     if (byEnter)
         QTest::keyClick(m_edit, Qt::Key_Return);
@@ -376,7 +378,7 @@ void TestDBControls::editCommit() {
         QCOMPARE(storedValue(field, 1).toString(), expected.toString());
     } else {
         QCOMPARE(m_dialogs->count(), 1);
-        QCOMPARE(m_dialogs->messages().first().kind, ui::Dialogs::Kind::Error);
+        QCOMPARE(m_dialogs->messages().first().kind, core::Dialogs::Kind::Error);
         QVERIFY2(m_dialogs->texts().first().contains(keys), qPrintable(m_dialogs->texts().first()));
         QCOMPARE(m_table->field(field).value(), before);
         QCOMPARE(m_edit->text(), before.toString());
@@ -417,8 +419,8 @@ void TestDBControls::editEscAndAutoEdit() {
 void TestDBControls::editShowsMoneyAsMoney() {
     m_db->exec(
         QStringLiteral("INSERT INTO Csh (CshID, Dt, Amt) VALUES (1, '2024-03-01T10:00:00', 12505000)"));
-    data::Table money(m_db.get(), QStringLiteral("tbCsh"), QStringLiteral("Csh"));
-    data::DataSource source(&money);
+    db::Table money(m_db.get(), QStringLiteral("tbCsh"), QStringLiteral("Csh"));
+    db::DataSource source(&money);
     money.open();
     auto* amount = new TDBEdit(m_window);
     m_window->layout()->addWidget(amount);

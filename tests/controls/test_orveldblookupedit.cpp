@@ -25,6 +25,8 @@
 #include <memory>
 
 using namespace data;
+using namespace controls;
+using namespace db;
 
 Q_DECLARE_METATYPE(TOrvelDBValueVariant)
 

@@ -22,9 +22,11 @@
 #include <memory>
 
 using namespace data;
-using gridcmd::FilterOp;
+using namespace controls;
+using namespace db;
+using db::FilterOp;
 
-Q_DECLARE_METATYPE(gridcmd::FilterSettings)
+Q_DECLARE_METATYPE(controls::gridcmd::FilterSettings)
 
 namespace {
 
@@ -269,7 +271,7 @@ void TestOrvelGrids::alwaysShownEditorMovesWithTheCell() {
     QVERIFY(grid->selectedBookmarks().isEmpty());
     QCOMPARE(qobject_cast<QLineEdit*>(grid->editor())->selectedText(), QStringLiteral("Изготовление"));
     ctrlKey(focused(), Qt::Key_F);
-    QVERIFY(openedDialog<gridcmd::TGridFindDialog>(grid));
+    QVERIFY(openedDialog<controls::gridcmd::TGridFindDialog>(grid));
     grid->commandDialog()->reject();
 }
 
@@ -341,7 +343,7 @@ void TestOrvelGrids::disabledInsertOnEmptyDataset() {
     QCOMPARE(f.table.state(), DatasetState::Browse);
     // With inserting disabled not even the commands work.
     ctrlKey(grid, Qt::Key_F);
-    QCOMPARE(openedDialog<gridcmd::TGridFindDialog>(grid) != nullptr, !disableInsert);
+    QCOMPARE(openedDialog<controls::gridcmd::TGridFindDialog>(grid) != nullptr, !disableInsert);
     if (QDialog* d = grid->commandDialog()) d->reject();
 }
 
@@ -392,7 +394,7 @@ void TestOrvelGrids::findDialogMovesToMatchingRows() {
     TOrvelRxDBGrid* grid = f.rx();
     f.goTo(0, 1);
     ctrlKey(grid, Qt::Key_F);
-    auto* dlg = openedDialog<gridcmd::TGridFindDialog>(grid);
+    auto* dlg = openedDialog<controls::gridcmd::TGridFindDialog>(grid);
     QVERIFY(dlg);
     QCOMPARE(dlg->column(), 1); // starts on the current column
     chooseData(dlg->cbColumn, 0);
@@ -428,9 +430,9 @@ void TestOrvelGrids::findDialogMovesToMatchingRows() {
 
 void TestOrvelGrids::filterConditions_data() {
     QTest::addColumn<QString>("ownFilter");
-    QTest::addColumn<gridcmd::FilterSettings>("settings");
+    QTest::addColumn<controls::gridcmd::FilterSettings>("settings");
     QTest::addColumn<QStringList>("shown");
-    using S = gridcmd::FilterSettings;
+    using S = controls::gridcmd::FilterSettings;
     QTest::newRow("number greater") << "" << S{{{2, FilterOp::Greater, "5"}}, false}
                                     << QStringList{"Изготовление", "Гравировка"};
     QTest::newRow("number with comma") << "" << S{{{2, FilterOp::GreaterOrEqual, "7,5"}}, false}
@@ -465,7 +467,7 @@ void TestOrvelGrids::filterConditions_data() {
 
 void TestOrvelGrids::filterConditions() {
     QFETCH(QString, ownFilter);
-    QFETCH(gridcmd::FilterSettings, settings);
+    QFETCH(controls::gridcmd::FilterSettings, settings);
     QFETCH(QStringList, shown);
     Fixture f;
     f.table.setFilterText(ownFilter);
@@ -486,7 +488,7 @@ void TestOrvelGrids::filterDialogFiltersAndClears() {
     TOrvelRxDBGrid* grid = f.rx();
     f.goTo(3, 0); // Гравировка stays current while it passes
     ctrlKey(grid, Qt::Key_T);
-    auto* dlg = openedDialog<gridcmd::TGridFilterDialog>(grid);
+    auto* dlg = openedDialog<controls::gridcmd::TGridFilterDialog>(grid);
     QVERIFY(dlg);
     chooseData(dlg->cbField[0], 2);
     chooseData(dlg->cbOp[0], int(FilterOp::Greater));
@@ -499,14 +501,14 @@ void TestOrvelGrids::filterDialogFiltersAndClears() {
 
     // Opened again it shows the filter; a value the column cannot hold is refused and the dialog stays.
     ctrlKey(grid, Qt::Key_T);
-    dlg = openedDialog<gridcmd::TGridFilterDialog>(grid);
+    dlg = openedDialog<controls::gridcmd::TGridFilterDialog>(grid);
     QVERIFY(dlg);
     QCOMPARE(dlg->cbField[0]->currentData().toInt(), 2);
     QCOMPARE(dlg->edValue[0]->text(), QStringLiteral("5"));
     dlg->edValue[0]->setText("пять");
     QTest::mouseClick(dlg->btOK, Qt::LeftButton);
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.messages().first().kind, ui::Dialogs::Kind::Warning);
+    QCOMPARE(dialogs.messages().first().kind, core::Dialogs::Kind::Warning);
     QVERIFY(dlg->isVisible());
     QCOMPARE(f.names(), (QStringList{"Изготовление", "Гравировка"}));
     // The empty-value conditions need no value.
@@ -539,7 +541,7 @@ void TestOrvelGrids::sortDialogSorts() {
     Fixture f;
     TOrvelRxDBGrid* grid = f.rx();
     ctrlKey(grid, Qt::Key_S);
-    auto* dlg = openedDialog<gridcmd::TGridSortDialog>(grid);
+    auto* dlg = openedDialog<controls::gridcmd::TGridSortDialog>(grid);
     QVERIFY(dlg);
     chooseData(dlg->cbSortField[0], 2);
     dlg->cbSortDir[0]->setCurrentIndex(1);
@@ -548,7 +550,7 @@ void TestOrvelGrids::sortDialogSorts() {
     QCOMPARE(f.names(), (QStringList{"Гравировка", "Изготовление", "Чистка", "Ремонт"}));
 
     ctrlKey(grid, Qt::Key_S);
-    dlg = openedDialog<gridcmd::TGridSortDialog>(grid);
+    dlg = openedDialog<controls::gridcmd::TGridSortDialog>(grid);
     QVERIFY(dlg);
     QCOMPARE(dlg->cbSortField[0]->currentData().toInt(), 2); // shows the current order
     // Code descending, then name descending (the stored order would put Ремонт first among the "Р").
@@ -563,7 +565,7 @@ void TestOrvelGrids::sortDialogSorts() {
 
     // Cancel changes nothing.
     ctrlKey(grid, Qt::Key_S);
-    dlg = openedDialog<gridcmd::TGridSortDialog>(grid);
+    dlg = openedDialog<controls::gridcmd::TGridSortDialog>(grid);
     QVERIFY(dlg);
     chooseData(dlg->cbSortField[0], -1);
     QTest::mouseClick(dlg->btCancel, Qt::LeftButton);
@@ -627,7 +629,7 @@ void TestOrvelGrids::columnsDialogHidesColumns() {
     ScriptedDialogs dialogs;
     TOrvelRxDBGrid* grid = f.rx();
     ctrlKey(grid, Qt::Key_W);
-    auto* dlg = openedDialog<gridcmd::TGridColumnsDialog>(grid);
+    auto* dlg = openedDialog<controls::gridcmd::TGridColumnsDialog>(grid);
     QVERIFY(dlg);
     QCOMPARE(dlg->lwColumns->count(), 3);
     for (int i = 0; i < 3; ++i)
@@ -878,9 +880,9 @@ void TestOrvelGrids::badConditionRefusedLikeOwnFilter() {
         own = e.message();
     }
     QVERIFY(!own.isEmpty());
-    f.rx()->setFilterSettings(gridcmd::FilterSettings{{{2, FilterOp::Greater, "abc"}}, false});
+    f.rx()->setFilterSettings(controls::gridcmd::FilterSettings{{{2, FilterOp::Greater, "abc"}}, false});
     QCOMPARE(dialogs.texts(), QStringList{own});
-    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(dialogs.messages()[0].kind, core::Dialogs::Kind::Error);
     QVERIFY(!f.rx()->gridFilterActive());
     QCOMPARE(f.names().size(), 4);
 }

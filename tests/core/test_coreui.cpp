@@ -19,6 +19,8 @@
 #include <QTranslator>
 #include <QTreeView>
 
+using namespace core;
+
 // The real message-box responder and the program's pictures.
 class TestCoreUi : public QObject {
     Q_OBJECT
@@ -74,7 +76,7 @@ void TestCoreUi::messageBoxShowsKindCaptionTextAndButtons_data() {
     QTest::addColumn<int>("qtButtons");
     QTest::addColumn<int>("press");
     QTest::addColumn<int>("answer");
-    using D = ui::Dialogs;
+    using D = core::Dialogs;
     using M = QMessageBox;
     QTest::newRow("warning") << int(D::Kind::Warning) << int(D::Ok) << int(M::Warning) << int(M::Ok)
                              << int(M::Ok) << int(D::Ok);
@@ -102,8 +104,8 @@ void TestCoreUi::messageBoxShowsKindCaptionTextAndButtons() {
     installMessageBoxResponder();
     BoxSeen seen;
     pressWhenShown(&seen, QMessageBox::StandardButton(press));
-    const auto result = ui::Dialogs::show(ui::Dialogs::Kind(kind), QStringLiteral("Заголовок"),
-                                          QStringLiteral("Удалить строку?"), buttons);
+    const auto result = core::Dialogs::show(core::Dialogs::Kind(kind), QStringLiteral("Заголовок"),
+                                            QStringLiteral("Удалить строку?"), buttons);
     QCOMPARE(int(result), answer);
     QCOMPARE(int(seen.icon), icon);
     QCOMPARE(seen.title, QStringLiteral("Заголовок"));
@@ -115,8 +117,8 @@ void TestCoreUi::closingTheBoxGivesTheCautiousAnswer() {
     installMessageBoxResponder();
     BoxSeen seen;
     pressWhenShown(&seen, QMessageBox::NoButton);
-    QVERIFY(!ui::Dialogs::confirm(QStringLiteral("Удалить строку?")));
-    QCOMPARE(seen.title, ui::Dialogs::applicationTitle());
+    QVERIFY(!core::Dialogs::confirm(QStringLiteral("Удалить строку?")));
+    QCOMPARE(seen.title, core::Dialogs::applicationTitle());
 }
 
 // With Qt's Russian translation loaded as the program loads it, the file dialog's columns read in Russian
@@ -147,7 +149,7 @@ void TestCoreUi::fileDialogSpeaksRussian() {
         dialog->reject();
     });
     installMessageBoxResponder();
-    QVERIFY(ui::Dialogs::openFileName(QStringLiteral("Pictures (*.jpg *.bmp *.png)")).isEmpty());
+    QVERIFY(core::Dialogs::openFileName(QStringLiteral("Pictures (*.jpg *.bmp *.png)")).isEmpty());
     QDir::setCurrent(before);
     QCoreApplication::removeTranslator(&qt);
     QCOMPARE(titles, (QStringList{"Имя", "Размер", "Тип", "Дата изменения"}));
@@ -192,20 +194,20 @@ void TestCoreUi::treeMarkers() {
 // A message box nobody expected fails the test that caused it: proved here by expecting that failure.
 void TestCoreUi::unexpectedMessageFailsTheTest() {
     QEXPECT_FAIL("", "a message box outside any script fails the test", Continue);
-    ui::Dialogs::warning(QStringLiteral("Никто не ждал этого сообщения."));
+    core::Dialogs::warning(QStringLiteral("Никто не ждал этого сообщения."));
 }
 
 void TestCoreUi::unexpectedScriptedMessageFailsTheTest() {
     QEXPECT_FAIL("", "a scripted message the test never looks at fails the test", Continue);
     {
         ScriptedDialogs dialogs;
-        ui::Dialogs::warning(QStringLiteral("Записано, но не проверено."));
+        core::Dialogs::warning(QStringLiteral("Записано, но не проверено."));
     }
     // Looking at the messages, or queuing an answer, makes them expected.
     ScriptedDialogs dialogs;
-    dialogs.answer(ui::Dialogs::Yes);
-    QVERIFY(ui::Dialogs::confirm(QStringLiteral("Ожидаемый вопрос?")));
-    ui::Dialogs::warning(QStringLiteral("Проверено ниже."));
+    dialogs.answer(core::Dialogs::Yes);
+    QVERIFY(core::Dialogs::confirm(QStringLiteral("Ожидаемый вопрос?")));
+    core::Dialogs::warning(QStringLiteral("Проверено ниже."));
     QCOMPARE(dialogs.count(), 2);
 }
 
@@ -218,9 +220,9 @@ void TestCoreUi::errorBoundaryShowsEachKindOfError() {
     QVERIFY(!core::reportErrors([] { throw core::UserError(QStringLiteral("Заказ не сохранен.")); }));
     QVERIFY(!core::reportErrors([] { throw core::DbError(QStringLiteral("disk I/O error")); }));
     QCOMPARE(dialogs.count(), 2);
-    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
+    QCOMPARE(dialogs.messages()[0].kind, core::Dialogs::Kind::Warning);
     QCOMPARE(dialogs.messages()[0].text, QStringLiteral("Заказ не сохранен."));
-    QCOMPARE(dialogs.messages()[1].kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(dialogs.messages()[1].kind, core::Dialogs::Kind::Error);
     QCOMPARE(dialogs.messages()[1].text, QStringLiteral("disk I/O error"));
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <stdexcept>
 
+using namespace core;
+
 using core::Event;
 using core::Subscription;
 using core::Veto;

@@ -77,8 +77,8 @@ void TestNotifier::dialogWiringClosesTheWaitAndShowsTheBox() {
     notifier.warning(QStringLiteral("после"));
     QCOMPARE(events, (QStringList{"end", "end"}));
     QCOMPARE(dialogs.texts(), (QStringList{"Не удалось сохранить изменения.", "нет связи"}));
-    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
-    QCOMPARE(dialogs.messages()[1].kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(dialogs.messages()[0].kind, core::Dialogs::Kind::Warning);
+    QCOMPARE(dialogs.messages()[1].kind, core::Dialogs::Kind::Error);
 }
 
 QTEST_MAIN(TestNotifier)

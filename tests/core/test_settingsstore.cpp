@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-using settings::SettingsStore;
+using core::SettingsStore;
 
 namespace {
 const QString NumberingMemo = QStringLiteral("[AutoNum]\r\nFmt=[YY]-[N]\r\nNumCharCnt=4\r\n");

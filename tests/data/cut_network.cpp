@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
     QStringList messages;
     QElapsedTimer timer;
     qint64 untilMessage = -1;
-    ui::Dialogs::setResponder([&](const ui::Dialogs::Message& m) {
+    core::Dialogs::setResponder([&](const core::Dialogs::Message& m) {
         if (messages.isEmpty()) untilMessage = timer.elapsed();
         messages << m.text;
-        return ui::Dialogs::Ok;
+        return core::Dialogs::Ok;
     });
     data::TDM dm(relay.connection(), data::DatabaseKind::Server);
     const core::Subscription shown = core::showNoticesAsDialogs(dm.DB.notifier());
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     if (QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "down"}) != 0) return 6;
     timer.start();
     dm.orderList.qrLst.insert();
-    dm.orderList.qrLst.field("Dt").setValue(data::todayDateTime());
+    dm.orderList.qrLst.field("Dt").setValue(rules::todayDateTime());
     dm.orderList.qrLst.field("LSts").setValue(1);
     dm.orderList.qrLst.post();
     const qint64 ms = timer.elapsed();

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     if (!dm.ConnectDB()) return 3;
     for (int i = 0;; ++i) {
         dm.orderList.qrLst.append();
-        dm.orderList.qrLst.field("Dt").setValue(data::todayDateTime());
+        dm.orderList.qrLst.field("Dt").setValue(rules::todayDateTime());
         dm.orderList.qrLst.field("LSts").setValue(1);
         dm.orderList.qrLst.field("ClntNm").setValue(QStringLiteral("Заказчик %1").arg(i));
         dm.orderList.qrLst.post();

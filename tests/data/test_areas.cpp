@@ -13,6 +13,7 @@
 #include <QtTest>
 
 using namespace data;
+using namespace db;
 
 class TestAreas : public QObject {
     Q_OBJECT
@@ -156,7 +157,7 @@ void TestAreas::cashBookEntries() {
     cash.openBook();
     cash.addEntry();
     QVERIFY(cash.qrCshAll.field("Dvc").isNull() && cash.qrCshAll.field("TMCMv").isNull());
-    QVERIFY(qAbs(cash.qrCshAll.field("Dt").asDateTime().secsTo(nowDateTime())) < 60);
+    QVERIFY(qAbs(cash.qrCshAll.field("Dt").asDateTime().secsTo(rules::nowDateTime())) < 60);
     cash.closeBook();
     QVERIFY(!cash.qrCshAll.isActive());
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Csh").toInt(), 0);
@@ -169,7 +170,7 @@ void TestAreas::cashBookEntries() {
 
     cash.openBook();
     QVERIFY(cash.hasEntry());
-    QCOMPARE(cash.qrCshAll.field("clcLnk").asString(), NoLinkText);
+    QCOMPARE(cash.qrCshAll.field("clcLnk").asString(), rules::NoLinkText);
     cash.deleteEntry();
     QVERIFY(!cash.hasEntry());
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM Csh").toInt(), 0);

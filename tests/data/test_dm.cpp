@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 using namespace data;
+using namespace db;
+using namespace rules;
 
 namespace {
 
@@ -93,14 +95,14 @@ void TestDM::connectFailures_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("text");
-    QTest::newRow("missing file") << "missing" << int(ui::Dialogs::Kind::Error) << "gmv.db";
-    QTest::newRow("not a database") << "text" << int(ui::Dialogs::Kind::Error) << "not a database";
-    QTest::newRow("damaged") << "damaged" << int(ui::Dialogs::Kind::Error) << "malformed";
+    QTest::newRow("missing file") << "missing" << int(core::Dialogs::Kind::Error) << "gmv.db";
+    QTest::newRow("not a database") << "text" << int(core::Dialogs::Kind::Error) << "not a database";
+    QTest::newRow("damaged") << "damaged" << int(core::Dialogs::Kind::Error) << "malformed";
     QTest::newRow("foreign database")
-        << "foreign" << int(ui::Dialogs::Kind::Error) << "не является базой данных программы";
-    QTest::newRow("older version") << "old" << int(ui::Dialogs::Kind::Warning) << "Неверная версия БД.";
-    QTest::newRow("no version") << "noversion" << int(ui::Dialogs::Kind::Warning) << "Неверная версия БД.";
-    QTest::newRow("locked") << "locked" << int(ui::Dialogs::Kind::Error) << "locked";
+        << "foreign" << int(core::Dialogs::Kind::Error) << "не является базой данных программы";
+    QTest::newRow("older version") << "old" << int(core::Dialogs::Kind::Warning) << "Неверная версия БД.";
+    QTest::newRow("no version") << "noversion" << int(core::Dialogs::Kind::Warning) << "Неверная версия БД.";
+    QTest::newRow("locked") << "locked" << int(core::Dialogs::Kind::Error) << "locked";
 }
 
 void TestDM::connectFailures() {
@@ -154,7 +156,7 @@ void TestDM::connectFailures() {
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(int(dialogs.messages()[0].kind), icon);
     QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("Gemvora"));
-    QCOMPARE(dialogs.messages()[0].buttons, int(ui::Dialogs::Ok));
+    QCOMPARE(dialogs.messages()[0].buttons, int(core::Dialogs::Ok));
     QVERIFY2(dialogs.texts()[0].contains(text), qPrintable(dialogs.texts()[0]));
 }
 
@@ -926,7 +928,7 @@ void TestDM::refusedFilesStayUntouched_data() {
     QTest::addColumn<QString>("text");
     // Without the table of the version mark it is not a database of the program at all.
     const QString foreign = QStringLiteral("не является базой данных программы");
-    for (const TableDef& t : schema::tables())
+    for (const TableDef& t : db::schema::tables())
         if (!t.pictures) // a file keeps its pictures beside it
             QTest::addRow("no table %s", qPrintable(t.name))
                 << "DROP TABLE " + t.name << (t.name == "DBInfo" ? foreign : "no such table: " + t.name);
@@ -1000,7 +1002,7 @@ void TestDM::missingColumnsRefused() {
         QVERIFY(!dm.isConnected());
     }
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(dialogs.messages()[0].kind, core::Dialogs::Kind::Error);
     for (const QString& column : dropped)
         QVERIFY2(dialogs.texts()[0].contains(QStringLiteral("в таблице %1 нет столбца %2")
                                                  .arg(column.section('.', 0, 0), column.section('.', 1))),

@@ -12,6 +12,8 @@
 #include <QtTest>
 
 using namespace data;
+using namespace db;
+using namespace rules;
 
 Q_DECLARE_METATYPE(data::OrderListFilters)
 

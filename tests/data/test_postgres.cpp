@@ -29,6 +29,8 @@
 #include <unistd.h>
 
 using namespace data;
+using namespace db;
+using namespace rules;
 
 class TestPostgres : public QObject {
     Q_OBJECT
@@ -445,7 +447,7 @@ void TestPostgres::serverGoneWhileSaving() {
     {
         Connection db;
         db.openServer(server.connection());
-        schema::createDatabase(db);
+        db::schema::createDatabase(db);
         for (int i = 1; i <= 3; ++i)
             db.exec("INSERT INTO Dvc (Dt, N, ClntNm, LSts) VALUES (:d, :n, :c, 1)",
                     {{"d", todayDateTime()},
@@ -532,7 +534,7 @@ void TestPostgres::silentServerGivesUp() {
     }
     ::close(listener);
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(dialogs.messages()[0].kind, core::Dialogs::Kind::Error);
     QVERIFY2(dialogs.texts()[0].contains("timeout", Qt::CaseInsensitive), qPrintable(dialogs.texts()[0]));
 }
 
@@ -707,7 +709,7 @@ void TestPostgres::frozenServerWhileConnecting() {
     }
     QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(dialogs.messages()[0].kind, core::Dialogs::Kind::Error);
     QVERIFY2(dialogs.texts()[0].contains("timeout", Qt::CaseInsensitive), qPrintable(dialogs.texts()[0]));
 }
 
@@ -811,7 +813,7 @@ void TestPostgres::windowsWaitFifteenSeconds() {
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dm.DB.options().statementLimitMs, 15'000);
     {
-        const LongerStatementLimit report(dm.DB, statementlimit::ReportMs);
+        const LongerStatementLimit report(dm.DB, db::statementlimit::ReportMs);
         QCOMPARE(dm.DB.options().statementLimitMs, 120'000);
         // Nested, a shorter one leaves the longer in force; no limit beats any.
         const LongerStatementLimit shorter(dm.DB, 1000);

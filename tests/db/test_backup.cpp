@@ -12,6 +12,7 @@
 #include <QtTest>
 
 using namespace data;
+using namespace db;
 
 class TestBackup : public QObject {
     Q_OBJECT
@@ -89,7 +90,7 @@ void TestBackup::automaticCopiesDailyKeepingFourteen() {
     const QString folder = dir.filePath("Backup");
     const QDate today(2026, 12, 16);
     // None yet: the first one is made, folder and all; a second start that day makes none.
-    autobackup::Outcome done = autobackup::run(program, folder, today);
+    db::autobackup::Outcome done = db::autobackup::run(program, folder, today);
     QCOMPARE(done.written, QDir(folder).filePath("gmv-2026-12-16.db"));
     QVERIFY(done.future.isEmpty());
     QVERIFY(autobackup::run(program, folder, today).written.isEmpty());
@@ -99,11 +100,11 @@ void TestBackup::automaticCopiesDailyKeepingFourteen() {
     QDir().mkpath(folder);
     const QDateTime now = QDateTime::currentDateTime();
     for (int d = 1; d <= 14; ++d)
-        writeFile(QDir(folder).filePath(autobackup::fileName(QDate(2026, 11, d))), now);
+        writeFile(QDir(folder).filePath(rules::autobackup::fileName(QDate(2026, 11, d))), now);
     writeFile(QDir(folder).filePath("gmv-2031-01-01.db"), now);
     writeFile(QDir(folder).filePath("notes.txt"), QDateTime(QDate(2020, 1, 1), QTime(9, 0)));
     writeFile(QDir(folder).filePath("gmv-2099-99-99.db"), now);
-    done = autobackup::run(program, folder, today);
+    done = db::autobackup::run(program, folder, today);
     QCOMPARE(done.written, QDir(folder).filePath("gmv-2026-12-16.db"));
     QCOMPARE(done.future, QStringList{"gmv-2031-01-01.db"});
     {
@@ -113,7 +114,7 @@ void TestBackup::automaticCopiesDailyKeepingFourteen() {
     }
     QStringList expected{"gmv-2026-12-16.db", "gmv-2031-01-01.db", "gmv-2099-99-99.db", "notes.txt"};
     for (int d = 3; d <= 14; ++d)
-        expected << autobackup::fileName(QDate(2026, 11, d));
+        expected << rules::autobackup::fileName(QDate(2026, 11, d));
     expected.sort();
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
 }
@@ -123,7 +124,7 @@ void TestBackup::failedAutomaticCopyKeepsTheOlderOnes() {
     Connection closed; // nothing to copy from: the copy fails
     QTemporaryDir dir;
     for (int d = 1; d <= 14; ++d)
-        writeFile(dir.filePath(autobackup::fileName(QDate(2026, 11, d))),
+        writeFile(dir.filePath(rules::autobackup::fileName(QDate(2026, 11, d))),
                   QDateTime(QDate(2026, 11, d), QTime(9, 0)));
     QVERIFY_THROWS_EXCEPTION(DbError, autobackup::run(closed, dir.path(), QDate(2026, 12, 16)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 14);

@@ -10,8 +10,10 @@
 #include <limits>
 
 using namespace data;
+using namespace db;
+using namespace rules;
 
-Q_DECLARE_METATYPE(data::FieldType)
+Q_DECLARE_METATYPE(db::FieldType)
 
 namespace {
 

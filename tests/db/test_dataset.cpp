@@ -16,6 +16,8 @@
 #include <QtTest>
 
 using namespace data;
+using namespace db;
+using namespace rules;
 
 class TestDataset : public QObject {
     Q_OBJECT
@@ -366,7 +368,7 @@ void TestDataset::requiredFieldRefusedKeepsStoredData() {
     t.field("TMCNm").setValue("Без папки");
     t.post(); // UpID and IsFld are required and empty
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
+    QCOMPARE(dialogs.messages()[0].kind, core::Dialogs::Kind::Warning);
     QVERIFY(dialogs.texts()[0].startsWith(QStringLiteral("Не удалось сохранить изменения.\rtbTMC: ")));
     QVERIFY(afterPostRan);
     QCOMPARE(t.state(), DatasetState::Browse);
@@ -445,7 +447,7 @@ void TestDataset::rowInUseMessage() {
     std::vector<RowUse> uses;
     for (qsizetype i = 0; i < tables.size(); ++i)
         uses.push_back({tables[i], counts[i]});
-    QCOMPARE(data::rowInUseMessage(uses), expected);
+    QCOMPARE(db::rowInUseMessage(uses), expected);
 }
 
 void TestDataset::changedByAnotherWorkstation() {

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 using namespace data;
+using namespace db;
 
 namespace {
 
@@ -124,7 +125,7 @@ void TestSchemaRevision::connectUpgradesKeepingEveryRow() {
     // Every table of the program holds rows (and the pictures' table on a server), so that a step that
     // loses them is seen; the engine's own tables (SQLite's autonumbers) are compared as well.
     QStringList expected;
-    for (const TableDef& t : schema::tables())
+    for (const TableDef& t : db::schema::tables())
         if (!t.pictures || old.isServer()) expected << t.name.toLower();
     for (const QString& t : expected)
         QVERIFY2(before.value(t).first > 0, qPrintable(t));
@@ -153,7 +154,7 @@ void TestSchemaRevision::connectUpgradesKeepingEveryRow() {
     }
 
     // Up to date, it is left alone: no step, no second copy.
-    const schema::UpgradeOutcome again = schema::upgradeSchema(db);
+    const db::schema::UpgradeOutcome again = db::schema::upgradeSchema(db);
     QVERIFY(!again.upgraded());
     QVERIFY(again.backup.isEmpty());
     QCOMPARE(upgradeCopies(old.dir()), copies);
@@ -182,15 +183,15 @@ void TestSchemaRevision::refusedDatabaseIsLeftAsItIs_data() {
     QTest::addColumn<QString>("mark");
     QTest::addColumn<int>("revision"); // 1: no revision recorded
     QTest::addColumn<QStringList>("message");
-    const int newer = schema::currentRevision() + 1;
-    QTest::newRow("newer revision") << QString::fromLatin1(schema::Version) << newer
+    const int newer = db::schema::currentRevision() + 1;
+    QTest::newRow("newer revision") << QString::fromLatin1(db::schema::Version) << newer
                                     << QStringList{
                                            QStringLiteral("ревизия %1").arg(newer),
-                                           QStringLiteral("ревизией %1").arg(schema::currentRevision())};
+                                           QStringLiteral("ревизией %1").arg(db::schema::currentRevision())};
     QTest::newRow("older version mark, first revision")
-        << QString::fromLatin1(schema::PreviousVersion) << 1 << QStringList{"Неверная версия БД."};
+        << QString::fromLatin1(db::schema::PreviousVersion) << 1 << QStringList{"Неверная версия БД."};
     QTest::newRow("older version mark, newer revision")
-        << QString::fromLatin1(schema::PreviousVersion) << newer << QStringList{"Неверная версия БД."};
+        << QString::fromLatin1(db::schema::PreviousVersion) << newer << QStringList{"Неверная версия БД."};
 }
 
 void TestSchemaRevision::refusedDatabaseIsLeftAsItIs() {
@@ -205,8 +206,8 @@ void TestSchemaRevision::refusedDatabaseIsLeftAsItIs() {
         old.open(db);
         db.exec(QStringLiteral("UPDATE DBInfo SET DBVer = :v"), {{QStringLiteral("v"), mark}});
         if (revision > 1) {
-            schema::createRevisionTable(db);
-            schema::recordRevision(db, revision);
+            db::schema::createRevisionTable(db);
+            db::schema::recordRevision(db, revision);
         }
         tables = columnsOf(db);
         before = snapshot(db, tables);
@@ -237,7 +238,7 @@ void TestSchemaRevision::failedUpgradeKeepsTheOldRevision() {
     const QMap<QString, QStringList> tables = columnsOf(db);
     const Snapshot before = snapshot(db, tables);
 
-    std::vector<schema::UpgradeStep> steps = schema::upgradeSteps();
+    std::vector<db::schema::UpgradeStep> steps = db::schema::upgradeSteps();
     steps.push_back({QStringLiteral("сломанный шаг"), [](Connection& c) {
                          c.exec(QStringLiteral("CREATE INDEX ix_Brnd_Nm ON Brnd(BrndNm)"));
                          c.exec(QStringLiteral("INSERT INTO Brnd (BrndNm) VALUES ('лишний')"));
@@ -246,7 +247,7 @@ void TestSchemaRevision::failedUpgradeKeepsTheOldRevision() {
                      }});
     const int failing = int(steps.size()) + 1;
     try {
-        schema::upgradeSchema(db, steps);
+        db::schema::upgradeSchema(db, steps);
         QFAIL("the upgrade went through");
     } catch (const DbError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("до %1 (сломанный шаг)").arg(failing)),

@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-using namespace data;
+using namespace db;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 using namespace data;
+using namespace db;
 
 class TestTreeUtils : public QObject {
     Q_OBJECT
@@ -50,7 +51,7 @@ void TestTreeUtils::fullName_data() {
 void TestTreeUtils::fullName() {
     QFETCH(int, key);
     QFETCH(QString, name);
-    QCOMPARE(data::TreeFullName(key, *m_tmc, "TMCNm", "TMCID", "UpID"), name);
+    QCOMPARE(db::TreeFullName(key, *m_tmc, "TMCNm", "TMCID", "UpID"), name);
 }
 
 void TestTreeUtils::ancestorValue_data() {
@@ -66,7 +67,7 @@ void TestTreeUtils::ancestorValue_data() {
 void TestTreeUtils::ancestorValue() {
     QFETCH(int, key);
     QFETCH(QVariant, value);
-    const QVariant got = data::TreeAncestorValue(key, *m_tmc, "ClsID", "TMCID", "UpID");
+    const QVariant got = db::TreeAncestorValue(key, *m_tmc, "ClsID", "TMCID", "UpID");
     QCOMPARE(got.isNull(), value.isNull());
     if (!value.isNull()) QCOMPARE(got.toInt(), value.toInt());
 }
@@ -78,9 +79,9 @@ void TestTreeUtils::leavesPositionAndFilterAlone() {
     QVERIFY(m_tmc->locate("TMCID", 21));
     int scrolls = 0;
     const core::Subscription scrolled = m_tmc->AfterScroll.subscribe([&](Dataset&) { ++scrolls; });
-    QCOMPARE(data::TreeFullName(12, *m_tmc, "TMCNm", "TMCID", "UpID"),
+    QCOMPARE(db::TreeFullName(12, *m_tmc, "TMCNm", "TMCID", "UpID"),
              QStringLiteral("ДМ->Золото->Лом->Проба 585"));
-    QCOMPARE(data::TreeAncestorValue(12, *m_tmc, "ClsID", "TMCID", "UpID").toInt(), -3);
+    QCOMPARE(db::TreeAncestorValue(12, *m_tmc, "ClsID", "TMCID", "UpID").toInt(), -3);
     QCOMPARE(scrolls, 0);
     QVERIFY(m_tmc->filtered());
     QCOMPARE(m_tmc->field("TMCID").asInteger(), 21);

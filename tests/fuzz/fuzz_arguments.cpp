@@ -11,12 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString first = cut < 0 ? text : text.left(cut);
     const QString last = cut < 0 ? text : text.mid(cut + 1);
     QString error;
-    const auto period = data::ParsePeriodArguments(first, last, &error);
+    const auto period = rules::ParsePeriodArguments(first, last, &error);
     if (period && period->first > period->last) __builtin_trap();
     if (!period && error.isEmpty()) __builtin_trap();
-    data::ParseDayArgument(text);
+    rules::ParseDayArgument(text);
     for (const qint64 max : {qint64(10'000'000), qint64(0xFFFFFFFF)}) {
-        const auto n = data::ParseCountArgument(text, max);
+        const auto n = rules::ParseCountArgument(text, max);
         if (n && (*n < 0 || *n > max)) __builtin_trap();
     }
     return 0;

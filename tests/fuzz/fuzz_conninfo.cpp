@@ -9,16 +9,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text =
-        data::ConnectionStringFromText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        db::ConnectionStringFromText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     QString options;
     try {
-        options = data::serverConnectOptions(text);
-    } catch (const data::DbError&) {
+        options = db::serverConnectOptions(text);
+    } catch (const core::DbError&) {
         return 0;
     }
     try {
-        data::serverConnectOptions(options);
-    } catch (const data::DbError&) {
+        db::serverConnectOptions(options);
+    } catch (const core::DbError&) {
         __builtin_trap(); // what the check wrote out, it must read again
     }
     return 0;

@@ -12,23 +12,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    settings::SettingsStore store;
+    core::SettingsStore store;
     store.loadIniText(text);
     const QString written = store.toIniText();
-    settings::SettingsStore again;
+    core::SettingsStore again;
     again.loadIniText(written);
     if (again.toIniText() != written) __builtin_trap();
 
     const update::UpdateCheckSettings check = update::ReadUpdateCheckSettings(store);
     update::UpdScriptUrl(check.serverUrl);
     const QString format =
-        store.readString(data::NumberingSection, data::NumberFormatKey, data::DefaultNumberFormat);
+        store.readString(rules::NumberingSection, rules::NumberFormatKey, rules::DefaultNumberFormat);
     const int digits =
-        store.readInteger(data::NumberingSection, data::NumberDigitsKey, data::DefaultNumberDigits);
+        store.readInteger(rules::NumberingSection, rules::NumberDigitsKey, rules::DefaultNumberDigits);
     for (const qint64 counter : {qint64(1), qint64(123456), std::numeric_limits<qint64>::max()}) {
-        if (!data::ReceiptNumberFitProblem(format, digits, counter).isEmpty()) continue;
-        const QString number = data::FormatReceiptNumber(format, digits, counter, 2026);
-        if (number.size() > data::MaxReceiptNumberLength) __builtin_trap();
+        if (!rules::ReceiptNumberFitProblem(format, digits, counter).isEmpty()) continue;
+        const QString number = rules::FormatReceiptNumber(format, digits, counter, 2026);
+        if (number.size() > rules::MaxReceiptNumberLength) __builtin_trap();
     }
     return 0;
 }

@@ -24,7 +24,7 @@ namespace {
 QVariant sampleValue(const QString& name, int row) {
     switch ((qHash(name) + uint(row)) % 8) {
     case 0:
-        return QVariant::fromValue(data::Currency::fromRaw(12345678 * (row + 1)));
+        return QVariant::fromValue(rules::Currency::fromRaw(12345678 * (row + 1)));
     case 1:
         return qlonglong(row == 0 ? 9223372036854775807LL : -3);
     case 2:
@@ -80,9 +80,9 @@ struct Bindings {
         sketch.fill(Qt::darkGreen);
         variables = {{"vFDt", QDate(2026, 1, 1)},
                      {"vLDt", QDate(2026, 1, 31)},
-                     {"vRpt5TtlMny", QVariant::fromValue(data::Currency::fromInt(1500))},
-                     {"vRpt5DvcMny", QVariant::fromValue(data::Currency::fromInt(3000))},
-                     {"vRpt5AllMny", QVariant::fromValue(data::Currency::fromInt(4500))},
+                     {"vRpt5TtlMny", QVariant::fromValue(rules::Currency::fromInt(1500))},
+                     {"vRpt5DvcMny", QVariant::fromValue(rules::Currency::fromInt(3000))},
+                     {"vRpt5AllMny", QVariant::fromValue(rules::Currency::fromInt(4500))},
                      {"vTMCCls", 3},
                      {"vSketch", sketch},
                      {"vText", QStringLiteral("текст")}};

@@ -12,25 +12,24 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString text = QString::fromUtf8(bytes);
-    data::ParseTypedDate(text);
-    data::TypedPeriodMessage(text, QStringLiteral("01.01.2024"));
-    data::TypedPeriodMessage(QStringLiteral("01.01.2024"), text);
-    data::parseStoredDateTime(QStringView(text));
-    data::parseStoredDateTime(QByteArrayView(bytes));
-    data::Currency money;
-    if (data::Currency::parse(text, &money)) {
+    rules::ParseTypedDate(text);
+    rules::TypedPeriodMessage(text, QStringLiteral("01.01.2024"));
+    rules::TypedPeriodMessage(QStringLiteral("01.01.2024"), text);
+    rules::parseStoredDateTime(QStringView(text));
+    rules::parseStoredDateTime(QByteArrayView(bytes));
+    rules::Currency money;
+    if (rules::Currency::parse(text, &money)) {
         // Money written out reads back as the same amount.
-        data::Currency back;
-        if (!data::Currency::parse(money.toPlainString(), &back) || back != money) __builtin_trap();
+        rules::Currency back;
+        if (!rules::Currency::parse(money.toPlainString(), &back) || back != money) __builtin_trap();
     }
-    for (const data::FieldType type :
-         {data::FieldType::Integer, data::FieldType::BigInt, data::FieldType::Float,
-          data::FieldType::Currency, data::FieldType::DateTime, data::FieldType::Boolean,
-          data::FieldType::Text}) {
+    for (const db::FieldType type :
+         {db::FieldType::Integer, db::FieldType::BigInt, db::FieldType::Float, db::FieldType::Currency,
+          db::FieldType::DateTime, db::FieldType::Boolean, db::FieldType::Text}) {
         try {
-            const QVariant v = data::Field::normalize(type, text);
-            data::Field::plainText(type, v);
-        } catch (const data::DbError&) {
+            const QVariant v = db::Field::normalize(type, text);
+            db::Field::plainText(type, v);
+        } catch (const core::DbError&) {
         }
     }
     return 0;

@@ -19,6 +19,10 @@
 #include <QtTest>
 
 using namespace data;
+using namespace controls;
+using namespace core;
+using namespace db;
+using namespace mainwindow;
 
 class TestCashPage : public QObject {
     Q_OBJECT
@@ -175,7 +179,7 @@ void TestCashPage::newEntryIsUntiedAndSaved() {
     QTest::mouseClick(m_fx->main()->tsCsh->btAddCshAll, Qt::LeftButton);
     Dataset& all = m_fx->dm().cashBook.qrCshAll;
     QCOMPARE(all.state(), DatasetState::Insert);
-    QVERIFY(qAbs(all.field("Dt").asDateTime().secsTo(nowDateTime())) < 5);
+    QVERIFY(qAbs(all.field("Dt").asDateTime().secsTo(rules::nowDateTime())) < 5);
     // Ready for the amount: its cell is being edited.
     QCOMPARE(grid()->selectedColumn(), int(TMoneyGrid::AmountColumn));
     QVERIFY(grid()->editorMode());
@@ -216,20 +220,20 @@ void TestCashPage::deleteAsksFirst() {
     showCashBook();
     Dataset& all = m_fx->dm().cashBook.qrCshAll;
     all.moveTo(rowOf(2));
-    m_fx->dialogs().answer(ui::Dialogs::No);
+    m_fx->dialogs().answer(core::Dialogs::No);
     QTest::mouseClick(m_fx->main()->tsCsh->btDelCshAll, Qt::LeftButton);
     QCOMPARE(m_fx->dialogs().count(), 1);
     QCOMPARE(m_fx->dialogs().messages()[0].text, QStringLiteral("Удалить строку?"));
-    QCOMPARE(m_fx->dialogs().messages()[0].kind, ui::Dialogs::Kind::Confirmation);
-    QCOMPARE(m_fx->dialogs().messages()[0].buttons, ui::Dialogs::Yes | ui::Dialogs::No);
+    QCOMPARE(m_fx->dialogs().messages()[0].kind, core::Dialogs::Kind::Confirmation);
+    QCOMPARE(m_fx->dialogs().messages()[0].buttons, core::Dialogs::Yes | core::Dialogs::No);
     QCOMPARE(all.recordCount(), 3);
-    m_fx->dialogs().answer(ui::Dialogs::Yes);
+    m_fx->dialogs().answer(core::Dialogs::Yes);
     QTest::mouseClick(m_fx->main()->tsCsh->btDelCshAll, Qt::LeftButton);
     QCOMPARE(all.recordCount(), 2);
     QCOMPARE(rowOf(2), -1);
     QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Csh WHERE CshID = 2").toInt(), 0);
     // Ctrl+Delete in the grid asks the same.
-    m_fx->dialogs().answer(ui::Dialogs::Yes);
+    m_fx->dialogs().answer(core::Dialogs::Yes);
     QTest::keyClick(keyTarget(), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(m_fx->dialogs().count(), 3);
     QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Csh").toInt(), 1);
@@ -294,7 +298,7 @@ void TestCashPage::typingReachesTheEntry() {
     } else if (command == "edit") {
         QTest::mouseClick(m_fx->main()->tsCsh->btEdtCshAll, Qt::LeftButton);
     } else if (command.startsWith("delete")) {
-        m_fx->dialogs().answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
+        m_fx->dialogs().answer(command.endsWith("Yes") ? core::Dialogs::Yes : core::Dialogs::No);
         QTest::mouseClick(m_fx->main()->tsCsh->btDelCshAll, Qt::LeftButton);
     } else if (command == "another row") {
         QTest::mouseClick(

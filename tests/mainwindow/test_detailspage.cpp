@@ -49,6 +49,10 @@
 #include <functional>
 
 using namespace data;
+using namespace books;
+using namespace controls;
+using namespace db;
+using namespace mainwindow;
 
 namespace {
 
@@ -510,7 +514,7 @@ void TestDetailsPage::newOrderGetsItsDocumentWithTheFirstMaterialLine() {
     Dataset& wrk = m_fx->dm().order.qrDvc_Wrk;
     QCOMPARE(wrk.state(), DatasetState::Insert);
     QCOMPARE(wrk.field("Dvc").asInteger(), order);
-    QCOMPARE(wrk.field("Prc").asCurrency(), Currency::fromInt(1500));
+    QCOMPARE(wrk.field("Prc").asCurrency(), rules::Currency::fromInt(1500));
     QCOMPARE(wrk.field("Qnt").asFloat(), 1.0);
     QCOMPARE(wrk.field("Foto").value(), QVariant(false));
     QVERIFY(p->imgSkth->picture().isNull());
@@ -571,7 +575,7 @@ void TestDetailsPage::noLineForAnOrderThatCannotBeSaved() {
     addOrder();
     m_fx->dm().orderList.qrLst.field("LSts").clear(); // the status is required
     chooseInTree("TMC", 10);
-    m_fx->dialogs().answer(ui::Dialogs::Ok);
+    m_fx->dialogs().answer(core::Dialogs::Ok);
     QTest::mouseClick(page()->btAddTMC, Qt::LeftButton);
     QCOMPARE(m_fx->dialogs().count(), 1);
     QCOMPARE(m_fx->dm().order.qrDvc_TMCMv.state(), DatasetState::Browse);
@@ -590,9 +594,9 @@ void TestDetailsPage::customerFromBook_data() {
     QTest::newRow("empty fields: no question") << ""
                                                << "Иванов Пётр" << 0 << "Иванов Пётр";
     QTest::newRow("filled, replaced") << "Кто-то"
-                                      << "Иванов Пётр" << int(ui::Dialogs::Yes) << "Иванов Пётр";
+                                      << "Иванов Пётр" << int(core::Dialogs::Yes) << "Иванов Пётр";
     QTest::newRow("filled, kept") << "Кто-то"
-                                  << "Иванов Пётр" << int(ui::Dialogs::No) << "Кто-то";
+                                  << "Иванов Пётр" << int(core::Dialogs::No) << "Кто-то";
     QTest::newRow("nothing chosen") << "Кто-то"
                                     << "" << 0 << "Кто-то";
 }
@@ -605,7 +609,7 @@ void TestDetailsPage::customerFromBook() {
     TDetailsPage* p = page();
     addOrder();
     if (!typed.isEmpty()) typeText(p->dbleClntNm->edit(), typed);
-    if (answer) m_fx->dialogs().answer(ui::Dialogs::Button(answer));
+    if (answer) m_fx->dialogs().answer(core::Dialogs::Button(answer));
     chooseCustomerInBook(chosen);
     QTest::mouseClick(p->btClntFromHB, Qt::LeftButton);
     QCOMPARE(m_fx->dialogs().count(), answer ? 1 : 0);
@@ -634,20 +638,20 @@ void TestDetailsPage::customerToBook() {
     TDetailsPage* p = page();
     editOrder(2);
     typeText(p->dbleClntAdr->edit(), QStringLiteral("Кимры"));
-    m_fx->dialogs().answer(ui::Dialogs::Ok);
+    m_fx->dialogs().answer(core::Dialogs::Ok);
     QTest::mouseClick(p->btClntToHB, Qt::LeftButton);
     QCOMPARE(m_fx->dialogs().texts(), QStringList{"Добавлено в справочник."});
-    QCOMPARE(m_fx->dialogs().messages().last().kind, ui::Dialogs::Kind::Information);
+    QCOMPARE(m_fx->dialogs().messages().last().kind, core::Dialogs::Kind::Information);
     const QString added = " FROM Clnt WHERE Nm = 'Сидоров' AND Adr = 'Кимры' AND Tel IS NULL";
     QCOMPARE(stored("SELECT count(*)" + added).toInt(), 1);
     QCOMPARE(stored("SELECT slf" + added).toInt(), 0);
     QCOMPARE(stored("SELECT AddDate" + added).toDateTime().date(), QDate::currentDate());
 
     m_fx->dialogs().clear();
-    m_fx->dialogs().answer(ui::Dialogs::Ok);
+    m_fx->dialogs().answer(core::Dialogs::Ok);
     QTest::mouseClick(p->btClntToHB, Qt::LeftButton);
     QCOMPARE(m_fx->dialogs().texts(), QStringList{"Такая запись уже есть в справочнике."});
-    QCOMPARE(m_fx->dialogs().messages().last().kind, ui::Dialogs::Kind::Warning);
+    QCOMPARE(m_fx->dialogs().messages().last().kind, core::Dialogs::Kind::Warning);
     QCOMPARE(stored("SELECT count(*)" + added).toInt(), 1);
 }
 
@@ -700,7 +704,7 @@ void TestDetailsPage::sketchFollowsTheMarkedLine() {
     QVERIFY(p->imgSkth->picture().isNull());
     toggle(2);
     // Deleting the marked line shows the order's sketch anew: none is left.
-    m_fx->dialogs().answer(ui::Dialogs::Yes);
+    m_fx->dialogs().answer(core::Dialogs::Yes);
     QTest::mouseClick(p->btDelTMCWrk, Qt::LeftButton);
     QCOMPARE(m_fx->dialogs().texts(), QStringList{"Удалить строку?"});
     QCOMPARE(stored("SELECT count(*) FROM DvcWrk").toInt(), 1);
@@ -811,7 +815,7 @@ void TestDetailsPage::issueDateRefusals() {
     if (!message.isEmpty()) {
         QVERIFY2(m_fx->dialogs().texts().first().startsWith(message),
                  qPrintable(m_fx->dialogs().texts().first()));
-        QCOMPARE(m_fx->dialogs().messages().first().kind, ui::Dialogs::Kind::Warning);
+        QCOMPARE(m_fx->dialogs().messages().first().kind, core::Dialogs::Kind::Warning);
     }
     QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
     QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsLst);
@@ -919,7 +923,7 @@ void TestDetailsPage::typeThenRun(TLinesGrid* grid, int column, const QString& t
     } else if (command == "edit") {
         QTest::mouseClick(works ? p->btEdtTMCWrk : p->btEdtTMC, Qt::LeftButton);
     } else if (command.startsWith("delete")) {
-        m_fx->dialogs().answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
+        m_fx->dialogs().answer(command.endsWith("Yes") ? core::Dialogs::Yes : core::Dialogs::No);
         QTest::mouseClick(works ? p->btDelTMCWrk : p->btDelTMC, Qt::LeftButton);
     } else if (command == "OK") {
         QTest::mouseClick(p->btDtlsOK, Qt::LeftButton);
@@ -1206,7 +1210,7 @@ void TestDetailsPage::moneyTotalsFollowTheOrder() {
     QVERIFY(m_fx->dm().order.qrDvc_Wrk.locate("DvcWrkID", 1));
     typeInCell(p->dbgWrk, 2, QStringLiteral("3"));
     clickTab(p->pcDtls, p->tsDtlsTMC);
-    m_fx->dialogs().answer(ui::Dialogs::Yes);
+    m_fx->dialogs().answer(core::Dialogs::Yes);
     QTest::mouseClick(p->btDelTMC, Qt::LeftButton);
     clickTab(p->pcDtls, p->tsDtlsMny);
     QTRY_VERIFY2(shows("1 700,50", "0,00", "7 000,00", "Переплата:", "5 299,50"),

@@ -24,6 +24,9 @@
 #include <QtTest>
 
 using namespace data;
+using namespace db;
+using namespace mainwindow;
+using namespace settings;
 
 class TestListPage : public QObject {
     Q_OBJECT
@@ -168,16 +171,16 @@ void TestListPage::addEditDelete() {
     // The question says that the order's lines and money go with it.
     QVERIFY(m_fx->dialogs().texts()[0].startsWith(QStringLiteral("Удалить строку?\n")));
     QVERIFY(m_fx->dialogs().texts()[0].contains(QStringLiteral("денежные записи")));
-    QCOMPARE(m_fx->dialogs().messages()[0].kind, ui::Dialogs::Kind::Confirmation);
+    QCOMPARE(m_fx->dialogs().messages()[0].kind, core::Dialogs::Kind::Confirmation);
     QCOMPARE(lst.recordCount(), 4);
-    m_fx->dialogs().answer(ui::Dialogs::Yes);
+    m_fx->dialogs().answer(core::Dialogs::Yes);
     QTest::mouseClick(m_fx->main()->tsLst->tbLstDel, Qt::LeftButton);
     QCOMPARE(shownNumbers(), (QStringList{"19-0004", "19-0002", "19-0001"}));
     QCOMPARE(m_fx->db().raw().scalar("SELECT count(*) FROM Dvc").toInt(), 3);
     // Add: a new row with today's date and status 1, on the details page.
     QTest::mouseClick(m_fx->main()->tsLst->tbLstAdd, Qt::LeftButton);
     QCOMPARE(lst.state(), DatasetState::Insert);
-    QCOMPARE(lst.field("Dt").asDateTime(), todayDateTime());
+    QCOMPARE(lst.field("Dt").asDateTime(), rules::todayDateTime());
     QCOMPARE(lst.field("LSts").asInteger(), 1);
     QCOMPARE(m_fx->main()->pcMain->currentWidget(), m_fx->main()->tsDtls);
     // Printing saves the pending order first and stays where it is.

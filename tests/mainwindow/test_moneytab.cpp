@@ -24,6 +24,9 @@
 #include <QtTest>
 
 using namespace data;
+using namespace db;
+using namespace mainwindow;
+using namespace rules;
 
 class TestMoneyTab : public QObject {
     Q_OBJECT
@@ -180,7 +183,7 @@ void TestMoneyTab::addMenuMirrorsTheLines() {
         QCOMPARE(a->data().toInt(), link);
         const MoneyLink& l = m_tab->MoneyLinks[size_t(link)];
         const int picture = 7 + l.Kind;
-        QCOMPARE(a->icon().pixmap(16, 16).toImage(), ImgLstIcon(picture).pixmap(16, 16).toImage());
+        QCOMPARE(a->icon().pixmap(16, 16).toImage(), core::ImgLstIcon(picture).pixmap(16, 16).toImage());
         ++link;
     }
     QCOMPARE(int(m_tab->MoneyLinks.size()), link);
@@ -377,7 +380,7 @@ void TestMoneyTab::typingReachesTheEntry() {
     } else if (command == "edit") {
         QTest::mouseClick(m_tab->btEdtDtlsMny, Qt::LeftButton);
     } else if (command.startsWith("delete")) {
-        m_fx->dialogs().answer(command.endsWith("Yes") ? ui::Dialogs::Yes : ui::Dialogs::No);
+        m_fx->dialogs().answer(command.endsWith("Yes") ? core::Dialogs::Yes : core::Dialogs::No);
         QTest::mouseClick(m_tab->btDelDtlsMny, Qt::LeftButton);
     } else if (command == "OK") {
         QTest::mouseClick(page->btDtlsOK, Qt::LeftButton);

@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace data;
+using namespace books;
 
 class TestReferenceBooks : public QObject {
     Q_OBJECT

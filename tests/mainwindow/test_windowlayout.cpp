@@ -29,6 +29,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+using namespace mainwindow;
+
 namespace {
 
 // A screen of 1024 × 600 leaves the window about this much once its title bar and the desktop's panel

@@ -21,7 +21,9 @@
 #include <QtTest>
 #include <memory>
 
-using data::PictureStore;
+using namespace pictures;
+
+using db::PictureStore;
 
 namespace {
 
@@ -90,7 +92,7 @@ private slots:
     void attachNeedsKeyFieldAndFolder();
 
 private:
-    data::Dataset& works() { return m_dm->books.tbWrk; }
+    db::Dataset& works() { return m_dm->books.tbWrk; }
     void go(int key) { QVERIFY(works().locate(QStringLiteral("WrkID"), key)); }
     // Moves to a row and shows it as the window does after showing its picture panel: through the
     // dataset's after-scroll handling, and waits for the load.
@@ -109,7 +111,7 @@ private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<data::TDM> m_dm;
     core::Subscription m_dmNotices; // its notices shown as message boxes
-    std::unique_ptr<data::DataSource> m_source;
+    std::unique_ptr<db::DataSource> m_source;
     std::unique_ptr<QWidget> m_panel;
     TframDBImg* m_frame = nullptr;
     QString m_folder;
@@ -127,7 +129,7 @@ void TestFramDBImg::init() {
     m_dm = std::make_unique<data::TDM>(m_tmp->path(), m_tmp->kind());
     m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
     QVERIFY(m_dm->ConnectDB());
-    m_source = std::make_unique<data::DataSource>(&works());
+    m_source = std::make_unique<db::DataSource>(&works());
 
     m_panel = std::make_unique<QWidget>();
     m_panel->resize(200, 300);
@@ -156,7 +158,7 @@ void TestFramDBImg::cleanup() {
 
 // Both stores: one picture per row and book, replaced in place, removed, listed in key order.
 void TestFramDBImg::storeKeepsPicturesByBookAndKey() {
-    data::Connection& db = m_tmp->raw();
+    db::Connection& db = m_tmp->raw();
     auto works = PictureStore::open(db, m_folder);
     auto materials = PictureStore::ofBook(db, QStringLiteral("MatImg"));
     QCOMPARE(PictureStore::fileName(57), QStringLiteral("57.jpg"));
@@ -234,7 +236,7 @@ void TestFramDBImg::loadStoresJpegNamedByKey() {
     click(m_frame->btLoadFoto);
 
     QCOMPARE(m_dialogs->fileRequests().size(), 1);
-    QCOMPARE(m_dialogs->fileRequests()[0].mode, ui::Dialogs::FileMode::Open);
+    QCOMPARE(m_dialogs->fileRequests()[0].mode, core::Dialogs::FileMode::Open);
     for (const char* pattern : {"*.jpg", "*.bmp", "*.png"})
         QVERIFY(m_dialogs->fileRequests()[0].filter.contains(QLatin1String(pattern)));
     const std::optional<QByteArray> jpeg = stored(2);
@@ -295,15 +297,15 @@ void TestFramDBImg::notAPictureIsIgnored() {
 void TestFramDBImg::clearAsksAndClears() {
     put(1, picture(Qt::red));
     show(1);
-    m_dialogs->answer(ui::Dialogs::No);
+    m_dialogs->answer(core::Dialogs::No);
     click(m_frame->btClearFoto);
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Очистить изображение?")});
-    QCOMPARE(m_dialogs->messages()[0].kind, ui::Dialogs::Kind::Confirmation);
-    QCOMPARE(m_dialogs->messages()[0].buttons, ui::Dialogs::Yes | ui::Dialogs::No);
+    QCOMPARE(m_dialogs->messages()[0].kind, core::Dialogs::Kind::Confirmation);
+    QCOMPARE(m_dialogs->messages()[0].buttons, core::Dialogs::Yes | core::Dialogs::No);
     QVERIFY(stored(1));
     QCOMPARE(m_frame->shownState(), TframDBImg::Picture);
 
-    m_dialogs->answer(ui::Dialogs::Yes);
+    m_dialogs->answer(core::Dialogs::Yes);
     click(m_frame->btClearFoto);
     QVERIFY(!stored(1));
     settle();
@@ -311,7 +313,7 @@ void TestFramDBImg::clearAsksAndClears() {
     QCOMPARE(works().field(QStringLiteral("WrkID")).asInteger(), 1); // the row stays
 
     // Clearing a row without a picture only shows the state again.
-    m_dialogs->answer(ui::Dialogs::Yes);
+    m_dialogs->answer(core::Dialogs::Yes);
     click(m_frame->btClearFoto);
     QCOMPARE(m_dialogs->count(), 3);
     settle();
@@ -326,8 +328,8 @@ void TestFramDBImg::saveACopy() {
     m_dialogs->answerFile(target);
     click(m_frame->btSave);
     QCOMPARE(readFile(target), *stored(1)); // overwritten with the stored data
-    const ui::Dialogs::FileRequest request = m_dialogs->fileRequests().constLast();
-    QCOMPARE(request.mode, ui::Dialogs::FileMode::Save);
+    const core::Dialogs::FileRequest request = m_dialogs->fileRequests().constLast();
+    QCOMPARE(request.mode, core::Dialogs::FileMode::Save);
     QCOMPARE(request.filter, QStringLiteral("Файлы JPEG (*.jpg)"));
     QCOMPARE(request.defaultSuffix, QStringLiteral("jpg"));
 
@@ -436,7 +438,7 @@ void TestFramDBImg::pictureGoesWithDeletedRow() {
     // A delete refused before it reaches the database (the window's own rule) keeps it too.
     m_frame->Detach();
     const core::Subscription refuse =
-        works().BeforeDelete.subscribe([](data::Dataset&) { return core::Veto::Refuse; });
+        works().BeforeDelete.subscribe([](db::Dataset&) { return core::Veto::Refuse; });
     QVERIFY(m_frame->Attach(m_source.get(), m_folder, QStringLiteral("WrkNm"), QStringLiteral("WrkID")));
     go(3);
     QVERIFY(!core::reportErrors([&] { works().remove(); }));
@@ -460,7 +462,7 @@ void TestFramDBImg::attachNeedsKeyFieldAndFolder() {
 
     // Detached, the dataset has its own listeners alone and the frame does nothing.
     int ownScrolls = 0;
-    const core::Subscription scrolls = works().AfterScroll.subscribe([&](data::Dataset&) { ++ownScrolls; });
+    const core::Subscription scrolls = works().AfterScroll.subscribe([&](db::Dataset&) { ++ownScrolls; });
     QVERIFY(m_frame->Attach(m_source.get(), m_folder, QStringLiteral("WrkNm"), QStringLiteral("WrkID")));
     QCOMPARE(m_frame->dbtNm->text(), works().field(QStringLiteral("WrkNm")).asString());
     go(3);

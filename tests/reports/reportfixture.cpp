@@ -19,7 +19,7 @@ ReportFixture::ReportFixture() {
     m_rdm = std::make_unique<reports::TRDM>(*m_dm, programDir(), m_waits);
     conditions.firstDay = QDate(2024, 2, 1);
     conditions.lastDay = QDate(2024, 2, 29);
-    conditions.materialClass = data::MaterialClassId::Metal;
+    conditions.materialClass = rules::MaterialClassId::Metal;
     m_rdm->setConditionsProvider([this] { return conditions; });
     m_rdm->setShowHook([this](const reports::engine::PreparedReport& pages) {
         shown = pages;
@@ -28,7 +28,7 @@ ReportFixture::ReportFixture() {
 }
 
 void ReportFixture::seed() {
-    data::Connection& db = m_db.raw();
+    db::Connection& db = m_db.raw();
     auto key = [&](const QString& sql) { return db.scalar(sql).toInt(); };
     const int metals = key("SELECT TMCID FROM TMC WHERE ClsID = -3");
     const int stones = key("SELECT TMCID FROM TMC WHERE ClsID = -2");

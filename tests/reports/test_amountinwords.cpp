@@ -3,8 +3,8 @@
 #include <QtTest>
 #include <limits>
 
-using data::Currency;
 using reports::Scale;
+using rules::Currency;
 
 Q_DECLARE_METATYPE(reports::Scale)
 

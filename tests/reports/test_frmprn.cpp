@@ -15,6 +15,8 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+using namespace reports;
+
 class TestFrmPrn : public QObject {
     Q_OBJECT
 private slots:
@@ -237,12 +239,12 @@ void TestFrmPrn::conditionsFromTheControls() {
     dlg.deLDt->setDate(QDate(2024, 2, 29));
     struct Case {
         QRadioButton* classButton;
-        data::MaterialClassId cls;
+        rules::MaterialClassId cls;
         QRadioButton* modeButton;
         reports::PrintMode mode;
     };
-    using data::MaterialClassId;
     using reports::PrintMode;
+    using rules::MaterialClassId;
     for (const Case& c : {Case{dlg.rbRpt2_M, MaterialClassId::Metal, dlg.rbRpt1_OnBlank, PrintMode::OnBlank},
                           Case{dlg.rbRpt2_S, MaterialClassId::Stone, dlg.rbRpt1_Blank, PrintMode::BlankOnly},
                           Case{dlg.rbRpt2_P, MaterialClassId::Article, dlg.rbRpt1_All, PrintMode::All}}) {
@@ -268,11 +270,11 @@ void TestFrmPrn::brokenTemplateKeepsTheDialogOpen() {
     QVERIFY(QFile::remove(fx.programDir() + "mrp4.lrf"));
     clickItem(dlg, 3);
     ScriptedDialogs answers;
-    answers.answer(ui::Dialogs::Ok);
+    answers.answer(core::Dialogs::Ok);
     QTest::mouseClick(dlg.btPreview, Qt::LeftButton);
     QCOMPARE(answers.count(), 1);
     QVERIFY2(answers.texts().front().contains("mrp4.lrf"), qPrintable(answers.texts().front()));
-    QCOMPARE(answers.messages().front().kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(answers.messages().front().kind, core::Dialogs::Kind::Error);
     QCOMPARE(fx.shows, 0);
     QVERIFY(dlg.isVisible());
     QVERIFY(!fx.rdm().qrRpt4_2.isActive());

@@ -51,7 +51,7 @@ void run(TRDM& rdm, const QString& report) {
         QFAIL("unknown report");
 }
 
-std::vector<data::Dataset*> allDatasets(TRDM& rdm) {
+std::vector<db::Dataset*> allDatasets(TRDM& rdm) {
     return {&rdm.qrRpt2_1, &rdm.qrRpt2_2, &rdm.qrRpt2_3, &rdm.qrRpt2_4, &rdm.qrRpt3,   &rdm.qrRpt4_1,
             &rdm.qrRpt4_2, &rdm.qrRpt4_3, &rdm.qrRpt4_4, &rdm.qrRpt4_5, &rdm.bdsRpt4_6};
 }
@@ -114,7 +114,7 @@ void TestRdm::journalClasses() {
     QFETCH(QString, title);
     QFETCH(QStringList, materials);
     ReportFixture fx;
-    fx.conditions.materialClass = data::MaterialClassId(cls);
+    fx.conditions.materialClass = rules::MaterialClassId(cls);
     fx.rdm().PrintRpt2();
     QCOMPARE(fx.rdm().qrRpt2_2.param("pCls").toInt(), cls);
     QCOMPARE(texts(fx.shown, "TtNm"), materials);
@@ -280,7 +280,7 @@ void TestRdm::failedRunClosesItsDatasets() {
         QVERIFY2(e.message().contains(file), qPrintable(e.message()));
     }
     QCOMPARE(fx.shows, 0);
-    for (data::Dataset* ds : allDatasets(fx.rdm()))
+    for (db::Dataset* ds : allDatasets(fx.rdm()))
         QVERIFY2(!ds->isActive(), qPrintable(ds->name()));
     QVERIFY(!fx.rdm().frDBDS.isBound());
 }

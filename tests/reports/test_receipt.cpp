@@ -32,7 +32,7 @@ namespace {
 constexpr int FullOrder = 10, FullForm = 11, TooMany = 12, Empty = 13;
 constexpr int SketchWork = 3, MissingSketchWork = 4;
 
-void seedReceiptOrders(data::Connection& db) {
+void seedReceiptOrders(db::Connection& db) {
     seedServices(db);
     db.exec("UPDATE Clnt SET Nm = 'ООО «Гранат»', INN = '7701234567', Adr = 'г. Москва, ул. Пятницкая, 12', "
             "Tel = '+7 495 123-45-67', Eml = 'info@granat.example', WWW = 'granat.example' WHERE slf = 1");
@@ -100,8 +100,8 @@ struct ReceiptFixture : ReportFixture {
         dm().books.tbTMC.refresh();
         dm().books.tbWrk.refresh();
     }
-    std::unique_ptr<data::PictureStore> sketches() {
-        return data::PictureStore::ofBook(dm().DB, QStringLiteral("WrkImg"));
+    std::unique_ptr<db::PictureStore> sketches() {
+        return db::PictureStore::ofBook(dm().DB, QStringLiteral("WrkImg"));
     }
     // Makes the order current in the order list, as the main window does.
     void choose(int order) {
@@ -130,13 +130,13 @@ QStringList texts(const PreparedReport& p, const char* name, int page = -1) {
     return out;
 }
 
-std::vector<data::Dataset*> receiptDatasets(TRDM& rdm) {
+std::vector<db::Dataset*> receiptDatasets(TRDM& rdm) {
     return {&rdm.receipt.qrRpt1_1, &rdm.receipt.qrRpt1_2,  &rdm.receipt.qrRpt1_3,
             &rdm.receipt.qrRpt1_4, &rdm.receipt.bdsRpt1_1, &rdm.receipt.bdsRpt1_2};
 }
 
 void verifyAllClosed(TRDM& rdm) {
-    for (data::Dataset* ds : receiptDatasets(rdm))
+    for (db::Dataset* ds : receiptDatasets(rdm))
         QVERIFY2(!ds->isActive(), qPrintable(ds->name()));
 }
 
@@ -250,8 +250,8 @@ void TestReceipt::classColumnsAndTotals() {
     // the notes of the works. The prepayment on the order itself is shown apart and in the sum of all, so
     // that what the order has been paid cannot be read as nothing.
     const PreparedReport w = fx.workOrder(FullOrder);
-    QCOMPARE(fx.rdm().rpt5TotalMoney, data::Currency::fromInt(500 + 150));
-    QCOMPARE(fx.rdm().rpt5OrderMoney, data::Currency::fromInt(3000));
+    QCOMPARE(fx.rdm().rpt5TotalMoney, rules::Currency::fromInt(500 + 150));
+    QCOMPARE(fx.rdm().rpt5OrderMoney, rules::Currency::fromInt(3000));
     QCOMPARE(texts(w, "TtlMny"), QStringList{QStringLiteral("650,00")});
     QCOMPARE(texts(w, "DvcMny"), QStringList{QStringLiteral("3 000,00")});
     QCOMPARE(texts(w, "AllMny"), QStringList{QStringLiteral("3 650,00")});
@@ -294,8 +294,8 @@ void TestReceipt::tooManyLines() {
         fx.receipt(TooMany, 2);
         QCOMPARE(fx.shows, 0);
         QCOMPARE(dialogs.count(), 1);
-        QCOMPARE(dialogs.messages().front().kind, ui::Dialogs::Kind::Information);
-        QCOMPARE(dialogs.messages().front().buttons, ui::Dialogs::Ok);
+        QCOMPARE(dialogs.messages().front().kind, core::Dialogs::Kind::Information);
+        QCOMPARE(dialogs.messages().front().buttons, core::Dialogs::Ok);
         QCOMPARE(
             dialogs.texts().front(),
             QStringLiteral("Слишком много позиций в материалах или работах. Печать квитанции невозможна."));

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 using namespace reports;
-using data::Currency;
+using rules::Currency;
 
 namespace {
 
@@ -41,7 +41,7 @@ ReceiptWorkLine work(qint64 key, const QVariant& price, const QVariant& sketch =
 ReceiptMaterialLine metal(const char* mny = "0") {
     ReceiptMaterialLine m;
     m.fullName = QStringLiteral("Металлы->Золото 585");
-    m.materialClass = data::MaterialClassId::Metal;
+    m.materialClass = rules::MaterialClassId::Metal;
     m.ratio = 0.585;
     m.ibqnt = 2.0;
     m.bqnt = 2.0;
@@ -127,7 +127,7 @@ void TestReceiptRows::materialRow() {
     QFETCH(QVariant, loss);
     QFETCH(QVariantList, expected);
     ReceiptMaterialLine line;
-    line.materialClass = data::MaterialClassId(cls);
+    line.materialClass = rules::MaterialClassId(cls);
     line.ratio = ratio;
     line.ibqnt = ibqnt;
     line.bqnt = bqnt;
@@ -159,7 +159,7 @@ void TestReceiptRows::materialRowKeepsTexts() {
     QCOMPARE(filler.fullName, QStringLiteral("-//-"));
     QCOMPARE(filler.notes, QStringLiteral("-//-"));
     QCOMPARE(show(numbers(filler)), show(QVariantList(9, 0.0)));
-    QCOMPARE(filler.materialClass, data::MaterialClassId::None);
+    QCOMPARE(filler.materialClass, rules::MaterialClassId::None);
     QCOMPARE(filler.money, Currency());
 }
 

@@ -3,7 +3,9 @@
 
 #include <QtTest>
 
-using namespace data::autobackup;
+using namespace rules;
+
+using namespace rules::autobackup;
 
 namespace {
 
@@ -98,7 +100,7 @@ void TestBackupSchedule::dayOfName_data() {
 void TestBackupSchedule::dayOfName() {
     QFETCH(QString, name);
     QFETCH(QDate, day);
-    QCOMPARE(data::autobackup::dayOfName(name).value_or(QDate()), day);
+    QCOMPARE(rules::autobackup::dayOfName(name).value_or(QDate()), day);
 }
 
 QTEST_GUILESS_MAIN(TestBackupSchedule)

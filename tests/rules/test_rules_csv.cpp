@@ -6,7 +6,7 @@
 
 #include <QtTest>
 
-using data::Currency;
+using rules::Currency;
 
 class TestCsvRules : public QObject {
     Q_OBJECT
@@ -29,8 +29,8 @@ void TestCsvRules::plainText_data() {
     const QDate d(2019, 9, 3);
     QTest::newRow("null") << QVariant() << false << "";
     QTest::newRow("null memo") << QVariant() << true << "";
-    QTest::newRow("date") << QVariant(data::makeDateTime(d)) << false << "03.09.2019";
-    QTest::newRow("date and time") << QVariant(data::makeDateTime(d, QTime(9, 5, 7))) << false
+    QTest::newRow("date") << QVariant(rules::makeDateTime(d)) << false << "03.09.2019";
+    QTest::newRow("date and time") << QVariant(rules::makeDateTime(d, QTime(9, 5, 7))) << false
                                    << "03.09.2019 09:05:07";
     QTest::newRow("money whole") << QVariant::fromValue(Currency::fromInt(1250)) << false << "1250";
     QTest::newRow("money kopecks") << QVariant::fromValue(Currency::fromRaw(12'505'000)) << false << "1250,5";
@@ -53,7 +53,7 @@ void TestCsvRules::plainText() {
     QFETCH(QVariant, value);
     QFETCH(bool, memo);
     QFETCH(QString, expected);
-    QCOMPARE(data::CsvPlainText(value, memo), expected);
+    QCOMPARE(rules::CsvPlainText(value, memo), expected);
 }
 
 void TestCsvRules::quoted_data() {
@@ -82,19 +82,19 @@ void TestCsvRules::quoted_data() {
 void TestCsvRules::quoted() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(data::CsvQuoted(text), expected);
+    QCOMPARE(rules::CsvQuoted(text), expected);
 }
 
 void TestCsvRules::lineAndFile() {
-    QCOMPARE(data::CsvLine({}), QString());
-    QCOMPARE(data::CsvLine({QString()}), QString());
-    QCOMPARE(data::CsvLine({QString(), QString(), QString()}), QStringLiteral(";;"));
-    QCOMPARE(data::CsvLine(
+    QCOMPARE(rules::CsvLine({}), QString());
+    QCOMPARE(rules::CsvLine({QString()}), QString());
+    QCOMPARE(rules::CsvLine({QString(), QString(), QString()}), QStringLiteral(";;"));
+    QCOMPARE(rules::CsvLine(
                  {QStringLiteral("03.09.2019"), QStringLiteral("a;b"), QString(), QStringLiteral("150")}),
              QStringLiteral("03.09.2019;\"a;b\";;150"));
 
-    QCOMPARE(data::CsvFileContent({}), QByteArray("\xEF\xBB\xBF"));
-    QCOMPARE(data::CsvFileContent({QStringLiteral("a;b"), QStringLiteral("Я;\"x\n\"")}),
+    QCOMPARE(rules::CsvFileContent({}), QByteArray("\xEF\xBB\xBF"));
+    QCOMPARE(rules::CsvFileContent({QStringLiteral("a;b"), QStringLiteral("Я;\"x\n\"")}),
              QByteArray("\xEF\xBB\xBF"
                         "a;b\r\n"
                         "\xD0\xAF;\"x\n\"\r\n"));
@@ -102,21 +102,22 @@ void TestCsvRules::lineAndFile() {
 
 void TestCsvRules::headers() {
     // As the workshops' spreadsheets expect them, byte for byte (the blanks before the brackets differ).
-    QCOMPARE(data::CsvLine(data::CsvExportHeader(data::CsvExportKind::Orders)),
+    QCOMPARE(rules::CsvLine(rules::CsvExportHeader(rules::CsvExportKind::Orders)),
              QStringLiteral("Дата квит.;№ квит.;Клиент;Тел.;Услуга;Примечание;Стоимость работ;"
                             "Получено денег(работы);Выдано денег (работы);Получено денег(материалы);"
                             "Выдано денег (материалы)"));
-    QCOMPARE(data::CsvLine(data::CsvExportHeader(data::CsvExportKind::Money)),
+    QCOMPARE(rules::CsvLine(rules::CsvExportHeader(rules::CsvExportKind::Money)),
              QStringLiteral("Дата;Получено денег(работы);Выдано денег (работы);Получено денег(материалы);"
                             "Выдано денег (материалы);Дата квит.;№ квит.;Клиент;Тел.;Услуга;Примечание"));
 }
 
 void TestCsvRules::fileNames() {
     const QDateTime afternoon(QDate(2019, 9, 3), QTime(14, 5, 7));
-    QCOMPARE(data::CsvExportFileName(data::CsvExportKind::Orders, afternoon),
+    QCOMPARE(rules::CsvExportFileName(rules::CsvExportKind::Orders, afternoon),
              QStringLiteral("gv_rpt6_2019-09-03-14-05-07.csv"));
-    QCOMPARE(data::CsvExportFileName(data::CsvExportKind::Money, QDateTime(QDate(2020, 12, 31), QTime(0, 0))),
-             QStringLiteral("gv_rpt7_2020-12-31-00-00-00.csv"));
+    QCOMPARE(
+        rules::CsvExportFileName(rules::CsvExportKind::Money, QDateTime(QDate(2020, 12, 31), QTime(0, 0))),
+        QStringLiteral("gv_rpt7_2020-12-31-00-00-00.csv"));
 }
 
 void TestCsvRules::dayArguments_data() {
@@ -138,7 +139,7 @@ void TestCsvRules::dayArguments_data() {
 void TestCsvRules::dayArguments() {
     QFETCH(QString, text);
     QFETCH(QDate, expected);
-    const std::optional<QDate> day = data::ParseDayArgument(text);
+    const std::optional<QDate> day = rules::ParseDayArgument(text);
     QCOMPARE(day.value_or(QDate()), expected);
 }
 

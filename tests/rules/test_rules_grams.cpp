@@ -7,7 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
-using data::Currency;
+using rules::Currency;
 
 namespace {
 const QVariant Null = QVariant(QMetaType::fromType<double>());
@@ -53,7 +53,7 @@ void TestGrams::dec2_data() {
 void TestGrams::dec2() {
     QFETCH(double, x);
     QFETCH(double, expected);
-    QCOMPARE(data::Dec2(x), expected);
+    QCOMPARE(rules::Dec2(x), expected);
 }
 
 void TestGrams::convert_data() {
@@ -79,7 +79,7 @@ void TestGrams::convert() {
     QFETCH(double, ratio);
     QFETCH(double, quantity);
     QFETCH(double, expected);
-    QCOMPARE(data::ConvertQuantityToGrams(cls, ratio, quantity), expected);
+    QCOMPARE(rules::ConvertQuantityToGrams(cls, ratio, quantity), expected);
 }
 
 void TestGrams::gramsText_data() {
@@ -95,7 +95,7 @@ void TestGrams::gramsText_data() {
 void TestGrams::gramsText() {
     QFETCH(double, grams);
     QFETCH(QString, expected);
-    QCOMPARE(data::GramsText(grams), expected);
+    QCOMPARE(rules::GramsText(grams), expected);
 }
 
 // One material line: from the grams written off and the loss to the grams in the article, then the
@@ -141,17 +141,17 @@ void TestGrams::materialLine() {
     QFETCH(double, lossGrams);
     QFETCH(double, remainder);
 
-    QCOMPARE(data::InArtFromWrittenOff(bqnt, loss), computedInArt);
-    const double lg = data::LossGrams(lineInArt, loss);
+    QCOMPARE(rules::InArtFromWrittenOff(bqnt, loss), computedInArt);
+    const double lg = rules::LossGrams(lineInArt, loss);
     QCOMPARE(lg, lossGrams);
-    QCOMPARE(data::Remainder(bqnt, lineInArt, lg), remainder);
+    QCOMPARE(rules::Remainder(bqnt, lineInArt, lg), remainder);
 }
 
 void TestGrams::lossOfMinus100KeepsCaller() {
     double inArt = 8.5;
     QString message;
     try {
-        inArt = data::InArtFromWrittenOff(QVariant(10.0), QVariant(-100.0));
+        inArt = rules::InArtFromWrittenOff(QVariant(10.0), QVariant(-100.0));
     } catch (const std::domain_error& e) {
         message = QString::fromUtf8(e.what());
     }
@@ -159,18 +159,18 @@ void TestGrams::lossOfMinus100KeepsCaller() {
     QVERIFY2(message.contains(QStringLiteral("-100")), qPrintable(message));
     QVERIFY(message.contains(QStringLiteral("Потери")));
     // Just beside -100 the factor is not zero and the division works.
-    QCOMPARE(data::InArtFromWrittenOff(QVariant(1.0), QVariant(-99.99)), 10000.0);
+    QCOMPARE(rules::InArtFromWrittenOff(QVariant(1.0), QVariant(-99.99)), 10000.0);
     // Loss and remainder never divide.
-    QCOMPARE(data::LossGrams(QVariant(5.0), QVariant(-100.0)), -5.0);
+    QCOMPARE(rules::LossGrams(QVariant(5.0), QVariant(-100.0)), -5.0);
 }
 
 void TestGrams::currencyValuesStayExact() {
     // Values carried as Currency (money fields) are taken as they are.
     const QVariant bqnt = QVariant::fromValue(Currency::fromRaw(107000));
     const QVariant loss = QVariant::fromValue(Currency::fromInt(7));
-    QCOMPARE(data::InArtFromWrittenOff(bqnt, loss), 10.0);
-    QCOMPARE(data::LossGrams(QVariant::fromValue(Currency::fromInt(9)), loss), 0.63);
-    QCOMPARE(data::Remainder(bqnt, QVariant::fromValue(Currency::fromInt(9)), 0.63), 1.07);
+    QCOMPARE(rules::InArtFromWrittenOff(bqnt, loss), 10.0);
+    QCOMPARE(rules::LossGrams(QVariant::fromValue(Currency::fromInt(9)), loss), 0.63);
+    QCOMPARE(rules::Remainder(bqnt, QVariant::fromValue(Currency::fromInt(9)), 0.63), 1.07);
 }
 
 void TestGrams::amount_data() {
@@ -192,7 +192,7 @@ void TestGrams::amount() {
     QFETCH(QVariant, qnt);
     QFETCH(QVariant, price);
     QFETCH(qint64, raw);
-    QCOMPARE(data::AmountOf(qnt, price).raw(), raw);
+    QCOMPARE(rules::AmountOf(qnt, price).raw(), raw);
 }
 
 // What of the grams received is in none of the columns written off (in the article, remainder, loss).
@@ -230,19 +230,19 @@ void TestGrams::lineBalance() {
     QFETCH(QVariant, loss);
     QFETCH(double, unaccounted);
     QFETCH(QString, text);
-    const data::LineGrams line = data::LineGramsOf(ibqnt, bqnt, inArt, loss);
+    const rules::LineGrams line = rules::LineGramsOf(ibqnt, bqnt, inArt, loss);
     QCOMPARE(line.unaccounted, unaccounted);
     QCOMPARE(line.balanced(), unaccounted == 0);
-    QCOMPARE(data::UnaccountedGramsText(line.unaccounted), text);
+    QCOMPARE(rules::UnaccountedGramsText(line.unaccounted), text);
 }
 
 // An order's sums: the columns add up line by line, and differences of opposite signs do not hide
 // that two lines are off.
 void TestGrams::orderBalance() {
-    data::GramsBalance order;
-    order.add(data::LineGramsOf(10.7, 10.7, 9.0, 7)); // in the article 9, loss 0,63, remainder 1,07
-    order.add(data::LineGramsOf(6.5, 5.25, 4.91, 7)); // 1,25 received over
-    order.add(data::LineGramsOf(1.0, 2.25, 2.25, 0)); // 1,25 written off over
+    rules::GramsBalance order;
+    order.add(rules::LineGramsOf(10.7, 10.7, 9.0, 7)); // in the article 9, loss 0,63, remainder 1,07
+    order.add(rules::LineGramsOf(6.5, 5.25, 4.91, 7)); // 1,25 received over
+    order.add(rules::LineGramsOf(1.0, 2.25, 2.25, 0)); // 1,25 written off over
     QCOMPARE(order.received, 18.2);
     QCOMPARE(order.inArticle, 16.16);
     QCOMPARE(order.lost, 0.97);
@@ -250,7 +250,7 @@ void TestGrams::orderBalance() {
     QCOMPARE(order.writtenOff(), 18.2);
     QCOMPARE(order.unaccounted, 0.0);
     QCOMPARE(order.unbalancedLines, 2);
-    QCOMPARE(data::GramsBalance().writtenOff(), 0.0);
+    QCOMPARE(rules::GramsBalance().writtenOff(), 0.0);
 }
 
 QTEST_APPLESS_MAIN(TestGrams)

@@ -36,7 +36,7 @@ void TestLinks::linkKind() {
     QFETCH(bool, b);
     QFETCH(bool, c);
     QFETCH(int, kind);
-    QCOMPARE(data::LinkKind(a, b, c), kind);
+    QCOMPARE(rules::LinkKind(a, b, c), kind);
 }
 
 void TestLinks::orderLinkText_data() {
@@ -67,7 +67,7 @@ void TestLinks::orderLinkText() {
     QFETCH(QString, date);
     QFETCH(int, kind);
     QFETCH(QString, expected);
-    QCOMPARE(data::OrderLinkText(n, date, kind), expected);
+    QCOMPARE(rules::OrderLinkText(n, date, kind), expected);
 }
 
 void TestLinks::plainNumberText_data() {
@@ -93,24 +93,25 @@ void TestLinks::plainNumberText_data() {
 void TestLinks::plainNumberText() {
     QFETCH(double, v);
     QFETCH(QString, expected);
-    QCOMPARE(data::PlainNumberText(v), expected);
+    QCOMPARE(rules::PlainNumberText(v), expected);
 }
 
 void TestLinks::lineDescriptions() {
-    QCOMPARE(data::ThisOrderMaterialPrefix +
-                 data::MaterialLineDescription(QStringLiteral("ДМ->Золото 585"), data::PlainNumberText(10.7),
-                                               QStringLiteral("грамм"), data::PlainNumberText(2)),
+    QCOMPARE(rules::ThisOrderMaterialPrefix + rules::MaterialLineDescription(QStringLiteral("ДМ->Золото 585"),
+                                                                             rules::PlainNumberText(10.7),
+                                                                             QStringLiteral("грамм"),
+                                                                             rules::PlainNumberText(2)),
              QStringLiteral("Материал этой квитанции: ДМ->Золото 585 ( +10,7грамм; -2грамм)"));
     // The price reads as money does everywhere.
-    QCOMPARE(data::ThisOrderWorkPrefix +
-                 data::WorkLineDescription(QStringLiteral("Пайка"), data::PlainNumberText(2),
-                                           data::MoneyText(data::Currency::fromInt(1500))),
+    QCOMPARE(rules::ThisOrderWorkPrefix +
+                 rules::WorkLineDescription(QStringLiteral("Пайка"), rules::PlainNumberText(2),
+                                            rules::MoneyText(rules::Currency::fromInt(1500))),
              QStringLiteral("Работа этой квитанции: Пайка (2x1 500,00)"));
     // Empty parts leave their places empty: nothing is added or dropped.
-    QCOMPARE(data::MaterialLineDescription(QString(), QString(), QString(), QString()),
+    QCOMPARE(rules::MaterialLineDescription(QString(), QString(), QString(), QString()),
              QStringLiteral(" ( +; -)"));
-    QCOMPARE(data::WorkLineDescription(QString(), QString(), QString()), QStringLiteral(" (x)"));
-    QCOMPARE(data::ThisOrderText, QStringLiteral("Эта квитанция"));
+    QCOMPARE(rules::WorkLineDescription(QString(), QString(), QString()), QStringLiteral(" (x)"));
+    QCOMPARE(rules::ThisOrderText, QStringLiteral("Эта квитанция"));
 }
 
 QTEST_APPLESS_MAIN(TestLinks)

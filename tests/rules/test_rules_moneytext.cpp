@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <limits>
 
-using data::Currency;
+using rules::Currency;
 
 class TestMoneyText : public QObject {
     Q_OBJECT
@@ -39,13 +39,13 @@ void TestMoneyText::moneyText() {
     QFETCH(Currency, amount);
     QFETCH(QString, expected);
     QFETCH(bool, typedBack);
-    QCOMPARE(data::MoneyText(amount), expected);
+    QCOMPARE(rules::MoneyText(amount), expected);
     // What is shown can be typed back, and gives the amount rounded to kopecks (the extremes of the range
     // are beyond what typing takes).
     if (!typedBack) return;
     Currency typed;
     QVERIFY(Currency::parse(expected, &typed));
-    QCOMPARE(data::MoneyText(typed), expected);
+    QCOMPARE(rules::MoneyText(typed), expected);
 }
 
 QTEST_APPLESS_MAIN(TestMoneyText)

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-using data::Currency;
+using rules::Currency;
 
 class TestOrderTotals : public QObject {
     Q_OBJECT
@@ -46,7 +46,7 @@ void TestOrderTotals::totals() {
     QFETCH(std::vector<Currency>, entries);
     QFETCH(Currency, paid);
     QFETCH(Currency, due);
-    const data::OrderTotals t = data::OrderTotalsOf(works, materials, entries);
+    const rules::OrderTotals t = rules::OrderTotalsOf(works, materials, entries);
     QCOMPARE(t.paid, paid);
     QCOMPARE(t.due(), due);
 }

@@ -42,7 +42,7 @@ void TestReceiptNumber::format() {
     QFETCH(qint64, counter);
     QFETCH(int, year);
     QFETCH(QString, expected);
-    QCOMPARE(data::FormatReceiptNumber(format, digits, counter, year), expected);
+    QCOMPARE(rules::FormatReceiptNumber(format, digits, counter, year), expected);
 }
 
 QTEST_APPLESS_MAIN(TestReceiptNumber)

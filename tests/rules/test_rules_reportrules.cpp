@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-using data::Currency;
+using rules::Currency;
 
 class TestReportRules : public QObject {
     Q_OBJECT
@@ -45,19 +45,19 @@ void TestReportRules::roundCurrencyTo() {
     QFETCH(QString, value);
     QFETCH(int, digits);
     QFETCH(QString, expected);
-    QCOMPARE(data::RoundCurrencyTo(money(qPrintable(value)), digits), money(qPrintable(expected)));
+    QCOMPARE(rules::RoundCurrencyTo(money(qPrintable(value)), digits), money(qPrintable(expected)));
 }
 
 void TestReportRules::cashTotals() {
-    QCOMPARE(data::CashRowOf(3), data::CashRow::Materials);
-    QCOMPARE(data::CashRowOf(4), data::CashRow::Works);
+    QCOMPARE(rules::CashRowOf(3), rules::CashRow::Materials);
+    QCOMPARE(rules::CashRowOf(4), rules::CashRow::Works);
     for (int other : {0, 1, 2})
-        QCOMPARE(data::CashRowOf(other), data::CashRow::Other);
-    data::CashTotals t;
-    t.add(data::CashRow::Works, money("100.5"));
-    t.add(data::CashRow::Works, money("-30"));
-    t.add(data::CashRow::Works, money("0"));
-    t.add(data::CashRow::Other, money("-0.0001"));
+        QCOMPARE(rules::CashRowOf(other), rules::CashRow::Other);
+    rules::CashTotals t;
+    t.add(rules::CashRow::Works, money("100.5"));
+    t.add(rules::CashRow::Works, money("-30"));
+    t.add(rules::CashRow::Works, money("0"));
+    t.add(rules::CashRow::Other, money("-0.0001"));
     QCOMPARE(t.in[0], money("100.5"));
     QCOMPARE(t.out[0], money("30"));
     QCOMPARE(t.in[2], Currency());
@@ -67,10 +67,10 @@ void TestReportRules::cashTotals() {
 }
 
 void TestReportRules::monthYearName() {
-    QCOMPARE(data::MonthYearName(2024, 1), QStringLiteral("Январь 2024"));
-    QCOMPARE(data::MonthYearName(1999, 12), QStringLiteral("Декабрь 1999"));
-    QCOMPARE(data::MonthYearName(2024, 0), QString());
-    QCOMPARE(data::MonthYearName(2024, 13), QString());
+    QCOMPARE(rules::MonthYearName(2024, 1), QStringLiteral("Январь 2024"));
+    QCOMPARE(rules::MonthYearName(1999, 12), QStringLiteral("Декабрь 1999"));
+    QCOMPARE(rules::MonthYearName(2024, 0), QString());
+    QCOMPARE(rules::MonthYearName(2024, 13), QString());
 }
 
 QTEST_MAIN(TestReportRules)

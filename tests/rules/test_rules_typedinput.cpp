@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <limits>
 
-using data::Currency;
+using rules::Currency;
 
 class TestTypedInput : public QObject {
     Q_OBJECT
@@ -36,7 +36,7 @@ void TestTypedInput::typedDates_data() {
 void TestTypedInput::typedDates() {
     QFETCH(QString, text);
     QFETCH(QDate, date);
-    QCOMPARE(data::ParseTypedDate(text), date);
+    QCOMPARE(rules::ParseTypedDate(text), date);
 }
 
 void TestTypedInput::countArguments_data() {
@@ -57,7 +57,7 @@ void TestTypedInput::countArguments() {
     QFETCH(QString, text);
     QFETCH(qint64, max);
     QFETCH(qint64, count);
-    const auto n = data::ParseCountArgument(text, max);
+    const auto n = rules::ParseCountArgument(text, max);
     QCOMPARE(n.value_or(-1), count);
 }
 

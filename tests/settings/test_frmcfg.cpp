@@ -12,6 +12,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace settings;
+
 // The settings window over a real database, opened from a stand-in main window.
 class TestFrmCfg : public QObject {
     Q_OBJECT

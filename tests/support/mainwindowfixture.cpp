@@ -8,6 +8,10 @@
 
 #include <QtTest>
 
+using namespace controls;
+using namespace mainwindow;
+using namespace pictures;
+
 MainWindowFixture::MainWindowFixture() : m_tmp(std::make_unique<TempDatabase>()) {}
 
 MainWindowFixture::~MainWindowFixture() {

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+namespace mainwindow {
 class TfrmMain;
+} // namespace mainwindow
 namespace data {
 class TDM;
 }
@@ -29,12 +31,12 @@ public:
     TempDatabase& db() { return *m_tmp; }
     ScriptedDialogs& dialogs() { return *m_dialogs; }
     data::TDM& dm() { return *m_dm; }
-    TfrmMain* main() const { return m_main.get(); }
+    mainwindow::TfrmMain* main() const { return m_main.get(); }
 
     // Opens the data module on the database and shows the main window. addWindows makes the test's
     // further windows (children of the main window) before it is shown; with activate the window is
     // also made the active one. False (with the reason in the test's log) when either fails.
-    bool open(const std::function<void(TfrmMain*)>& addWindows = {}, bool activate = false);
+    bool open(const std::function<void(mainwindow::TfrmMain*)>& addWindows = {}, bool activate = false);
     // Closes the main window and its child windows, before the data module goes.
     void closeWindow();
 
@@ -47,5 +49,5 @@ private:
     std::unique_ptr<data::TDM> m_dm;
     core::Subscription m_dmNotices; // its notices shown as message boxes
     core::WaitService m_waits;      // no progress window
-    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<mainwindow::TfrmMain> m_main;
 };

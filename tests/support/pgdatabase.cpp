@@ -18,10 +18,10 @@ QString newName() {
 
 void dropDatabase(const QString& server, const QString& name) {
     try {
-        data::Connection admin;
+        db::Connection admin;
         admin.openServer(server);
         admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    } catch (const data::DbError&) {
+    } catch (const core::DbError&) {
     }
 }
 
@@ -37,7 +37,7 @@ public:
         if (!made.ok()) return QString();
         try {
             made.createSchema();
-        } catch (const data::DbError& e) {
+        } catch (const core::DbError& e) {
             QTest::qFail(qPrintable(QStringLiteral("the template database: %1").arg(e.message())), __FILE__,
                          __LINE__);
             return QString();
@@ -81,11 +81,11 @@ QString PgDatabase::create(const QString& name, const QString& createClause) {
         return QString();
     }
     try {
-        data::Connection admin;
+        db::Connection admin;
         admin.openServer(m_server);
         admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
         admin.exec(QStringLiteral("CREATE DATABASE %1 %2").arg(name, createClause));
-    } catch (const data::DbError& e) {
+    } catch (const core::DbError& e) {
         QTest::qFail(qPrintable(QStringLiteral("the PostgreSQL test server: %1").arg(e.message())), __FILE__,
                      __LINE__);
         return QString();
@@ -106,9 +106,9 @@ QString PgDatabase::release() {
 }
 
 void PgDatabase::createSchema() {
-    data::Connection db;
+    db::Connection db;
     db.openServer(m_connection);
-    data::schema::createDatabase(db);
+    db::schema::createDatabase(db);
 }
 
 QString PgDatabase::uri() const {

@@ -12,8 +12,8 @@
 namespace {
 
 // The field types the script names in braces.
-const QHash<QString, data::FieldType>& fieldTypes() {
-    using T = data::FieldType;
+const QHash<QString, db::FieldType>& fieldTypes() {
+    using T = db::FieldType;
     static const QHash<QString, T> types = {
         {QStringLiteral("Text"), T::Text},       {QStringLiteral("Memo"), T::Memo},
         {QStringLiteral("Integer"), T::Integer}, {QStringLiteral("BigInt"), T::BigInt},
@@ -32,7 +32,7 @@ struct Statement {
 std::vector<Statement> readScript() {
     QFile file(QStringLiteral(GMV_REVISION_ONE_SCRIPT));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw data::DbError(QStringLiteral("Cannot read %1").arg(file.fileName()));
+        throw core::DbError(QStringLiteral("Cannot read %1").arg(file.fileName()));
     std::vector<Statement> out;
     Statement current;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
@@ -54,8 +54,8 @@ std::vector<Statement> readScript() {
 
 // Fills in the engine's pieces of one statement; the autonumber keys of a CREATE TABLE bring the
 // statements the dialect runs before and after it.
-QStringList adapt(const data::Connection& db, QString sql) {
-    const data::SqlDialect& dialect = db.dialect();
+QStringList adapt(const db::Connection& db, QString sql) {
+    const db::SqlDialect& dialect = db.dialect();
     static const QRegularExpression createTable(QStringLiteral("^CREATE TABLE (\\w+)"));
     static const QRegularExpression autoInc(QStringLiteral("(\\w+) \\{AutoInc\\}"));
     static const QRegularExpression typeMark(QStringLiteral("\\{(\\w+)\\}"));
@@ -70,7 +70,7 @@ QStringList adapt(const data::Connection& db, QString sql) {
     }
     for (QRegularExpressionMatch m = typeMark.match(sql); m.hasMatch(); m = typeMark.match(sql)) {
         if (!fieldTypes().contains(m.captured(1)))
-            throw data::DbError(QStringLiteral("Unknown type %1 in the script").arg(m.captured(0)));
+            throw core::DbError(QStringLiteral("Unknown type %1 in the script").arg(m.captured(0)));
         sql.replace(m.capturedStart(), m.capturedLength(), dialect.columnType(fieldTypes()[m.captured(1)]));
     }
     if (!db.dialect().isFile()) sql.replace(blob, QStringLiteral("decode('\\1', 'hex')"));
@@ -79,8 +79,8 @@ QStringList adapt(const data::Connection& db, QString sql) {
 
 } // namespace
 
-void loadRevisionOneScript(data::Connection& db) {
-    data::Transaction tx(db, true);
+void loadRevisionOneScript(db::Connection& db) {
+    db::Transaction tx(db, true);
     for (const QString& statement : db.dialect().schemaPreamble())
         db.exec(statement);
     for (const Statement& s : readScript()) {
@@ -92,11 +92,11 @@ void loadRevisionOneScript(data::Connection& db) {
 }
 
 RevisionOneDatabase::RevisionOneDatabase() : TempDatabase(Contents::Nothing) {
-    data::Connection db;
+    db::Connection db;
     try {
         open(db);
         loadRevisionOneScript(db);
-    } catch (const data::DbError& e) {
+    } catch (const core::DbError& e) {
         QTest::qFail(qPrintable(QStringLiteral("the database of revision 1: %1").arg(e.message())), __FILE__,
                      __LINE__);
     }

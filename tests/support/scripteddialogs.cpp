@@ -4,18 +4,18 @@
 
 namespace {
 
-ui::Dialogs::Button safeAnswer(const ui::Dialogs::Message& m) {
-    if (m.buttons & ui::Dialogs::No) return ui::Dialogs::No;
-    if (m.buttons & ui::Dialogs::Cancel) return ui::Dialogs::Cancel;
-    return ui::Dialogs::Ok;
+core::Dialogs::Button safeAnswer(const core::Dialogs::Message& m) {
+    if (m.buttons & core::Dialogs::No) return core::Dialogs::No;
+    if (m.buttons & core::Dialogs::Cancel) return core::Dialogs::Cancel;
+    return core::Dialogs::Ok;
 }
 
-void failUnexpected(const ui::Dialogs::Message& m) {
+void failUnexpected(const core::Dialogs::Message& m) {
     const QByteArray text = "unexpected message box: " + m.text.toUtf8();
     QTest::qFail(text.constData(), __FILE__, __LINE__);
 }
 
-void failUnexpectedFile(const ui::Dialogs::FileRequest& r) {
+void failUnexpectedFile(const core::Dialogs::FileRequest& r) {
     const QByteArray text = "unexpected file dialog: " + r.filter.toUtf8();
     QTest::qFail(text.constData(), __FILE__, __LINE__);
 }
@@ -23,8 +23,8 @@ void failUnexpectedFile(const ui::Dialogs::FileRequest& r) {
 } // namespace
 
 ScriptedDialogs::ScriptedDialogs() {
-    m_previous = ui::Dialogs::setResponder([this](const ui::Dialogs::Message& m) { return respond(m); });
-    m_previousFiles = ui::Dialogs::setFileResponder([this](const ui::Dialogs::FileRequest& r) {
+    m_previous = core::Dialogs::setResponder([this](const core::Dialogs::Message& m) { return respond(m); });
+    m_previousFiles = core::Dialogs::setFileResponder([this](const core::Dialogs::FileRequest& r) {
         m_fileRequests << r;
         if (m_files.isEmpty()) {
             failUnexpectedFile(r);
@@ -34,7 +34,7 @@ ScriptedDialogs::ScriptedDialogs() {
     });
 }
 
-ui::Dialogs::Button ScriptedDialogs::respond(const ui::Dialogs::Message& m) {
+core::Dialogs::Button ScriptedDialogs::respond(const core::Dialogs::Message& m) {
     m_messages << m;
     const bool answered = !m_answers.isEmpty();
     m_answered << answered;
@@ -42,13 +42,13 @@ ui::Dialogs::Button ScriptedDialogs::respond(const ui::Dialogs::Message& m) {
 }
 
 ScriptedDialogs::~ScriptedDialogs() {
-    ui::Dialogs::setResponder(std::move(m_previous));
-    ui::Dialogs::setFileResponder(std::move(m_previousFiles));
+    core::Dialogs::setResponder(std::move(m_previous));
+    core::Dialogs::setFileResponder(std::move(m_previousFiles));
     for (qsizetype i = m_seen; i < m_messages.size(); ++i)
         if (!m_answered[i]) failUnexpected(m_messages[i]);
 }
 
-const QList<ui::Dialogs::Message>& ScriptedDialogs::messages() const {
+const QList<core::Dialogs::Message>& ScriptedDialogs::messages() const {
     markSeen();
     return m_messages;
 }
@@ -74,11 +74,11 @@ void ScriptedDialogs::clear() {
 }
 
 void failOnUnexpectedMessages() {
-    ui::Dialogs::setResponder([](const ui::Dialogs::Message& m) {
+    core::Dialogs::setResponder([](const core::Dialogs::Message& m) {
         failUnexpected(m);
         return safeAnswer(m);
     });
-    ui::Dialogs::setFileResponder([](const ui::Dialogs::FileRequest& r) {
+    core::Dialogs::setFileResponder([](const core::Dialogs::FileRequest& r) {
         failUnexpectedFile(r);
         return QString();
     });

@@ -18,17 +18,17 @@ public:
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
     // Records a message and gives the scripted answer (what the installed responder does).
-    ui::Dialogs::Button respond(const ui::Dialogs::Message& m);
+    core::Dialogs::Button respond(const core::Dialogs::Message& m);
 
     // Queues the answer for the next message, which is thereby expected.
-    void answer(ui::Dialogs::Button button) { m_answers << button; }
+    void answer(core::Dialogs::Button button) { m_answers << button; }
     // Queues the path chosen in the next file dialog (empty: the user cancels it). A file dialog nobody
     // queued a path for fails the test.
     void answerFile(const QString& path) { m_files << path; }
     // The file dialogs shown so far.
-    const QList<ui::Dialogs::FileRequest>& fileRequests() const { return m_fileRequests; }
+    const QList<core::Dialogs::FileRequest>& fileRequests() const { return m_fileRequests; }
 
-    const QList<ui::Dialogs::Message>& messages() const;
+    const QList<core::Dialogs::Message>& messages() const;
     QStringList texts() const;
     int count() const;
     void clear();
@@ -36,14 +36,14 @@ public:
 private:
     void markSeen() const { m_seen = m_messages.size(); }
 
-    QList<ui::Dialogs::Button> m_answers;
-    QList<ui::Dialogs::Message> m_messages;
+    QList<core::Dialogs::Button> m_answers;
+    QList<core::Dialogs::Message> m_messages;
     QList<bool> m_answered; // per message: an answer had been queued for it
     mutable qsizetype m_seen = 0;
-    ui::Dialogs::Responder m_previous;
+    core::Dialogs::Responder m_previous;
     QStringList m_files;
-    QList<ui::Dialogs::FileRequest> m_fileRequests;
-    ui::Dialogs::FileResponder m_previousFiles;
+    QList<core::Dialogs::FileRequest> m_fileRequests;
+    core::Dialogs::FileResponder m_previousFiles;
 };
 
 // Makes any message box or file dialog outside a ScriptedDialogs fail the running test.

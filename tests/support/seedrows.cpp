@@ -3,20 +3,20 @@
 #include "db/connection.h"
 #include "db/schema.h"
 
-void seedServices(data::Connection& db) {
+void seedServices(db::Connection& db) {
     db.exec("INSERT INTO ServTp (ServTpID, Nm, Code, Loss) VALUES (1, 'Ремонт', 'Р', 0), "
             "(2, 'Изготовление', 'И', 7.5), (3, 'Чистка', 'Р', 3), (4, 'Гравировка', 'Г', 10)");
 }
 
-void seedOrder(data::Connection& db) {
+void seedOrder(db::Connection& db) {
     db.exec("INSERT INTO Dvc (DvcID, N, LSts) VALUES (1, '19-0001', 1)");
 }
 
-void seedWork(data::Connection& db) {
+void seedWork(db::Connection& db) {
     db.exec("INSERT INTO Wrk (WrkID, WrkNm, WrkPrc, UpID, IsFld) VALUES (1, 'Пайка', 150, 0, 0)");
 }
 
-void checkReferences(data::Connection& db, bool on) {
+void checkReferences(db::Connection& db, bool on) {
     if (db.dialect().isFile()) {
         db.exec(on ? "PRAGMA foreign_keys=ON" : "PRAGMA foreign_keys=OFF");
         return;
@@ -25,15 +25,15 @@ void checkReferences(data::Connection& db, bool on) {
     // past the keys written meanwhile.
     db.exec(on ? "SET session_replication_role = origin" : "SET session_replication_role = replica");
     if (!on) return;
-    for (const data::TableDef& t : data::schema::tables())
-        if (!t.key.isEmpty() && t.column(t.key)->type == data::FieldType::AutoInc)
+    for (const db::TableDef& t : db::schema::tables())
+        if (!t.key.isEmpty() && t.column(t.key)->type == db::FieldType::AutoInc)
             db.dialect().setAutoNumberHighWater(
                 db, t.name, t.key,
                 db.scalar(QStringLiteral("SELECT COALESCE(max(%1), 0) FROM %2").arg(t.key, t.name))
                     .toLongLong());
 }
 
-void seedFilterOrders(data::Connection& db) {
+void seedFilterOrders(db::Connection& db) {
     db.exec("INSERT INTO ServTp (ServTpID, Nm) VALUES (1, 'Ремонт'), (2, 'Изготовление')");
     db.exec("INSERT INTO Dvc (N, Dt, ClntNm, ClntTel, ServTp, LSts) VALUES "
             "('1', '2019-09-01T00:00:00', 'Иванов Пётр', '+7 916 000', 1, 1), "

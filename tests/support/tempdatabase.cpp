@@ -16,9 +16,9 @@ QString templateFile() {
     static QString made;
     if (made.isEmpty()) {
         const QString path = dir.filePath(QStringLiteral("template.db"));
-        data::Connection db;
+        db::Connection db;
         db.create(path);
-        data::schema::createDatabase(db);
+        db::schema::createDatabase(db);
         db.close();
         made = path;
     }
@@ -39,7 +39,7 @@ TempDatabase::TempDatabase(Contents contents) {
     }
     m_path = m_dir.filePath(QStringLiteral("gmv.db"));
     if (contents == Contents::Nothing) {
-        data::Connection db;
+        db::Connection db;
         db.create(m_path);
         return;
     }
@@ -53,7 +53,7 @@ TempDatabase::~TempDatabase() {
     m_raw.close();
 }
 
-void TempDatabase::open(data::Connection& db) const {
+void TempDatabase::open(db::Connection& db) const {
     // A connection opened again (or one the test listens to itself) is not wired twice.
     if (!db.notifier().told.hasListeners()) m_notices.push_back(core::showNoticesAsDialogs(db.notifier()));
     if (isServer())
@@ -62,7 +62,7 @@ void TempDatabase::open(data::Connection& db) const {
         db.open(m_path);
 }
 
-data::Connection& TempDatabase::raw() {
+db::Connection& TempDatabase::raw() {
     if (!m_raw.isOpen()) open(m_raw);
     return m_raw;
 }

@@ -32,9 +32,9 @@ public:
     // Opens a connection of the caller's on it. Its notices (a refused save) are shown as message boxes,
     // as start-up wires the program's, for the life of this object: the test answers them with
     // ScriptedDialogs, and one nobody expected fails it.
-    void open(data::Connection& db) const;
+    void open(db::Connection& db) const;
     // A second connection to the same database, for checking what was really stored.
-    data::Connection& raw();
+    db::Connection& raw();
     // Closes that second connection (it is opened again on the next raw()).
     void closeRaw() { m_raw.close(); }
 
@@ -45,6 +45,6 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<PgDatabase> m_pg;
     QString m_path;
-    data::Connection m_raw;
+    db::Connection m_raw;
     mutable std::vector<core::Subscription> m_notices;
 };

@@ -53,14 +53,14 @@ public:
         return m_pg ? QStringList{QStringLiteral("--pg"), m_pg->connection()} : QStringList{m_file};
     }
     QString file() const { return m_file; }
-    void open(data::Connection& db) const {
+    void open(db::Connection& db) const {
         if (m_pg)
             db.openServer(m_pg->connection());
         else
             db.open(m_file);
     }
     // Lets rows refer to rows that do not exist, as a database kept without references would.
-    static void allowBrokenReferences(data::Connection& db) {
+    static void allowBrokenReferences(db::Connection& db) {
         db.exec(db.dialect().isFile() ? QStringLiteral("PRAGMA foreign_keys=OFF")
                                       : QStringLiteral("SET session_replication_role = replica"));
     }
@@ -83,15 +83,15 @@ void bothEnginesOnly() {
     if (!TempDatabase::onServer()) QSKIP("runs with the PostgreSQL server");
 }
 
-qint64 count(data::Connection& db, const QString& sql) {
+qint64 count(db::Connection& db, const QString& sql) {
     return db.scalar(sql).toLongLong();
 }
 
 // Every row of the demo's tables as text, to compare two fills.
-QString dump(data::Connection& db) {
+QString dump(db::Connection& db) {
     QString text;
-    for (const data::TableDef& t : data::schema::tables()) {
-        if (!data::schema::holdsTable(db.dialect(), t)) continue;
+    for (const db::TableDef& t : db::schema::tables()) {
+        if (!db::schema::holdsTable(db.dialect(), t)) continue;
         auto q =
             db.select(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(db.dialect().identifier(t.name)));
         while (q->next())
@@ -117,7 +117,7 @@ private slots:
         QVERIFY2(r.out.contains(QStringLiteral("Версия БД: 20180427")), qPrintable(r.out));
         QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("\\nSts +6\\n"))));
         QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("\\nDvc +0\\n"))));
-        for (const data::TableDef& t : data::schema::tables())
+        for (const db::TableDef& t : db::schema::tables())
             if (!t.pictures) // counted by book
                 QVERIFY2(r.out.contains(QLatin1Char('\n') + t.name + QLatin1Char(' ')), qPrintable(t.name));
         QVERIFY(r.out.contains(QStringLiteral("ДМ (ClsID -3)")));
@@ -129,7 +129,7 @@ private slots:
             target.onServer() ? QStringLiteral("уже есть таблицы") : QStringLiteral("уже существует");
         const auto content = [&] {
             if (target.onServer()) {
-                data::Connection db;
+                db::Connection db;
                 target.open(db);
                 return QByteArray::number(db.scalar(QStringLiteral("SELECT count(*) FROM Sts")).toLongLong());
             }
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("\\nDvc +120\\n"))));
 
-        data::Connection db;
+        db::Connection db;
         target.open(db);
         QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Dvc")), qint64(orders));
         QVERIFY(count(db, QStringLiteral("SELECT count(*) FROM Clnt WHERE slf = 0")) >= 20);
@@ -275,7 +275,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray("[Data]\nFmt=[YY]-[N]\n").repeated(100));
         } else if (content != QLatin1String("-")) {
-            data::Connection db;
+            db::Connection db;
             if (target.onServer())
                 target.open(db);
             else
@@ -283,7 +283,7 @@ private slots:
             if (content == QLatin1String("foreign")) {
                 db.exec(QStringLiteral("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT)"));
             } else {
-                data::schema::createDatabase(db);
+                db::schema::createDatabase(db);
                 if (content == QLatin1String("norow"))
                     db.exec(QStringLiteral("DELETE FROM DBInfo"));
                 else if (content == QLatin1String("notable"))
@@ -337,7 +337,7 @@ private slots:
         QVERIFY(gmvdb(command(QStringLiteral("check"), target))
                     .out.contains(QStringLiteral("все строки ссылаются")));
         {
-            data::Connection db;
+            db::Connection db;
             target.open(db);
             NewDatabase::allowBrokenReferences(db);
             db.exec(QStringLiteral("INSERT INTO TMCMv (TMCDoc, TMC) VALUES (99, 1), (98, 1)"));
@@ -358,7 +358,7 @@ private slots:
         const QString copy = dir.filePath(QStringLiteral("copy.db"));
         QCOMPARE(gmvdb({QStringLiteral("demo"), path, QStringLiteral("--orders"), QStringLiteral("20")}).code,
                  0);
-        data::Connection working;
+        db::Connection working;
         working.open(path);
         working.begin(true);
         working.exec(QStringLiteral("DELETE FROM Csh"));
@@ -368,7 +368,7 @@ private slots:
         QVERIFY2(r.out.contains(QStringLiteral("Создана резервная копия")), qPrintable(r.out));
         QVERIFY(gmvdb({QStringLiteral("check"), copy})
                     .out.contains(QRegularExpression(QStringLiteral("\\nDvc +20\\n"))));
-        data::Connection c;
+        db::Connection c;
         c.open(copy);
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Csh")).toLongLong(),
                  working.scalar(QStringLiteral("SELECT count(*) FROM Csh")).toLongLong());
@@ -409,7 +409,7 @@ private slots:
         QCOMPARE(gmvdb({QStringLiteral("demo"), file, QStringLiteral("--orders"), QStringLiteral("40")}).code,
                  0);
         {
-            data::Connection db;
+            db::Connection db;
             db.open(file);
             // A deleted order's key is never given again, in the copy either.
             db.exec(QStringLiteral("DELETE FROM Dvc WHERE DvcID = (SELECT max(DvcID) FROM Dvc)"));
@@ -421,11 +421,11 @@ private slots:
         QVERIFY2(r.out.contains(QStringLiteral("совпадают")), qPrintable(r.out));
         r = gmvdb({QStringLiteral("copy"), QStringLiteral("--pg"), moved.connection(), back});
         QCOMPARE(r.code, 0);
-        data::Connection a, b, c;
+        db::Connection a, b, c;
         a.open(file);
         b.openServer(moved.connection());
         c.open(back);
-        for (data::Connection* db : {&a, &b, &c}) {
+        for (db::Connection* db : {&a, &b, &c}) {
             QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM Dvc")), qint64(39));
             QCOMPARE(count(*db, QStringLiteral("SELECT DocCntr FROM Cfg")), qint64(41));
             QCOMPARE(db->scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).toString(),
@@ -457,11 +457,11 @@ private slots:
             {QStringLiteral("MatImg"), {{3, QByteArray(70000, 'm')}}},
         };
         {
-            data::Connection db;
+            db::Connection db;
             db.open(file);
             for (const auto& [book, rows] : pictures)
                 for (const auto& [key, bytes] : rows)
-                    data::PictureStore::ofBook(db, book)->write(key, bytes);
+                    db::PictureStore::ofBook(db, book)->write(key, bytes);
         }
         QFile(dir.filePath(QStringLiteral("a/WrkImg/readme.txt"))).open(QIODevice::WriteOnly);
         Result r = gmvdb({QStringLiteral("check"), file});
@@ -482,12 +482,12 @@ private slots:
         }
         r = gmvdb({QStringLiteral("check"), QStringLiteral("--pg"), moved.connection()});
         QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\n  MatImg +1 "))), qPrintable(r.out));
-        data::Connection server, copy;
+        db::Connection server, copy;
         server.openServer(again.connection());
         copy.open(back);
-        for (data::Connection* db : {&server, &copy})
+        for (db::Connection* db : {&server, &copy})
             for (const auto& [book, rows] : pictures) {
-                auto store = data::PictureStore::ofBook(*db, book);
+                auto store = db::PictureStore::ofBook(*db, book);
                 QCOMPARE(store->keys().size(), qsizetype(rows.size()));
                 for (const auto& [key, bytes] : rows)
                     QVERIFY2(store->read(key) == bytes, qPrintable(book));
@@ -506,7 +506,7 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("b/other.db"))));
 
         // A copy that fails before its file is in place leaves no picture: the staging folders go with it.
-        data::Connection source, target;
+        db::Connection source, target;
         source.open(file);
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("c"))));
         target.create(dir.filePath(QStringLiteral("c/gmv.db")));
@@ -514,7 +514,7 @@ private slots:
         pictureCopy.checkTarget(false);
         pictureCopy.copy();
         pictureCopy.verify();
-        QVERIFY(data::PictureStore::ofBook(target, QStringLiteral("WrkImg"))->keys().isEmpty()); // not yet
+        QVERIFY(db::PictureStore::ofBook(target, QStringLiteral("WrkImg"))->keys().isEmpty()); // not yet
         pictureCopy.discard();
         QCOMPARE(QDir(dir.filePath(QStringLiteral("c"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList());
@@ -528,7 +528,7 @@ private slots:
         QCOMPARE(gmvdb({QStringLiteral("demo"), file, QStringLiteral("--orders"), QStringLiteral("10")}).code,
                  0);
         {
-            data::Connection db;
+            db::Connection db;
             db.open(file);
             NewDatabase::allowBrokenReferences(db);
             db.exec(QStringLiteral("INSERT INTO Csh (Dvc, Amt) VALUES (999, 1)")); // stops the copy at Csh
@@ -547,7 +547,7 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("copy.db"))));
         // The same copy runs again once the source is put right, replacing the unfinished one.
         {
-            data::Connection db;
+            db::Connection db;
             db.open(file);
             db.exec(QStringLiteral("DELETE FROM Csh WHERE Dvc = 999"));
         }
@@ -558,7 +558,7 @@ private slots:
         // A database without the mark that holds a table of someone else's is not the program's to replace;
         // nor is a file that is no database.
         {
-            data::Connection db;
+            db::Connection db;
             db.openServer(pg.connection());
             db.exec(QStringLiteral("UPDATE DBInfo SET DBVer = NULL"));
             db.exec(QStringLiteral("CREATE TABLE notes (line text)"));
@@ -589,7 +589,7 @@ private slots:
             QVERIFY2(r.err.contains(QStringLiteral("LC_CTYPE")) &&
                          r.err.contains(QStringLiteral("--locale-provider=icu --icu-locale=und")),
                      qPrintable(r.err));
-            data::Connection db;
+            db::Connection db;
             db.openServer(pg.connection());
             QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM information_schema.tables "
                                               "WHERE table_schema = current_schema()")),
@@ -604,7 +604,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("gmv.db"));
         QCOMPARE(gmvdb({QStringLiteral("create"), file}).code, 0);
         {
-            data::Connection db;
+            db::Connection db;
             db.open(file);
             db.exec(QStringLiteral("INSERT INTO Clnt (ClntID, Nm, Adr, slf) VALUES (41, 'Иванов', 'ул. ' || "
                                    "char(0) || 'Мира', 0)"));
@@ -646,7 +646,7 @@ private slots:
                  0);
         PgDatabase pg;
         QVERIFY(pg.ok());
-        data::Connection writer;
+        db::Connection writer;
         source.open(writer);
         QProcess p;
         p.start(QStringLiteral(GMVDB_PATH), QStringList{QStringLiteral("copy")} + source.args() +
@@ -661,7 +661,7 @@ private slots:
         const Result r = gmvdb({QStringLiteral("check"), QStringLiteral("--pg"), pg.connection()});
         QVERIFY(r.code > 0);
         QVERIFY2(r.err.contains(QStringLiteral("не готова")), qPrintable(r.err));
-        data::Connection copy;
+        db::Connection copy;
         copy.openServer(pg.connection());
         QVERIFY(copy.scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).isNull());
     }
@@ -688,10 +688,10 @@ private slots:
                      .code,
                  0);
         {
-            data::Connection db;
+            db::Connection db;
             source.open(db);
-            for (const QString& book : data::PictureStore::books()) {
-                auto store = data::PictureStore::ofBook(db, book);
+            for (const QString& book : db::PictureStore::books()) {
+                auto store = db::PictureStore::ofBook(db, book);
                 for (qint64 key = 1; key <= pictures; ++key)
                     store->write(key, QByteArray(16000, char(key)) + book.toLatin1());
             }
@@ -715,13 +715,13 @@ private slots:
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(GMVDB_PATH), args);
         QVERIFY(p.waitForStarted());
-        data::Connection watcher;
+        db::Connection watcher;
         const auto reached = [&] {
             if (!server) return !QDir(dir.filePath(watched)).entryList({QStringLiteral("*.jpg")}).isEmpty();
             try { // once the orders are in, the copy is halfway
                 if (!watcher.isOpen()) watcher.openServer(server->connection());
                 return count(watcher, QStringLiteral("SELECT count(*) FROM Dvc")) > 0;
-            } catch (const data::DbError&) {
+            } catch (const core::DbError&) {
                 return false; // no tables yet
             }
         };
@@ -737,7 +737,7 @@ private slots:
         QVERIFY2(p.exitStatus() == QProcess::CrashExit, "the copy ended before it could be cut off");
         watcher.close();
         if (watched.endsWith(QLatin1String(".part"))) {
-            for (const QString& book : data::PictureStore::books())
+            for (const QString& book : db::PictureStore::books())
                 QVERIFY(QDir(dir.filePath(book)).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
             QVERIFY(!QFile::exists(target));
         } else {
@@ -758,16 +758,16 @@ private slots:
                 (QStringList{QStringLiteral("gmv.db"), QStringLiteral("MatImg"), QStringLiteral("WrkImg")}));
             QCOMPARE(QFile::exists(otherName), otherFile);
         }
-        data::Connection from, copy;
+        db::Connection from, copy;
         source.open(from);
         if (server)
             copy.openServer(server->connection());
         else
             copy.open(target);
         QCOMPARE(tableChecksum(copy, QStringLiteral("Dvc")), tableChecksum(from, QStringLiteral("Dvc")));
-        for (const QString& book : data::PictureStore::books()) {
-            auto a = data::PictureStore::ofBook(from, book);
-            auto b = data::PictureStore::ofBook(copy, book);
+        for (const QString& book : db::PictureStore::books()) {
+            auto a = db::PictureStore::ofBook(from, book);
+            auto b = db::PictureStore::ofBook(copy, book);
             QCOMPARE(b->keys().size(), pictures);
             QCOMPARE(picturesChecksum(*b), picturesChecksum(*a));
         }
@@ -786,7 +786,7 @@ private slots:
         RevisionOneDatabase old;
         const QStringList args =
             old.isServer() ? QStringList{QStringLiteral("--pg"), old.path()} : QStringList{old.path()};
-        const QString current = QString::number(data::schema::currentRevision());
+        const QString current = QString::number(db::schema::currentRevision());
         Result r = gmvdb(QStringList{QStringLiteral("check")} + args);
         QCOMPARE(r.code, 0);
         QVERIFY2(
@@ -825,12 +825,12 @@ private slots:
         QTest::addColumn<QString>("mark");
         QTest::addColumn<int>("revision");
         QTest::addColumn<QString>("message");
-        const int newer = data::schema::currentRevision() + 1;
-        QTest::newRow("newer revision") << QString::fromLatin1(data::schema::Version) << newer
+        const int newer = db::schema::currentRevision() + 1;
+        QTest::newRow("newer revision") << QString::fromLatin1(db::schema::Version) << newer
                                         << QStringLiteral("ревизия %1, а программа работает с ревизией %2")
                                                .arg(newer)
-                                               .arg(data::schema::currentRevision());
-        QTest::newRow("older version mark") << QString::fromLatin1(data::schema::PreviousVersion) << 1
+                                               .arg(db::schema::currentRevision());
+        QTest::newRow("older version mark") << QString::fromLatin1(db::schema::PreviousVersion) << 1
                                             << QStringLiteral("Неверная версия БД.\nНайдено: \"20180318\"");
     }
 
@@ -839,12 +839,12 @@ private slots:
         QFETCH(int, revision);
         QFETCH(QString, message);
         RevisionOneDatabase old;
-        data::Connection db;
+        db::Connection db;
         old.open(db);
         db.exec(QStringLiteral("UPDATE DBInfo SET DBVer = :v"), {{QStringLiteral("v"), mark}});
         if (revision > 1) {
-            data::schema::createRevisionTable(db);
-            data::schema::recordRevision(db, revision);
+            db::schema::createRevisionTable(db);
+            db::schema::recordRevision(db, revision);
         }
         const QString before = dump(db);
         const QStringList args =
@@ -852,7 +852,7 @@ private slots:
         const Result r = gmvdb(QStringList{QStringLiteral("upgrade")} + args);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QCOMPARE(data::schema::storedRevision(db), revision);
+        QCOMPARE(db::schema::storedRevision(db), revision);
         QCOMPARE(dump(db), before);
         QVERIFY(!QFileInfo::exists(QDir(old.dir()).filePath(QStringLiteral("Backup"))));
     }

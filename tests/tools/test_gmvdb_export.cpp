@@ -42,7 +42,7 @@ private:
 
 void TestGmvDbExport::initTestCase() {
     m_db = std::make_unique<TempDatabase>();
-    data::Connection db;
+    db::Connection db;
     m_db->open(db);
     seedCsvFixture(db);
 }

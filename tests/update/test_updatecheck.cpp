@@ -21,6 +21,8 @@
 #include <QtTest>
 #include <memory>
 
+using namespace update;
+
 class TestUpdateCheck : public QObject {
     Q_OBJECT
 private slots:
@@ -394,7 +396,7 @@ void TestUpdateCheck::refusedStoreShowsNoMessage() {
     QVERIFY(m_dm->ConnectDB());
     makeWindow();
     m_server->respond(200, answer(newerVersion(), 8));
-    data::Connection& other = m_tmp->raw();
+    db::Connection& other = m_tmp->raw();
     other.begin(true);
     other.exec("UPDATE DBInfo SET DBVer = DBVer");
     m_about->tmrUpdChkTimer();

@@ -239,7 +239,7 @@ void TestUpdateRules::intervals() {
 }
 
 void TestUpdateRules::storedSettings() {
-    settings::SettingsStore store;
+    core::SettingsStore store;
     update::UpdateCheckSettings s = update::ReadUpdateCheckSettings(store);
     QCOMPARE(s.serverUrl, QString::fromLatin1(update::DefaultServerUrl));
     QVERIFY(s.serverUrl.startsWith("https://"));

@@ -215,12 +215,12 @@ void TestUpdater::fullRun() {
     startWizard();
     bool updated = false;
     connect(m_wizard.get(), &updater::TfrmMain::updated, this, [&] { updated = true; });
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     runIn(folder());
 
     QCOMPARE(m_dialogs->count(), 1);
-    const ui::Dialogs::Message done = m_dialogs->messages().first();
-    QCOMPARE(done.kind, ui::Dialogs::Kind::Information);
+    const core::Dialogs::Message done = m_dialogs->messages().first();
+    QCOMPARE(done.kind, core::Dialogs::Kind::Information);
     QCOMPARE(done.caption, QStringLiteral("Обновление завершено."));
     QCOMPARE(done.text, QStringLiteral("Обновление прошло успешно!"));
     QVERIFY(updated);
@@ -252,16 +252,16 @@ void TestUpdater::fullRun() {
 
 void TestUpdater::secondRunIsRefused() {
     startWizard();
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     runIn(folder());
     QCOMPARE(core::FileVersionOf(exe()), OwnVersion);
     const QByteArray updated = readFile(exe());
 
     startWizard();
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     runIn(folder());
-    const ui::Dialogs::Message refused = m_dialogs->messages().last();
-    QCOMPARE(refused.kind, ui::Dialogs::Kind::Warning);
+    const core::Dialogs::Message refused = m_dialogs->messages().last();
+    QCOMPARE(refused.kind, core::Dialogs::Kind::Warning);
     QCOMPARE(refused.caption, QStringLiteral("Ошибка обновления."));
     QCOMPARE(refused.text, "Это обновление применяется к версиям до <" + OwnVersion +
                                ">, а обнаружена версия <" + OwnVersion + ">!");
@@ -272,7 +272,7 @@ void TestUpdater::secondRunIsRefused() {
 void TestUpdater::folderWithoutProgramThenAnother() {
     startWizard();
     QTemporaryDir empty;
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     runIn(empty.path());
     QCOMPARE(m_dialogs->texts(), QStringList{"В папке " + empty.path() + " программа не найдена!"});
     QCOMPARE(m_wizard->pcMain->currentIndex(), 1);
@@ -284,7 +284,7 @@ void TestUpdater::folderWithoutProgramThenAnother() {
     QTest::mouseClick(m_wizard->deDirButton, Qt::LeftButton);
     QCOMPARE(m_dialogs->fileRequests().last().caption, QStringLiteral("Папка Falcrest"));
     QCOMPARE(m_wizard->deDir->text(), folder());
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     pressNext();
     QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Обновление прошло успешно!"));
     QCOMPARE(core::FileVersionOf(exe()), OwnVersion);
@@ -295,7 +295,7 @@ void TestUpdater::runningProgramKeepsItsFile() {
     {
         core::ProgramLock running;
         QVERIFY(running.tryLock(folder(), core::ProgramLock::Mode::Shared));
-        m_dialogs->answer(ui::Dialogs::Ok);
+        m_dialogs->answer(core::Dialogs::Ok);
         runIn(folder());
         QCOMPARE(m_dialogs->texts(),
                  QStringList{"Невозможно обновить файл <" + exe() +
@@ -306,7 +306,7 @@ void TestUpdater::runningProgramKeepsItsFile() {
         QCOMPARE(dbMark(), QStringLiteral("20180318"));
     }
     // Once the program is closed, another press goes through.
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     pressNext();
     QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Обновление прошло успешно!"));
     QCOMPARE(core::FileVersionOf(exe()), OwnVersion);
@@ -320,7 +320,7 @@ void TestUpdater::interruptedAfterTheTemporaryFile() {
         written = temp;
         throw std::runtime_error("power cut");
     };
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     runIn(folder());
     QCOMPARE(m_dialogs->texts(), QStringList{"Обновление прервано: power cut"});
     QCOMPARE(m_wizard->mUpdLog->toPlainText().split('\n').last(),
@@ -360,16 +360,16 @@ void TestUpdater::windowAnswersWhileAStepWorks() {
     QCOMPARE(m_wizard->pcMain->currentIndex(), 2);
     QVERIFY(!m_wizard->btNext->isEnabled());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     QVERIFY(!m_wizard->close());
     QVERIFY(m_wizard->isVisible());
-    QCOMPARE(m_dialogs->messages().last().kind, ui::Dialogs::Kind::Information);
+    QCOMPARE(m_dialogs->messages().last().kind, core::Dialogs::Kind::Information);
     QCOMPARE(m_dialogs->texts().last(),
              QStringLiteral("Идёт обновление. Окно можно будет закрыть, когда оно завершится."));
     QCOMPARE(readFile(exe()), m_oldProgram);
 
     release.release();
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     QTRY_VERIFY_WITH_TIMEOUT(!m_wizard->isRunning(), 120000);
     QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Обновление прошло успешно!"));
     QVERIFY(!m_wizard->isVisible());
@@ -379,7 +379,7 @@ void TestUpdater::windowAnswersWhileAStepWorks() {
 
 void TestUpdater::useRevisionOne(RevisionOneDatabase& old) {
     {
-        data::Connection db;
+        db::Connection db;
         old.open(db);
         db.exec("UPDATE DBInfo SET DBVer = '20180318'");
     }
@@ -418,7 +418,7 @@ void TestUpdater::failedStagingLeavesEverything() {
         };
     else
         QVERIFY(QDir().mkpath(temporary + "/inside"));
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     runIn(folder());
 
     QCOMPARE(m_dialogs->count(), 1);
@@ -435,13 +435,13 @@ void TestUpdater::failedStagingLeavesEverything() {
     QCOMPARE(readFile(exe()), m_oldProgram);
     QCOMPARE(readFile(folder() + "/mrp1.lrf"), QByteArray("old template"));
     QVERIFY(leftovers().isEmpty());
-    data::Connection db;
+    db::Connection db;
     if (old.isServer())
         old.open(db);
     else
         db.open(folder() + "/gmv.db");
     QCOMPARE(db.scalar("SELECT DBVer FROM DBInfo").toString(), QStringLiteral("20180318"));
-    QCOMPARE(data::schema::storedRevision(db), 1);
+    QCOMPARE(db::schema::storedRevision(db), 1);
     QVERIFY(!QFileInfo::exists(folder() + "/Backup"));
 }
 
@@ -451,16 +451,16 @@ void TestUpdater::databaseOfTheFirstRevision() {
     RevisionOneDatabase old;
     useRevisionOne(old);
     startWizard();
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     runIn(folder());
     QCOMPARE(m_dialogs->texts(), QStringList{"Обновление прошло успешно!"});
-    data::Connection db;
+    db::Connection db;
     if (old.isServer())
         old.open(db);
     else
         db.open(folder() + "/gmv.db");
     QCOMPARE(db.scalar("SELECT DBVer FROM DBInfo").toString(), QStringLiteral("20180427"));
-    QCOMPARE(data::schema::storedRevision(db), data::schema::currentRevision());
+    QCOMPARE(db::schema::storedRevision(db), db::schema::currentRevision());
     QCOMPARE(db.scalar("SELECT count(*) FROM Dvc").toInt(), 3);
     QCOMPARE(QDir(folder() + "/Backup").entryList({"gmv-rev1-*.db"}, QDir::Files).size(),
              old.isServer() ? 0 : 1);
@@ -470,7 +470,7 @@ void TestUpdater::databaseOfAnUnknownVersion() {
     m_tmp->raw().exec("UPDATE DBInfo SET DBVer = '20170101'");
     m_tmp->closeRaw();
     startWizard();
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     runIn(folder());
     QCOMPARE(
         m_dialogs->texts(),
@@ -486,7 +486,7 @@ void TestUpdater::databaseThatCannotBeOpened() {
     const QByteArray conn = "host=" + QFile::encodeName(folder()) + "/no-server dbname=gmv connect_timeout=2";
     writeFile(folder() + "/gmv.conn", conn);
     startWizard();
-    m_dialogs->answer(ui::Dialogs::Ok);
+    m_dialogs->answer(core::Dialogs::Ok);
     runIn(folder());
     QCOMPARE(m_dialogs->texts(), QStringList{"Ошибка подключения к БД: " + QString::fromUtf8(conn)});
     QCOMPARE(m_wizard->pcMain->currentIndex(), 1);

@@ -9,7 +9,7 @@
 
 #include <QFileInfo>
 
-using data::DbError;
+using core::DbError;
 
 namespace {
 
@@ -19,7 +19,7 @@ bool replacesUnfinishedFile(const QString& path) {
     if (!QFileInfo::exists(path)) return false;
     bool unfinished = false;
     try {
-        data::Connection db;
+        db::Connection db;
         db.open(path); // closing it leaves no journal behind
         unfinished = isUnfinishedCopy(db);
     } catch (const DbError&) {
@@ -28,8 +28,8 @@ bool replacesUnfinishedFile(const QString& path) {
     return true;
 }
 
-QString copyToServer(data::Connection& source, const DatabaseTarget& to) {
-    data::Connection target;
+QString copyToServer(db::Connection& source, const DatabaseTarget& to) {
+    db::Connection target;
     const bool replacing = openServerCopyTarget(target, to);
     PictureCopy pictures(source, target);
     pictures.checkTarget(replacing);
@@ -38,12 +38,12 @@ QString copyToServer(data::Connection& source, const DatabaseTarget& to) {
     return report;
 }
 
-QString copyToFile(data::Connection& source, const QString& path) {
+QString copyToFile(db::Connection& source, const QString& path) {
     if (path.isEmpty()) throw DbError(QStringLiteral("Не задано имя файла базы данных."));
     const bool replacing = replacesUnfinishedFile(path);
     const QString building = buildingName(path);
     removeDatabaseFiles(building); // what an interrupted run left
-    data::Connection target;
+    db::Connection target;
     target.create(building);
     PictureCopy pictures(source, target);
     QString report;
@@ -68,7 +68,7 @@ QString copyToFile(data::Connection& source, const QString& path) {
 } // namespace
 
 QString copyCommand(const DatabaseTarget& from, const DatabaseTarget& to) {
-    data::Connection source;
+    db::Connection source;
     openTarget(source, from);
     checkCopySource(source);
     return to.isServer() ? copyToServer(source, to) : copyToFile(source, to.file);

@@ -12,12 +12,12 @@
 #include <QSet>
 #include <QStringList>
 
-using data::DbError;
+using core::DbError;
 
 namespace {
 
 QString revisionLine(int revision) {
-    const int known = data::schema::currentRevision();
+    const int known = db::schema::currentRevision();
     QString line = QStringLiteral("Ревизия структуры: %1").arg(revision);
     if (revision < known)
         line += QStringLiteral(" (программа обновит её до %1 при запуске; или: gmv-db upgrade)").arg(known);
@@ -28,7 +28,7 @@ QString revisionLine(int revision) {
 
 } // namespace
 
-void openExisting(data::Connection& db, const DatabaseTarget& target) {
+void openExisting(db::Connection& db, const DatabaseTarget& target) {
     try {
         openTarget(db, target);
     } catch (const DbError& e) {
@@ -38,7 +38,7 @@ void openExisting(data::Connection& db, const DatabaseTarget& target) {
     }
 }
 
-QString checkVersionMark(data::Connection& db, const QString& name) {
+QString checkVersionMark(db::Connection& db, const QString& name) {
     if (!db.dialect().hasTable(db, QStringLiteral("DBInfo")))
         throw DbError(
             QStringLiteral("Файл \"%1\" не является базой данных программы: в нём нет таблицы DBInfo.")
@@ -48,7 +48,7 @@ QString checkVersionMark(data::Connection& db, const QString& name) {
     const QVariant mark = hasRow ? q->toVariant(0) : QVariant();
     q.reset();
     const QString version = mark.toString();
-    if (version != QLatin1String(data::schema::Version)) {
+    if (version != QLatin1String(db::schema::Version)) {
         QString found = QStringLiteral("\"%1\"").arg(version);
         if (!hasRow)
             found = QStringLiteral("таблица DBInfo пуста: база данных не готова (например, её копирование "
@@ -58,37 +58,37 @@ QString checkVersionMark(data::Connection& db, const QString& name) {
                                    "прервано или копия не совпала с источником: повторите его той же "
                                    "командой)");
         throw DbError(QStringLiteral("Неверная версия БД.\nНайдено: %1, требуется \"%2\".")
-                          .arg(found, QLatin1String(data::schema::Version)));
+                          .arg(found, QLatin1String(db::schema::Version)));
     }
     return version;
 }
 
 QString checkDatabase(const DatabaseTarget& target) {
     const QString path = target.displayName();
-    data::Connection db;
+    db::Connection db;
     openExisting(db, target);
     QSet<QString> present;
-    for (const data::TableDef& t : data::schema::tables())
+    for (const db::TableDef& t : db::schema::tables())
         if (db.dialect().hasTable(db, t.name)) present.insert(t.name.toLower());
     const QString version = checkVersionMark(db, path);
-    const int revision = data::schema::storedRevision(db);
+    const int revision = db::schema::storedRevision(db);
     // Tables and columns a later revision brings are missing from an older one until it is upgraded.
     const QString upgradeHint =
-        revision < data::schema::currentRevision()
+        revision < db::schema::currentRevision()
             ? QStringLiteral(" Ревизия структуры %1, а программа работает с ревизией %2: обновите базу "
                              "данных командой gmv-db upgrade.")
                   .arg(revision)
-                  .arg(data::schema::currentRevision())
+                  .arg(db::schema::currentRevision())
             : QString();
 
     QStringList missing;
-    for (const data::TableDef& t : data::schema::tables())
+    for (const db::TableDef& t : db::schema::tables())
         if (!t.pictures && !present.contains(t.name.toLower())) missing << t.name; // pictures: below
     if (!missing.isEmpty())
         throw DbError(QStringLiteral("В базе данных \"%1\" нет таблиц: %2.%3")
                           .arg(path, missing.join(QStringLiteral(", ")), upgradeHint));
-    if (const QStringList columns = data::schema::missingColumns(db); !columns.isEmpty())
-        throw DbError(data::schema::missingColumnsMessage(columns) + upgradeHint);
+    if (const QStringList columns = db::schema::missingColumns(db); !columns.isEmpty())
+        throw DbError(db::schema::missingColumnsMessage(columns) + upgradeHint);
 
     QStringList out;
     out << QStringLiteral("База данных: %1").arg(path);
@@ -96,7 +96,7 @@ QString checkDatabase(const DatabaseTarget& target) {
     out << revisionLine(revision);
     out << QString()
         << QStringLiteral("Таблица").leftJustified(8) + QStringLiteral("Строк").rightJustified(9);
-    for (const data::TableDef& t : data::schema::tables()) {
+    for (const db::TableDef& t : db::schema::tables()) {
         if (t.pictures) continue; // counted by book below
         const qint64 rows = db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
         out << t.name.leftJustified(8) + QString::number(rows).rightJustified(9);
@@ -104,7 +104,7 @@ QString checkDatabase(const DatabaseTarget& target) {
 
     // Rows that refer to a row that is gone (left by versions that did not keep the references).
     QStringList orphans;
-    for (const data::ForeignKey& fk : data::schema::foreignKeys()) {
+    for (const db::ForeignKey& fk : db::schema::foreignKeys()) {
         const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 c WHERE c.%2 IS NOT NULL AND NOT "
                                                   "EXISTS (SELECT 1 FROM %3 p WHERE p.%4 = c.%2)")
                                        .arg(fk.table, fk.column, fk.refTable, fk.refColumn))
@@ -135,8 +135,8 @@ QString checkDatabase(const DatabaseTarget& target) {
     if (db.dialect().keepsPicturesInTable() && !present.contains(QStringLiteral("foto"))) {
         out << QStringLiteral("  нет таблицы Foto: программа создаст её при запуске");
     } else {
-        for (const QString& book : data::PictureStore::books()) {
-            const auto store = data::PictureStore::ofBook(db, book);
+        for (const QString& book : db::PictureStore::books()) {
+            const auto store = db::PictureStore::ofBook(db, book);
             if (!store->isAvailable())
                 out << QStringLiteral("  %1: нет папки %2").arg(book, store->location());
             else

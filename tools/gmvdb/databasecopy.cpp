@@ -14,38 +14,38 @@
 #include <QDateTime>
 #include <QSet>
 
-using data::DbError;
+using core::DbError;
 
 namespace {
 
 // The table of the schema's revision, which every copy has beside the tables it copies.
 const QString RevisionTable = QStringLiteral("DBRev");
 
-QString columnList(const data::TableDef& t) {
+QString columnList(const db::TableDef& t) {
     QStringList names;
-    for (const data::ColumnDef& c : t.columns)
+    for (const db::ColumnDef& c : t.columns)
         names << c.name;
     return names.join(QStringLiteral(", "));
 }
 
-QString selectAll(const data::TableDef& t) {
+QString selectAll(const db::TableDef& t) {
     return QStringLiteral("SELECT %1 FROM %2%3")
         .arg(columnList(t), t.name, t.key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + t.key);
 }
 
 // A stored value as text that is the same on every engine.
-QString canonical(const QVariant& v, data::FieldType type) {
+QString canonical(const QVariant& v, db::FieldType type) {
     if (v.isNull()) return QStringLiteral("\\N");
     switch (type) {
-    case data::FieldType::Currency:
-        return QString::number(v.value<data::Currency>().raw());
-    case data::FieldType::Float:
+    case db::FieldType::Currency:
+        return QString::number(v.value<rules::Currency>().raw());
+    case db::FieldType::Float:
         return QString::number(v.toDouble(), 'g', 17);
-    case data::FieldType::DateTime:
-        return data::formatStoredDateTime(v.toDateTime());
-    case data::FieldType::Blob:
+    case db::FieldType::DateTime:
+        return rules::formatStoredDateTime(v.toDateTime());
+    case db::FieldType::Blob:
         return QString::fromLatin1(v.toByteArray().toHex());
-    case data::FieldType::Boolean:
+    case db::FieldType::Boolean:
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default:
         return v.toString();
@@ -53,12 +53,12 @@ QString canonical(const QVariant& v, data::FieldType type) {
 }
 
 // A text with a NUL character, which a file can hold and a server cannot: the user is told where it is.
-void checkNoNul(const data::TableDef& t, const std::vector<QVariant>& values, qint64 rowNumber) {
+void checkNoNul(const db::TableDef& t, const std::vector<QVariant>& values, qint64 rowNumber) {
     for (size_t i = 0; i < t.columns.size(); ++i) {
-        const data::FieldType type = t.columns[i].type;
-        if (type != data::FieldType::Text && type != data::FieldType::Memo) continue;
+        const db::FieldType type = t.columns[i].type;
+        if (type != db::FieldType::Text && type != db::FieldType::Memo) continue;
         if (!values[i].toString().contains(QChar(0))) continue;
-        const data::ColumnDef* key = t.key.isEmpty() ? nullptr : t.column(t.key);
+        const db::ColumnDef* key = t.key.isEmpty() ? nullptr : t.column(t.key);
         const QString row = key ? QStringLiteral("строке с %1 = %2")
                                       .arg(t.key, values[size_t(key - t.columns.data())].toString())
                                 : QStringLiteral("строке %1").arg(rowNumber);
@@ -70,7 +70,7 @@ void checkNoNul(const data::TableDef& t, const std::vector<QVariant>& values, qi
 }
 
 // Runs a write into the target's table; the engine's refusal names the table.
-template <typename Write> auto writingTo(const data::TableDef& t, Write write) {
+template <typename Write> auto writingTo(const db::TableDef& t, Write write) {
     try {
         return write();
     } catch (const DbError& e) {
@@ -78,9 +78,9 @@ template <typename Write> auto writingTo(const data::TableDef& t, Write write) {
     }
 }
 
-qint64 copyTable(data::Connection& source, data::Connection& target, const data::TableDef& t) {
+qint64 copyTable(db::Connection& source, db::Connection& target, const db::TableDef& t) {
     QStringList columns;
-    for (const data::ColumnDef& c : t.columns)
+    for (const db::ColumnDef& c : t.columns)
         columns << c.name;
     const auto writer = writingTo(t, [&] { return target.bulkInsert(t.name, columns); });
     const bool refusesNul = !target.dialect().storesNulInText();
@@ -90,7 +90,7 @@ qint64 copyTable(data::Connection& source, data::Connection& target, const data:
     while (rows->next()) {
         for (int i = 0; i < int(t.columns.size()); ++i)
             values[size_t(i)] =
-                rows->isNull(i) ? QVariant() : data::readStoredValue(*rows, i, t.columns[size_t(i)].type);
+                rows->isNull(i) ? QVariant() : db::readStoredValue(*rows, i, t.columns[size_t(i)].type);
         if (refusesNul) checkNoNul(t, values, n + 1);
         writingTo(t, [&] { return writer->add(values); });
         ++n;
@@ -101,16 +101,16 @@ qint64 copyTable(data::Connection& source, data::Connection& target, const data:
 
 } // namespace
 
-QString tableChecksum(data::Connection& db, const QString& name, const QString& leftOut) {
-    const data::TableDef& t = *data::schema::table(name);
+QString tableChecksum(db::Connection& db, const QString& name, const QString& leftOut) {
+    const db::TableDef& t = *db::schema::table(name);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     auto rows = db.select(selectAll(t));
     while (rows->next()) {
         QStringList values;
         for (int i = 0; i < int(t.columns.size()); ++i) {
             if (t.columns[size_t(i)].name == leftOut) continue;
-            const data::FieldType type = t.columns[size_t(i)].type;
-            values << canonical(rows->isNull(i) ? QVariant() : data::readStoredValue(*rows, i, type), type);
+            const db::FieldType type = t.columns[size_t(i)].type;
+            values << canonical(rows->isNull(i) ? QVariant() : db::readStoredValue(*rows, i, type), type);
         }
         hash.addData(values.join(QLatin1Char('\t')).toUtf8());
         hash.addData("\n");
@@ -124,8 +124,8 @@ const QString VersionTable = QStringLiteral("DBInfo");
 const QString VersionColumn = QStringLiteral("DBVer");
 
 // Every table's row count and checksum compared, the version mark left out (the copy has none yet).
-void compareTables(data::Connection& source, data::Connection& target) {
-    for (const data::TableDef& t : data::schema::tables()) {
+void compareTables(db::Connection& source, db::Connection& target) {
+    for (const db::TableDef& t : db::schema::tables()) {
         if (t.pictures) continue; // compared by the picture copy
         const qint64 a = source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
         const qint64 b = target.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
@@ -143,41 +143,41 @@ void compareTables(data::Connection& source, data::Connection& target) {
 
 // The program's tables, empty, made in one transaction, in place of the tables of an unfinished copy when
 // `replacing`: at no moment does the target hold tables with a version mark that are not a complete copy.
-void makeEmptyTables(data::Connection& target, bool replacing) {
-    data::Transaction tx(target);
+void makeEmptyTables(db::Connection& target, bool replacing) {
+    db::Transaction tx(target);
     if (replacing) {
         target.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(RevisionTable));
-        const auto& tables = data::schema::tables();
+        const auto& tables = db::schema::tables();
         for (auto it = tables.rbegin(); it != tables.rend(); ++it) // those that refer to others first
             target.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(it->name));
     }
-    data::schema::createEmptyTables(target);
+    db::schema::createEmptyTables(target);
     tx.commit();
 }
 
 } // namespace
 
-void checkCopySource(data::Connection& source) {
+void checkCopySource(db::Connection& source) {
     const QString version = source.scalar(QStringLiteral("SELECT DBVer FROM DBInfo")).toString();
-    if (version != QLatin1String(data::schema::Version))
+    if (version != QLatin1String(db::schema::Version))
         throw DbError(QStringLiteral("Источник не является базой данных программы версии %1.")
-                          .arg(QLatin1String(data::schema::Version)));
+                          .arg(QLatin1String(db::schema::Version)));
     // The copy is made at the program's revision: a source of another one would not fit its tables.
-    const int revision = data::schema::storedRevision(source);
-    const int known = data::schema::currentRevision();
-    if (revision > known) throw DbError(data::schema::newerRevisionMessage(revision, known));
+    const int revision = db::schema::storedRevision(source);
+    const int known = db::schema::currentRevision();
+    if (revision > known) throw DbError(db::schema::newerRevisionMessage(revision, known));
     if (revision < known)
         throw DbError(QStringLiteral("Источник в ревизии структуры %1, а программа работает с ревизией %2: "
                                      "сначала обновите его командой gmv-db upgrade.")
                           .arg(revision)
                           .arg(known));
-    if (const QStringList columns = data::schema::missingColumns(source); !columns.isEmpty())
-        throw DbError(data::schema::missingColumnsMessage(columns, QStringLiteral("Источник")));
+    if (const QStringList columns = db::schema::missingColumns(source); !columns.isEmpty())
+        throw DbError(db::schema::missingColumnsMessage(columns, QStringLiteral("Источник")));
 }
 
-bool isUnfinishedCopy(data::Connection& db) {
+bool isUnfinishedCopy(db::Connection& db) {
     QSet<QString> ours{RevisionTable.toLower()};
-    for (const data::TableDef& t : data::schema::tables())
+    for (const db::TableDef& t : db::schema::tables())
         ours << t.name.toLower();
     bool hasVersionTable = false;
     for (auto q = db.select(db.dialect().columnCatalogSql()); q->next();) {
@@ -192,28 +192,27 @@ bool isUnfinishedCopy(data::Connection& db) {
                    .toLongLong() == 0;
 }
 
-QString copyDatabase(data::Connection& source, data::Connection& target, PictureCopy& pictures,
-                     bool replacing) {
+QString copyDatabase(db::Connection& source, db::Connection& target, PictureCopy& pictures, bool replacing) {
     makeEmptyTables(target, replacing);
     QStringList report;
-    const data::TableDef* versionTable = data::schema::table(VersionTable);
-    for (const data::TableDef& t : data::schema::tables()) {
+    const db::TableDef* versionTable = db::schema::table(VersionTable);
+    for (const db::TableDef& t : db::schema::tables()) {
         if (&t == versionTable || t.pictures) continue; // the pictures go with the picture copy
-        data::Transaction tx(target, true);
+        db::Transaction tx(target, true);
         const qint64 rows = copyTable(source, target, t);
-        if (!t.key.isEmpty() && t.column(t.key)->type == data::FieldType::AutoInc)
+        if (!t.key.isEmpty() && t.column(t.key)->type == db::FieldType::AutoInc)
             target.dialect().setAutoNumberHighWater(
                 target, t.name, t.key, source.dialect().autoNumberHighWater(source, t.name, t.key));
         tx.commit();
         report << QStringLiteral("%1%2").arg(t.name.leftJustified(8)).arg(rows, 9);
     }
     {
-        data::Transaction tx(target, true);
+        db::Transaction tx(target, true);
         report << pictures.copy();
         tx.commit();
     }
     {
-        data::Transaction tx(target, true);
+        db::Transaction tx(target, true);
         copyTable(source, target, *versionTable);
         target.exec(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(VersionTable, VersionColumn));
         tx.commit();
@@ -224,9 +223,9 @@ QString copyDatabase(data::Connection& source, data::Connection& target, Picture
     return report.join(QLatin1Char('\n'));
 }
 
-void markCopyReady(data::Connection& target) {
-    data::Transaction tx(target, true);
+void markCopyReady(db::Connection& target) {
+    db::Transaction tx(target, true);
     target.exec(QStringLiteral("UPDATE %1 SET %2 = :v").arg(VersionTable, VersionColumn),
-                {{QStringLiteral("v"), QString::fromLatin1(data::schema::Version)}});
+                {{QStringLiteral("v"), QString::fromLatin1(db::schema::Version)}});
     tx.commit();
 }

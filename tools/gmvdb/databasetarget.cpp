@@ -27,15 +27,15 @@ std::optional<DatabaseTarget> takeTarget(const QStringList& args, int& i) {
     return t;
 }
 
-void useToolLimits(data::Connection& db) {
-    data::ConnectionOptions options = db.options();
-    options.statementLimitMs = data::statementlimit::LongOperationMs;
+void useToolLimits(db::Connection& db) {
+    db::ConnectionOptions options = db.options();
+    options.statementLimitMs = db::statementlimit::LongOperationMs;
     // A command may work out much between two statements of one transaction (the demo's rows).
     options.idleTransactionLimitMs = 0;
     db.setOptions(options);
 }
 
-void openTarget(data::Connection& db, const DatabaseTarget& target) {
+void openTarget(db::Connection& db, const DatabaseTarget& target) {
     useToolLimits(db);
     if (target.isServer())
         db.openServer(target.server);
@@ -47,21 +47,21 @@ namespace {
 
 // Opens a server database for a new workshop database; true when it holds an unfinished copy and
 // `unfinishedCopyAllowed`, else it must hold no tables.
-bool openServerTarget(data::Connection& db, const DatabaseTarget& target, bool unfinishedCopyAllowed) {
+bool openServerTarget(db::Connection& db, const DatabaseTarget& target, bool unfinishedCopyAllowed) {
     useToolLimits(db);
     db.openServer(target.server);
     db.dialect().checkCaseFolding(db);
     const qint64 tables = db.dialect().tableCount(db);
     if (tables == 0) return false;
     if (unfinishedCopyAllowed && isUnfinishedCopy(db)) return true;
-    throw data::DbError(QStringLiteral("В базе данных PostgreSQL уже есть таблицы (%1): для новой базы "
+    throw core::DbError(QStringLiteral("В базе данных PostgreSQL уже есть таблицы (%1): для новой базы "
                                        "программы нужна пустая.")
                             .arg(tables));
 }
 
 } // namespace
 
-void openNewTarget(data::Connection& db, const DatabaseTarget& target) {
+void openNewTarget(db::Connection& db, const DatabaseTarget& target) {
     if (target.isServer()) {
         openServerTarget(db, target, false);
         return;
@@ -70,7 +70,7 @@ void openNewTarget(data::Connection& db, const DatabaseTarget& target) {
     db.create(target.file);
 }
 
-bool openServerCopyTarget(data::Connection& db, const DatabaseTarget& target) {
+bool openServerCopyTarget(db::Connection& db, const DatabaseTarget& target) {
     return openServerTarget(db, target, true);
 }
 
@@ -90,5 +90,5 @@ void putBuiltFileInPlace(const QString& building, const QString& path, bool repl
     const QString error = core::renameDurably(
         building, path, replacing ? core::ExistingEntry::Replace : core::ExistingEntry::Keep);
     if (!error.isEmpty())
-        throw data::DbError(QStringLiteral("Новый файл базы данных не поставлен на место: %1.").arg(error));
+        throw core::DbError(QStringLiteral("Новый файл базы данных не поставлен на место: %1.").arg(error));
 }

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace data {
+namespace db {
 class Connection;
 }
 
@@ -23,18 +23,18 @@ std::optional<DatabaseTarget> takeTarget(const QStringList& args, int& i);
 // gmv-db's commands may read or write every row: each statement on a server may wait for its answer up to
 // statementlimit::LongOperationMs, and a transaction stays open however long the command works between
 // two of its statements. The opening functions below set these themselves.
-void useToolLimits(data::Connection& db);
+void useToolLimits(db::Connection& db);
 
 // Opens an existing database without changing it.
-void openTarget(data::Connection& db, const DatabaseTarget& target);
+void openTarget(db::Connection& db, const DatabaseTarget& target);
 
 // Opens a database for a new workshop database: a file that does not exist yet (created), or a server
 // database that holds no tables. Throws DbError.
-void openNewTarget(data::Connection& db, const DatabaseTarget& target);
+void openNewTarget(db::Connection& db, const DatabaseTarget& target);
 
 // Opens the server database a copy goes into: one that holds no tables, or one that holds an unfinished
 // copy (isUnfinishedCopy), which the copy replaces: true then. Throws DbError.
-bool openServerCopyTarget(data::Connection& db, const DatabaseTarget& target);
+bool openServerCopyTarget(db::Connection& db, const DatabaseTarget& target);
 
 // A new database file is built under a name beside its own (the name and ".part") and put in place by one
 // rename when complete, so that an interrupted run never leaves a half-made database under its name.

@@ -8,10 +8,10 @@
 
 QString upgradeDatabase(const DatabaseTarget& target) {
     const QString name = target.displayName();
-    data::Connection db;
+    db::Connection db;
     openExisting(db, target);
     checkVersionMark(db, name);
-    const data::schema::UpgradeOutcome outcome = data::schema::upgradeSchema(db);
+    const db::schema::UpgradeOutcome outcome = db::schema::upgradeSchema(db);
     if (!outcome.upgraded())
         return QStringLiteral("Структура базы данных \"%1\" уже в ревизии %2: обновлять нечего.\n")
             .arg(name)

@@ -60,7 +60,7 @@ std::optional<ExportArgs> readArgs(const QStringList& args) {
 std::optional<int> exportCommand(const QStringList& args, QString* report, QString* error) {
     const auto a = readArgs(args);
     if (!a) return std::nullopt;
-    const auto period = data::ParsePeriodArguments(a->from, a->to, error);
+    const auto period = rules::ParsePeriodArguments(a->from, a->to, error);
     if (!period) return 2;
 
     QString path = a->out;
@@ -68,10 +68,10 @@ std::optional<int> exportCommand(const QStringList& args, QString* report, QStri
         path = reports::CsvExportPath(QCoreApplication::applicationDirPath(), a->kind,
                                       QDateTime::currentDateTime());
 
-    data::Connection db;
+    db::Connection db;
     openTarget(db, a->target);
-    data::Query query(&db, a->kind == reports::CsvExportKind::Orders ? QStringLiteral("qrRpt6")
-                                                                     : QStringLiteral("qrRpt7"));
+    db::Query query(&db, a->kind == reports::CsvExportKind::Orders ? QStringLiteral("qrRpt6")
+                                                                   : QStringLiteral("qrRpt7"));
     reports::DefineCsvExportQuery(query, a->kind);
     const QStringList lines = reports::CsvExportLines(query, a->kind, period->first, period->last);
     reports::WriteCsvFile(path, lines);

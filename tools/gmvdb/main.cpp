@@ -81,19 +81,19 @@ int usage() {
 // Makes a new database and lets `fill` put its content in. A file is built beside the target and renamed
 // into place only when complete, so that an interrupted run never leaves a half-made database under the
 // target's name; a server database is filled in place (a half-made one has no version mark).
-void buildDatabase(const DatabaseTarget& target, const std::function<void(data::Connection&)>& fill) {
+void buildDatabase(const DatabaseTarget& target, const std::function<void(db::Connection&)>& fill) {
     if (target.isServer()) {
-        data::Connection db;
+        db::Connection db;
         openNewTarget(db, target);
         fill(db);
         return;
     }
     const QString& path = target.file;
-    if (path.isEmpty()) throw data::DbError(QStringLiteral("Не задано имя файла базы данных."));
-    if (QFileInfo::exists(path)) throw data::DbError(QStringLiteral("Файл \"%1\" уже существует.").arg(path));
+    if (path.isEmpty()) throw core::DbError(QStringLiteral("Не задано имя файла базы данных."));
+    if (QFileInfo::exists(path)) throw core::DbError(QStringLiteral("Файл \"%1\" уже существует.").arg(path));
     const QString building = buildingName(path);
     removeDatabaseFiles(building); // what an interrupted run left
-    data::Connection db;
+    db::Connection db;
     db.create(building);
     try {
         fill(db);
@@ -114,8 +114,8 @@ QString seconds(const QElapsedTimer& timer) {
 int makeDatabase(const DatabaseTarget& target, std::optional<int> orders, quint32 seed) {
     QElapsedTimer timer;
     timer.start();
-    buildDatabase(target, [&](data::Connection& db) {
-        data::schema::createDatabase(db);
+    buildDatabase(target, [&](db::Connection& db) {
+        db::schema::createDatabase(db);
         if (orders) fillDemoDatabase(db, *orders, seed);
     });
     if (orders)
@@ -149,7 +149,7 @@ int demo(const QStringList& args) {
             if (i + 1 >= args.size()) return usage();
             const QString value = args[++i];
             if (a == QLatin1String("--orders")) {
-                const auto n = data::ParseCountArgument(value, MaxOrders);
+                const auto n = rules::ParseCountArgument(value, MaxOrders);
                 if (!n) {
                     err() << QStringLiteral(
                                  "Неверное число квитанций \"%1\": нужно целое число от 0 до %2.\n")
@@ -159,7 +159,7 @@ int demo(const QStringList& args) {
                 }
                 orders = int(*n);
             } else {
-                const auto n = data::ParseCountArgument(value, 0xFFFFFFFFLL);
+                const auto n = rules::ParseCountArgument(value, 0xFFFFFFFFLL);
                 if (!n) {
                     err() << QStringLiteral(
                                  "Неверное начальное число \"%1\": нужно целое число от 0 до %2.\n")
@@ -228,9 +228,9 @@ int run(const QStringList& args) {
     }
     if (command == QLatin1String("backup") && rest.size() == 2 && !rest[0].startsWith(QLatin1Char('-')) &&
         !rest[1].startsWith(QLatin1Char('-'))) {
-        data::Connection db;
+        db::Connection db;
         db.open(rest[0]);
-        data::BackupDatabase(db, rest[1]);
+        db::BackupDatabase(db, rest[1]);
         out() << QStringLiteral("Создана резервная копия \"%1\".\n").arg(rest[1]);
         return 0;
     }
@@ -263,7 +263,7 @@ int main(int argc, char* argv[]) {
     int code = 1;
     try {
         code = run(app.arguments().mid(1));
-    } catch (const data::DbError& e) {
+    } catch (const core::DbError& e) {
         err() << e.message() << '\n';
     } catch (const std::exception& e) {
         err() << QString::fromLocal8Bit(e.what()) << '\n';

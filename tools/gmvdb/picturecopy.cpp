@@ -12,8 +12,8 @@
 #include <QSet>
 #include <QThread>
 
-using data::DbError;
-using data::PictureStore;
+using core::DbError;
+using db::PictureStore;
 
 namespace {
 
@@ -42,7 +42,7 @@ QString picturesChecksum(PictureStore& store) {
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
-PictureCopy::PictureCopy(data::Connection& source, data::Connection& target)
+PictureCopy::PictureCopy(db::Connection& source, db::Connection& target)
     : m_source(source), m_target(target) {
     if (!m_target.dialect().isFile()) return;
     m_folder = QFileInfo(m_target.path()).absolutePath();

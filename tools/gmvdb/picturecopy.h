@@ -3,10 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-namespace data {
+namespace db {
 class Connection;
 class PictureStore;
-} // namespace data
+} // namespace db
 
 // Carries the pictures of every book from one database into a new one: from the folders beside a
 // database file or from a server's table, into the folders beside the new file or into the new server
@@ -20,7 +20,7 @@ class PictureStore;
 class PictureCopy {
 public:
     // `target` stays the connection to the new database, also when it is reopened under its final name.
-    PictureCopy(data::Connection& source, data::Connection& target);
+    PictureCopy(db::Connection& source, db::Connection& target);
 
     // Refuses a new database file whose picture folders already hold pictures, unless `replacing` (the
     // target is an unfinished copy, whose pictures these are), and clears what an earlier copy that was
@@ -45,12 +45,12 @@ private:
     QString stagingFolder(const QString& book) const;
     void moveIntoPlace(const QString& book);
 
-    data::Connection& m_source;
-    data::Connection& m_target;
+    db::Connection& m_source;
+    db::Connection& m_target;
     bool m_shared = false; // two files in one folder
     bool m_staged = false;
     QString m_folder; // the new file's folder
 };
 
 // A checksum of a book's pictures (keys and data), the same for the same pictures in any store.
-QString picturesChecksum(data::PictureStore& store);
+QString picturesChecksum(db::PictureStore& store);

@@ -64,15 +64,15 @@ std::optional<reports::ReportConditions> readConditions(const ReportArgs& a, QSt
         return std::nullopt;
     }
     if (!from.isEmpty() || !to.isEmpty()) {
-        const auto period = data::ParsePeriodArguments(from, to, error);
+        const auto period = rules::ParsePeriodArguments(from, to, error);
         if (!period) return std::nullopt;
         c.firstDay = period->first;
         c.lastDay = period->last;
     }
-    static const QMap<QString, data::MaterialClassId> classes{
-        {QStringLiteral("metals"), data::MaterialClassId::Metal},
-        {QStringLiteral("stones"), data::MaterialClassId::Stone},
-        {QStringLiteral("products"), data::MaterialClassId::Article}};
+    static const QMap<QString, rules::MaterialClassId> classes{
+        {QStringLiteral("metals"), rules::MaterialClassId::Metal},
+        {QStringLiteral("stones"), rules::MaterialClassId::Stone},
+        {QStringLiteral("products"), rules::MaterialClassId::Article}};
     if (const QString cls = a.options.value(QStringLiteral("--class")); !cls.isEmpty()) {
         if (!classes.contains(cls)) {
             *error = QStringLiteral("Неверный класс \"%1\": metals, stones или products.").arg(cls);
@@ -111,13 +111,13 @@ std::optional<int> reportCommand(const QStringList& args, QString* report, QStri
 
     // What the program would ask or tell in a message box goes to the error output; questions get "No".
     QStringList messages;
-    const auto previous = ui::Dialogs::setResponder([&messages](const ui::Dialogs::Message& m) {
+    const auto previous = core::Dialogs::setResponder([&messages](const core::Dialogs::Message& m) {
         messages << m.text;
-        return (m.buttons & ui::Dialogs::No) ? ui::Dialogs::No : ui::Dialogs::Ok;
+        return (m.buttons & core::Dialogs::No) ? core::Dialogs::No : core::Dialogs::Ok;
     });
     struct RestoreResponder {
-        ui::Dialogs::Responder previous;
-        ~RestoreResponder() { ui::Dialogs::setResponder(previous); }
+        core::Dialogs::Responder previous;
+        ~RestoreResponder() { core::Dialogs::setResponder(previous); }
     } restore{previous};
 
     const bool onServer = a->target.isServer();

@@ -6,26 +6,26 @@
 #include "rules/currency.h"
 #include "rules/datetimeformat.h"
 
-using data::Currency;
+using rules::Currency;
 
 namespace {
 
 QVariant at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    return data::makeDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    return rules::makeDateTime(QDate(y, mo, d), QTime(h, mi, s));
 }
 
 QVariant money(std::int64_t raw) {
     return QVariant::fromValue(Currency::fromRaw(raw));
 }
 
-void order(data::Connection& db, int id, const QVariant& dt, const QString& n, const QString& client,
+void order(db::Connection& db, int id, const QVariant& dt, const QString& n, const QString& client,
            const QVariant& tel, const QVariant& notes, const QVariant& service) {
     db.exec(QStringLiteral("INSERT INTO Dvc (DvcID, Dt, N, ClntNm, ClntTel, Nts, LSts, ServTp) "
                            "VALUES (:id, :dt, :n, :c, :t, :nts, 1, :s)"),
             {{"id", id}, {"dt", dt}, {"n", n}, {"c", client}, {"t", tel}, {"nts", notes}, {"s", service}});
 }
 
-void entry(data::Connection& db, int id, const QVariant& dt, const QVariant& amt, const QVariant& dvc,
+void entry(db::Connection& db, int id, const QVariant& dt, const QVariant& amt, const QVariant& dvc,
            const QVariant& tmcMv, const QVariant& dvcWrk) {
     db.exec(QStringLiteral("INSERT INTO Csh (CshID, Dt, Amt, Dvc, TMCMv, DvcWrk) "
                            "VALUES (:id, :dt, :a, :d, :m, :w)"),
@@ -34,7 +34,7 @@ void entry(data::Connection& db, int id, const QVariant& dt, const QVariant& amt
 
 } // namespace
 
-void seedCsvFixture(data::Connection& db) {
+void seedCsvFixture(db::Connection& db) {
     seedServices(db);
     seedWork(db);
     // The money export trims the service's name, the orders export does not.

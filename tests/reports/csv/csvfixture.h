@@ -3,14 +3,14 @@
 #include <QByteArray>
 #include <QDate>
 
-namespace data {
+namespace db {
 class Connection;
 }
 
 // Orders, lines and money entries around September 2019 whose two exports show every rule of the
 // files: quoting, memo notes on one line, dates with and without a time, money signs and zero, the
 // period's bounds, entries linked to both lines or to none.
-void seedCsvFixture(data::Connection& db);
+void seedCsvFixture(db::Connection& db);
 
 inline const QDate FixtureFirstDay(2019, 9, 1);
 inline const QDate FixtureLastDay(2019, 9, 30);

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using reports::CsvExportKind;
+using rules::CsvExportKind;
 
 Q_DECLARE_METATYPE(reports::CsvExportKind)
 
@@ -41,13 +41,13 @@ private slots:
 
 private:
     std::unique_ptr<TempDatabase> m_db;
-    std::unique_ptr<data::Connection> m_conn;
+    std::unique_ptr<db::Connection> m_conn;
     QByteArray exportOf(CsvExportKind kind, const QDate& first, const QDate& last);
 };
 
 void TestCsvExport::init() {
     m_db = std::make_unique<TempDatabase>();
-    m_conn = std::make_unique<data::Connection>();
+    m_conn = std::make_unique<db::Connection>();
     m_db->open(*m_conn);
     seedCsvFixture(*m_conn);
 }
@@ -58,7 +58,7 @@ void TestCsvExport::cleanup() {
 }
 
 QByteArray TestCsvExport::exportOf(CsvExportKind kind, const QDate& first, const QDate& last) {
-    data::Query q(m_conn.get(), QStringLiteral("qrRpt"));
+    db::Query q(m_conn.get(), QStringLiteral("qrRpt"));
     reports::DefineCsvExportQuery(q, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.csv"));
@@ -123,7 +123,7 @@ void TestCsvExport::periods() {
 }
 
 void TestCsvExport::closedAfterwards() {
-    data::Query q(m_conn.get(), QStringLiteral("qrRpt6"));
+    db::Query q(m_conn.get(), QStringLiteral("qrRpt6"));
     reports::DefineCsvExportQuery(q, CsvExportKind::Orders);
     reports::CsvExportLines(q, CsvExportKind::Orders, FixtureFirstDay, FixtureLastDay);
     QVERIFY(!q.isActive());
@@ -146,8 +146,8 @@ void TestCsvExport::servedByIndexes() {
     // them: no table is read whole.
     QFETCH(CsvExportKind, kind);
     QFETCH(QString, table);
-    data::Connection& db = *m_conn;
-    const data::Params period{{"pFDt", QDate(2019, 9, 1)}, {"pLDt", QDate(2019, 10, 1)}};
+    db::Connection& db = *m_conn;
+    const db::Params period{{"pFDt", QDate(2019, 9, 1)}, {"pLDt", QDate(2019, 10, 1)}};
     QStringList plan;
     if (!db.dialect().isFile()) {
         // The test tables are tiny, where a plain scan is cheapest: forbid it to see what can serve.

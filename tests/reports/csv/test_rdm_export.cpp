@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace reports;
+
 using data::TDM;
 using reports::TRDM;
 
@@ -68,7 +70,7 @@ private slots:
 
 private:
     QString outFile(reports::CsvExportKind kind) const {
-        return m_program->path() + QStringLiteral("/Out/") + data::CsvExportFileName(kind, ExportTime);
+        return m_program->path() + QStringLiteral("/Out/") + rules::CsvExportFileName(kind, ExportTime);
     }
     QString question(const QString& path) const {
         return QStringLiteral("Данные выгружены в файл %1.\nОткрыть файл сейчас?").arg(path);
@@ -86,7 +88,7 @@ private:
 void TestRdmExport::init() {
     m_db = std::make_unique<TempDatabase>();
     {
-        data::Connection db;
+        db::Connection db;
         m_db->open(db);
         seedCsvFixture(db);
     }
@@ -117,14 +119,14 @@ void TestRdmExport::cleanup() {
 void TestRdmExport::answeredNo() {
     WaitRecorder waits(m_waits);
     ScriptedDialogs dialogs;
-    dialogs.answer(ui::Dialogs::No);
+    dialogs.answer(core::Dialogs::No);
     m_rdm->ExportRpt6();
     const QString path = outFile(reports::CsvExportKind::Orders);
     QCOMPARE(readFile(path), expectedOrdersFile());
     QCOMPARE(dialogs.count(), 1);
-    const ui::Dialogs::Message& m = dialogs.messages().first();
-    QCOMPARE(m.kind, ui::Dialogs::Kind::Confirmation);
-    QCOMPARE(m.buttons, ui::Dialogs::Yes | ui::Dialogs::No);
+    const core::Dialogs::Message& m = dialogs.messages().first();
+    QCOMPARE(m.kind, core::Dialogs::Kind::Confirmation);
+    QCOMPARE(m.buttons, core::Dialogs::Yes | core::Dialogs::No);
     QCOMPARE(m.text, question(path));
     QVERIFY(m_urls.opened.isEmpty());
     QCOMPARE(waits.begun, QStringList{QStringLiteral("Обработка....")});
@@ -134,7 +136,7 @@ void TestRdmExport::answeredNo() {
 
 void TestRdmExport::answeredYes() {
     ScriptedDialogs dialogs;
-    dialogs.answer(ui::Dialogs::Yes);
+    dialogs.answer(core::Dialogs::Yes);
     m_rdm->ExportRpt7();
     const QString path = outFile(reports::CsvExportKind::Money);
     QCOMPARE(readFile(path), expectedMoneyFile());
@@ -145,10 +147,10 @@ void TestRdmExport::answeredYes() {
 
 void TestRdmExport::sameSecondReplaces() {
     ScriptedDialogs dialogs;
-    dialogs.answer(ui::Dialogs::No);
+    dialogs.answer(core::Dialogs::No);
     m_rdm->ExportRpt6();
     m_dm->DB.exec(QStringLiteral("DELETE FROM Dvc WHERE DvcID = 3"));
-    dialogs.answer(ui::Dialogs::No);
+    dialogs.answer(core::Dialogs::No);
     m_rdm->ExportRpt6();
     QCOMPARE(dialogs.count(), 2);
     const QByteArray file = expectedOrdersFile();
@@ -167,7 +169,7 @@ void TestRdmExport::noOutFolder() {
     ScriptedDialogs dialogs;
     QVERIFY(!core::reportErrors([&] { m_rdm->ExportRpt6(); }));
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.messages().first().kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(dialogs.messages().first().kind, core::Dialogs::Kind::Error);
     QVERIFY2(dialogs.texts().first().contains(QStringLiteral("Не удалось создать папку")) &&
                  dialogs.texts().first().contains(QDir::toNativeSeparators(blocker.fileName())),
              qPrintable(dialogs.texts().first()));
@@ -185,7 +187,7 @@ void TestRdmExport::failedWrite() {
     ScriptedDialogs dialogs;
     QVERIFY(!core::reportErrors([&] { m_rdm->ExportRpt7(); }));
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.messages().first().kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(dialogs.messages().first().kind, core::Dialogs::Kind::Error);
     QVERIFY2(dialogs.texts().first().contains(path), qPrintable(dialogs.texts().first()));
     QVERIFY(m_urls.opened.isEmpty());
     QCOMPARE(waits.ended, 1);
@@ -202,7 +204,7 @@ void TestRdmExport::fromThePrintDialog() {
     prn.deFDt->setDate(FixtureFirstDay);
     prn.deLDt->setDate(FixtureLastDay);
     ScriptedDialogs dialogs;
-    dialogs.answer(ui::Dialogs::Yes);
+    dialogs.answer(core::Dialogs::Yes);
     QTest::mouseClick(prn.btPreview, Qt::LeftButton);
     const QString path = outFile(reports::CsvExportKind::Money);
     QCOMPARE(dialogs.texts(), QStringList{question(path)});

@@ -7,7 +7,7 @@
 
 // A money value as a report's data carries it, from its text ("1250,5").
 inline QVariant money(const char* text) {
-    data::Currency c;
-    data::Currency::parse(QString::fromLatin1(text), &c);
+    rules::Currency c;
+    rules::Currency::parse(QString::fromLatin1(text), &c);
     return QVariant::fromValue(c);
 }

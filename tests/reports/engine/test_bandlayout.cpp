@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+using namespace reports;
+
 using namespace reports::engine;
 
 namespace {

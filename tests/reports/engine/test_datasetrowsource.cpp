@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+using namespace reports;
+
 using namespace reports::engine;
 
 class TestDatasetRowSource : public QObject {
@@ -19,16 +21,16 @@ private slots:
 void TestDatasetRowSource::templateWalksTheDataset() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO DvcTp (DvcTpNm) VALUES ('Серьги'), ('Кольцо'), ('Брошь'), ('Цепь')");
-    data::Connection db;
+    db::Connection db;
     tmp.open(db);
-    data::Query q(&db, "qrTp", "SELECT DvcTpID, DvcTpNm FROM DvcTp ORDER BY DvcTpNm");
-    q.addField("DvcTpID", data::FieldType::AutoInc);
-    q.addField("DvcTpNm", data::FieldType::Text);
-    q.addField("clcLen", data::FieldType::Integer, data::FieldKind::Calculated);
+    db::Query q(&db, "qrTp", "SELECT DvcTpID, DvcTpNm FROM DvcTp ORDER BY DvcTpNm");
+    q.addField("DvcTpID", db::FieldType::AutoInc);
+    q.addField("DvcTpNm", db::FieldType::Text);
+    q.addField("clcLen", db::FieldType::Integer, db::FieldKind::Calculated);
     const core::Subscription calc = q.OnCalcFields.subscribe(
-        [](data::Dataset& d) { d["clcLen"].setValue(d["DvcTpNm"].asString().size()); });
+        [](db::Dataset& d) { d["clcLen"].setValue(d["DvcTpNm"].asString().size()); });
     q.open();
-    q.setFilter([](const data::Dataset& d, const data::Row& row) {
+    q.setFilter([](const db::Dataset& d, const db::Row& row) {
         return d.storedValue(row, d.field("DvcTpNm")).toString() != QStringLiteral("Цепь");
     });
     q.setFiltered(true);

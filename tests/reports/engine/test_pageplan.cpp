@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using namespace reports;
+
 using namespace reports::engine;
 
 Q_DECLARE_METATYPE(std::vector<BandKind>)

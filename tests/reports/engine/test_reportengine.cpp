@@ -22,8 +22,10 @@
 #include <functional>
 #include <memory>
 
+using namespace reports;
+
 using namespace reports::engine;
-using data::Currency;
+using rules::Currency;
 
 namespace {
 

@@ -7,8 +7,10 @@
 #include <QDate>
 #include <QtTest>
 
+using namespace reports;
+
 using namespace reports::engine;
-using data::Currency;
+using rules::Currency;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QtTest>
 
+using namespace reports;
+
 using namespace reports::engine;
 
 class TestTotals : public QObject {

@@ -23,6 +23,8 @@
 #include <QtTest>
 #include <functional>
 
+using namespace reports;
+
 namespace {
 
 QString queueOut() {
@@ -210,7 +212,7 @@ void TestPrintQueue::queueThatRefusesTheJob() {
     QVERIFY(chooseOrder(fx));
     const QStringList before = QDir(queueOut()).entryList({QStringLiteral("*.pdf")});
     ScriptedDialogs answers;
-    answers.answer(ui::Dialogs::Ok);
+    answers.answer(core::Dialogs::Ok);
     const QString failure = printReceipt(fx, queue, [&] {
         if (removeBeforePrinting) run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
     });
@@ -220,7 +222,7 @@ void TestPrintQueue::queueThatRefusesTheJob() {
     QVERIFY2(message.startsWith(QStringLiteral("Принтер %1 не принял задание: ").arg(queue)) &&
                  message.contains(reason),
              qPrintable(message));
-    QCOMPARE(answers.messages().front().kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(answers.messages().front().kind, core::Dialogs::Kind::Error);
     QCOMPARE(QDir(queueOut()).entryList({QStringLiteral("*.pdf")}), before);
 }
 
