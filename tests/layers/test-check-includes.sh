@@ -4,13 +4,7 @@
 # subfolders, skips generated headers, and refuses a folder without a row or a row naming no folder.
 set -uo pipefail
 check="$(cd "$(dirname "$0")" && pwd)/check-includes.sh"
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/selftest.sh"
 
 mkdir -p "$tree"/{core,db/sub,ui,app,late}
 cat >"$tree/README.md" <<'MD'
@@ -58,5 +52,4 @@ sed -i 's/| windows | db (its datasets), core |/| windows | db, kore |/' "$tree/
 out=$(bash "$check" "$tree" core db ui app 2>&1)
 [ $? -eq 2 ] && grep -q '"kore"' <<<"$out" || fail "unknown name in the table: $out"
 
-[ $failures -eq 0 ] && echo "check-includes: all cases pass"
-exit $((failures > 0))
+finish check-includes

@@ -4,13 +4,7 @@
 # declarations, nested namespaces of the folder, anonymous namespaces, main() and the tests' folder.
 set -uo pipefail
 check="$(cd "$(dirname "$0")" && pwd)/check-namespaces.sh"
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/selftest.sh"
 
 mkdir -p "$tree"/{db,data,reports,updater,tests}
 cat >"$tree/data/area.h" <<'CPP'
@@ -66,5 +60,4 @@ expected="data/bad.cpp:3 db/global.cpp db/ui.cpp:3"
 rm "$tree/data/bad.cpp" "$tree/db/global.cpp" "$tree/db/ui.cpp"
 out=$(bash "$check" "$tree" 2>&1) || fail "a sound tree is refused: $out"
 
-[ $failures -eq 0 ] && echo "check-namespaces: all cases passed"
-exit $((failures > 0))
+finish check-namespaces

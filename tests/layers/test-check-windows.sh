@@ -5,13 +5,7 @@
 # folders that are no windows, and the files it allows.
 set -uo pipefail
 check="$(cd "$(dirname "$0")" && pwd)/check-windows.sh"
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/selftest.sh"
 
 mkdir -p "$tree"/{db,data,books,mainwindow,update,controls,widgets}
 touch "$tree"/widgets/{QTreeView,QLabel,qlabel.h}
@@ -63,5 +57,4 @@ grep -q "db/conn.cpp:1" <<<"$out" && ! grep -q "data/area.cpp:2" <<<"$out" || fa
 rm "$tree/books/frm_x.cpp" "$tree/update/frm_about.cpp" "$tree/data/area.cpp" "$tree/db/conn.cpp"
 out=$(bash "$check" "$tree" "$tree/widgets" 2>&1) || fail "clean project refused: $out"
 
-[ $failures -eq 0 ] && echo "check-windows: all cases pass"
-exit $((failures > 0))
+finish check-windows
