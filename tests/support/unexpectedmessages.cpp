@@ -3,10 +3,11 @@
 // finds no dialog service through its windows says so as a critical message: in a test program that
 // ends the program at once, so that a window made without the service cannot pass unnoticed.
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace {
 
-const bool fatalCriticals = qputenv("QT_FATAL_CRITICALS", "1");
+const bool fatalCriticals = qputenv("QT_FATAL_CRITICALS", QByteArrayLiteral("1"));
 
 } // namespace
