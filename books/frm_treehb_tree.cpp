@@ -288,9 +288,8 @@ void TfrmTreeHB::tvDragDrop(QTreeWidgetItem* target, const QMimeData* mime) {
         m_dialogs.information(QStringLiteral("Нельзя переместить папку саму в себя."));
         return;
     case data::MoveOutcome::IntoOwnSubFolder:
-        m_dialogs.information(
-            QStringLiteral("Нельзя переместить папку <%1> в папку <%2>, вложенную в неё.")
-                .arg(m_ds->field(m_book.nameField).asString(), target->text(0)));
+        m_dialogs.information(QStringLiteral("Нельзя переместить папку <%1> в папку <%2>, вложенную в неё.")
+                                  .arg(m_ds->field(m_book.nameField).asString(), target->text(0)));
         return;
     case data::MoveOutcome::Moved:
         runAfterScroll();

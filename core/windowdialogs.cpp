@@ -45,4 +45,3 @@ bool reportErrors(const QWidget* from, const std::function<void()>& work) {
 }
 
 } // namespace core
-
