@@ -7,7 +7,8 @@
 #include <QLocale>
 #include <QTranslator>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+TApplication::TApplication(int& argc, char** argv, const core::Dialogs& dialogs)
+    : QApplication(argc, argv), m_dialogs(dialogs) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     // Arial-sized text: the windows and grids are laid out for it.
     QFont font(QStringLiteral("Liberation Sans"));
@@ -21,6 +22,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
-    core::reportErrors([&] { handled = QApplication::notify(receiver, event); });
+    core::reportErrors(m_dialogs, [&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }

@@ -56,6 +56,9 @@ namespace {
 // the data module they use.
 struct Program {
     core::ProgramPaths paths;
+    // The one dialog service of the running program, given to every window start-up makes (and through
+    // them to their pages and controls) and to the report data module.
+    core::Dialogs dialogs;
     // The progress window's service, served by frmWait once it is made; handed to the pages and the
     // report data module.
     core::WaitService waits;
@@ -79,7 +82,7 @@ Program& program() {
 void warnAboutNetworkShare() {
     const QString warning =
         db::NetworkShareWarning(program().paths.dbPath, db::FileSystemTypeOf(program().paths.dbPath));
-    if (!warning.isEmpty()) core::Dialogs::warning(warning);
+    if (!warning.isEmpty()) program().dialogs.warning(warning);
 }
 
 // Today's copy of the database file when there is none yet, behind the progress window; a failure is told
@@ -96,9 +99,9 @@ void makeAutomaticBackup() {
             failure = e.message();
         }
     }
-    if (!failure.isEmpty()) core::Dialogs::warning(failure);
+    if (!failure.isEmpty()) program().dialogs.warning(failure);
     if (!future.isEmpty())
-        core::Dialogs::warning(
+        program().dialogs.warning(
             QStringLiteral("В папке резервных копий \"%1\" есть копии с датой позже сегодняшней: %2. "
                            "Вероятно, часы компьютера были установлены неверно, когда они были сделаны. "
                            "Такие копии хранятся среди %3 самых новых; удалите их, если они не нужны.")
@@ -119,18 +122,19 @@ bool startProgram() {
     else
         p.dm = std::make_unique<data::TDM>(p.paths.dbPath);
     DM = p.dm.get();
-    p.dmNotices = core::showNoticesAsDialogs(p.dm->DB.notifier(), &p.waits);
+    p.dmNotices = core::showNoticesAsDialogs(p.dm->DB.notifier(), p.dialogs, &p.waits);
     // The splash stays up until the process goes when the database is refused.
     if (!p.dm->ConnectDB()) return false;
 
     // The about window loads the stored answer of the update check and starts its timer.
     p.dm->config.LoadSettings(false);
-    p.about = std::make_unique<TfrmAbout>(
-        nullptr, p.dm->config.qrDBInfo, update::ReadUpdateCheckSettings(p.dm->config.settingsStore),
-        QCoreApplication::applicationFilePath(), [] { return QDateTime::currentDateTimeUtc(); });
+    p.about = std::make_unique<TfrmAbout>(nullptr, p.dialogs, p.dm->config.qrDBInfo,
+                                          update::ReadUpdateCheckSettings(p.dm->config.settingsStore),
+                                          QCoreApplication::applicationFilePath(),
+                                          [] { return QDateTime::currentDateTimeUtc(); });
     frmAbout = p.about.get();
 
-    p.main = std::make_unique<TfrmMain>(*p.dm, p.waits);
+    p.main = std::make_unique<TfrmMain>(*p.dm, p.waits, p.dialogs);
     frmMain = p.main.get();
     TfrmAbout* about = p.about.get();
     TfrmMain* main = p.main.get();
@@ -142,10 +146,10 @@ bool startProgram() {
     // child too, and goes with it.
     frmHdBk = main->frmHdBk;
     frmTreeHB = main->frmTreeHB;
-    p.rdm = std::make_unique<reports::TRDM>(*p.dm, p.paths.appDir, p.waits);
+    p.rdm = std::make_unique<reports::TRDM>(*p.dm, p.paths.appDir, p.waits, p.dialogs);
     frmWait = new TfrmWait(main);
     frmWait->serveWaits(p.waits);
-    main->setPrintDialog(new TfrmPrn(*p.rdm, main));
+    main->setPrintDialog(new TfrmPrn(*p.rdm, p.dialogs, main));
 
     HideSplash();
     frmCfg = main->frmCfg;
@@ -167,7 +171,7 @@ bool StartProgram(const core::ProgramPaths& paths) {
     // Nothing thrown while the program comes up ends it without a word: the error is shown and the
     // program ends as after a refused database.
     bool started = false;
-    core::reportErrors([&] { started = startProgram(); });
+    core::reportErrors(program().dialogs, [&] { started = startProgram(); });
     if (!started) StopProgram();
     return started;
 }
@@ -190,15 +194,18 @@ void StopProgram() {
     p.lock.release();
 }
 
+core::Dialogs& ProgramDialogs() {
+    return program().dialogs;
+}
+
 int RunGmv(int argc, char** argv) {
-    TApplication app(argc, argv);
+    TApplication app(argc, argv, program().dialogs);
     initResources();
     app.setApplicationName(QStringLiteral("Gemvora"));
     app.setApplicationDisplayName(QStringLiteral("Gemvora"));
-    core::Dialogs::setApplicationTitle(QStringLiteral("Gemvora"));
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(QIcon(QStringLiteral(":/app/gmv.svg")));
-    installMessageBoxResponder();
+    installMessageBoxResponder(program().dialogs);
 
     if (!StartProgram(core::ProgramPaths::in(QCoreApplication::applicationDirPath()))) return 0;
     QObject::connect(frmMain, &TfrmMain::closed, &app, &QCoreApplication::quit);

@@ -17,8 +17,9 @@ class TfrmTreeHB;
 } // namespace books
 class TfrmWait;
 namespace core {
+class Dialogs;
 struct ProgramPaths;
-}
+} // namespace core
 namespace data {
 class TDM;
 }
@@ -33,6 +34,10 @@ extern books::TfrmTreeHB* frmTreeHB;
 extern TfrmWait* frmWait;
 extern settings::TfrmCfg* frmCfg;
 extern update::TfrmAbout* frmAbout;
+
+// The dialog service of the running program (start-up's own, titled "Gemvora"): RunGmv installs the
+// message boxes on it; a test installs its scripted answers before StartProgram.
+core::Dialogs& ProgramDialogs();
 
 // Brings the program up in its fixed order (after the application object exists) in the installation
 // `paths`: splash, data module and connection, then the windows. Returns false when the database could

@@ -7,6 +7,7 @@
 #include "app/frm_wait.h"
 #include "benchsupport.h"
 #include "clienttiming.h"
+#include "core/dialogs.h"
 #include "data/dm.h"
 #include "mainwindow/cashpage.h"
 #include "mainwindow/frm_main.h"
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
                  server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
     const core::WaitService noWindow;
-    TfrmMain main(dm, noWindow);
+    const core::Dialogs dialogs; // a message goes to the error output
+    TfrmMain main(dm, noWindow, dialogs);
     TfrmWait wait(&main);
     main.resize(1284, 712);
     main.show();

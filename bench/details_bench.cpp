@@ -8,6 +8,7 @@
 // database that the run fills.
 #include "app/frm_wait.h"
 #include "benchsupport.h"
+#include "core/dialogs.h"
 #include "data/dm.h"
 #include "fullorder.h"
 #include "mainwindow/detailspage.h"
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
     if (!dm.ConnectDB()) return 1;
     {
         core::WaitService waits;
-        TfrmMain main(dm, waits);
+        const core::Dialogs dialogs; // a message goes to the error output
+        TfrmMain main(dm, waits, dialogs);
         (new TfrmWait(&main))->serveWaits(waits);
         main.resize(1284, 712);
         main.show();

@@ -4,6 +4,7 @@
 #include "benchsupport.h"
 #include "controls/dbgrid.h"
 #include "controls/orveldateedit.h"
+#include "core/dialogs.h"
 #include "data/dm.h"
 #include "db/schema.h"
 #include "mainwindow/frm_main.h"
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     data::TDM dm(file);
     if (!dm.ConnectDB()) return 1;
     const core::WaitService noWindow;
-    TfrmMain main(dm, noWindow);
+    const core::Dialogs dialogs; // a message goes to the error output
+    TfrmMain main(dm, noWindow, dialogs);
     TfrmWait wait(&main);
     main.resize(1284, 712);
     main.show();

@@ -10,6 +10,8 @@
 #include "controls/orveldblookupedit.h"
 #include "controls/popupform.h"
 #include "controls/popupgrid.h"
+#include "core/dialogs.h"
+#include "core/windowdialogs.h"
 #include "data/dm.h"
 #include "db/schema.h"
 
@@ -187,6 +189,8 @@ int main(int argc, char** argv) {
 
     // The three customer edits of the order details, looking up in the customer book.
     QWidget window;
+    const core::Dialogs dialogs; // a message goes to the error output
+    core::giveDialogs(window, dialogs);
     auto* layout = new QVBoxLayout(&window);
     std::vector<TOrvelDBLookupEdit*> edits;
     for (const char* display : {"Nm", "Adr", "Tel"}) {

@@ -89,7 +89,8 @@ struct Shown {
 // first page as the preview would and stops the clock there.
 class Dialog {
 public:
-    Dialog(reports::TRDM& rdm, double dpi) : prn(rdm) {
+    Dialog(reports::TRDM& rdm, const core::Dialogs& dialogs, double dpi)
+        : prn(rdm, dialogs), m_dialogs(dialogs) {
         rdm.setShowHook([this, dpi](const PreparedReport& r) {
             m_shown.preparedMs = m_clock.nsecsElapsed() / 1e6;
             m_shown.pages = int(r.pages.size());
@@ -137,7 +138,7 @@ private:
         QElapsedTimer t;
         t.start();
         QPrinter printer(QPrinter::HighResolution);
-        QPrintPreviewDialog* window = reports::printing::createPreviewDialog(r, printer, &prn);
+        QPrintPreviewDialog* window = reports::printing::createPreviewDialog(r, printer, m_dialogs, &prn);
         window->show();
         QCoreApplication::processEvents();
         const double ms = t.nsecsElapsed() / 1e6;
@@ -146,6 +147,7 @@ private:
         return ms;
     }
 
+    const core::Dialogs& m_dialogs;
     QElapsedTimer m_clock;
     Shown m_shown;
     QImage m_firstPage;
@@ -254,7 +256,7 @@ void longPdf(Dialog& d, const QString& folder, int yearPages) {
 
 // Measures on a filled database: `file` is its path (for the sqlite3 shell), empty on a server.
 int measure(const QString& target, const QString& file, const QString& server, qint64 order,
-            const QString& folder) {
+            const QString& folder, const core::Dialogs& dialogs) {
     data::TDM dm(target, server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
     if (!dm.orderList.qrLst.locate(QStringLiteral("DvcID"), order)) {
@@ -262,9 +264,9 @@ int measure(const QString& target, const QString& file, const QString& server, q
         return 1;
     }
     const core::WaitService noWindow;
-    reports::TRDM rdm(dm, QCoreApplication::applicationDirPath(), noWindow);
+    reports::TRDM rdm(dm, QCoreApplication::applicationDirPath(), noWindow, dialogs);
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
-    Dialog d(rdm, dpi);
+    Dialog d(rdm, dialogs, dpi);
     malloc_trim(0);
     const long ownKb = statusKb("VmRSS");
     std::printf("the program's own resident memory with the database open and the print dialog shown: "
@@ -326,7 +328,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // What the program would show in a message box goes to the error output.
-    core::Dialogs::setResponder([](const core::Dialogs::Message& m) {
+    core::Dialogs dialogs;
+    dialogs.setResponder([](const core::Dialogs::Message& m) {
         std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
         return (m.buttons & core::Dialogs::No) ? core::Dialogs::No : core::Dialogs::Ok;
     });
@@ -354,7 +357,7 @@ int main(int argc, char** argv) {
     }
     try {
         return measure(demo->target(), demo->server.isEmpty() ? demo->file : QString(), demo->server, order,
-                       demo->folder.path());
+                       demo->folder.path(), dialogs);
     } catch (const core::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -6,6 +6,7 @@
 #include "books/frm_treehb.h"
 #include "books/treefolderview.h"
 #include "books/treehbgrid.h"
+#include "core/dialogs.h"
 #include "data/dm.h"
 #include "db/schema.h"
 #include "mainwindow/referencebooks.h"
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
     QWidget main;
     main.resize(1284, 712);
     main.show();
-    TfrmTreeHB form(&main);
+    const core::Dialogs dialogs; // a message goes to the error output
+    TfrmTreeHB form(dialogs, &main);
     std::printf("tree reference book on %s: %d folders, %d elements (one folder with %d)\n\n",
                 server.isEmpty() ? "SQLite" : "PostgreSQL", Folders, Elements, BigFolderElements);
 

@@ -5,7 +5,7 @@
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/imagelist.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "data/referencebook.h"
 #include "db/datasource.h"
 #include "db/dberror.h"
@@ -48,9 +48,10 @@ int defaultColumnWidth(const QFontMetrics& metrics, const db::Field* field, cons
 
 namespace books {
 
-TfrmHdBk::TfrmHdBk(QWidget* parent)
+TfrmHdBk::TfrmHdBk(const core::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
+    core::giveDialogs(*this, dialogs);
     setObjectName(QStringLiteral("frmHdBk"));
     setWindowTitle(QStringLiteral("Справочник"));
     resize(kWidth, kHeight);
@@ -71,13 +72,14 @@ TfrmHdBk::TfrmHdBk(QWidget* parent)
     dbg->setDataSource(DtSourc);
     layout->addWidget(dbg, 1);
     connect(dbg, &controls::TDBGrid::rowDoubleClicked, this,
-            [this] { core::reportErrors([this] { dbgDblClick(); }); });
+            [this] { core::reportErrors(this, [this] { dbgDblClick(); }); });
     // Ctrl+Del deletes the current row after the same question as the delete button.
     auto* deleteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), dbg);
     deleteKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(deleteKey, &QShortcut::activated, this, [this] { core::reportErrors([this] { btDelClick(); }); });
+    connect(deleteKey, &QShortcut::activated, this,
+            [this] { core::reportErrors(this, [this] { btDelClick(); }); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (now && isWithin(dbg, old) && !isWithin(dbg, now)) core::reportErrors([this] { dbgExit(); });
+        if (now && isWithin(dbg, old) && !isWithin(dbg, now)) core::reportErrors(this, [this] { dbgExit(); });
     });
 
     buildButtonPanel();
@@ -86,7 +88,7 @@ TfrmHdBk::TfrmHdBk(QWidget* parent)
     pmFind = new QMenu(this);
     pmFind->setObjectName(QStringLiteral("pmFind"));
     connect(pmFind, &QMenu::triggered, this,
-            [this](QAction* item) { core::reportErrors([this, item] { pmFindClick(item); }); });
+            [this](QAction* item) { core::reportErrors(this, [this, item] { pmFindClick(item); }); });
 }
 
 TfrmHdBk::~TfrmHdBk() = default;
@@ -130,9 +132,9 @@ void TfrmHdBk::buildToolBar() {
     lcbHdBkFind->setFixedWidth(kFindComboWidth);
     lcbHdBkFind->setListSource(ds_lcb);
     connect(lcbHdBkFind, &TQuickSearchCombo::closeUp, this,
-            [this] { core::reportErrors([this] { lcbFindCloseUp(); }); });
+            [this] { core::reportErrors(this, [this] { lcbFindCloseUp(); }); });
     connect(lcbHdBkFind, &QComboBox::activated, this,
-            [this] { core::reportErrors([this] { lcbHdBkFindChoose(); }); });
+            [this] { core::reportErrors(this, [this] { lcbHdBkFindChoose(); }); });
     row->addWidget(lbFind);
     row->addWidget(lbFind1);
     row->addWidget(lcbHdBkFind);
@@ -151,9 +153,9 @@ void TfrmHdBk::buildButtonPanel() {
     btCancel = controls::addDialogButton(pnlBtn, "btCancel", QStringLiteral("Отмена"));
     row->addWidget(btOk);
     row->addWidget(btCancel);
-    connect(btOk, &QPushButton::clicked, this, [this] { core::reportErrors([this] { btOkClick(); }); });
+    connect(btOk, &QPushButton::clicked, this, [this] { core::reportErrors(this, [this] { btOkClick(); }); });
     connect(btCancel, &QPushButton::clicked, this,
-            [this] { core::reportErrors([this] { btCancelClick(); }); });
+            [this] { core::reportErrors(this, [this] { btCancelClick(); }); });
 }
 
 QVariant TfrmHdBk::ShowHdBk(db::Dataset* DataSet, const QStringList& FieldNames, const QStringList& Captions,
@@ -275,8 +277,9 @@ void TfrmHdBk::btAddClick() {
 }
 
 void TfrmHdBk::btDelClick() {
-    if (core::Dialogs::show(core::Dialogs::Kind::Warning, QString(), QStringLiteral("Удалить запись ?"),
-                            core::Dialogs::Yes | core::Dialogs::No) != core::Dialogs::Yes)
+    if (core::dialogsOf(this).show(core::Dialogs::Kind::Warning, QString(),
+                                   QStringLiteral("Удалить запись ?"),
+                                   core::Dialogs::Yes | core::Dialogs::No) != core::Dialogs::Yes)
         return;
     db::Dataset* ds = DtSourc->dataSet();
     if (!ds || ds->isEmpty()) return;
@@ -289,10 +292,10 @@ void TfrmHdBk::btDelClick() {
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const core::DbError*>(&e);
         const QString message = db ? db->message() : QString::fromUtf8(e.what());
-        core::Dialogs::show(core::Dialogs::Kind::Error, QString(),
-                            QStringLiteral("Невозможно удалить запись.") + QStringLiteral("\n\r") +
-                                QStringLiteral("Драйвер БД сообщает:") + QStringLiteral(" ") + message,
-                            core::Dialogs::Ok);
+        core::dialogsOf(this).show(core::Dialogs::Kind::Error, QString(),
+                                   QStringLiteral("Невозможно удалить запись.") + QStringLiteral("\n\r") +
+                                       QStringLiteral("Драйвер БД сообщает:") + QStringLiteral(" ") + message,
+                                   core::Dialogs::Ok);
     }
 }
 
@@ -325,14 +328,14 @@ void TfrmHdBk::FormClose() {
 }
 
 void TfrmHdBk::done(int result) {
-    if (isVisible()) core::reportErrors([this] { FormClose(); });
+    if (isVisible()) core::reportErrors(this, [this] { FormClose(); });
     QDialog::done(result);
 }
 
 bool TfrmHdBk::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lbFind && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        core::reportErrors([this] { lbFindClick(); });
+        core::reportErrors(this, [this] { lbFindClick(); });
     return QDialog::eventFilter(watched, event);
 }
 

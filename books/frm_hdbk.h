@@ -11,6 +11,9 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class QToolButton;
+namespace core {
+class Dialogs;
+} // namespace core
 namespace controls {
 class TOrvelDBGrid;
 } // namespace controls
@@ -32,7 +35,8 @@ class TQuickSearchCombo;
 class TfrmHdBk : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmHdBk(QWidget* parent = nullptr);
+    // `dialogs`: the dialog service, given to the window and its controls (it outlives the window).
+    explicit TfrmHdBk(const core::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TfrmHdBk() override;
 
     // Shows the dataset modally with one grid column per field (titled by the caption of the same

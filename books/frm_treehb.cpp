@@ -9,7 +9,7 @@
 
 #include "controls/formhelpers.h"
 #include "core/imagelist.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "data/treereferencebook.h"
 #include "db/dberror.h"
 #include "pictures/fram_dbimg.h"
@@ -39,9 +39,11 @@ constexpr int ButtonPanelHeight = 42;
 
 namespace books {
 
-TfrmTreeHB::TfrmTreeHB(QWidget* parent)
+TfrmTreeHB::TfrmTreeHB(const core::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      m_dialogs(dialogs) {
+    core::giveDialogs(*this, dialogs);
     setObjectName(QStringLiteral("frmTreeHB"));
     setWindowTitle(QStringLiteral("Справочник"));
     resize(1100, 487);
@@ -131,13 +133,13 @@ void TfrmTreeHB::buildToolBars() {
     lbDbgColCapt->setGeometry(4, 0, 53, 22);
     tbColsSel->addWidget(pnlDbgCols);
 
-    connect(btAdd, &QToolButton::clicked, this, controls::guarded([this] { btAddClick(); }));
-    connect(btDel, &QToolButton::clicked, this, controls::guarded([this] { btDelClick(); }));
-    connect(btShowTV, &QToolButton::clicked, this, controls::guarded([this] { btShowTVClick(); }));
-    connect(btUp, &QToolButton::clicked, this, controls::guarded([this] { btUpClick(); }));
-    connect(btShowFoto, &QToolButton::clicked, this, controls::guarded([this] { btShowFotoClick(); }));
+    connect(btAdd, &QToolButton::clicked, this, controls::guarded(this, [this] { btAddClick(); }));
+    connect(btDel, &QToolButton::clicked, this, controls::guarded(this, [this] { btDelClick(); }));
+    connect(btShowTV, &QToolButton::clicked, this, controls::guarded(this, [this] { btShowTVClick(); }));
+    connect(btUp, &QToolButton::clicked, this, controls::guarded(this, [this] { btUpClick(); }));
+    connect(btShowFoto, &QToolButton::clicked, this, controls::guarded(this, [this] { btShowFotoClick(); }));
     connect(lcbFind, &TTreeFindCombo::keyChosen, this, [this](const QVariant& key) {
-        core::reportErrors([&] {
+        core::reportErrors(this, [&] {
             if (!m_showing) return;
             db::Field* f =
                 m_searchTag > 0 ? m_ds->findField(m_book.fieldNames.value(m_searchTag - 1)) : nullptr;
@@ -149,7 +151,8 @@ void TfrmTreeHB::buildToolBars() {
                 m_ds->locate(m_book.keyField, key);
         });
     });
-    connect(lcbFind, &TTreeFindCombo::closeUp, this, controls::guarded([this] { lcbFindClosePopup(); }));
+    connect(lcbFind, &TTreeFindCombo::closeUp, this,
+            controls::guarded(this, [this] { lcbFindClosePopup(); }));
 }
 
 void TfrmTreeHB::buildPanels() {
@@ -168,12 +171,12 @@ void TfrmTreeHB::buildPanels() {
     tv->setContextMenuPolicy(Qt::CustomContextMenu);
     tv->OnDragOver = [this](const QMimeData* mime) { return tvDragOver(mime); };
     tv->OnDragDrop = [this](QTreeWidgetItem* target, const QMimeData* mime) {
-        core::reportErrors([&] { tvDragDrop(target, mime); });
+        core::reportErrors(this, [&] { tvDragDrop(target, mime); });
     };
     tv->OnEdited = [this](QTreeWidgetItem* node, const QString& text) { return tvEdited(node, text); };
     connect(tv, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node, QTreeWidgetItem* previous) {
-                core::reportErrors([&] { tvChange(node, previous); });
+                core::reportErrors(this, [&] { tvChange(node, previous); });
             });
 
     spltrFoto = new QSplitter(Qt::Horizontal, spltrTree);
@@ -200,9 +203,10 @@ void TfrmTreeHB::buildPanels() {
         mime->setData(dragFormat(), QByteArray::number(m_ds->field(m_book.keyField).asInteger()));
         return mime;
     };
-    connect(dbg, &controls::TDBGrid::rowDoubleClicked, this, controls::guarded([this] { dbgDblClick(); }));
+    connect(dbg, &controls::TDBGrid::rowDoubleClicked, this,
+            controls::guarded(this, [this] { dbgDblClick(); }));
     connect(dbg->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { core::reportErrors([&] { dbgTitleClick(column); }); });
+            [this](int column) { core::reportErrors(this, [&] { dbgTitleClick(column); }); });
 
     pnlFoto = new QFrame(spltrFoto);
     pnlFoto->setObjectName(QStringLiteral("pnlFoto"));
@@ -238,8 +242,8 @@ void TfrmTreeHB::buildPanels() {
     btCancel = controls::addDialogButton(pnlBtn, "btCancel", QStringLiteral("Отмена"));
     buttons->addWidget(btOk);
     buttons->addWidget(btCancel);
-    connect(btOk, &QPushButton::clicked, this, controls::guarded([this] { btOkClick(); }));
-    connect(btCancel, &QPushButton::clicked, this, controls::guarded([this] { btCancelClick(); }));
+    connect(btOk, &QPushButton::clicked, this, controls::guarded(this, [this] { btOkClick(); }));
+    connect(btCancel, &QPushButton::clicked, this, controls::guarded(this, [this] { btCancelClick(); }));
 }
 
 void TfrmTreeHB::buildMenus() {
@@ -252,10 +256,10 @@ void TfrmTreeHB::buildMenus() {
     pmtv->addSeparator();
     miDelNode = pmtv->addAction(QStringLiteral("Удалить..."));
     miDelNode->setObjectName(QStringLiteral("miDelNode"));
-    connect(pmtv, &QMenu::aboutToShow, this, controls::guarded([this] { pmtvPopup(); }));
-    connect(miNewNode, &QAction::triggered, this, controls::guarded([this] { miNewNodeClick(); }));
-    connect(miRenNode, &QAction::triggered, this, controls::guarded([this] { miRenNodeClick(); }));
-    connect(miDelNode, &QAction::triggered, this, controls::guarded([this] { miDelNodeClick(); }));
+    connect(pmtv, &QMenu::aboutToShow, this, controls::guarded(this, [this] { pmtvPopup(); }));
+    connect(miNewNode, &QAction::triggered, this, controls::guarded(this, [this] { miNewNodeClick(); }));
+    connect(miRenNode, &QAction::triggered, this, controls::guarded(this, [this] { miRenNodeClick(); }));
+    connect(miDelNode, &QAction::triggered, this, controls::guarded(this, [this] { miDelNodeClick(); }));
     connect(tv, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { pmtv->popup(tv->viewport()->mapToGlobal(pos)); });
 
@@ -266,7 +270,7 @@ void TfrmTreeHB::buildMenus() {
 bool TfrmTreeHB::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lbFind && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        core::reportErrors([this] { lbFindClick(); });
+        core::reportErrors(this, [this] { lbFindClick(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -274,7 +278,8 @@ bool TfrmTreeHB::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmTreeHB::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) core::reportErrors([this] { FormWindowStateChange(); });
+    if (event->type() == QEvent::WindowStateChange)
+        core::reportErrors(this, [this] { FormWindowStateChange(); });
 }
 
 void TfrmTreeHB::FormWindowStateChange() {
@@ -290,9 +295,9 @@ int TfrmTreeHB::ShowTreeHB(db::Dataset& DataSet, const books::TreeBook& Book, in
     m_selecting = Preselect >= 0;
     m_result = m_selecting ? 0 : -1;
     m_book = Book;
-    const bool opened = core::reportErrors([&] { openBook(DataSet, Preselect); });
+    const bool opened = core::reportErrors(this, [&] { openBook(DataSet, Preselect); });
     if (opened) exec();
-    core::reportErrors([this] { closeBook(); });
+    core::reportErrors(this, [this] { closeBook(); });
     return m_result;
 }
 
@@ -357,7 +362,7 @@ void TfrmTreeHB::installRules() {
     hooks.rowInserted = [this] { dbg->setSelectedColumn(1); };
     hooks.rowDeleted = [this](int key) { pictureRowDeleted(key); };
     hooks.scrolling = [this] { pictureSetPaused(lcbFind->popupOpen()); };
-    m_rules = std::make_unique<books::TreeGridRules>(*m_ds, m_book, m_editable, std::move(hooks));
+    m_rules = std::make_unique<books::TreeGridRules>(*m_ds, m_book, m_editable, m_dialogs, std::move(hooks));
     m_rules->install();
 }
 
@@ -371,7 +376,7 @@ void TfrmTreeHB::closeBook() {
     db::Dataset& ds = *m_ds;
     pictureDetach();
     // Pending edits are saved; one that cannot be saved is dropped, before the rules end.
-    core::reportErrors([this] { m_tree->saveOrDropRow(); });
+    core::reportErrors(this, [this] { m_tree->saveOrDropRow(); });
     const db::Bookmark chosen = ds.bookmark();
     lcbFind->setListSource(nullptr);
     ds_lcb->setDataSet(nullptr);

@@ -21,6 +21,9 @@ class QToolButton;
 class QTreeWidgetItem;
 class QWidget;
 
+namespace core {
+class Dialogs;
+} // namespace core
 namespace db {
 class Connection;
 }
@@ -51,7 +54,9 @@ class TTreeHBGrid;
 class TfrmTreeHB : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmTreeHB(QWidget* parent = nullptr);
+    // `dialogs`: the dialog service, given to the window, its controls and its rules (it outlives the
+    // window).
+    explicit TfrmTreeHB(const core::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TfrmTreeHB() override;
 
     // Shows the book (its rows are those of DataSet, its statements run on the dataset's connection)
@@ -181,6 +186,7 @@ private:
     bool m_firstFilterDone = true;
     // The book's intents, for one showing.
     std::unique_ptr<data::TreeReferenceBook> m_tree;
+    const core::Dialogs& m_dialogs;
     std::unique_ptr<books::TreeGridRules> m_rules;
     core::Subscription m_gridDrawCell;
     QString m_savedFilterText;

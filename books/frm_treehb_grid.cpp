@@ -8,7 +8,7 @@
 
 #include "core/dialogs.h"
 #include "core/imagelist.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "data/treereferencebook.h"
 #include "db/dberror.h"
 
@@ -56,7 +56,7 @@ void TfrmTreeHB::buildColumns(const QStringList& fieldNames, const QStringList& 
         const int tag = i + 1;
         entry->setData(tag);
         connect(entry, &QAction::triggered, this,
-                [this, tag] { core::reportErrors([&] { pmFindItemClick(tag); }); });
+                [this, tag] { core::reportErrors(this, [&] { pmFindItemClick(tag); }); });
     }
     dbg->setColumns(columns);
     dbg->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -83,7 +83,7 @@ void TfrmTreeHB::buildColumnCheckBoxes() {
         box->show();
         dbg->setColumnHidden(column, false);
         connect(box, &QCheckBox::clicked, this,
-                [this, box] { core::reportErrors([&] { cbColClick(box); }); });
+                [this, box] { core::reportErrors(this, [&] { cbColClick(box); }); });
         m_colBoxes << box;
         left += fm.horizontalAdvance(title) + 30;
     }
@@ -98,7 +98,7 @@ void TfrmTreeHB::cbColClick(QCheckBox* box) {
             if (!dbg->isColumnHidden(c)) ++visible;
         // The marker column and one more stay.
         if (visible < 3) {
-            core::Dialogs::information(QStringLiteral("Должна быть видима минимум одна колонка."));
+            m_dialogs.information(QStringLiteral("Должна быть видима минимум одна колонка."));
             box->setChecked(true);
             return;
         }
@@ -225,7 +225,7 @@ void TfrmTreeHB::btDelClick() {
         m_tree->deleteCurrentRow();
     } catch (const core::AbortError&) {
     } catch (const core::DbError& e) {
-        core::Dialogs::information(
+        m_dialogs.information(
             QStringLiteral("Не удалось удалить запись! Драйвер базы данных сообщает: \n\r%1")
                 .arg(e.message()));
     }

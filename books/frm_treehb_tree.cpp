@@ -9,7 +9,7 @@
 
 #include "core/dialogs.h"
 #include "core/imagelist.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "data/treereferencebook.h"
 #include "db/dberror.h"
 
@@ -115,7 +115,7 @@ void TfrmTreeHB::selectNodeQuietly(QTreeWidgetItem* node) {
 
 bool TfrmTreeHB::tvChanging() {
     // A row being edited belongs to the folder shown now: it is saved before the grid shows another.
-    core::reportErrors([this] { m_tree->saveRow(); });
+    core::reportErrors(this, [this] { m_tree->saveRow(); });
     return !m_ds->isEditing();
 }
 
@@ -197,7 +197,7 @@ void TfrmTreeHB::miNewNodeClick() {
         node = new QTreeWidgetItem(parent, {QStringLiteral("Новый")});
         node->setFlags(node->flags() | Qt::ItemIsEditable);
     }
-    if (!core::reportErrors([&] { tvOnAdd(node); })) {
+    if (!core::reportErrors(this, [&] { tvOnAdd(node); })) {
         delete node;
         m_ds->setFiltered(true);
         return;
@@ -228,9 +228,9 @@ void TfrmTreeHB::miRenNodeClick() {
 
 bool TfrmTreeHB::tvEdited(QTreeWidgetItem* node, const QString& text) {
     if (!m_showing || !node || nodeKey(node) == 0) return false;
-    const bool renamed = core::reportErrors([&] { m_tree->renameFolder(nodeKey(node), text); });
+    const bool renamed = core::reportErrors(this, [&] { m_tree->renameFolder(nodeKey(node), text); });
     if (renamed)
-        core::reportErrors([this] {
+        core::reportErrors(this, [this] {
             // The grid shows the new name.
             WaitCursor wait;
             m_tree->reread();
@@ -247,11 +247,11 @@ void TfrmTreeHB::miDelNodeClick() {
     const int key = nodeKey(node);
     const QString name = node->text(0);
     if (m_tree->statements().childCount(key) > 0) {
-        core::Dialogs::information(
+        m_dialogs.information(
             QStringLiteral("Невозможно удалить <%1>. Имеются вложенные элементы.").arg(name));
         return;
     }
-    if (!core::Dialogs::confirm(QStringLiteral("Удалить <%1>.").arg(name))) return;
+    if (!m_dialogs.confirm(QStringLiteral("Удалить <%1>.").arg(name))) return;
     selectNode(node->parent());
     {
         books::TreeGridRules::OwnChange own(*m_rules);
@@ -285,12 +285,11 @@ void TfrmTreeHB::tvDragDrop(QTreeWidgetItem* target, const QMimeData* mime) {
     case data::MoveOutcome::Nothing:
         return;
     case data::MoveOutcome::OntoItself:
-        core::Dialogs::information(QStringLiteral("Нельзя переместить папку саму в себя."));
+        m_dialogs.information(QStringLiteral("Нельзя переместить папку саму в себя."));
         return;
     case data::MoveOutcome::IntoOwnSubFolder:
-        core::Dialogs::information(
-            QStringLiteral("Нельзя переместить папку <%1> в папку <%2>, вложенную в неё.")
-                .arg(m_ds->field(m_book.nameField).asString(), target->text(0)));
+        m_dialogs.information(QStringLiteral("Нельзя переместить папку <%1> в папку <%2>, вложенную в неё.")
+                                  .arg(m_ds->field(m_book.nameField).asString(), target->text(0)));
         return;
     case data::MoveOutcome::Moved:
         runAfterScroll();

@@ -1,6 +1,6 @@
 #include "quicksearchcombo.h"
 
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "db/datasource.h"
 
 #include <QAbstractItemView>
@@ -24,7 +24,7 @@ TQuickSearchCombo::TQuickSearchCombo(QWidget* parent) : QComboBox(parent) {
 void TQuickSearchCombo::setListSource(db::DataSource* source) {
     m_source = source;
     m_sourceChanged =
-        source ? source->datasetChanged.subscribe([this] { core::reportErrors([this] { reload(); }); })
+        source ? source->datasetChanged.subscribe([this] { core::reportErrors(this, [this] { reload(); }); })
                : core::Subscription();
     reload();
 }
@@ -68,7 +68,7 @@ void TQuickSearchCombo::reload() {
 }
 
 void TQuickSearchCombo::showPopup() {
-    core::reportErrors([this] { reload(); });
+    core::reportErrors(this, [this] { reload(); });
     QComboBox::showPopup();
 }
 
@@ -84,7 +84,7 @@ void TQuickSearchCombo::hidePopup() {
 void TQuickSearchCombo::focusInEvent(QFocusEvent* event) {
     // Letters typed in the closed box search the rows as they are now. The focus that comes back from
     // the list finds the entries as the list showed them: the chosen one is taken from there.
-    if (event->reason() != Qt::PopupFocusReason) core::reportErrors([this] { reload(); });
+    if (event->reason() != Qt::PopupFocusReason) core::reportErrors(this, [this] { reload(); });
     QComboBox::focusInEvent(event);
 }
 

@@ -6,8 +6,9 @@
 
 namespace books {
 
-TreeGridRules::TreeGridRules(db::Dataset& dataset, const TreeBook& book, bool editable, Hooks hooks)
-    : m_ds(dataset), m_book(book), m_editable(editable), m_hooks(std::move(hooks)) {}
+TreeGridRules::TreeGridRules(db::Dataset& dataset, const TreeBook& book, bool editable,
+                             const core::Dialogs& dialogs, Hooks hooks)
+    : m_ds(dataset), m_book(book), m_editable(editable), m_dialogs(dialogs), m_hooks(std::move(hooks)) {}
 
 void TreeGridRules::install() {
     m_overrides.clear();
@@ -45,7 +46,7 @@ void TreeGridRules::afterInsert() {
 
 core::Veto TreeGridRules::beforeEdit() {
     if (m_own == 0 && isFolderRow() && m_hooks.gridFieldName() == m_book.nameField) {
-        core::Dialogs::information(
+        m_dialogs.information(
             QStringLiteral("Для переименования папки воспользуйтесь контекстным меню дерева папок."));
         return core::Veto::Refuse;
     }
@@ -85,12 +86,12 @@ core::Veto TreeGridRules::beforeDelete() {
     if (m_own == 0) {
         if (!m_editable || folder.isNull()) return core::Veto::Refuse;
         if (folder.asInteger() > 0) {
-            core::Dialogs::information(
+            m_dialogs.information(
                 QStringLiteral("Для удаления папки воспользуйтесь контекстным меню дерева папок."));
             return core::Veto::Refuse;
         }
         const QString name = m_ds.field(m_book.nameField).asString();
-        if (!core::Dialogs::confirm(QStringLiteral("Удалить <%1> ?").arg(name))) return core::Veto::Refuse;
+        if (!m_dialogs.confirm(QStringLiteral("Удалить <%1> ?").arg(name))) return core::Veto::Refuse;
     }
     if (m_ds.BeforeDelete.passOn(m_ds) == core::Veto::Refuse) return core::Veto::Refuse;
     m_deletedKey = m_ds.field(m_book.keyField).asInteger();

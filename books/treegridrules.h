@@ -7,6 +7,10 @@
 #include <functional>
 #include <vector>
 
+namespace core {
+class Dialogs;
+} // namespace core
+
 namespace books {
 
 // The folder rules the tree window keeps on the book's dataset while it shows it: nothing is added,
@@ -27,7 +31,9 @@ public:
         std::function<void()> scrolling;         // before and after another row becomes current
     };
 
-    TreeGridRules(db::Dataset& dataset, const TreeBook& book, bool editable, Hooks hooks);
+    // `dialogs` asks before a row is deleted and tells why a change is not made.
+    TreeGridRules(db::Dataset& dataset, const TreeBook& book, bool editable, const core::Dialogs& dialogs,
+                  Hooks hooks);
     TreeGridRules(const TreeGridRules&) = delete;
     TreeGridRules& operator=(const TreeGridRules&) = delete;
 
@@ -70,6 +76,7 @@ private:
     db::Dataset& m_ds;
     TreeBook m_book;
     bool m_editable;
+    const core::Dialogs& m_dialogs;
     Hooks m_hooks;
     int m_own = 0;
     int m_deletedKey = 0;

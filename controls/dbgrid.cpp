@@ -1,7 +1,7 @@
 #include "dbgrid.h"
 
 #include "core/noticedialogs.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 
 #include "db/dberror.h"
 
@@ -34,7 +34,10 @@ void TDBGrid::setDataSource(db::DataSource* source) {
         source ? source->updateRecord.subscribe([this] { commitOpenEditor(); }) : core::Subscription();
     delete m_model;
     m_model = new db::DatasetModel(source, this);
-    m_modelNotices = core::showNoticesAsDialogs(m_model->notifier());
+    // The model's notices (a value a cell cannot take) go to the dialog service of the grid's window, found
+    // when one comes: the grid may be put into its window after this.
+    m_modelNotices = m_model->notifier().told.subscribe(
+        [this](const core::Notice& notice) { core::showNotice(core::dialogsOf(this), notice); });
     setModel(m_model);
     connect(m_model, &db::DatasetModel::currentRowChanged, this, &TDBGrid::followDataset);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TDBGrid::followGrid);
@@ -134,7 +137,7 @@ void TDBGrid::followGrid(const QModelIndex& current, const QModelIndex&) {
     if (!ds || !ds->isActive() || ds->recNo() == current.row()) return;
     m_syncing = true;
     // A row that cannot be left (its pending changes refused) keeps the grid on it.
-    core::reportErrors([&] { ds->moveTo(current.row()); });
+    core::reportErrors(this, [&] { ds->moveTo(current.row()); });
     m_syncing = false;
     if (ds->recNo() != current.row()) followDataset(ds->recNo());
 }

@@ -1,6 +1,6 @@
 #include "dblookupcombobox.h"
 
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "db/datasource.h"
 
 namespace controls {
@@ -99,7 +99,7 @@ void TDBLookupComboBox::chosen(int index) {
     if (!f) return;
     const QVariant key = itemData(index);
     if (db::compareValues(f->value(), key) == 0) return;
-    core::reportErrors([&] {
+    core::reportErrors(this, [&] {
         db::Dataset* ds = f->dataset();
         if (!ds->isEditing()) ds->edit();
         f->setValue(key);

@@ -1,6 +1,6 @@
 #include "dbmemo.h"
 
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "db/datasource.h"
 #include "fielddatalink.h"
 
@@ -56,7 +56,7 @@ bool TDBMemo::startEditing() {
     // Entering edit state redisplays the row: the typed text is kept across it.
     const bool modified = m_modified;
     const QString typed = toPlainText();
-    const bool ok = core::reportErrors([ds] { ds->edit(); }) && ds->isEditing();
+    const bool ok = core::reportErrors(this, [ds] { ds->edit(); }) && ds->isEditing();
     if (modified && toPlainText() != typed) {
         m_showing = true;
         setPlainText(typed);
@@ -88,7 +88,8 @@ bool TDBMemo::updateRecord() {
     const QString typed = toPlainText();
     bool ok = startEditing() && field();
     if (ok)
-        ok = core::reportErrors([&] { field()->setValue(typed.isEmpty() ? QVariant() : QVariant(typed)); });
+        ok = core::reportErrors(this,
+                                [&] { field()->setValue(typed.isEmpty() ? QVariant() : QVariant(typed)); });
     m_modified = false;
     showValue();
     return ok;

@@ -1,6 +1,6 @@
 #include "fielddatalink.h"
 
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "db/datasource.h"
 #include "db/dberror.h"
 
@@ -69,7 +69,7 @@ bool TFieldDataLink::startEditing() {
     if (!canModify()) return false;
     db::Dataset* ds = field()->dataset();
     if (ds->isEditing()) return true;
-    return core::reportErrors([ds] { ds->edit(); }) && ds->isEditing();
+    return core::reportErrors(m_control, [ds] { ds->edit(); }) && ds->isEditing();
 }
 
 bool TFieldDataLink::keyAllowed(const QKeyEvent* event, TypedKeyFilter typedChanges) {
@@ -89,7 +89,7 @@ bool TFieldDataLink::writeField(const std::function<void(db::Field& field)>& wri
         showValue();
         return false;
     }
-    if (core::reportErrors([&] { write(*field()); })) return true;
+    if (core::reportErrors(m_control, [&] { write(*field()); })) return true;
     showValue();
     return false;
 }

@@ -33,7 +33,7 @@ QPushButton* addDialogButton(QWidget* parent, const char* name, const QString& c
 
 void onClick(QAbstractButton* button, std::function<void()> handler) {
     QObject::connect(button, &QAbstractButton::clicked, button,
-                     [handler = std::move(handler)] { core::reportErrors(handler); });
+                     [button, handler = std::move(handler)] { core::reportErrors(button, handler); });
 }
 
 } // namespace controls

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 
 #include <QString>
 #include <functional>
@@ -24,12 +24,14 @@ QToolButton* addToolButton(QToolBar* bar, const char* name, int image, const QSt
 // A button of a dialog's button panel: 75 × 30, never the default button (Enter belongs to the grid).
 QPushButton* addDialogButton(QWidget* parent, const char* name, const QString& caption);
 
-// Runs the handler when the button is clicked; an error it meets is shown, never thrown past the click.
+// Runs the handler when the button is clicked; an error it meets is shown (through the dialog service of
+// the button's window), never thrown past the click.
 void onClick(QAbstractButton* button, std::function<void()> handler);
 
-// A handler for connect() that runs its work behind the error boundary.
-template <class F> auto guarded(F work) {
-    return [work] { core::reportErrors(work); };
+// A handler for connect() that runs its work behind the error boundary, shown through the dialog service
+// of the window `from` stands in.
+template <class F> auto guarded(const QWidget* from, F work) {
+    return [from, work] { core::reportErrors(from, work); };
 }
 
 } // namespace controls

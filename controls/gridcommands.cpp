@@ -1,6 +1,7 @@
 #include "gridcommands.h"
 
 #include "core/dialogs.h"
+#include "core/windowdialogs.h"
 #include "db/dberror.h"
 #include "rules/currency.h"
 
@@ -190,7 +191,7 @@ void TGridColumnsDialog::setColumnVisible(int row, bool visible) {
 void TGridColumnsDialog::accept() {
     const std::vector<bool> visible = visibleColumns();
     if (std::find(visible.begin(), visible.end(), true) == visible.end()) {
-        core::Dialogs::information(QStringLiteral("Должна быть видима хотя бы одна колонка."));
+        core::dialogsOf(this).information(QStringLiteral("Должна быть видима хотя бы одна колонка."));
         return;
     }
     QDialog::accept();
@@ -282,7 +283,7 @@ void TGridFilterDialog::accept() {
         try {
             db::conditionPredicate(*it->field, c.op, c.value);
         } catch (const core::DbError&) {
-            core::Dialogs::warning(
+            core::dialogsOf(this).warning(
                 QStringLiteral("Значение \"%1\" не подходит для колонки \"%2\".").arg(c.value, it->title));
             return;
         }

@@ -1,6 +1,6 @@
 #include "orvelcustomgrid.h"
 
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "db/dberror.h"
 
 #include <QAbstractSpinBox>
@@ -234,7 +234,7 @@ bool TOrvelCustomGrid::editorTyped(QWidget* editor) {
 bool TOrvelCustomGrid::cancelRow() {
     db::Dataset* ds = dataSet();
     if (!ds || !ds->isEditing()) return false;
-    core::reportErrors([ds] { ds->cancel(); });
+    core::reportErrors(this, [ds] { ds->cancel(); });
     return true;
 }
 
@@ -277,7 +277,7 @@ void TOrvelCustomGrid::postAfterEnter() {
     db::Dataset* ds = dataSet();
     if (!PostOnEnterPress || !ds || !ds->isEditing()) return;
     // A refused save is the dataset's to report; the grid stays where it is.
-    core::reportErrors([ds] { ds->post(); });
+    core::reportErrors(this, [ds] { ds->post(); });
 }
 
 void TOrvelCustomGrid::focusInEvent(QFocusEvent* event) {

@@ -1,6 +1,7 @@
 #include "orveldateedit.h"
 
 #include "core/dialogs.h"
+#include "core/windowdialogs.h"
 #include "rules/typeddate.h"
 
 #include <QCalendarWidget>
@@ -209,7 +210,7 @@ void TCustomOrvelDateEdit::commitUserDate() {
     // Read as the empty date, a text that is no date would silently clear the date.
     if (!parseDate(text()).isValid() && hasDigits(text())) {
         accept = false;
-        core::Dialogs::warning(
+        core::dialogsOf(this).warning(
             QStringLiteral("\"%1\" — не дата. Введите дату в виде ДД.ММ.ГГГГ, например %2.")
                 .arg(text().trimmed(), formatDate(QDate::currentDate())));
     } else if (OnAcceptUserDate) {

@@ -4,7 +4,7 @@
 #include "popupform.h"
 #include "popupgrid.h"
 
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "db/datasource.h"
 #include "db/dberror.h"
 
@@ -335,7 +335,7 @@ bool TOrvelCustomDBLookupEdit::locateKey(const QString& keyText) {
     if (!m_ready) return false;
     db::Dataset* ds = lookupDataset();
     bool located = false;
-    core::reportErrors([&] {
+    core::reportErrors(this, [&] {
         // A row just taken from the list is current already: no need to look through the table.
         const db::Field& key = ds->field(m_lookupField);
         if (!ds->isEmpty() && !key.isNull() && key.asString() == keyText) {

@@ -7,7 +7,7 @@
 #include "popupform.h"
 #include "popupgrid.h"
 
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -67,7 +67,7 @@ controls::lookupsearch::Match TOrvelCustomDBLookupEdit::searchList(const QString
     m_filterText = text;
     controls::lookupsearch::Match match;
     if (!m_ready) return match;
-    core::reportErrors([&] {
+    core::reportErrors(this, [&] {
         if (m_useFilterFeature)
             installFilter();
         else
@@ -131,7 +131,7 @@ void TOrvelCustomDBLookupEdit::openPopup() {
 
 void TOrvelCustomDBLookupEdit::closePopup() {
     if (!popupVisible()) return;
-    core::reportErrors([this] { removeFilter(); });
+    core::reportErrors(this, [this] { removeFilter(); });
     m_filterText.clear();
     m_savedFilter = nullptr;
     m_filterDataset = nullptr;
@@ -164,7 +164,7 @@ void TOrvelCustomDBLookupEdit::takeCurrentRow() {
     if (db::Field* f = boundField()) {
         db::Dataset* bound = f->dataset();
         bool wrote = false;
-        core::reportErrors([&] {
+        core::reportErrors(this, [&] {
             if (!bound->isEditing()) {
                 if (!f->isData() || f->readOnly || !bound->canModify()) return;
                 bound->edit();
@@ -189,7 +189,7 @@ void TOrvelCustomDBLookupEdit::takeCurrentRow() {
 void TOrvelCustomDBLookupEdit::moveList(int rows) {
     db::Dataset* ds = lookupDataset();
     if (!m_ready || ds->isEmpty()) return;
-    core::reportErrors([&] { ds->moveTo(qBound(0, ds->recNo() + rows, ds->recordCount() - 1)); });
+    core::reportErrors(this, [&] { ds->moveTo(qBound(0, ds->recNo() + rows, ds->recordCount() - 1)); });
 }
 
 // ---------------------------------------------------------------- text box and button
@@ -276,7 +276,7 @@ void TOrvelCustomDBLookupEdit::escape() {
     if (f->dataset()->isEditing() && m_savedValue) {
         const QVariant saved = *m_savedValue;
         m_savedValue.reset();
-        core::reportErrors([&] {
+        core::reportErrors(this, [&] {
             if (saved.isNull())
                 f->clear();
             else

@@ -1,7 +1,7 @@
 #include "orvelrxdbgrid.h"
 
 #include "core/dialogs.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "db/dberror.h"
 
 #include <QApplication>
@@ -294,7 +294,7 @@ void TOrvelRxDBGrid::keyPressEvent(QKeyEvent* event) {
     // An empty dataset with inserting disabled takes no key at all, commands included.
     if (!insertBlocked()) {
         if (const auto command = commandForKey(event); command && commandAllowed(*command)) {
-            core::reportErrors([&] { execCommand(*command); });
+            core::reportErrors(this, [&] { execCommand(*command); });
             event->accept();
             return;
         }
@@ -346,12 +346,13 @@ void TOrvelRxDBGrid::showFindDialog() {
     connect(dialog, &controls::gridcmd::TGridFindDialog::findRequested, this, [this, dialog] {
         if (dialog->text().isEmpty() || dialog->column() < 0) return;
         bool found = true;
-        if (core::reportErrors([&] {
-                found = findNext(dialog->column(), dialog->text(), dialog->match(), dialog->caseSensitive(),
-                                 dialog->backward());
-            }) &&
+        if (core::reportErrors(this,
+                               [&] {
+                                   found = findNext(dialog->column(), dialog->text(), dialog->match(),
+                                                    dialog->caseSensitive(), dialog->backward());
+                               }) &&
             !found)
-            core::Dialogs::information(QStringLiteral("Запись не найдена."));
+            core::dialogsOf(this).information(QStringLiteral("Запись не найдена."));
     });
     openDialog(dialog);
 }
@@ -370,14 +371,14 @@ void TOrvelRxDBGrid::showColumnsDialog() {
 void TOrvelRxDBGrid::showFilterDialog() {
     auto* dialog = new controls::gridcmd::TGridFilterDialog(columnInfos(), m_filter, this);
     connect(dialog, &QDialog::accepted, this,
-            [this, dialog] { core::reportErrors([&] { setFilterSettings(dialog->settings()); }); });
+            [this, dialog] { core::reportErrors(this, [&] { setFilterSettings(dialog->settings()); }); });
     openDialog(dialog);
 }
 
 void TOrvelRxDBGrid::showSortDialog() {
     auto* dialog = new controls::gridcmd::TGridSortDialog(columnInfos(), m_sort, this);
     connect(dialog, &QDialog::accepted, this,
-            [this, dialog] { core::reportErrors([&] { setSortLevels(dialog->levels()); }); });
+            [this, dialog] { core::reportErrors(this, [&] { setSortLevels(dialog->levels()); }); });
     openDialog(dialog);
 }
 
@@ -514,7 +515,7 @@ bool TOrvelRxDBGrid::findNext(int column, const QString& text, gridcmd::FindMatc
 
 bool TOrvelRxDBGrid::saveRow(db::Dataset* ds) {
     // The rows are re-read in another order or selection: a pending edit is saved first.
-    return core::reportErrors([ds] { ds->checkBrowseMode(); }) && !ds->isEditing();
+    return core::reportErrors(this, [ds] { ds->checkBrowseMode(); }) && !ds->isEditing();
 }
 
 void TOrvelRxDBGrid::setFilterSettings(const controls::gridcmd::FilterSettings& settings) {
@@ -539,7 +540,7 @@ void TOrvelRxDBGrid::applyGridFilter() {
     if (!ds || !datasetModel()) return;
     std::vector<controls::gridcmd::RowPredicate> quick;
     std::vector<controls::gridcmd::RowPredicate> conditions;
-    const bool built = core::reportErrors([&] {
+    const bool built = core::reportErrors(this, [&] {
         for (int c = 0; c < int(m_quickEdits.size()); ++c) {
             const QString text = m_quickEdits[size_t(c)]->text();
             const db::Field* f = datasetModel()->fieldAt(c);

@@ -83,9 +83,9 @@ QString showFileDialog(const core::Dialogs::FileRequest& r) {
 
 namespace core {
 
-void installMessageBoxResponder() {
-    core::Dialogs::setResponder(showMessageBox);
-    core::Dialogs::setFileResponder(showFileDialog);
+void installMessageBoxResponder(Dialogs& dialogs) {
+    dialogs.setResponder(showMessageBox);
+    dialogs.setFileResponder(showFileDialog);
 }
 
 } // namespace core

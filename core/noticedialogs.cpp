@@ -5,13 +5,15 @@
 
 namespace core {
 
-Subscription showNoticesAsDialogs(Notifier& notifier, const WaitService* waits) {
-    return notifier.told.subscribe([waits](const Notice& notice) {
-        if (waits) waits->EndWait(false);
-        core::Dialogs::show(notice.kind == Notice::Kind::Warning ? core::Dialogs::Kind::Warning
-                                                                 : core::Dialogs::Kind::Error,
-                            QString(), notice.text, core::Dialogs::Ok);
-    });
+void showNotice(const Dialogs& dialogs, const Notice& notice, const WaitService* waits) {
+    if (waits) waits->EndWait(false);
+    dialogs.show(notice.kind == Notice::Kind::Warning ? Dialogs::Kind::Warning : Dialogs::Kind::Error,
+                 QString(), notice.text, Dialogs::Ok);
+}
+
+Subscription showNoticesAsDialogs(Notifier& notifier, const Dialogs& dialogs, const WaitService* waits) {
+    return notifier.told.subscribe(
+        [&dialogs, waits](const Notice& notice) { showNotice(dialogs, notice, waits); });
 }
 
 } // namespace core

@@ -5,24 +5,24 @@
 
 namespace core {
 
-void showError(const std::exception& error) {
+void showError(const Dialogs& dialogs, const std::exception& error) {
     if (const auto* refusal = dynamic_cast<const UserError*>(&error))
-        core::Dialogs::warning(refusal->message());
+        dialogs.warning(refusal->message());
     else if (const auto* db = dynamic_cast<const DbError*>(&error))
-        core::Dialogs::error(db->message());
+        dialogs.error(db->message());
     else
-        core::Dialogs::error(QString::fromUtf8(error.what()));
+        dialogs.error(QString::fromUtf8(error.what()));
 }
 
-bool reportErrors(const std::function<void()>& work) {
+bool reportErrors(const Dialogs& dialogs, const std::function<void()>& work) {
     try {
         work();
         return true;
     } catch (const AbortError&) {
     } catch (const std::exception& e) {
-        showError(e);
+        showError(dialogs, e);
     } catch (...) {
-        core::Dialogs::error(QStringLiteral("Непредвиденная ошибка."));
+        dialogs.error(QStringLiteral("Непредвиденная ошибка."));
     }
     return false;
 }

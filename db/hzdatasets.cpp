@@ -6,9 +6,13 @@
 namespace db {
 
 void reportRefusedSave(const Dataset& dataset, const QString& error) {
+    const QString text =
+        QStringLiteral("Не удалось сохранить изменения.\r") + dataset.name() + QStringLiteral(": ") + error;
     if (Connection* db = dataset.connection())
-        db->notifier().warning(QStringLiteral("Не удалось сохранить изменения.\r") + dataset.name() +
-                               QStringLiteral(": ") + error);
+        db->notifier().warning(text);
+    else
+        // A dataset without a connection has no notifier to tell: the refusal goes to the error stream.
+        qWarning("%s", qPrintable(text));
 }
 
 QString refusedDeleteReason(Connection* db, const QString& table, const QVariant& key,

@@ -21,8 +21,8 @@ protected:
 using THZQuery = SaveErrorAbsorbing<Query>;
 using THZTable = SaveErrorAbsorbing<Table>;
 
-// Tells the refused save or delete of `dataset` through its connection's notifier (nobody is told when it
-// has no connection).
+// Tells the refused save or delete of `dataset` through its connection's notifier (on the error stream
+// when it has no connection).
 void reportRefusedSave(const Dataset& dataset, const QString& error);
 // Why the delete of the row `key` of `table` was refused: which rows use it, when there are any (a count
 // that cannot be read leaves it at the engine's message).

@@ -4,8 +4,8 @@
 #include "moneygrid.h"
 
 #include "core/dialogs.h"
-#include "core/reporterrors.h"
 #include "core/waitservice.h"
+#include "core/windowdialogs.h"
 #include "data/dm.h"
 
 #include <QShowEvent>
@@ -41,12 +41,12 @@ TCashPage::TCashPage(data::TDM& dm, const core::WaitService& waits, QWidget* par
 // Only showing and hiding by the program counts: a minimised and restored window keeps its entries.
 void TCashPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) core::reportErrors([this] { tsCshShow(); });
+    if (!event->spontaneous()) core::reportErrors(this, [this] { tsCshShow(); });
 }
 
 void TCashPage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous()) core::reportErrors([this] { tsCshHide(); });
+    if (!event->spontaneous()) core::reportErrors(this, [this] { tsCshHide(); });
 }
 
 void TCashPage::tsCshShow() {
@@ -69,7 +69,7 @@ void TCashPage::btEdtCshAllClick() {
 
 void TCashPage::btDelCshAllClick() {
     if (!m_dm.cashBook.hasEntry()) return;
-    if (core::Dialogs::confirm(QStringLiteral("Удалить строку?"))) m_dm.cashBook.deleteEntry();
+    if (core::dialogsOf(this).confirm(QStringLiteral("Удалить строку?"))) m_dm.cashBook.deleteEntry();
 }
 
 } // namespace mainwindow

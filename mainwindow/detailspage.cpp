@@ -8,8 +8,8 @@
 #include "controls/orveldbdateedit.h"
 #include "controls/orveldblookupedit.h"
 #include "core/dialogs.h"
-#include "core/reporterrors.h"
 #include "core/waitservice.h"
+#include "core/windowdialogs.h"
 #include "db/nz.h"
 #include "db/picturestore.h"
 #include "rules/orderdates.h"
@@ -56,12 +56,12 @@ void TDetailsPage::FormCreate() {
 // Only showing and hiding by the program count: a minimised and restored window keeps its order.
 void TDetailsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) core::reportErrors([this] { tsDtlsShow(); });
+    if (!event->spontaneous()) core::reportErrors(this, [this] { tsDtlsShow(); });
 }
 
 void TDetailsPage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous()) core::reportErrors([this] { tsDtlsHide(); });
+    if (!event->spontaneous()) core::reportErrors(this, [this] { tsDtlsHide(); });
 }
 
 void TDetailsPage::tsDtlsShow() {
@@ -104,7 +104,7 @@ void TDetailsPage::acceptIssueDate(QDate& date, bool& accept) {
     const QString refusal = rules::IssueDateBeforeReceiptMessage(
         received.isNull() ? QDate() : received.asDateTime().date(), date);
     if (refusal.isEmpty()) return;
-    core::Dialogs::warning(refusal);
+    core::dialogsOf(this).warning(refusal);
     accept = false;
 }
 
@@ -129,7 +129,7 @@ void TDetailsPage::tsDtlsHide() {
     if (SaveDetailsOnHide) {
         // The page is being left for another one: the customer texts typed here belong to this order.
         m_leaving = true;
-        core::reportErrors([this] { btDtlsOKClick(nullptr); });
+        core::reportErrors(this, [this] { btDtlsOKClick(nullptr); });
         m_leaving = false;
     }
     m_dm.order.closeOrder();

@@ -5,7 +5,7 @@
 #include "books/frm_hdbk.h"
 #include "controls/orveldblookupedit.h"
 #include "core/dialogs.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "db/nz.h"
 #include "referencebooks.h"
 
@@ -20,7 +20,7 @@ void TDetailsPage::SetClientEditEvents(bool attached) {
     for (controls::TOrvelDBLookupEdit* edit : {dbleClntNm, dbleClntAdr, dbleClntTel})
         m_clientEditSubscriptions.push_back(
             edit->OnChangedText.subscribe([this](controls::TOrvelCustomDBLookupEdit* sender) {
-                core::reportErrors([this, sender] { dbleClntChange(sender); });
+                core::reportErrors(this, [this, sender] { dbleClntChange(sender); });
             }));
 }
 
@@ -70,7 +70,7 @@ void TDetailsPage::btClntFromHBClick() {
     if (key == 0) return;
     const bool typed =
         !dbleClntNm->text().isEmpty() || !dbleClntAdr->text().isEmpty() || !dbleClntTel->text().isEmpty();
-    if (typed && !core::Dialogs::confirm(
+    if (typed && !core::dialogsOf(this).confirm(
                      QStringLiteral("Заменить уже введенные данные о клиенте данными из справочника ?")))
         return;
     db::Dataset& clnt = dm.books.tbClnt;
@@ -85,9 +85,9 @@ void TDetailsPage::btClntFromHBClick() {
 }
 
 void TDetailsPage::btClntToHBClick() {
-    core::reportErrors([this] {
+    core::reportErrors(this, [this] {
         m_dm.books.addClient(dbleClntNm->text(), dbleClntAdr->text(), dbleClntTel->text());
-        core::Dialogs::information(QStringLiteral("Добавлено в справочник."));
+        core::dialogsOf(this).information(QStringLiteral("Добавлено в справочник."));
     });
 }
 

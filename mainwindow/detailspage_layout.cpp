@@ -15,7 +15,7 @@
 #include "controls/orveldbdateedit.h"
 #include "controls/orveldblookupedit.h"
 #include "core/imagelist.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -414,9 +414,9 @@ void TDetailsPage::buildButtons() {
     row->addWidget(btDtlsOK, 0, Qt::AlignTop);
     row->addWidget(btDtlsCancel, 0, Qt::AlignTop);
     connect(btDtlsOK, &QPushButton::clicked, this,
-            [this] { core::reportErrors([this] { btDtlsOKClick(btDtlsOK); }); });
+            [this] { core::reportErrors(this, [this] { btDtlsOKClick(btDtlsOK); }); });
     connect(btDtlsCancel, &QPushButton::clicked, this,
-            [this] { core::reportErrors([this] { btDtlsCancelClick(); }); });
+            [this] { core::reportErrors(this, [this] { btDtlsCancelClick(); }); });
 }
 
 } // namespace mainwindow

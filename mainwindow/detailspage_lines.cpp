@@ -6,6 +6,7 @@
 #include "referencebooks.h"
 
 #include "core/dialogs.h"
+#include "core/windowdialogs.h"
 #include "db/nz.h"
 
 namespace {
@@ -26,7 +27,7 @@ namespace mainwindow {
 void TDetailsPage::deleteLine(data::OrderArea::Lines lines) {
     const bool works = lines == data::OrderArea::Lines::Works;
     if ((works ? m_dm.order.qrDvc_Wrk : m_dm.order.qrDvc_TMCMv).isEmpty()) return;
-    if (core::Dialogs::confirm(QStringLiteral("Удалить строку?"))) m_dm.order.deleteCurrentLine(lines);
+    if (core::dialogsOf(this).confirm(QStringLiteral("Удалить строку?"))) m_dm.order.deleteCurrentLine(lines);
 }
 
 // ---------------------------------------------------------------- materials

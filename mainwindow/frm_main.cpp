@@ -5,6 +5,7 @@
 #include "cashpage.h"
 #include "controls/formhelpers.h"
 #include "core/imagelist.h"
+#include "core/windowdialogs.h"
 #include "data/dm.h"
 #include "detailspage.h"
 #include "listpage.h"
@@ -23,8 +24,10 @@
 
 namespace mainwindow {
 
-TfrmMain::TfrmMain(data::TDM& dm, const core::WaitService& waits, QWidget* parent)
+TfrmMain::TfrmMain(data::TDM& dm, const core::WaitService& waits, const core::Dialogs& dialogs,
+                   QWidget* parent)
     : QMainWindow(parent), m_dm(dm) {
+    core::giveDialogs(*this, dialogs);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Gemvora"));
     resize(1284, 712);
@@ -34,9 +37,9 @@ TfrmMain::TfrmMain(data::TDM& dm, const core::WaitService& waits, QWidget* paren
         move(screen->availableGeometry().center() - rect().center());
     }
 
-    frmHdBk = new books::TfrmHdBk(this);
-    frmTreeHB = new books::TfrmTreeHB(this);
-    frmCfg = new settings::TfrmCfg(m_dm, this);
+    frmHdBk = new books::TfrmHdBk(dialogs, this);
+    frmTreeHB = new books::TfrmTreeHB(dialogs, this);
+    frmCfg = new settings::TfrmCfg(m_dm, dialogs, this);
     buildMainToolBar();
 
     pcMain = new QTabWidget(this);

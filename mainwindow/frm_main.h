@@ -20,6 +20,9 @@ namespace books {
 class TfrmHdBk;
 class TfrmTreeHB;
 } // namespace books
+namespace core {
+class Dialogs;
+} // namespace core
 namespace data {
 class TDM;
 }
@@ -38,8 +41,11 @@ class TReferenceBooks;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // `waits`: the progress window's service, handed to the pages (it outlives the window).
-    TfrmMain(data::TDM& dm, const core::WaitService& waits, QWidget* parent = nullptr);
+    // `waits`: the progress window's service, handed to the pages; `dialogs`: the dialog service, given to
+    // this window (its pages and controls find it through it) and to the windows it opens. Both outlive
+    // the window.
+    TfrmMain(data::TDM& dm, const core::WaitService& waits, const core::Dialogs& dialogs,
+             QWidget* parent = nullptr);
     // Leaves the list's and the tab widget's signals before the pages go: a page that saves as it is
     // taken down must not call back into a window that is no longer whole.
     ~TfrmMain() override;

@@ -1,6 +1,6 @@
 #include "linesgrid.h"
 
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 
 #include "db/datasetmodel.h"
 
@@ -117,7 +117,7 @@ void TLinesGrid::editButtonClicked() {
     QMetaObject::invokeMethod(
         this,
         [grid = QPointer<TLinesGrid>(this)] {
-            if (grid) core::reportErrors([&grid] { grid->OnEditButtonClick(); });
+            if (grid) core::reportErrors(grid.data(), [&grid] { grid->OnEditButtonClick(); });
         },
         Qt::QueuedConnection);
 }

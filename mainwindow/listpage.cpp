@@ -2,7 +2,7 @@
 
 #include "activefilterline.h"
 #include "controls/formhelpers.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 
 #include "controls/dbgrid.h"
 #include "controls/orveldateedit.h"
@@ -101,7 +101,7 @@ TListPage::TListPage(data::TDM& dm, const core::WaitService& waits, QWidget* par
     });
     dbgLst->setFillColumn(5);
     connect(dbgLst, &controls::TDBGrid::rowDoubleClicked, this,
-            [this] { core::reportErrors([this] { dbgLstDblClick(); }); });
+            [this] { core::reportErrors(this, [this] { dbgLstDblClick(); }); });
     layout->addWidget(dbgLst);
 }
 
@@ -171,7 +171,8 @@ void TListPage::buildListFilterBar() {
     connect(pmLstFltr, &QMenu::triggered, this, &TListPage::miLstFltrClick);
 
     for (QCheckBox* cb : {cbLstFltrPrd, cbLstFltr, cbLstFltrServ})
-        connect(cb, &QCheckBox::toggled, this, [this] { core::reportErrors([this] { cbLstFltrChange(); }); });
+        connect(cb, &QCheckBox::toggled, this,
+                [this] { core::reportErrors(this, [this] { cbLstFltrChange(); }); });
 }
 
 // The services come from the services table each time the list is opened, so new ones show.
@@ -291,7 +292,7 @@ void TListPage::tbLstEdtClick() {
 void TListPage::tbLstDelClick() {
     if (m_dm.orderList.qrLst.isEmpty()) return;
     // The order's material document and lines, work lines and money entries go with it.
-    if (core::Dialogs::confirm(
+    if (core::dialogsOf(this).confirm(
             QStringLiteral("Удалить строку?\nВместе с квитанцией будут удалены её материалы, "
                            "работы и денежные записи.")))
         m_dm.orderList.deleteCurrentOrder();

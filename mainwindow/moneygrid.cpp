@@ -2,7 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/imagelist.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "db/datasource.h"
 #include "db/nz.h"
 
@@ -58,7 +58,7 @@ void TMoneyGrid::EditAmount() {
 void TMoneyGrid::DeleteEntry() {
     db::Dataset* ds = dataSet();
     if (!ds || !ds->isActive() || ds->isEmpty()) return;
-    if (core::Dialogs::confirm(QStringLiteral("Удалить строку?"))) ds->remove();
+    if (core::dialogsOf(this).confirm(QStringLiteral("Удалить строку?"))) ds->remove();
 }
 
 int TMoneyGrid::SignImage(const QVariant& amount) {
@@ -106,19 +106,19 @@ bool TMoneyGrid::entryKey(const QKeyEvent* event) {
     if (!ds || !ds->isActive() || insertBlocked()) return false;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier) {
-        core::reportErrors([this] { DeleteEntry(); });
+        core::reportErrors(this, [this] { DeleteEntry(); });
         return true;
     }
     if (!m_ownInsertion || mods != Qt::NoModifier) return false;
     if (event->key() == Qt::Key_Insert) {
-        core::reportErrors([this] { addEntry(false); });
+        core::reportErrors(this, [this] { addEntry(false); });
         return true;
     }
     if (event->key() == Qt::Key_Down && (ds->isEmpty() || ds->recNo() == ds->recordCount() - 1)) {
         // A new entry without an amount yet is not saved and followed by another one: a key held
         // down would fill the book with empty entries.
         if (ds->state() != db::DatasetState::Insert || !ds->field(QStringLiteral("Amt")).isNull())
-            core::reportErrors([this] { addEntry(true); });
+            core::reportErrors(this, [this] { addEntry(true); });
         return true;
     }
     return false;

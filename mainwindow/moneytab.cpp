@@ -5,7 +5,7 @@
 #include "moneytotals.h"
 
 #include "core/imagelist.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "data/dm.h"
 #include "rules/links.h"
 
@@ -62,13 +62,13 @@ TMoneyTab::TMoneyTab(data::TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
 // Only showing and hiding by the program counts: a minimised and restored window keeps its entries.
 void TMoneyTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) core::reportErrors([this] { tsDtlsMnyShow(); });
+    if (!event->spontaneous()) core::reportErrors(this, [this] { tsDtlsMnyShow(); });
 }
 
 void TMoneyTab::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (event->spontaneous()) return;
-    core::reportErrors([this] {
+    core::reportErrors(this, [this] {
         // Going over to another tab of the order keeps the entry being typed, as saving the order would.
         if (parentWidget() && parentWidget()->isVisible()) {
             m_dm.order.saveMoneyEntry();
@@ -129,7 +129,7 @@ void TMoneyTab::addLinkItem(const QString& caption, int image, quint8 kind, qint
     item->setData(int(MoneyLinks.size()));
     MoneyLinks.push_back({kind, id});
     connect(item, &QAction::triggered, this,
-            [this, item] { core::reportErrors([this, item] { miAddDtlsMnyClick(item); }); });
+            [this, item] { core::reportErrors(this, [this, item] { miAddDtlsMnyClick(item); }); });
 }
 
 void TMoneyTab::addSeparator() {

@@ -3,7 +3,7 @@
 #include "books/frm_hdbk.h"
 #include "books/frm_treehb.h"
 #include "core/imagelist.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 
 #include <QAction>
 #include <QCursor>
@@ -121,7 +121,7 @@ QAction* TReferenceBooks::addItem(const char* name, const QString& caption,
     QAction* item = pmHB->addAction(core::ImgLstIcon(1), caption);
     item->setObjectName(QString::fromLatin1(name));
     connect(item, &QAction::triggered, this,
-            [this, handler] { core::reportErrors([this, handler] { (this->*handler)(); }); });
+            [this, handler] { core::reportErrors(pmHB, [this, handler] { (this->*handler)(); }); });
     return item;
 }
 

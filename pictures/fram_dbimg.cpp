@@ -8,7 +8,7 @@
 #include "core/dialogs.h"
 #include "core/durablefile.h"
 #include "core/errors.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "data/referencebook.h"
 #include "db/datasource.h"
 #include "db/picturestore.h"
@@ -71,12 +71,14 @@ TframDBImg::TframDBImg(QWidget* parent) : QFrame(parent) {
     tmrFoto->setObjectName(QStringLiteral("tmrFoto"));
     tmrFoto->setSingleShot(true);
     tmrFoto->setInterval(LoadDelayMs);
-    connect(tmrFoto, &QTimer::timeout, this, [this] { core::reportErrors([this] { tmrFotoTimer(); }); });
+    connect(tmrFoto, &QTimer::timeout, this,
+            [this] { core::reportErrors(this, [this] { tmrFotoTimer(); }); });
     connect(btLoadFoto, &QToolButton::clicked, this,
-            [this] { core::reportErrors([this] { btLoadFotoClick(); }); });
+            [this] { core::reportErrors(this, [this] { btLoadFotoClick(); }); });
     connect(btClearFoto, &QToolButton::clicked, this,
-            [this] { core::reportErrors([this] { btClearFotoClick(); }); });
-    connect(btSave, &QToolButton::clicked, this, [this] { core::reportErrors([this] { btSaveClick(); }); });
+            [this] { core::reportErrors(this, [this] { btClearFotoClick(); }); });
+    connect(btSave, &QToolButton::clicked, this,
+            [this] { core::reportErrors(this, [this] { btSaveClick(); }); });
 
     imgIcon->setImage(FotoImgIcon(NoPicture).pixmap(StateIconSize, StateIconSize).toImage());
     imgIcon->setTag(NoPicture);
@@ -251,7 +253,7 @@ void TframDBImg::btLoadFotoClick() {
     if (!m_attached) return;
     // A row that is being entered gets its key when it is saved below; any other row must have one.
     if (!m_dataset->isEditing() && !currentKey()) return;
-    const QString path = core::Dialogs::openFileName(QStringLiteral("Pictures (*.jpg *.bmp *.png)"));
+    const QString path = core::dialogsOf(this).openFileName(QStringLiteral("Pictures (*.jpg *.bmp *.png)"));
     if (path.isEmpty()) return;
     const bool saving = m_dataset->isEditing();
     data::ReferenceBook(*m_dataset, m_keyField).saveRow();
@@ -278,7 +280,7 @@ void TframDBImg::btClearFotoClick() {
     if (!m_attached || !m_dataset) return;
     const std::optional<qint64> key = currentKey();
     if (!key) return;
-    if (!core::Dialogs::confirm(QStringLiteral("Очистить изображение?"))) return;
+    if (!core::dialogsOf(this).confirm(QStringLiteral("Очистить изображение?"))) return;
     showState(Waiting);
     repaint();
     removePicture(*key);
@@ -289,7 +291,7 @@ void TframDBImg::btSaveClick() {
     const std::optional<qint64> key = m_attached ? currentKey() : std::nullopt;
     if (!key) return;
     const QString path =
-        core::Dialogs::saveFileName(QStringLiteral("Файлы JPEG (*.jpg)"), QStringLiteral("jpg"));
+        core::dialogsOf(this).saveFileName(QStringLiteral("Файлы JPEG (*.jpg)"), QStringLiteral("jpg"));
     if (path.isEmpty() || !m_attached) return;
     // A copy that cannot be made is not reported.
     try {

@@ -52,14 +52,15 @@ ReportConditions DefaultReportConditions(const QDate& today) {
     return c;
 }
 
-TRDM::TRDM(data::TDM& dm, const QString& programDir, const core::WaitService& waits)
+TRDM::TRDM(data::TDM& dm, const QString& programDir, const core::WaitService& waits,
+           const core::Dialogs& dialogs)
     : qrRpt2_1(&dm.DB, QStringLiteral("qrRpt2_1")), qrRpt2_2(&dm.DB, QStringLiteral("qrRpt2_2")),
       qrRpt2_3(&dm.DB, QStringLiteral("qrRpt2_3")), qrRpt2_4(&dm.DB, QStringLiteral("qrRpt2_4")),
       qrRpt3(&dm.DB, QStringLiteral("qrRpt3")), qrRpt4_1(&dm.DB, QStringLiteral("qrRpt4_1")),
       qrRpt4_2(&dm.DB, QStringLiteral("qrRpt4_2")), qrRpt4_3(&dm.DB, QStringLiteral("qrRpt4_3")),
       qrRpt4_4(&dm.DB, QStringLiteral("qrRpt4_4")), qrRpt4_5(&dm.DB, QStringLiteral("qrRpt4_5")),
       qrRpt6(&dm.DB, QStringLiteral("qrRpt6")), qrRpt7(&dm.DB, QStringLiteral("qrRpt7")), receipt(&dm.DB),
-      m_dm(dm), m_programDir(programDir), m_waits(waits) {
+      m_dm(dm), m_programDir(programDir), m_waits(waits), m_dialogs(dialogs) {
     if (!m_programDir.isEmpty() && !m_programDir.endsWith(QLatin1Char('/'))) m_programDir += QLatin1Char('/');
     DataModuleCreate();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dialogs.h"
 #include "core/waitservice.h"
 #include "db/longerstatementlimit.h"
 #include "db/memorydataset.h"
@@ -46,8 +47,9 @@ ReportConditions DefaultReportConditions(const QDate& today);
 // pages and shows nothing). Uses no window itself.
 class TRDM {
 public:
-    // `waits`: the progress window's service (it outlives the module).
-    TRDM(data::TDM& dm, const QString& programDir, const core::WaitService& waits);
+    // `waits`: the progress window's service; `dialogs` asks and tells the user (both outlive the module).
+    TRDM(data::TDM& dm, const QString& programDir, const core::WaitService& waits,
+         const core::Dialogs& dialogs);
     ~TRDM();
     TRDM(const TRDM&) = delete;
     TRDM& operator=(const TRDM&) = delete;
@@ -149,6 +151,7 @@ private:
     data::TDM& m_dm;
     QString m_programDir;
     const core::WaitService& m_waits;
+    const core::Dialogs& m_dialogs;
     // The datasets the running report opened, reachable by the template under their own names.
     std::vector<db::Dataset*> m_runDatasets;
     std::vector<std::unique_ptr<reports::engine::DatasetRowSource>> m_namedSources;

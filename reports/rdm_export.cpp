@@ -32,8 +32,8 @@ void TRDM::exportCsv(db::Query& query, CsvExportKind kind) {
     }
     const QString path = CsvExportPath(m_programDir, kind, m_clock());
     WriteCsvFile(path, lines);
-    if (core::Dialogs::confirm(QStringLiteral("Данные выгружены в файл %1.\nОткрыть файл сейчас?")
-                                   .arg(QDir::toNativeSeparators(path))))
+    if (m_dialogs.confirm(QStringLiteral("Данные выгружены в файл %1.\nОткрыть файл сейчас?")
+                              .arg(QDir::toNativeSeparators(path))))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path)); // a shell that fails to open it is not reported
 }
 

@@ -72,7 +72,7 @@ void TRDM::printOrder(bool workOrder) {
         }
     }
     // The queries are closed by now.
-    if (refused) core::Dialogs::information(QString::fromUtf8(TooManyLines));
+    if (refused) m_dialogs.information(QString::fromUtf8(TooManyLines));
 }
 
 } // namespace reports

@@ -1,8 +1,8 @@
 #include "frm_cfg.h"
 
 #include "controls/dbedit.h"
-#include "core/reporterrors.h"
 #include "core/settingsstore.h"
+#include "core/windowdialogs.h"
 #include "data/dm.h"
 #include "rules/receiptnumber.h"
 
@@ -24,10 +24,11 @@ constexpr int kEditHeight = 23;
 
 namespace settings {
 
-TfrmCfg::TfrmCfg(data::TDM& dm, QWidget* parent)
+TfrmCfg::TfrmCfg(data::TDM& dm, const core::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       m_dm(dm) {
+    core::giveDialogs(*this, dialogs);
     setObjectName(QStringLiteral("frmCfg"));
     setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -72,7 +73,7 @@ TfrmCfg::TfrmCfg(data::TDM& dm, QWidget* parent)
     edNextDocN->setDataSource(&m_dm.config.dsCfg);
     for (QLineEdit* edit : {static_cast<QLineEdit*>(edNextDocN), edDocNFmt, edDocNCharCnt})
         connect(edit, &QLineEdit::textChanged, this,
-                [this] { core::reportErrors([this] { showNextNumber(); }); });
+                [this] { core::reportErrors(this, [this] { showNextNumber(); }); });
 }
 
 void TfrmCfg::showNextNumber() {
@@ -107,7 +108,7 @@ void TfrmCfg::showNextNumber() {
 
 void TfrmCfg::showEvent(QShowEvent* event) {
     // Centred on the owner window by QDialog; the values are read every time the window appears.
-    if (!event->spontaneous()) core::reportErrors([this] { FormShow(); });
+    if (!event->spontaneous()) core::reportErrors(this, [this] { FormShow(); });
     QDialog::showEvent(event);
 }
 
@@ -129,7 +130,7 @@ void TfrmCfg::FormClose() {
 }
 
 void TfrmCfg::done(int result) {
-    if (isVisible()) core::reportErrors([this] { FormClose(); });
+    if (isVisible()) core::reportErrors(this, [this] { FormClose(); });
     QDialog::done(result);
 }
 

@@ -4,6 +4,9 @@
 
 class QLabel;
 class QLineEdit;
+namespace core {
+class Dialogs;
+} // namespace core
 namespace controls {
 class TDBEdit;
 } // namespace controls
@@ -23,7 +26,8 @@ class TfrmCfg : public QDialog {
 
 public:
     // Edits the settings and the receipt counter of the data module.
-    explicit TfrmCfg(data::TDM& dm, QWidget* parent = nullptr);
+    // `dialogs`: the dialog service, given to the window and its controls (it outlives the window).
+    TfrmCfg(data::TDM& dm, const core::Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Reads the Cfg row afresh and fills the edits.
     void FormShow();

@@ -1,6 +1,7 @@
 #include "frm_about.h"
 
 #include "core/dialogs.h"
+#include "core/windowdialogs.h"
 #include "programversion.h"
 #include "updschedule.h"
 #include "versionnumber.h"
@@ -68,11 +69,13 @@ QFrame* bevel(QWidget* parent) {
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent, db::Dataset& dbInfo, const update::UpdateCheckSettings& settings,
-                     const QString& programFile, update::TUpdateCheck::Clock nowUtc)
+TfrmAbout::TfrmAbout(QWidget* parent, const core::Dialogs& dialogs, db::Dataset& dbInfo,
+                     const update::UpdateCheckSettings& settings, const QString& programFile,
+                     update::TUpdateCheck::Clock nowUtc)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       m_programFile(programFile) {
+    core::giveDialogs(*this, dialogs);
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О программе"));
     m_check = new update::TUpdateCheck(dbInfo, settings, programFile, std::move(nowUtc), this);
@@ -234,7 +237,8 @@ void TfrmAbout::lbURLClick() {
 
 void TfrmAbout::openLink(const QString& url) {
     if (!QDesktopServices::openUrl(QUrl(url)))
-        core::Dialogs::warning(QStringLiteral("Error open link.\nНе удалось открыть адрес %1.").arg(url));
+        core::dialogsOf(this).warning(
+            QStringLiteral("Error open link.\nНе удалось открыть адрес %1.").arg(url));
 }
 
 void TfrmAbout::ShowUpdState(int status) {

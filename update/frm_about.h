@@ -10,6 +10,9 @@ class QGroupBox;
 class QPushButton;
 class QTimer;
 
+namespace core {
+class Dialogs;
+} // namespace core
 namespace update {
 
 // A label that reports a click (the about window's links).
@@ -28,10 +31,12 @@ protected:
 class TfrmAbout : public QDialog {
     Q_OBJECT
 public:
-    // dbInfo: the data module's query over the DBInfo row; programFile: the running program's file (its
-    // version block gives the version shown).
-    TfrmAbout(QWidget* parent, db::Dataset& dbInfo, const update::UpdateCheckSettings& settings,
-              const QString& programFile, update::TUpdateCheck::Clock nowUtc);
+    // dialogs: the dialog service, given to the window (it outlives the window); dbInfo: the data module's
+    // query over the DBInfo row; programFile: the running program's file (its version block gives the
+    // version shown).
+    TfrmAbout(QWidget* parent, const core::Dialogs& dialogs, db::Dataset& dbInfo,
+              const update::UpdateCheckSettings& settings, const QString& programFile,
+              update::TUpdateCheck::Clock nowUtc);
 
     update::TUpdateCheck& check() { return *m_check; }
     // lbUpd announces an available update (it is then underlined).

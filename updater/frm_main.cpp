@@ -36,10 +36,6 @@ QByteArray resource(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void warn(const QString& text) {
-    core::Dialogs::show(core::Dialogs::Kind::Warning, ErrorCaption, text);
-}
-
 QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold) {
     auto* created = new QLabel(text, parent);
     created->setObjectName(QLatin1String(name));
@@ -51,7 +47,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
+TfrmMain::TfrmMain(const core::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_dialogs(dialogs) {
     initPayload();
     m_payload.program = resource(QStringLiteral("gmv"));
     m_payload.receiptTemplate = resource(QStringLiteral("mrp1.lrf"));
@@ -163,7 +160,7 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::deDirChoose() {
-    const QString dir = core::Dialogs::chooseFile(
+    const QString dir = m_dialogs.chooseFile(
         {core::Dialogs::FileMode::Directory, QStringLiteral("Папка Falcrest"), deDir->text(), QString()});
     if (!dir.isEmpty()) deDir->setText(QDir::toNativeSeparators(dir));
 }
@@ -229,11 +226,11 @@ void TfrmMain::runEnded(RunResult result) {
     m_worker.reset();
     m_run.reset();
     QApplication::restoreOverrideCursor();
-    if (!result.warning.isEmpty()) warn(result.warning);
+    if (!result.warning.isEmpty()) m_dialogs.show(core::Dialogs::Kind::Warning, ErrorCaption, result.warning);
     switch (result.end) {
     case RunEnd::Updated:
-        core::Dialogs::show(core::Dialogs::Kind::Information, QStringLiteral("Обновление завершено."),
-                            QStringLiteral("Обновление прошло успешно!"));
+        m_dialogs.show(core::Dialogs::Kind::Information, QStringLiteral("Обновление завершено."),
+                       QStringLiteral("Обновление прошло успешно!"));
         emit updated();
         close();
         break;
@@ -250,7 +247,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     // Half an update is worse than none: the run is let finish.
     if (m_worker) {
         event->ignore();
-        core::Dialogs::information(
+        m_dialogs.information(
             QStringLiteral("Идёт обновление. Окно можно будет закрыть, когда оно завершится."));
         return;
     }

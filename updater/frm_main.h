@@ -15,6 +15,10 @@ class QTabWidget;
 class QThread;
 class QToolButton;
 
+namespace core {
+class Dialogs;
+} // namespace core
+
 namespace updater {
 
 // The updater's wizard: what the update brings, where the program is, and the log of the update run.
@@ -23,7 +27,8 @@ namespace updater {
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // `dialogs`: what asks and tells the user (it outlives the window).
+    explicit TfrmMain(const core::Dialogs& dialogs, QWidget* parent = nullptr);
     // Waits for a run still working.
     ~TfrmMain() override;
 
@@ -69,6 +74,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    const core::Dialogs& m_dialogs;
     void FormCreate();
     void deDirChoose();
     // Back to the folder page for another try.

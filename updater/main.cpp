@@ -44,10 +44,10 @@ int main(int argc, char** argv) {
         app.installTranslator(translator);
     app.setApplicationName(QStringLiteral("Gemvora update"));
     app.setApplicationDisplayName(QStringLiteral("Gemvora update"));
-    core::Dialogs::setApplicationTitle(QStringLiteral("Gemvora update"));
-    core::installMessageBoxResponder();
+    core::Dialogs dialogs(QStringLiteral("Gemvora update"));
+    core::installMessageBoxResponder(dialogs);
 
-    updater::TfrmMain wizard;
+    updater::TfrmMain wizard(dialogs);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         wizard.move(screen->availableGeometry().center() - wizard.rect().center());
     wizard.show();

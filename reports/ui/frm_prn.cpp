@@ -2,7 +2,7 @@
 
 #include "controls/orveldateedit.h"
 #include "core/dialogs.h"
-#include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "reports/printmode.h"
 #include "reports/ui/reportpreview.h"
 
@@ -27,7 +27,9 @@ template <typename T> T* named(T* widget, const char* name) {
 
 namespace reports {
 
-TfrmPrn::TfrmPrn(reports::TRDM& rdm, QWidget* parent) : QDialog(parent), m_rdm(rdm) {
+TfrmPrn::TfrmPrn(reports::TRDM& rdm, const core::Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_rdm(rdm), m_dialogs(dialogs) {
+    core::giveDialogs(*this, dialogs);
     setObjectName(QStringLiteral("frmPrn"));
     setWindowTitle(QStringLiteral("Печать"));
     // A fixed frame with only the close icon.
@@ -37,7 +39,7 @@ TfrmPrn::TfrmPrn(reports::TRDM& rdm, QWidget* parent) : QDialog(parent), m_rdm(r
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_rdm.setConditionsProvider([this] { return conditions(); });
     m_rdm.setShowHook([this](const reports::engine::PreparedReport& pages) {
-        reports::printing::previewReport(pages, this);
+        reports::printing::previewReport(pages, m_dialogs, this);
     });
     FormCreate();
 }
@@ -182,7 +184,7 @@ bool TfrmPrn::periodReady() {
     if (deFDt->isFlashing() || deLDt->isFlashing()) return false;
     const QString refusal = controls::PeriodMessage(*deFDt, *deLDt);
     if (refusal.isEmpty()) return true;
-    core::Dialogs::warning(refusal);
+    m_dialogs.warning(refusal);
     return false;
 }
 
@@ -190,7 +192,7 @@ void TfrmPrn::btPreviewClick() {
     // A report runs only on a period of two days in order.
     if (!periodReady()) return;
     // An error ends the run with one message; the dialog stays open.
-    core::reportErrors([this] {
+    core::reportErrors(this, [this] {
         switch (rgRptItemIndex()) {
         case 0:
             m_rdm.PrintRpt1();

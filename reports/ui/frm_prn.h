@@ -11,6 +11,9 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QWidget;
+namespace core {
+class Dialogs;
+} // namespace core
 namespace controls {
 class TOrvelDateEdit;
 } // namespace controls
@@ -23,7 +26,9 @@ namespace reports {
 class TfrmPrn : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmPrn(reports::TRDM& rdm, QWidget* parent = nullptr);
+    // `dialogs`: the dialog service, given to the window and its controls and handed to the preview (it
+    // outlives the window).
+    TfrmPrn(reports::TRDM& rdm, const core::Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The report list; its index is what the dialog dispatches on (-1: nothing selected).
     QGroupBox* rgRpt;
@@ -60,6 +65,7 @@ private:
     bool periodReady();
 
     reports::TRDM& m_rdm;
+    const core::Dialogs& m_dialogs;
 };
 
 } // namespace reports

@@ -15,22 +15,23 @@
 namespace reports::printing {
 
 QPrintPreviewDialog* createPreviewDialog(const reports::engine::PreparedReport& report, QPrinter& printer,
-                                         QWidget* parent) {
+                                         const core::Dialogs& dialogs, QWidget* parent) {
     printer.setFullPage(true);
     auto* dialog = new QPrintPreviewDialog(&printer, parent);
     dialog->setObjectName(QStringLiteral("dlgPreview"));
     dialog->setWindowTitle(QStringLiteral("Предварительный просмотр"));
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [&report](QPrinter* p) { core::reportErrors([&] { printReport(report, *p); }); });
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [&report, &dialogs](QPrinter* p) {
+        core::reportErrors(dialogs, [&] { printReport(report, *p); });
+    });
     auto* save = new QAction(QIcon::fromTheme(QStringLiteral("document-save-as")),
                              QStringLiteral("Сохранить в PDF"), dialog);
     save->setObjectName(QStringLiteral("actSavePdf"));
     save->setToolTip(QStringLiteral("Сохранить в PDF"));
-    QObject::connect(save, &QAction::triggered, dialog, [&report] {
-        core::reportErrors([&] {
+    QObject::connect(save, &QAction::triggered, dialog, [&report, &dialogs] {
+        core::reportErrors(dialogs, [&] {
             const QString path =
-                core::Dialogs::chooseFile({core::Dialogs::FileMode::Save, QStringLiteral("Сохранить в PDF"),
-                                           QStringLiteral("Файлы PDF (*.pdf)"), QStringLiteral("pdf")});
+                dialogs.chooseFile({core::Dialogs::FileMode::Save, QStringLiteral("Сохранить в PDF"),
+                                    QStringLiteral("Файлы PDF (*.pdf)"), QStringLiteral("pdf")});
             if (!path.isEmpty()) reports::engine::Report::writePdf(report, path);
         });
     });
@@ -43,9 +44,10 @@ QPrintPreviewDialog* createPreviewDialog(const reports::engine::PreparedReport& 
     return dialog;
 }
 
-void previewReport(const reports::engine::PreparedReport& report, QWidget* parent) {
+void previewReport(const reports::engine::PreparedReport& report, const core::Dialogs& dialogs,
+                   QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog* dialog = createPreviewDialog(report, printer, parent);
+    QPrintPreviewDialog* dialog = createPreviewDialog(report, printer, dialogs, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->exec();

@@ -30,6 +30,8 @@
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
+    // The program's own service fails the test on any message box nobody expected, as a test's own do.
+    void initTestCase() { failOnUnexpectedMessages(ProgramDialogs()); }
     void splashStatusOnly();
     void failuresEndWithOneMessage_data();
     void failuresEndWithOneMessage();
@@ -79,14 +81,14 @@ void TestStartup::failuresEndWithOneMessage() {
         tmp.raw().exec("DROP TABLE " + damage);
     }
     const core::ProgramPaths paths = core::ProgramPaths::in(tmp.dir());
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(ProgramDialogs());
     bool splashUp = false;
-    auto previous = core::Dialogs::setResponder([&](const core::Dialogs::Message& m) {
+    auto previous = ProgramDialogs().setResponder([&](const core::Dialogs::Message& m) {
         splashUp = frmSplh && frmSplh->isVisible();
         return dialogs.respond(m);
     });
     QVERIFY(!StartProgram(paths));
-    core::Dialogs::setResponder(previous);
+    ProgramDialogs().setResponder(previous);
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(int(dialogs.messages()[0].kind), kind);
     QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("Gemvora"));
@@ -104,7 +106,7 @@ void TestStartup::startsWithTheMainWindow() {
         "INSERT INTO Dvc (N, Dt, ClntNm, LSts) VALUES ('19-0001', '2019-09-13T00:00:00', 'Иванов', 1), "
         "('19-0002', '2019-09-14T00:00:00', 'Петров', 2)");
     const core::ProgramPaths paths = core::ProgramPaths::in(tmp.dir());
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(ProgramDialogs());
     QVERIFY(StartProgram(paths));
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(frmSplh == nullptr);
@@ -143,7 +145,7 @@ void TestStartup::backupFailureWarnsOnceAndStarts() {
     QFile blocker(paths.backupDir); // a file where the folder of copies should be
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(ProgramDialogs());
     QVERIFY(StartProgram(paths));
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.messages()[0].kind, core::Dialogs::Kind::Warning);
@@ -160,7 +162,7 @@ void TestStartup::storedUpdateShownAndOpenedFromTheToolBar() {
         "UPDATE DBInfo SET UChk = :a",
         {{"a", update::PadAnswer(update::MakeUpdAnswer("2099.1.1.1", "https://example.org/get", 4))}});
     const core::ProgramPaths paths = core::ProgramPaths::in(tmp.dir());
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(ProgramDialogs());
     QVERIFY(StartProgram(paths));
     QVERIFY(frmAbout && frmAbout->updateAnnounced());
     QVERIFY(frmMain->updateIconShown());
@@ -187,7 +189,7 @@ void TestStartup::futureBackupDoesNotStopTodays() {
     QVERIFY(QDir().mkpath(paths.backupDir));
     const QString future = rules::autobackup::fileName(QDate::currentDate().addYears(5));
     QVERIFY(QFile::copy(tmp.path(), QDir(paths.backupDir).filePath(future)));
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(ProgramDialogs());
     QVERIFY(StartProgram(paths));
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.messages()[0].kind, core::Dialogs::Kind::Warning);

@@ -3,8 +3,8 @@
 #include "books/frm_hdbk.h"
 #include "books/quicksearchcombo.h"
 #include "controls/orveldbgrid.h"
-#include "core/noticedialogs.h"
 #include "data/dm.h"
+#include "noticeddm.h"
 #include "scripteddialogs.h"
 #include "seedrows.h"
 #include "tempdatabase.h"
@@ -68,8 +68,7 @@ private:
 
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TDM> m_dm;
-    core::Subscription m_dmNotices; // its notices shown as message boxes
+    std::unique_ptr<NoticedDM> m_dm; // its notices shown as message boxes
     std::unique_ptr<QWidget> m_owner;
     TfrmHdBk* m_form = nullptr;
 };
@@ -85,15 +84,14 @@ void TestFrmHdBk::init() {
     // An order of the type 'Серьги': that type is in use.
     raw.exec("INSERT INTO Dvc (N, LSts, DvcTp) VALUES ('19-0001', 1, 2)");
     seedServices(raw);
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dm = std::make_unique<TDM>(m_tmp->path(), m_tmp->kind());
-    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
+    m_dialogs = std::make_unique<ScriptedDialogs>(m_tmp->dialogs());
+    m_dm = std::make_unique<NoticedDM>(*m_dialogs, m_tmp->path(), m_tmp->kind());
     QVERIFY(m_dm->ConnectDB());
     m_owner = std::make_unique<QWidget>();
     m_owner->setGeometry(100, 100, 900, 700);
     m_owner->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_owner.get()));
-    m_form = new TfrmHdBk(m_owner.get());
+    m_form = new TfrmHdBk(*m_dialogs, m_owner.get());
 }
 
 void TestFrmHdBk::cleanup() {

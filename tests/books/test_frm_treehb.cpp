@@ -3,9 +3,9 @@
 #include "books/treefindcombo.h"
 #include "books/treefolderview.h"
 #include "books/treehbgrid.h"
-#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "db/treeutils.h"
+#include "noticeddm.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 #include "typing.h"
@@ -118,8 +118,7 @@ private:
 
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<data::TDM> m_dm;
-    core::Subscription m_dmNotices; // its notices shown as message boxes
+    std::unique_ptr<NoticedDM> m_dm; // its notices shown as message boxes
     std::unique_ptr<QWidget> m_main;
     TfrmTreeHB* m_form = nullptr;
 };
@@ -132,14 +131,13 @@ void TestFrmTreeHB::init() {
     m_tmp = std::make_unique<TempDatabase>();
     seedMaterials(m_tmp->raw());
     m_tmp->closeRaw();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dm = std::make_unique<data::TDM>(m_tmp->path(), m_tmp->kind());
-    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
+    m_dialogs = std::make_unique<ScriptedDialogs>(m_tmp->dialogs());
+    m_dm = std::make_unique<NoticedDM>(*m_dialogs, m_tmp->path(), m_tmp->kind());
     QVERIFY(m_dm->ConnectDB());
     m_main = std::make_unique<QWidget>();
     m_main->setGeometry(50, 50, 1200, 700);
     m_main->show();
-    m_form = new TfrmTreeHB(m_main.get());
+    m_form = new TfrmTreeHB(*m_dialogs, m_main.get());
 }
 
 void TestFrmTreeHB::cleanup() {

@@ -1,4 +1,5 @@
 #include "controls/orveldateedit.h"
+#include "core/windowdialogs.h"
 #include "scripteddialogs.h"
 
 #include <QCalendarWidget>
@@ -33,6 +34,7 @@ private:
     void focusEdit();
     void leaveEdit();
 
+    TestDialogs m_dialogs; // given to the window
     QWidget* m_window = nullptr;
     TOrvelDateEdit* m_edit = nullptr;
     QLineEdit* m_other = nullptr;
@@ -41,6 +43,7 @@ private:
 
 void TestOrvelDateEdit::init() {
     m_window = new QWidget;
+    core::giveDialogs(*m_window, m_dialogs);
     auto* layout = new QVBoxLayout(m_window);
     m_edit = new TOrvelDateEdit(m_window);
     m_other = new QLineEdit(m_window);
@@ -160,7 +163,7 @@ void TestOrvelDateEdit::textThatIsNoDateIsRefused() {
     QFETCH(bool, byEnter);
     QFETCH(QString, named);
 
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(m_dialogs);
     bool asked = false;
     m_edit->OnAcceptUserDate = [&asked](TCustomOrvelDateEdit*, QDate&, bool&) { asked = true; };
     m_edit->setDate(QDate(2020, 6, 1));

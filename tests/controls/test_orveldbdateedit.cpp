@@ -1,5 +1,6 @@
 #include "controls/dbedit.h"
 #include "controls/orveldbdateedit.h"
+#include "core/windowdialogs.h"
 #include "db/connection.h"
 #include "db/datasource.h"
 #include "db/query.h"
@@ -68,9 +69,10 @@ void TestDBControls::init() {
     m_table = std::make_unique<db::Table>(m_db.get(), QStringLiteral("tbDvc"), QStringLiteral("Dvc"));
     m_source = std::make_unique<db::DataSource>(m_table.get());
     m_table->open();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_dialogs = std::make_unique<ScriptedDialogs>(m_tmp->dialogs());
 
     m_window = new QWidget;
+    core::giveDialogs(*m_window, *m_dialogs);
     auto* layout = new QVBoxLayout(m_window);
     m_date = new TOrvelDBDateEdit(m_window);
     m_date->setDataSource(m_source.get());

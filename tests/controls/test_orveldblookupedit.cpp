@@ -6,9 +6,10 @@
 #include "controls/orveldblookupedit.h"
 #include "controls/popupform.h"
 #include "controls/popupgrid.h"
-#include "core/noticedialogs.h"
+#include "core/windowdialogs.h"
 #include "data/dm.h"
 #include "db/query.h"
+#include "noticeddm.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 #include "typing.h"
@@ -78,8 +79,7 @@ private:
 
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TDM> m_dm;
-    core::Subscription m_dmNotices; // its notices shown as message boxes
+    std::unique_ptr<NoticedDM> m_dm; // its notices shown as message boxes
     std::unique_ptr<QWidget> m_window;
     TOrvelDBLookupEdit* m_nm = nullptr;
     TOrvelDBLookupEdit* m_adr = nullptr;
@@ -100,12 +100,12 @@ void TestLookupEdit::init() {
                       "(14, 'Сидорова Мария Ивановна', 'Кимры, ул. Ленина, д. 8', '+7 920 444-44-44', 0), "
                       "(15, 'Ёлкин Иван', 'Тверь, пр. Победы, д. 2', NULL, 0)");
     m_tmp->closeRaw();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dm = std::make_unique<TDM>(m_tmp->path(), m_tmp->kind());
-    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
+    m_dialogs = std::make_unique<ScriptedDialogs>(m_tmp->dialogs());
+    m_dm = std::make_unique<NoticedDM>(*m_dialogs, m_tmp->path(), m_tmp->kind());
     QVERIFY(m_dm->ConnectDB());
 
     m_window = std::make_unique<QWidget>();
+    core::giveDialogs(*m_window, *m_dialogs);
     auto* layout = new QVBoxLayout(m_window.get());
     const std::pair<TOrvelDBLookupEdit**, const char*> edits[] = {
         {&m_nm, "Nm"}, {&m_adr, "Adr"}, {&m_tel, "Tel"}};

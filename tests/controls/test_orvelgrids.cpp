@@ -2,6 +2,7 @@
 // inserting, and the extended grid's key commands, dialogs, quick filter, row selection and titles.
 #include "controls/orveldbgrid.h"
 #include "controls/orvelrxdbgrid.h"
+#include "core/windowdialogs.h"
 #include "db/hzdatasets.h"
 #include "scripteddialogs.h"
 #include "seedrows.h"
@@ -37,6 +38,7 @@ struct Fixture {
         : table(&db, "tbServTp", "ServTp"), source(&table) {
         if (withRows) seedServices(tmp.raw());
         db.open(tmp.path());
+        core::giveDialogs(window, tmp.dialogs());
         auto* layout = new QVBoxLayout(&window);
         if (rx)
             grid = new TOrvelRxDBGrid(&window);
@@ -390,7 +392,7 @@ void TestOrvelGrids::keysMapToCommands() {
 
 void TestOrvelGrids::findDialogMovesToMatchingRows() {
     Fixture f;
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(f.tmp.dialogs());
     TOrvelRxDBGrid* grid = f.rx();
     f.goTo(0, 1);
     ctrlKey(grid, Qt::Key_F);
@@ -484,7 +486,7 @@ void TestOrvelGrids::filterConditions() {
 
 void TestOrvelGrids::filterDialogFiltersAndClears() {
     Fixture f;
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(f.tmp.dialogs());
     TOrvelRxDBGrid* grid = f.rx();
     f.goTo(3, 0); // Гравировка stays current while it passes
     ctrlKey(grid, Qt::Key_T);
@@ -626,7 +628,7 @@ void TestOrvelGrids::quickFilterNarrowsOwnFilter() {
 
 void TestOrvelGrids::columnsDialogHidesColumns() {
     Fixture f;
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(f.tmp.dialogs());
     TOrvelRxDBGrid* grid = f.rx();
     ctrlKey(grid, Qt::Key_W);
     auto* dlg = openedDialog<controls::gridcmd::TGridColumnsDialog>(grid);
@@ -822,6 +824,7 @@ void TestOrvelGrids::rowInsertAndDeleteKeepThePlace() {
     THZTable brands(&db, "tbBrnd", "Brnd");
     DataSource source(&brands);
     QWidget window;
+    core::giveDialogs(window, tmp.dialogs());
     auto* grid = new TOrvelRxDBGrid(&window);
     grid->setDataSource(&source);
     grid->setColumns({{"BrndNm", "Изготовитель", 150}});
@@ -872,7 +875,7 @@ void TestOrvelGrids::rowInsertAndDeleteKeepThePlace() {
 // filter text gives; the rows shown stay as they were.
 void TestOrvelGrids::badConditionRefusedLikeOwnFilter() {
     Fixture f;
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(f.tmp.dialogs());
     QString own;
     try {
         f.table.setFilterText("Loss='abc'");

@@ -3,13 +3,16 @@
 #include "core/imagelist.h"
 #include "core/messageboxresponder.h"
 #include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "scripteddialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
@@ -26,10 +29,12 @@ class TestCoreUi : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { failOnUnexpectedMessages(); }
-
     void unexpectedMessageFailsTheTest();
     void unexpectedScriptedMessageFailsTheTest();
+    void serviceWithoutResponderTakesTheSafeAnswer_data();
+    void serviceWithoutResponderTakesTheSafeAnswer();
+    void servicesAreIndependent();
+    void widgetsFindTheServiceOfTheirWindow();
 
     void messageBoxShowsKindCaptionTextAndButtons_data();
     void messageBoxShowsKindCaptionTextAndButtons();
@@ -101,11 +106,12 @@ void TestCoreUi::messageBoxShowsKindCaptionTextAndButtons() {
     QFETCH(int, press);
     QFETCH(int, answer);
 
-    installMessageBoxResponder();
+    core::Dialogs dialogs;
+    installMessageBoxResponder(dialogs);
     BoxSeen seen;
     pressWhenShown(&seen, QMessageBox::StandardButton(press));
-    const auto result = core::Dialogs::show(core::Dialogs::Kind(kind), QStringLiteral("Заголовок"),
-                                            QStringLiteral("Удалить строку?"), buttons);
+    const auto result = dialogs.show(core::Dialogs::Kind(kind), QStringLiteral("Заголовок"),
+                                     QStringLiteral("Удалить строку?"), buttons);
     QCOMPARE(int(result), answer);
     QCOMPARE(int(seen.icon), icon);
     QCOMPARE(seen.title, QStringLiteral("Заголовок"));
@@ -114,11 +120,12 @@ void TestCoreUi::messageBoxShowsKindCaptionTextAndButtons() {
 }
 
 void TestCoreUi::closingTheBoxGivesTheCautiousAnswer() {
-    installMessageBoxResponder();
+    core::Dialogs dialogs(QStringLiteral("Мастерская"));
+    installMessageBoxResponder(dialogs);
     BoxSeen seen;
     pressWhenShown(&seen, QMessageBox::NoButton);
-    QVERIFY(!core::Dialogs::confirm(QStringLiteral("Удалить строку?")));
-    QCOMPARE(seen.title, core::Dialogs::applicationTitle());
+    QVERIFY(!dialogs.confirm(QStringLiteral("Удалить строку?")));
+    QCOMPARE(seen.title, QStringLiteral("Мастерская"));
 }
 
 // With Qt's Russian translation loaded as the program loads it, the file dialog's columns read in Russian
@@ -148,8 +155,9 @@ void TestCoreUi::fileDialogSpeaksRussian() {
         }
         dialog->reject();
     });
-    installMessageBoxResponder();
-    QVERIFY(core::Dialogs::openFileName(QStringLiteral("Pictures (*.jpg *.bmp *.png)")).isEmpty());
+    core::Dialogs dialogs;
+    installMessageBoxResponder(dialogs);
+    QVERIFY(dialogs.openFileName(QStringLiteral("Pictures (*.jpg *.bmp *.png)")).isEmpty());
     QDir::setCurrent(before);
     QCoreApplication::removeTranslator(&qt);
     QCOMPARE(titles, (QStringList{"Имя", "Размер", "Тип", "Дата изменения"}));
@@ -193,32 +201,110 @@ void TestCoreUi::treeMarkers() {
 
 // A message box nobody expected fails the test that caused it: proved here by expecting that failure.
 void TestCoreUi::unexpectedMessageFailsTheTest() {
+    TestDialogs service;
     QEXPECT_FAIL("", "a message box outside any script fails the test", Continue);
-    core::Dialogs::warning(QStringLiteral("Никто не ждал этого сообщения."));
+    service.warning(QStringLiteral("Никто не ждал этого сообщения."));
 }
 
 void TestCoreUi::unexpectedScriptedMessageFailsTheTest() {
     QEXPECT_FAIL("", "a scripted message the test never looks at fails the test", Continue);
+    TestDialogs service;
     {
-        ScriptedDialogs dialogs;
-        core::Dialogs::warning(QStringLiteral("Записано, но не проверено."));
+        ScriptedDialogs dialogs(service);
+        service.warning(QStringLiteral("Записано, но не проверено."));
     }
     // Looking at the messages, or queuing an answer, makes them expected.
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(service);
     dialogs.answer(core::Dialogs::Yes);
-    QVERIFY(core::Dialogs::confirm(QStringLiteral("Ожидаемый вопрос?")));
-    core::Dialogs::warning(QStringLiteral("Проверено ниже."));
+    QVERIFY(service.confirm(QStringLiteral("Ожидаемый вопрос?")));
+    service.warning(QStringLiteral("Проверено ниже."));
     QCOMPARE(dialogs.count(), 2);
+}
+
+// A service nobody gave a responder (a tool without windows) says the message on the error stream and
+// answers as a box closed without a button would; it chooses no file.
+void TestCoreUi::serviceWithoutResponderTakesTheSafeAnswer_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("answer");
+    using D = core::Dialogs;
+    QTest::newRow("ok") << int(D::Ok) << int(D::Ok);
+    QTest::newRow("yes no") << int(D::Yes | D::No) << int(D::No);
+    QTest::newRow("ok cancel") << int(D::Ok | D::Cancel) << int(D::Cancel);
+    QTest::newRow("yes no cancel") << int(D::Yes | D::No | D::Cancel) << int(D::No);
+}
+
+void TestCoreUi::serviceWithoutResponderTakesTheSafeAnswer() {
+    QFETCH(int, buttons);
+    QFETCH(int, answer);
+    const core::Dialogs tool(QStringLiteral("gmv-db"));
+    QTest::ignoreMessage(QtWarningMsg, "gmv-db: Удалить строку?");
+    QCOMPARE(int(tool.show(core::Dialogs::Kind::Confirmation, QString(), QStringLiteral("Удалить строку?"),
+                           buttons)),
+             answer);
+    QTest::ignoreMessage(QtWarningMsg, "gmv-db: no file dialog (Файлы PDF (*.pdf))");
+    QVERIFY(tool.saveFileName(QStringLiteral("Файлы PDF (*.pdf)"), QStringLiteral("pdf")).isEmpty());
+}
+
+// Each service answers through its own responders: installing one on a service leaves every other as it
+// was, and gives the previous one back.
+void TestCoreUi::servicesAreIndependent() {
+    core::Dialogs first(QStringLiteral("Первый")), second(QStringLiteral("Второй"));
+    QStringList seen;
+    auto record = [&seen](const core::Dialogs::Message& m) {
+        seen << m.caption + QLatin1Char(':') + m.text;
+        return core::Dialogs::Yes;
+    };
+    QVERIFY(!first.setResponder(record));
+    QVERIFY(!second.setResponder(record));
+    first.information(QStringLiteral("раз"));
+    second.warning(QStringLiteral("два"));
+    QCOMPARE(seen, (QStringList{"Первый:раз", "Второй:два"}));
+
+    const core::Dialogs::Responder previous =
+        first.setResponder([](const core::Dialogs::Message&) { return core::Dialogs::No; });
+    QVERIFY(previous);
+    QVERIFY(!first.confirm(QStringLiteral("?")));
+    QVERIFY(second.confirm(QStringLiteral("?")));
+    first.setResponder(previous);
+    QVERIFY(first.confirm(QStringLiteral("?")));
+
+    QVERIFY(!first.setFileResponder([](const core::Dialogs::FileRequest& r) { return r.caption; }));
+    QCOMPARE(first.openFileName(QStringLiteral("*.jpg")), QStringLiteral("Первый"));
+}
+
+// A widget reaches the service of the window it stands in, also from a window of its own that stands in
+// another (a dialog or a popup with a parent); a window given a service of its own answers with it.
+void TestCoreUi::widgetsFindTheServiceOfTheirWindow() {
+    TestDialogs mainService, ownService;
+    QWidget main;
+    core::giveDialogs(main, mainService);
+    auto* field = new QLineEdit(&main);
+    auto* popup = new QWidget(field, Qt::Popup);
+    auto* inPopup = new QLineEdit(popup);
+    auto* dialog = new QDialog(&main);
+    core::giveDialogs(*dialog, ownService);
+    auto* inDialog = new QLineEdit(dialog);
+
+    QCOMPARE(&core::dialogsOf(&main), &mainService);
+    QCOMPARE(&core::dialogsOf(field), &mainService);
+    QCOMPARE(&core::dialogsOf(inPopup), &mainService);
+    QCOMPARE(&core::dialogsOf(inDialog), &ownService);
+
+    // The error boundary of a widget shows through that service.
+    ScriptedDialogs dialogs(mainService);
+    QVERIFY(!core::reportErrors(inPopup, [] { throw core::UserError(QStringLiteral("Нельзя.")); }));
+    QCOMPARE(dialogs.texts(), QStringList{"Нельзя."});
 }
 
 void TestCoreUi::errorBoundaryShowsEachKindOfError() {
     ScriptedDialogs dialogs;
-    QVERIFY(core::reportErrors([] {}));
-    QVERIFY(!core::reportErrors([] { throw core::AbortError(); }));
+    QVERIFY(core::reportErrors(dialogs, [] {}));
+    QVERIFY(!core::reportErrors(dialogs, [] { throw core::AbortError(); }));
     QCOMPARE(dialogs.count(), 0);
 
-    QVERIFY(!core::reportErrors([] { throw core::UserError(QStringLiteral("Заказ не сохранен.")); }));
-    QVERIFY(!core::reportErrors([] { throw core::DbError(QStringLiteral("disk I/O error")); }));
+    QVERIFY(
+        !core::reportErrors(dialogs, [] { throw core::UserError(QStringLiteral("Заказ не сохранен.")); }));
+    QVERIFY(!core::reportErrors(dialogs, [] { throw core::DbError(QStringLiteral("disk I/O error")); }));
     QCOMPARE(dialogs.count(), 2);
     QCOMPARE(dialogs.messages()[0].kind, core::Dialogs::Kind::Warning);
     QCOMPARE(dialogs.messages()[0].text, QStringLiteral("Заказ не сохранен."));

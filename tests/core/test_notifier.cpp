@@ -70,7 +70,7 @@ void TestNotifier::dialogWiringClosesTheWaitAndShowsTheBox() {
     core::WaitService waits;
     waits.endWait = [&](bool nested) { events << (nested ? "nested" : "end"); };
     {
-        const core::Subscription wired = core::showNoticesAsDialogs(notifier, &waits);
+        const core::Subscription wired = core::showNoticesAsDialogs(notifier, dialogs, &waits);
         notifier.warning(QStringLiteral("Не удалось сохранить изменения."));
         notifier.error(QStringLiteral("нет связи"));
     }

@@ -5,9 +5,8 @@
 // one came up and the seconds the whole save took (after the message the program tries the server once
 // more, to re-read the list, which waits at most the connection's time limit).
 #include "core/dialogs.h"
-#include "core/noticedialogs.h"
-#include "data/dm.h"
 #include "freezablerelay.h"
+#include "noticeddm.h"
 #include "rules/datetimeformat.h"
 
 #include <QCoreApplication>
@@ -27,13 +26,13 @@ int main(int argc, char** argv) {
     QStringList messages;
     QElapsedTimer timer;
     qint64 untilMessage = -1;
-    core::Dialogs::setResponder([&](const core::Dialogs::Message& m) {
+    core::Dialogs dialogs;
+    dialogs.setResponder([&](const core::Dialogs::Message& m) {
         if (messages.isEmpty()) untilMessage = timer.elapsed();
         messages << m.text;
         return core::Dialogs::Ok;
     });
-    data::TDM dm(relay.connection(), data::DatabaseKind::Server);
-    const core::Subscription shown = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(dialogs, relay.connection(), data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 5;
     if (QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "down"}) != 0) return 6;
     timer.start();

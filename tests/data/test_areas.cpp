@@ -1,9 +1,9 @@
 // The intents of the reference books', settings' and cash book's areas on a real database: what they
 // refuse, with which error and message, and what they leave stored.
 #include "core/errors.h"
-#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "data/treereferencebook.h"
+#include "noticeddm.h"
 #include "rules/datetimeformat.h"
 #include "rules/links.h"
 #include "scripteddialogs.h"
@@ -31,9 +31,8 @@ void TestAreas::deletingABookRow() {
     seedServices(tmp.raw());
     seedOrder(tmp.raw());
     tmp.raw().exec("UPDATE Dvc SET ServTp = 2");
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
 
     ReferenceBook services(dm.books.tbServTp, QStringLiteral("ServTpID"));
@@ -58,8 +57,7 @@ void TestAreas::deletingABookRow() {
 // today.
 void TestAreas::newRowsOfABook() {
     TempDatabase tmp;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     ReferenceBook makers(dm.books.tbBrnd, QStringLiteral("BrndID"));
     makers.addRow();
@@ -89,8 +87,7 @@ void TestAreas::newRowsOfABook() {
 // below itself, and a moved folder passes the class of its new place down to the folders it holds.
 void TestAreas::treeBookFolders() {
     TempDatabase tmp;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     TreeBook book = ReferenceBooksArea::materialsTree();
     book.editable = true;
@@ -124,8 +121,7 @@ void TestAreas::treeBookFolders() {
 // the settings are saved; a fitting one is stored.
 void TestAreas::numberingSettingsRefusal() {
     TempDatabase tmp;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.config.LoadSettings(true);
     dm.config.tbCfg.edit();
@@ -149,8 +145,7 @@ void TestAreas::numberingSettingsRefusal() {
 // an amount and saves one with it; an entry is deleted.
 void TestAreas::cashBookEntries() {
     TempDatabase tmp;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     CashBookArea& cash = dm.cashBook;
     QVERIFY(!cash.hasEntry());

@@ -1,10 +1,10 @@
 // The data module on a real database file: connecting, the list filters, numbering, material
 // arithmetic, works and money entries.
-#include "core/noticedialogs.h"
 #include "core/settingsstore.h"
 #include "data/dm.h"
 #include "db/backup.h"
 #include "db/schema.h"
+#include "noticeddm.h"
 #include "rules/datetimeformat.h"
 #include "scripteddialogs.h"
 #include "seedrows.h"
@@ -75,9 +75,8 @@ private slots:
 
 void TestDM::connectsAndOpensEverything() {
     TempDatabase tmp;
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
     for (Dataset* ds : std::initializer_list<Dataset*>{
@@ -140,10 +139,9 @@ void TestDM::connectFailures() {
         holder.write("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT 'locked';\n");
         QVERIFY(holder.waitForReadyRead(5000));
     }
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(tmp.dialogs());
     {
-        TDM dm(tmp.path(), tmp.kind());
-        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+        NoticedDM dm(dialogs, tmp.path(), tmp.kind());
         dm.DB.setOptions({.busyTimeoutMs = 200});
         QVERIFY(!dm.ConnectDB());
         QVERIFY(!dm.isConnected());
@@ -164,9 +162,8 @@ void TestDM::rootFoldersComeBack() {
     TempDatabase tmp;
     tmp.raw().exec("DELETE FROM TMC WHERE ClsID = -2");
     tmp.raw().exec("UPDATE TMC SET TMCNm = 'Металлы' WHERE ClsID = -3");
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(tmp.raw().scalar("SELECT count(*) FROM TMC").toInt(), 3);
     QCOMPARE(tmp.raw().scalar("SELECT TMCNm FROM TMC WHERE ClsID = -2 AND UpID = 0 AND IsFld = 1").toString(),
@@ -177,9 +174,8 @@ void TestDM::rootFoldersComeBack() {
 
 void TestDM::ownDetailsCannotBeAddedOrDeleted() {
     TempDatabase tmp;
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QVERIFY_THROWS_EXCEPTION(AbortError, dm.books.tbSelf.append());
     QVERIFY_THROWS_EXCEPTION(AbortError, dm.books.tbSelf.remove());
@@ -193,8 +189,7 @@ void TestDM::ownDetailsCannotBeAddedOrDeleted() {
 
 void TestDM::newCustomerDefaults() {
     TempDatabase tmp;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.books.tbClnt.append();
     QCOMPARE(dm.books.tbClnt.field("slf").asInteger(), 0);
@@ -223,8 +218,7 @@ void TestDM::listFilters() {
     QFETCH(QStringList, numbers);
     TempDatabase tmp;
     seedFilterOrders(tmp.raw());
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.orderList.qrLst.close();
     if (param == "period") {
@@ -346,9 +340,8 @@ void TestDM::numbering() {
     if (tmp.isServer() && message.contains("целым числом"))
         QSKIP("a server's counter column holds whole numbers only");
     tmp.raw().exec("UPDATE Cfg SET Data = :d, DocCntr = " + counter, {{"d", memo}});
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     for (int order = 0; order < 2; ++order) {
         dm.orderList.qrLst.insert();
@@ -383,8 +376,7 @@ void TestDM::numbering() {
 void TestDM::typedOrExistingNumbersDrawNothing() {
     TempDatabase tmp;
     tmp.raw().exec("UPDATE Cfg SET DocCntr = 10");
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.orderList.qrLst.insert();
     dm.orderList.qrLst.field("LSts").setValue(1);
@@ -421,8 +413,7 @@ void TestDM::setBackCounterSkipsTakenNumbers() {
     tmp.raw().exec("INSERT INTO Dvc (N, LSts) VALUES (:a, 1), (:b, 1), (:c, 1), ('РУЧ-2006', 1)",
                    {{"a", y + "-2001"}, {"b", y + "-2002"}, {"c", y + "-2004"}});
     tmp.raw().exec("UPDATE Cfg SET DocCntr = 2001");
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     const ConfigArea::NumberPreview preview = dm.config.previewDocNumber("[YY]-[N]", 4, 2001);
     QCOMPARE(preview.number, y + "-2003");
@@ -482,8 +473,7 @@ void TestDM::twoProcessesNeverShareANumber() {
 void TestDM::settingsRoundTrip() {
     TempDatabase tmp;
     tmp.raw().exec("UPDATE Cfg SET Data = :d", {{"d", "[Other]\r\nx=1\r\n\r\n[AutoNum]\r\nFmt=A-[N]\r\n"}});
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.config.LoadSettings(true);
     QCOMPARE(dm.config.settingsStore.readString("autonum", "FMT", ""), QStringLiteral("A-[N]"));
@@ -548,8 +538,7 @@ void TestDM::materialChain() {
     QFETCH(QVariantList, expected);
     TempDatabase tmp;
     const auto keys = seedMaterials(tmp.raw());
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.order.qrDvc_TMCMv.open();
     dm.order.qrDvc_TMCMv.append();
@@ -575,9 +564,8 @@ void TestDM::materialChain() {
 void TestDM::typedInArtAndLossOfMinus100() {
     TempDatabase tmp;
     const auto keys = seedMaterials(tmp.raw());
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     Query& mv = dm.order.qrDvc_TMCMv;
     mv.open();
@@ -604,8 +592,7 @@ void TestDM::typedInArtAndLossOfMinus100() {
 void TestDM::materialNamesAndClasses() {
     TempDatabase tmp;
     const auto keys = seedMaterials(tmp.raw());
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dm.materials.materialFullName(keys["gold"]), QStringLiteral("ДМ->Золото->Золото 585"));
     QCOMPARE(dm.materials.materialFullName(999), QStringLiteral("?"));
@@ -643,8 +630,7 @@ void TestDM::sketchFlagIsSingle() {
     tmp.raw().exec(
         "INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt) VALUES (1, 1, 1, 0, 1), (2, 1, 1, 1, 1), "
         "(3, 1, 1, 0, 1)");
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QList<bool> announced;
     const core::Subscription listening = dm.order.sketchChanged.subscribe(
         [&announced](bool currentLineOnly) { announced << currentLineOnly; });
@@ -709,9 +695,8 @@ void TestDM::addingMaterialLines() {
     tmp.raw().exec("INSERT INTO ServTp (ServTpID, Nm, Code, Loss) VALUES (5, 'Оценка', 'О', NULL)");
     tmp.raw().exec("DELETE FROM TMCDoc");
     tmp.raw().exec("UPDATE Dvc SET ServTp = :s", {{"s", service}});
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     if (newOrder) {
         dm.orderList.qrLst.insert();
@@ -770,9 +755,8 @@ void TestDM::addingWorkLines() {
         "INSERT INTO Wrk (WrkID, WrkNm, WrkPrc, UpID, IsFld) VALUES (2, 'Гравировка', 1500.5, 0, 0)");
     tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt, Prc) VALUES (1, 1, 1, :f, 3, 150)",
                    {{"f", flagged ? 1 : 0}});
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QList<bool> told;
     const core::Subscription listening =
         dm.order.sketchChanged.subscribe([&told](bool currentLineOnly) { told << currentLineOnly; });
@@ -821,8 +805,7 @@ void TestDM::sketchRulesSeeEveryLine() {
         "INSERT INTO Wrk (WrkID, WrkNm, WrkPrc, UpID, IsFld) VALUES (2, 'Гравировка', 1500, 0, 0)");
     tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto, Qnt) VALUES (1, 1, 1, 0, 1), "
                    "(2, 1, 2, 1, 1), (3, 1, 1, 0, 1)");
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
     Query& w = dm.order.qrDvc_Wrk;
@@ -864,8 +847,7 @@ void TestDM::moneyLinkTexts() {
         "(3, NULL, NULL, 1, '2019-09-13T12:00:00', 1), (4, NULL, NULL, NULL, '2019-09-14T12:00:00', 1), "
         "(5, 1, 1, NULL, '2019-09-15T12:00:00', 1), (6, 77, NULL, NULL, '2019-09-16T12:00:00', 1)");
     checkReferences(tmp.raw(), true);
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.order.qrDvc_TMCMv.open();
     dm.order.qrDvc_Wrk.open();
@@ -966,10 +948,9 @@ void TestDM::refusedFilesStayUntouched() {
     }
     tmp.closeRaw();
     const QByteArray before = fileDigest(tmp.path());
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(tmp.dialogs());
     {
-        TDM dm(tmp.path(), tmp.kind());
-        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+        NoticedDM dm(dialogs, tmp.path(), tmp.kind());
         QVERIFY(!dm.ConnectDB());
     }
     QCOMPARE(dialogs.count(), 1);
@@ -994,10 +975,9 @@ void TestDM::missingColumnsRefused() {
     for (const QString& column : dropped)
         tmp.raw().exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
                            .arg(column.section('.', 0, 0), column.section('.', 1)));
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(tmp.dialogs());
     {
-        TDM dm(tmp.path(), tmp.kind());
-        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+        NoticedDM dm(dialogs, tmp.path(), tmp.kind());
         QVERIFY(!dm.ConnectDB());
         QVERIFY(!dm.isConnected());
     }
@@ -1024,10 +1004,9 @@ void TestDM::readOnlyFileRefused() {
         } else {
             QFile::setPermissions(tmp.path(), QFile::ReadOwner);
         }
-        ScriptedDialogs dialogs;
+        ScriptedDialogs dialogs(tmp.dialogs());
         {
-            TDM dm(tmp.path(), tmp.kind());
-            const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+            NoticedDM dm(dialogs, tmp.path(), tmp.kind());
             QVERIFY(!dm.ConnectDB());
         }
         if (root) QProcess::execute("chattr", {"-i", tmp.path()});
@@ -1050,8 +1029,7 @@ void TestDM::deletingAnOrderTakesItsRows() {
         "INSERT INTO Csh (Dvc, TMCMv, DvcWrk, Dt, Amt) VALUES (1, NULL, NULL, '2019-09-13T10:00:00', 1), "
         "(NULL, 1, NULL, '2019-09-13T10:00:00', 2), (NULL, NULL, 1, '2019-09-13T10:00:00', 3), "
         "(NULL, NULL, NULL, '2019-09-13T10:00:00', 4), (NULL, NULL, 2, '2019-09-13T10:00:00', 5)");
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
     dm.orderList.qrLst.remove();
@@ -1076,9 +1054,8 @@ void TestDM::referenceInUseCannotBeDeleted() {
     seedOrder(tmp.raw());
     tmp.raw().exec("UPDATE Dvc SET ServTp = 2");
     tmp.raw().exec("INSERT INTO DvcWrk (Dvc, Wrk, Foto) VALUES (1, 1, 0)");
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.books.tbServTp.locate("ServTpID", 2));
     dm.books.tbServTp.remove();
@@ -1171,9 +1148,8 @@ void TestDM::backslashesStayAsTyped() {
                            .arg(tmp.raw().scalar("SELECT current_database()").toString()));
     else if (setting == "string")
         path += QStringLiteral(" options='-c standard_conforming_strings=off'");
-    ScriptedDialogs dialogs;
-    TDM dm(path, tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, path, tmp.kind());
     QVERIFY(dm.ConnectDB());
     const QStringList typed = {QStringLiteral("a\\b"), QStringLiteral("a\\b 'в' \\\\ \\'")};
     dm.orderList.qrLst.insert();
@@ -1209,9 +1185,8 @@ void TestDM::replacedFileRefusesSaves() {
     seedOrder(tmp.raw());
     tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('Sokolov')");
     tmp.closeRaw();
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
     dm.orderList.qrLst.edit();

@@ -1,8 +1,8 @@
 // The intents of the order list and the current order on a real database: what they refuse, and what
 // they store.
 #include "core/errors.h"
-#include "core/noticedialogs.h"
 #include "data/dm.h"
+#include "noticeddm.h"
 #include "rules/datetimeformat.h"
 #include "rules/links.h"
 #include "scripteddialogs.h"
@@ -74,8 +74,7 @@ void TestOrderAreas::listFilters() {
     QFETCH(QStringList, numbers);
     TempDatabase tmp;
     seedFilterOrders(tmp.raw());
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     // A filter applied earlier does not stay behind the next one.
     OrderListFilters narrow;
@@ -95,9 +94,8 @@ void TestOrderAreas::listFilters() {
 // the order's lines not open, no current line to change or delete, no order to delete.
 void TestOrderAreas::nothingToActOnIsRefused() {
     TempDatabase tmp;
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.orderList.qrLst.isEmpty());
     QVERIFY_THROWS_EXCEPTION(core::AbortError, dm.orderList.deleteCurrentOrder());
@@ -132,9 +130,8 @@ void TestOrderAreas::refusedOrderSaveRefusesTheLine() {
     seedOrder(tmp.raw());
     seedWork(tmp.raw());
     tmp.raw().exec("INSERT INTO TMC (TMCID, TMCNm, UpID, IsFld) VALUES (50, 'Серебро', 0, 0)");
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
     dm.order.openOrder();
@@ -190,9 +187,8 @@ void TestOrderAreas::moneyEntryTiedToItsLink() {
     tmp.raw().exec("INSERT INTO TMCDoc (TMCDocID, Dvc, N) VALUES (7, 1, 'S-19-0001')");
     tmp.raw().exec("INSERT INTO TMCMv (TMCMvID, TMCDoc, TMC, IQnt, Qnt) VALUES (8, 7, 50, 1, 1)");
     tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Qnt, Prc, Foto) VALUES (9, 1, 1, 1, 150, 0)");
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.orderList.qrLst.locate("DvcID", 1));
     dm.order.openOrder();
@@ -219,9 +215,8 @@ void TestOrderAreas::moneyEntryTiedToItsLink() {
 void TestOrderAreas::acceptAndCancel() {
     TempDatabase tmp;
     seedWork(tmp.raw());
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QVERIFY(dm.ConnectDB());
     dm.orderList.addOrder();
     QCOMPARE(dm.orderList.qrLst.field("Dt").asDateTime(), todayDateTime());
@@ -257,9 +252,8 @@ void TestOrderAreas::deletingWorkLineAndOrder() {
     seedWork(tmp.raw());
     tmp.raw().exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Qnt, Prc, Foto) VALUES (1, 1, 1, 1, 150, 1), "
                    "(2, 1, 1, 2, 150, 0)");
-    ScriptedDialogs dialogs;
-    TDM dm(tmp.path(), tmp.kind());
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    ScriptedDialogs dialogs(tmp.dialogs());
+    NoticedDM dm(dialogs, tmp.path(), tmp.kind());
     QList<bool> told;
     const core::Subscription listening =
         dm.order.sketchChanged.subscribe([&told](bool currentLineOnly) { told << currentLineOnly; });

@@ -1,12 +1,12 @@
 // The data layer and the data module on a PostgreSQL server: the same tables, values, rules and
 // messages as on an SQLite file. The server is the throwaway one scripts/test.sh starts.
-#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "db/datasetmodel.h"
 #include "db/hzdatasets.h"
 #include "db/longerstatementlimit.h"
 #include "db/schema.h"
 #include "freezablerelay.h"
+#include "noticeddm.h"
 #include "pgdatabase.h"
 #include "rules/datetimeformat.h"
 #include "scripteddialogs.h"
@@ -72,8 +72,7 @@ void TestPostgres::connectsAndOpensEverything() {
     QVERIFY(pg.ok());
     pg.createSchema();
     ScriptedDialogs dialogs;
-    TDM dm(pg.connection(), DatabaseKind::Server);
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(dialogs, pg.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(dm.DB.dialect().keepsPicturesInTable());
@@ -146,8 +145,7 @@ void TestPostgres::refusedConnections() {
     }
     ScriptedDialogs dialogs;
     {
-        TDM dm(target, DatabaseKind::Server);
-        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+        NoticedDM dm(dialogs, target, DatabaseKind::Server);
         dm.DB.setOptions({.busyTimeoutMs = 200});
         QVERIFY(!dm.ConnectDB());
         QVERIFY(!dm.isConnected());
@@ -162,8 +160,7 @@ void TestPostgres::valuesRoundTrip() {
     PgDatabase pg;
     QVERIFY(pg.ok());
     pg.createSchema();
-    TDM dm(pg.connection(), DatabaseKind::Server);
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(pg.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
     dm.orderList.qrLst.insert();
     dm.orderList.qrLst.field("Dt").setValue(makeDateTime(QDate(2019, 9, 13)));
@@ -182,8 +179,7 @@ void TestPostgres::valuesRoundTrip() {
     dm.config.qrDBInfo.field("UChk").setValue(QByteArray("\x00\x01\xff'", 4));
     dm.config.qrDBInfo.post();
 
-    TDM other(pg.connection(), DatabaseKind::Server);
-    const core::Subscription otherNotices = core::showNoticesAsDialogs(other.DB.notifier());
+    NoticedDM other(pg.connection(), DatabaseKind::Server);
     QVERIFY(other.ConnectDB());
     QVERIFY(other.orderList.qrLst.locate("DvcID", order));
     QCOMPARE(other.orderList.qrLst.field("ClntNm").asString(),
@@ -224,9 +220,7 @@ void TestPostgres::numbersAreDrawnInTurn() {
     PgDatabase pg;
     QVERIFY(pg.ok());
     pg.createSchema();
-    TDM a(pg.connection(), DatabaseKind::Server), b(pg.connection(), DatabaseKind::Server);
-    const core::Subscription aNotices = core::showNoticesAsDialogs(a.DB.notifier());
-    const core::Subscription bNotices = core::showNoticesAsDialogs(b.DB.notifier());
+    NoticedDM a(pg.connection(), DatabaseKind::Server), b(pg.connection(), DatabaseKind::Server);
     QVERIFY(a.ConnectDB() && b.ConnectDB());
     QStringList numbers;
     for (int i = 0; i < 6; ++i) {
@@ -282,8 +276,7 @@ void TestPostgres::filtersFoldCyrillic() {
                 "('2', '2019-09-14 00:00:00', 'петров', NULL, NULL, 1), "
                 "('3', '2019-09-15 00:00:00', 'Сидор Иванович \\', NULL, 1, 1)");
     }
-    TDM dm(pg.connection(), DatabaseKind::Server);
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(pg.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
     dm.orderList.qrLst.close();
     dm.orderList.qrLst.setParam(param, pattern);
@@ -311,8 +304,7 @@ void TestPostgres::deletingAnOrderTakesItsRows() {
     db.exec("INSERT INTO DvcWrk (DvcWrkID, Dvc, Wrk, Foto) VALUES (1, 1, 1, 0)");
     db.exec("INSERT INTO Csh (Dvc, TMCMv, DvcWrk, Amt) VALUES (1, NULL, NULL, 1), (NULL, 1, NULL, 2), "
             "(NULL, NULL, 1, 3), (NULL, NULL, NULL, 4)");
-    TDM dm(pg.connection(), DatabaseKind::Server);
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(pg.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
     dm.orderList.qrLst.remove();
     for (const char* table : {"Dvc", "TMCDoc", "TMCMv", "DvcWrk"})
@@ -332,8 +324,7 @@ void TestPostgres::referenceInUseCannotBeDeleted() {
         db.exec("UPDATE Dvc SET ServTp = 2");
     }
     ScriptedDialogs dialogs;
-    TDM dm(pg.connection(), DatabaseKind::Server);
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(dialogs, pg.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
     QVERIFY(dm.books.tbServTp.locate("ServTpID", 2));
     dm.books.tbServTp.remove();
@@ -356,9 +347,8 @@ void TestPostgres::twoWorkstationsEditOneOrder() {
         seedOrder(db);
     }
     ScriptedDialogs dialogs;
-    TDM first(pg.connection(), DatabaseKind::Server), second(pg.connection(), DatabaseKind::Server);
-    const core::Subscription firstNotices = core::showNoticesAsDialogs(first.DB.notifier());
-    const core::Subscription secondNotices = core::showNoticesAsDialogs(second.DB.notifier());
+    NoticedDM first(dialogs, pg.connection(), DatabaseKind::Server),
+        second(dialogs, pg.connection(), DatabaseKind::Server);
     QVERIFY(first.ConnectDB() && second.ConnectDB());
     first.orderList.qrLst.edit();
     first.orderList.qrLst.field("ClntNm").setValue("Иванов");
@@ -455,8 +445,7 @@ void TestPostgres::serverGoneWhileSaving() {
                      {"c", QStringLiteral("Заказчик %1").arg(i)}});
     }
     ScriptedDialogs dialogs;
-    TDM dm(server.connection(), DatabaseKind::Server);
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(dialogs, server.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
     DatasetModel model(&dm.orderList.dsLst);
     model.setColumns({{"ClntNm", "Заказчик"}});
@@ -507,8 +496,7 @@ void TestPostgres::connectsThroughAUri() {
     const QString uri = pg.uri();
     QVERIFY(!uri.isEmpty());
     ScriptedDialogs dialogs;
-    TDM dm(uri, DatabaseKind::Server);
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(dialogs, uri, DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dialogs.count(), 0);
     QCOMPARE(dm.config.qrDBInfo.field("DBVer").asString(), QStringLiteral("20180427"));
@@ -527,9 +515,10 @@ void TestPostgres::silentServerGivesUp() {
     QVERIFY(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
     ScriptedDialogs dialogs;
     {
-        TDM dm(QStringLiteral("host=127.0.0.1 port=%1 dbname=gmv user=gmv").arg(ntohs(address.sin_port)),
-               DatabaseKind::Server);
-        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+        NoticedDM dm(
+            dialogs,
+            QStringLiteral("host=127.0.0.1 port=%1 dbname=gmv user=gmv").arg(ntohs(address.sin_port)),
+            DatabaseKind::Server);
         QVERIFY(!dm.ConnectDB());
     }
     ::close(listener);
@@ -575,8 +564,7 @@ void TestPostgres::frozenServerWhileSaving() {
     FreezableRelay relay(pg.connection());
     QVERIFY(relay.ok());
     ScriptedDialogs dialogs;
-    TDM dm(relay.connection() + " connect_timeout=2", DatabaseKind::Server);
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(dialogs, relay.connection() + " connect_timeout=2", DatabaseKind::Server);
     dm.DB.setOptions({.statementLimitMs = 1000});
     QVERIFY(dm.ConnectDB());
     relay.freeze();
@@ -702,8 +690,7 @@ void TestPostgres::frozenServerWhileConnecting() {
     QElapsedTimer timer;
     timer.start();
     {
-        TDM dm(relay.connection() + " connect_timeout=2", DatabaseKind::Server);
-        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+        NoticedDM dm(dialogs, relay.connection() + " connect_timeout=2", DatabaseKind::Server);
         QVERIFY(!dm.ConnectDB());
         QVERIFY(!dm.isConnected());
     }
@@ -746,8 +733,7 @@ void TestPostgres::rowLockHeldElsewhere() {
         dm.orderList.qrLst.post();
     };
     ScriptedDialogs dialogs;
-    TDM dm(pg.connection(), DatabaseKind::Server);
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(dialogs, pg.connection(), DatabaseKind::Server);
     dm.DB.setOptions({.busyTimeoutMs = 500});
     QVERIFY(dm.ConnectDB());
     Connection holder;
@@ -808,8 +794,7 @@ void TestPostgres::windowsWaitFifteenSeconds() {
     PgDatabase pg;
     QVERIFY(pg.ok());
     pg.createSchema();
-    TDM dm(pg.connection(), DatabaseKind::Server);
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(pg.connection(), DatabaseKind::Server);
     QVERIFY(dm.ConnectDB());
     QCOMPARE(dm.DB.options().statementLimitMs, 15'000);
     {
@@ -886,8 +871,7 @@ void TestPostgres::caseFoldingOfTheDatabase() {
                 {{"d", todayDateTime()}});
     }
     ScriptedDialogs dialogs;
-    TDM dm(pg.connection(), DatabaseKind::Server);
-    const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+    NoticedDM dm(dialogs, pg.connection(), DatabaseKind::Server);
     QCOMPARE(dm.ConnectDB(), accepted);
     if (!accepted) {
         QCOMPARE(dialogs.count(), 1);

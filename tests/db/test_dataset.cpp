@@ -36,6 +36,7 @@ private slots:
     void requiredFieldRefusedKeepsStoredData();
     void lockedDatabaseRefusedKeepsStoredData();
     void refusedDeleteReopens();
+    void refusalWithoutConnectionGoesToTheErrorStream();
     void rowInUseMessage_data();
     void rowInUseMessage();
     void refusedSaveKeepsRowsWhenTheyCannotBeRead();
@@ -356,7 +357,7 @@ void TestDataset::cancelRestoresAndDropsInsert() {
 
 void TestDataset::requiredFieldRefusedKeepsStoredData() {
     TempDatabase tmp;
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(tmp.dialogs());
     Connection db;
     tmp.open(db);
     THZTable t(&db, "tbTMC", "TMC");
@@ -379,7 +380,7 @@ void TestDataset::requiredFieldRefusedKeepsStoredData() {
 void TestDataset::lockedDatabaseRefusedKeepsStoredData() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('Старое')");
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(tmp.dialogs());
     Connection db;
     db.setOptions({.busyTimeoutMs = 200});
     tmp.open(db);
@@ -404,7 +405,7 @@ void TestDataset::refusedDeleteReopens() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO Brnd (BrndID, BrndNm) VALUES (1, 'A'), (2, 'B')");
     tmp.raw().exec("INSERT INTO Dvc (LSts, Brnd) VALUES (1, 1)"); // the first one is in use
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(tmp.dialogs());
     Connection db;
     tmp.open(db);
     THZTable t(&db, "tbBrnd", "Brnd");
@@ -419,6 +420,14 @@ void TestDataset::refusedDeleteReopens() {
                             "в 1 заказе, поэтому удалить её нельзя."));
     QCOMPARE(opens, 2);
     QCOMPARE(t.recordCount(), 2);
+}
+
+// A dataset without a connection has no notifier to tell its refusal: it is said on the error stream,
+// not dropped.
+void TestDataset::refusalWithoutConnectionGoesToTheErrorStream() {
+    THZTable t(nullptr, "tbBrnd", "Brnd");
+    QTest::ignoreMessage(QtWarningMsg, "Не удалось сохранить изменения.\rtbBrnd: disk full");
+    reportRefusedSave(t, QStringLiteral("disk full"));
 }
 
 void TestDataset::rowInUseMessage_data() {
@@ -453,7 +462,7 @@ void TestDataset::rowInUseMessage() {
 void TestDataset::changedByAnotherWorkstation() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('A')");
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(tmp.dialogs());
     Connection db;
     tmp.open(db);
     THZTable t(&db, "tbBrnd", "Brnd");
@@ -471,7 +480,7 @@ void TestDataset::changedByAnotherWorkstation() {
 void TestDataset::editedByAnotherWorkstation() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0)");
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(tmp.dialogs());
     Connection db;
     tmp.open(db);
     THZTable t(&db, "tbServTp", "ServTp");
@@ -604,7 +613,7 @@ void TestDataset::masterDetailFollowsMaster() {
 void TestDataset::refusedSaveKeepsRowsWhenTheyCannotBeRead() {
     TempDatabase tmp;
     tmp.raw().exec("INSERT INTO Brnd (BrndNm) VALUES ('Адамас'), ('Sokolov'), ('Алькор')");
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(tmp.dialogs());
     Connection db;
     tmp.open(db);
     THZTable t(&db, "tbBrnd", "Brnd");
@@ -646,14 +655,14 @@ void TestDataset::modelShowsAndEdits() {
     TempDatabase tmp;
     tmp.raw().exec(
         "INSERT INTO ServTp (Nm, Code, Loss) VALUES ('Ремонт', 'Р', 0), ('Изготовление', 'И', 7.5)");
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(tmp.dialogs());
     Connection db;
     tmp.open(db);
     THZTable t(&db, "tbServTp", "ServTp");
     DataSource ds(&t);
     DatasetModel model(&ds);
     // The grid shows what the model refuses as a message box.
-    const core::Subscription refusals = core::showNoticesAsDialogs(model.notifier());
+    const core::Subscription refusals = core::showNoticesAsDialogs(model.notifier(), dialogs);
     model.setColumns({{"Nm", "Услуга"}, {"Loss", "Потери, %"}});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     t.open();

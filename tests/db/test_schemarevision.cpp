@@ -1,11 +1,11 @@
 // The schema's revisions: a database of the first revision brought up to date keeps every row and ends
 // up shaped as a new database; a newer revision or another version mark is refused unchanged; a failed
 // upgrade leaves the old revision.
-#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/schemarevision.h"
+#include "noticeddm.h"
 #include "revisionone.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
@@ -131,8 +131,7 @@ void TestSchemaRevision::connectUpgradesKeepingEveryRow() {
         QVERIFY2(before.value(t).first > 0, qPrintable(t));
 
     {
-        TDM dm(old.path(), old.kind());
-        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+        NoticedDM dm(old.path(), old.kind());
         QVERIFY(dm.ConnectDB());
         QCOMPARE(dm.orderList.qrLst.recordCount(), 3);
     }
@@ -214,8 +213,7 @@ void TestSchemaRevision::refusedDatabaseIsLeftAsItIs() {
     }
     ScriptedDialogs dialogs;
     {
-        TDM dm(old.path(), old.kind());
-        const core::Subscription dmNotices = core::showNoticesAsDialogs(dm.DB.notifier());
+        NoticedDM dm(dialogs, old.path(), old.kind());
         QVERIFY(!dm.ConnectDB());
     }
     QCOMPARE(dialogs.count(), 1);

@@ -1,9 +1,10 @@
 #include "core/errors.h"
-#include "core/noticedialogs.h"
 #include "core/reporterrors.h"
+#include "core/windowdialogs.h"
 #include "data/dm.h"
 #include "db/picturestore.h"
 #include "db/schema.h"
+#include "noticeddm.h"
 #include "pictures/dbtext.h"
 #include "pictures/fram_dbimg.h"
 #include "pictures/imageview.h"
@@ -109,8 +110,7 @@ private:
 
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<data::TDM> m_dm;
-    core::Subscription m_dmNotices; // its notices shown as message boxes
+    std::unique_ptr<NoticedDM> m_dm; // its notices shown as message boxes
     std::unique_ptr<db::DataSource> m_source;
     std::unique_ptr<QWidget> m_panel;
     TframDBImg* m_frame = nullptr;
@@ -125,13 +125,13 @@ void TestFramDBImg::init() {
     m_tmp->raw().exec(QStringLiteral("INSERT INTO Wrk (WrkID, WrkNm, UpID, IsFld) VALUES (1, 'Пайка', 0, 0), "
                                      "(2, 'Гравировка', 0, 0), (3, 'Чистка', 0, 0), (4, 'Полировка', 0, 0)"));
     m_check = PictureStore::open(m_tmp->raw(), m_folder);
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dm = std::make_unique<data::TDM>(m_tmp->path(), m_tmp->kind());
-    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
+    m_dialogs = std::make_unique<ScriptedDialogs>(m_tmp->dialogs());
+    m_dm = std::make_unique<NoticedDM>(*m_dialogs, m_tmp->path(), m_tmp->kind());
     QVERIFY(m_dm->ConnectDB());
     m_source = std::make_unique<db::DataSource>(&works());
 
     m_panel = std::make_unique<QWidget>();
+    core::giveDialogs(*m_panel, *m_dialogs);
     m_panel->resize(200, 300);
     auto* layout = new QVBoxLayout(m_panel.get());
     m_frame = new TframDBImg(m_panel.get());
@@ -441,7 +441,7 @@ void TestFramDBImg::pictureGoesWithDeletedRow() {
         works().BeforeDelete.subscribe([](db::Dataset&) { return core::Veto::Refuse; });
     QVERIFY(m_frame->Attach(m_source.get(), m_folder, QStringLiteral("WrkNm"), QStringLiteral("WrkID")));
     go(3);
-    QVERIFY(!core::reportErrors([&] { works().remove(); }));
+    QVERIFY(!core::reportErrors(*m_dialogs, [&] { works().remove(); }));
     QVERIFY(stored(3));
 
     // A row the window deleted some other way, once that delete succeeded.

@@ -1,5 +1,4 @@
 #include "reportfixture.h"
-#include "core/noticedialogs.h"
 
 #include "seedrows.h"
 
@@ -10,13 +9,12 @@
 ReportFixture::ReportFixture() {
     for (const QString& name : QDir(QStringLiteral(TEMPLATES_DIR)).entryList({QStringLiteral("*.lrf")}))
         QFile::copy(QStringLiteral(TEMPLATES_DIR "/") + name, m_dir.filePath(name));
-    m_dm = std::make_unique<data::TDM>(m_db.path(), m_db.kind());
-    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
+    m_dm = std::make_unique<NoticedDM>(m_dialogs, m_db.path(), m_db.kind());
     if (!m_dm->ConnectDB()) qFatal("the test database cannot be opened");
     seed();
     m_dm->books.tbTMC.refresh();
     m_dm->books.tbUnt.refresh();
-    m_rdm = std::make_unique<reports::TRDM>(*m_dm, programDir(), m_waits);
+    m_rdm = std::make_unique<reports::TRDM>(*m_dm, programDir(), m_waits, m_dialogs);
     conditions.firstDay = QDate(2024, 2, 1);
     conditions.lastDay = QDate(2024, 2, 29);
     conditions.materialClass = rules::MaterialClassId::Metal;

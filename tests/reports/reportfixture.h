@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/noticedialogs.h"
-#include "data/dm.h"
+#include "noticeddm.h"
 #include "reports/engine/preparedreport.h"
 #include "reports/rdm.h"
 #include "tempdatabase.h"
@@ -27,6 +26,8 @@ public:
     ReportFixture();
 
     data::TDM& dm() { return *m_dm; }
+    // The service the data module's notices, the report module and the test's windows show on.
+    core::Dialogs& dialogs() { return m_dialogs; }
     reports::TRDM& rdm() { return *m_rdm; }
     TempDatabase& db() { return m_db; }
     QString programDir() const { return m_dir.path() + QLatin1Char('/'); }
@@ -40,10 +41,10 @@ public:
 private:
     void seed();
 
+    TestDialogs m_dialogs;
     TempDatabase m_db;
     QTemporaryDir m_dir;
-    std::unique_ptr<data::TDM> m_dm;
-    core::Subscription m_dmNotices; // its notices shown as message boxes
-    core::WaitService m_waits;      // no progress window
+    std::unique_ptr<NoticedDM> m_dm; // its notices shown as message boxes
+    core::WaitService m_waits;       // no progress window
     std::unique_ptr<reports::TRDM> m_rdm;
 };

@@ -45,7 +45,7 @@ void clickItem(TfrmPrn& dlg, int index) {
 
 void TestFrmPrn::startsWithLastMonth() {
     ReportFixture fx;
-    TfrmPrn dlg(fx.rdm());
+    TfrmPrn dlg(fx.rdm(), fx.dialogs());
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Печать"));
     QCOMPARE(dlg.deLDt->date(), QDate::currentDate());
     QCOMPARE(dlg.deFDt->date(), QDate::currentDate().addMonths(-1));
@@ -83,7 +83,7 @@ void TestFrmPrn::conditionsShown() {
     QFETCH(bool, pages);
     QFETCH(QString, page);
     ReportFixture fx;
-    TfrmPrn dlg(fx.rdm());
+    TfrmPrn dlg(fx.rdm(), fx.dialogs());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     clickItem(dlg, 1);
@@ -97,7 +97,7 @@ void TestFrmPrn::conditionsShown() {
 
 void TestFrmPrn::previewRunsTheSelectedEntry() {
     ReportFixture fx;
-    TfrmPrn dlg(fx.rdm());
+    TfrmPrn dlg(fx.rdm(), fx.dialogs());
     fx.rdm().setShowHook([&](const reports::engine::PreparedReport& p) {
         fx.shown = p;
         ++fx.shows;
@@ -122,7 +122,7 @@ void TestFrmPrn::previewRunsTheSelectedEntry() {
 
 void TestFrmPrn::noSelectionDoesNothing() {
     ReportFixture fx;
-    TfrmPrn dlg(fx.rdm());
+    TfrmPrn dlg(fx.rdm(), fx.dialogs());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     dlg.setRgRptItemIndex(-1);
@@ -134,7 +134,7 @@ void TestFrmPrn::noSelectionDoesNothing() {
 
 void TestFrmPrn::periodKeptBetweenOpenings() {
     ReportFixture fx;
-    TfrmPrn dlg(fx.rdm());
+    TfrmPrn dlg(fx.rdm(), fx.dialogs());
     // Return in a date edit presses the dialog's default button, which previews the receipt.
     fx.rdm().setShowHook([&](const reports::engine::PreparedReport&) { ++fx.shows; });
     dlg.show();
@@ -185,13 +185,13 @@ void TestFrmPrn::periodMustBeTwoDaysInOrder() {
     QFETCH(QString, last);
     QFETCH(QString, message);
     ReportFixture fx;
-    TfrmPrn dlg(fx.rdm());
+    TfrmPrn dlg(fx.rdm(), fx.dialogs());
     fx.rdm().setShowHook([&](const reports::engine::PreparedReport&) { ++fx.shows; });
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     dlg.deFDt->setText(first);
     dlg.deLDt->setText(last);
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(fx.dialogs());
     for (int index : {1, 3, 5, 6}) {
         clickItem(dlg, index);
         dialogs.clear();
@@ -212,7 +212,7 @@ void TestFrmPrn::periodMustBeTwoDaysInOrder() {
 // A text the user typed that is no date is refused as he leaves the edit for "Просмотр": one message.
 void TestFrmPrn::typedTextThatIsNoDateRunsNothing() {
     ReportFixture fx;
-    TfrmPrn dlg(fx.rdm());
+    TfrmPrn dlg(fx.rdm(), fx.dialogs());
     fx.rdm().setShowHook([&](const reports::engine::PreparedReport&) { ++fx.shows; });
     dlg.show();
     dlg.activateWindow();
@@ -221,7 +221,7 @@ void TestFrmPrn::typedTextThatIsNoDateRunsNothing() {
     dlg.deFDt->setFocus(Qt::TabFocusReason);
     dlg.deFDt->selectAll();
     QTest::keyClicks(dlg.deFDt, "31022024");
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(fx.dialogs());
     QTest::mouseClick(dlg.btPreview, Qt::LeftButton);
     QCOMPARE(dialogs.count(), 1);
     QVERIFY2(dialogs.texts().first().startsWith("\"31.02.2024\" — не дата"),
@@ -234,7 +234,7 @@ void TestFrmPrn::typedTextThatIsNoDateRunsNothing() {
 // The module reads the controls at the moment it asks.
 void TestFrmPrn::conditionsFromTheControls() {
     ReportFixture fx;
-    TfrmPrn dlg(fx.rdm());
+    TfrmPrn dlg(fx.rdm(), fx.dialogs());
     dlg.deFDt->setDate(QDate(2024, 2, 1));
     dlg.deLDt->setDate(QDate(2024, 2, 29));
     struct Case {
@@ -263,13 +263,13 @@ void TestFrmPrn::conditionsFromTheControls() {
 
 void TestFrmPrn::brokenTemplateKeepsTheDialogOpen() {
     ReportFixture fx;
-    TfrmPrn dlg(fx.rdm());
+    TfrmPrn dlg(fx.rdm(), fx.dialogs());
     fx.rdm().setShowHook([&](const reports::engine::PreparedReport&) { ++fx.shows; });
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QVERIFY(QFile::remove(fx.programDir() + "mrp4.lrf"));
     clickItem(dlg, 3);
-    ScriptedDialogs answers;
+    ScriptedDialogs answers(fx.dialogs());
     answers.answer(core::Dialogs::Ok);
     QTest::mouseClick(dlg.btPreview, Qt::LeftButton);
     QCOMPARE(answers.count(), 1);

@@ -290,7 +290,7 @@ void TestReceipt::orderWithoutLines() {
 void TestReceipt::tooManyLines() {
     ReceiptFixture fx;
     {
-        ScriptedDialogs dialogs;
+        ScriptedDialogs dialogs(fx.dialogs());
         fx.receipt(TooMany, 2);
         QCOMPARE(fx.shows, 0);
         QCOMPARE(dialogs.count(), 1);

@@ -1,6 +1,6 @@
 #include "controls/dbedit.h"
-#include "core/noticedialogs.h"
 #include "data/dm.h"
+#include "noticeddm.h"
 #include "scripteddialogs.h"
 #include "settings/frm_cfg.h"
 #include "tempdatabase.h"
@@ -40,8 +40,7 @@ private:
 
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<data::TDM> m_dm;
-    core::Subscription m_dmNotices; // its notices shown as message boxes
+    std::unique_ptr<NoticedDM> m_dm; // its notices shown as message boxes
     std::unique_ptr<QWidget> m_main;
     TfrmCfg* m_form = nullptr;
 };
@@ -53,15 +52,14 @@ void TestFrmCfg::initTestCase() {
 
 void TestFrmCfg::init() {
     m_tmp = std::make_unique<TempDatabase>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dm = std::make_unique<data::TDM>(m_tmp->path());
-    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
+    m_dialogs = std::make_unique<ScriptedDialogs>(m_tmp->dialogs());
+    m_dm = std::make_unique<NoticedDM>(*m_dialogs, m_tmp->path());
     QVERIFY(m_dm->ConnectDB());
     m_main = std::make_unique<QWidget>();
     m_main->setGeometry(100, 100, 800, 600);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    m_form = new TfrmCfg(*m_dm, m_main.get());
+    m_form = new TfrmCfg(*m_dm, *m_dialogs, m_main.get());
 }
 
 void TestFrmCfg::cleanup() {

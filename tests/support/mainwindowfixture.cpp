@@ -1,5 +1,4 @@
 #include "mainwindowfixture.h"
-#include "core/noticedialogs.h"
 
 #include "controls/orveldblookupedit.h"
 #include "data/dm.h"
@@ -22,14 +21,13 @@ MainWindowFixture::~MainWindowFixture() {
 }
 
 bool MainWindowFixture::open(const std::function<void(TfrmMain*)>& addWindows, bool activate) {
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dm = std::make_unique<data::TDM>(m_tmp->path(), m_tmp->kind());
-    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
+    m_dialogs = std::make_unique<ScriptedDialogs>(m_tmp->dialogs());
+    m_dm = std::make_unique<NoticedDM>(*m_dialogs, m_tmp->path(), m_tmp->kind());
     if (!m_dm->ConnectDB()) {
         qWarning("the data module could not open the test database");
         return false;
     }
-    m_main = std::make_unique<TfrmMain>(*m_dm, m_waits);
+    m_main = std::make_unique<TfrmMain>(*m_dm, m_waits, *m_dialogs);
     if (addWindows) addWindows(m_main.get());
     for (auto* edit : m_main->findChildren<TOrvelCustomDBLookupEdit*>())
         edit->setSearchDelay(ShortPause);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/noticedialogs.h"
 #include "core/waitservice.h"
+#include "noticeddm.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 
@@ -16,7 +16,8 @@ class TDM;
 }
 
 // The main window on a test database, as the tests of its pages start it: the database (the test writes
-// its rows through db().raw() before open), the scripted dialogs, the data module given to the window,
+// its rows through db().raw() before open), the scripted dialogs (the service the window and the data
+// module's notices are given), the data module given to the window,
 // and the shown window with its own book and settings windows. The lookup edits' search pause and the picture
 // frames' load pause are made short (ShortPause), so that tests waiting for them wait little.
 class MainWindowFixture {
@@ -46,8 +47,7 @@ public:
 private:
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<data::TDM> m_dm;
-    core::Subscription m_dmNotices; // its notices shown as message boxes
-    core::WaitService m_waits;      // no progress window
+    std::unique_ptr<NoticedDM> m_dm; // its notices shown as message boxes
+    core::WaitService m_waits;       // no progress window
     std::unique_ptr<mainwindow::TfrmMain> m_main;
 };

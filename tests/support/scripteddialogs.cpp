@@ -22,9 +22,21 @@ void failUnexpectedFile(const core::Dialogs::FileRequest& r) {
 
 } // namespace
 
-ScriptedDialogs::ScriptedDialogs() {
-    m_previous = core::Dialogs::setResponder([this](const core::Dialogs::Message& m) { return respond(m); });
-    m_previousFiles = core::Dialogs::setFileResponder([this](const core::Dialogs::FileRequest& r) {
+TestDialogs::TestDialogs() {
+    failOnUnexpectedMessages(*this);
+}
+
+ScriptedDialogs::ScriptedDialogs() : m_own(std::make_unique<TestDialogs>()), m_service(*m_own) {
+    takeOver();
+}
+
+ScriptedDialogs::ScriptedDialogs(core::Dialogs& service) : m_service(service) {
+    takeOver();
+}
+
+void ScriptedDialogs::takeOver() {
+    m_previous = m_service.setResponder([this](const core::Dialogs::Message& m) { return respond(m); });
+    m_previousFiles = m_service.setFileResponder([this](const core::Dialogs::FileRequest& r) {
         m_fileRequests << r;
         if (m_files.isEmpty()) {
             failUnexpectedFile(r);
@@ -42,8 +54,8 @@ core::Dialogs::Button ScriptedDialogs::respond(const core::Dialogs::Message& m) 
 }
 
 ScriptedDialogs::~ScriptedDialogs() {
-    core::Dialogs::setResponder(std::move(m_previous));
-    core::Dialogs::setFileResponder(std::move(m_previousFiles));
+    m_service.setResponder(std::move(m_previous));
+    m_service.setFileResponder(std::move(m_previousFiles));
     for (qsizetype i = m_seen; i < m_messages.size(); ++i)
         if (!m_answered[i]) failUnexpected(m_messages[i]);
 }
@@ -73,12 +85,12 @@ void ScriptedDialogs::clear() {
     m_seen = 0;
 }
 
-void failOnUnexpectedMessages() {
-    core::Dialogs::setResponder([](const core::Dialogs::Message& m) {
+void failOnUnexpectedMessages(core::Dialogs& service) {
+    service.setResponder([](const core::Dialogs::Message& m) {
         failUnexpected(m);
         return safeAnswer(m);
     });
-    core::Dialogs::setFileResponder([](const core::Dialogs::FileRequest& r) {
+    service.setFileResponder([](const core::Dialogs::FileRequest& r) {
         failUnexpectedFile(r);
         return QString();
     });

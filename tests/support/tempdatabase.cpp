@@ -55,7 +55,8 @@ TempDatabase::~TempDatabase() {
 
 void TempDatabase::open(db::Connection& db) const {
     // A connection opened again (or one the test listens to itself) is not wired twice.
-    if (!db.notifier().told.hasListeners()) m_notices.push_back(core::showNoticesAsDialogs(db.notifier()));
+    if (!db.notifier().told.hasListeners())
+        m_notices.push_back(core::showNoticesAsDialogs(db.notifier(), m_dialogs));
     if (isServer())
         db.openServer(m_path);
     else

@@ -3,6 +3,7 @@
 #include "core/event.h"
 #include "data/dm.h"
 #include "db/connection.h"
+#include "scripteddialogs.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -29,10 +30,12 @@ public:
     // The file, or the server database's connection string: what the data module is given.
     QString path() const { return m_path; }
     QString dir() const { return m_dir.path(); }
-    // Opens a connection of the caller's on it. Its notices (a refused save) are shown as message boxes,
-    // as start-up wires the program's, for the life of this object: the test answers them with
-    // ScriptedDialogs, and one nobody expected fails it.
+    // Opens a connection of the caller's on it. Its notices (a refused save) are shown as message boxes on
+    // dialogs(), as start-up wires the program's, for the life of this object: the test answers them with
+    // a ScriptedDialogs over dialogs(), and one nobody expected fails it.
     void open(db::Connection& db) const;
+    // The service the notices of the connections it opens show on.
+    core::Dialogs& dialogs() { return m_dialogs; }
     // A second connection to the same database, for checking what was really stored.
     db::Connection& raw();
     // Closes that second connection (it is opened again on the next raw()).
@@ -42,6 +45,7 @@ public:
     static bool onServer();
 
 private:
+    TestDialogs m_dialogs;
     QTemporaryDir m_dir;
     std::unique_ptr<PgDatabase> m_pg;
     QString m_path;

@@ -1,7 +1,7 @@
 // The update check and the about window over a real database, against a local HTTP server.
-#include "core/noticedialogs.h"
 #include "data/dm.h"
 #include "localhttpserver.h"
+#include "noticeddm.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 #include "update/frm_about.h"
@@ -53,8 +53,7 @@ private:
 
     std::unique_ptr<TempDatabase> m_tmp;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<data::TDM> m_dm;
-    core::Subscription m_dmNotices; // its notices shown as message boxes
+    std::unique_ptr<NoticedDM> m_dm; // its notices shown as message boxes
     std::unique_ptr<LocalHttpServer> m_server;
     std::unique_ptr<QTemporaryDir> m_programDir;
     QString m_programFile;
@@ -80,9 +79,8 @@ QString newerVersion() {
 
 void TestUpdateCheck::init() {
     m_tmp = std::make_unique<TempDatabase>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dm = std::make_unique<data::TDM>(m_tmp->path(), m_tmp->kind());
-    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
+    m_dialogs = std::make_unique<ScriptedDialogs>(m_tmp->dialogs());
+    m_dm = std::make_unique<NoticedDM>(*m_dialogs, m_tmp->path(), m_tmp->kind());
     QVERIFY(m_dm->ConnectDB());
     m_server = std::make_unique<LocalHttpServer>();
     // The program lies in a folder whose name a raw address could not carry.
@@ -108,7 +106,7 @@ void TestUpdateCheck::makeWindow(int timeoutMs, bool networkCheck, const QString
     settings.serverUrl = serverUrl.isEmpty() ? m_server->url() : serverUrl;
     settings.networkCheck = networkCheck;
     settings.timeoutMs = timeoutMs;
-    m_about = std::make_unique<TfrmAbout>(nullptr, m_dm->config.qrDBInfo, settings, m_programFile,
+    m_about = std::make_unique<TfrmAbout>(nullptr, *m_dialogs, m_dm->config.qrDBInfo, settings, m_programFile,
                                           [this] { return m_now; });
     connect(m_about.get(), &TfrmAbout::updateIconChanged, this, [this](bool on) { m_iconStates << on; });
 }

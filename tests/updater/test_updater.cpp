@@ -103,7 +103,7 @@ private:
 
 void TestUpdater::init() {
     m_tmp = std::make_unique<TempDatabase>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_dialogs = std::make_unique<ScriptedDialogs>(m_tmp->dialogs());
     if (m_tmp->isServer()) writeFile(folder() + "/gmv.conn", m_tmp->path().toUtf8() + "\n");
     m_tmp->raw().exec("UPDATE DBInfo SET DBVer = '20180318'");
     m_tmp->closeRaw();
@@ -121,7 +121,7 @@ void TestUpdater::cleanup() {
 }
 
 void TestUpdater::startWizard() {
-    m_wizard = std::make_unique<updater::TfrmMain>();
+    m_wizard = std::make_unique<updater::TfrmMain>(*m_dialogs);
     m_wizard->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_wizard.get()));
     QCOMPARE(m_wizard->pcMain->currentIndex(), 0);
@@ -178,7 +178,8 @@ void TestUpdater::versionBlockOfTheBuiltProgram() {
         QCOMPARE(update::ProgramVersionText(file), QStringLiteral("0000.00.00.0000"));
     }
     // The updater carries the program of this build, and its digest-checked copy has the same version.
-    updater::TfrmMain wizard;
+    TestDialogs dialogs;
+    updater::TfrmMain wizard(dialogs);
     QCOMPARE(wizard.carriedVersion(), OwnVersion);
     QVERIFY(wizard.Label3->text().startsWith("Эта программа обновит Gemvora до версии " +
                                              OwnVersion.section('.', 0, 2) + "\nНовое в этой версии:"));

@@ -111,14 +111,11 @@ std::optional<int> reportCommand(const QStringList& args, QString* report, QStri
 
     // What the program would ask or tell in a message box goes to the error output; questions get "No".
     QStringList messages;
-    const auto previous = core::Dialogs::setResponder([&messages](const core::Dialogs::Message& m) {
+    core::Dialogs dialogs;
+    dialogs.setResponder([&messages](const core::Dialogs::Message& m) {
         messages << m.text;
         return (m.buttons & core::Dialogs::No) ? core::Dialogs::No : core::Dialogs::Ok;
     });
-    struct RestoreResponder {
-        core::Dialogs::Responder previous;
-        ~RestoreResponder() { core::Dialogs::setResponder(previous); }
-    } restore{previous};
 
     const bool onServer = a->target.isServer();
     data::TDM dm(onServer ? a->target.server : a->target.file,
@@ -137,7 +134,7 @@ std::optional<int> reportCommand(const QStringList& args, QString* report, QStri
     }
 
     const core::WaitService noWindow; // gmv-db shows no progress window
-    reports::TRDM rdm(dm, QCoreApplication::applicationDirPath(), noWindow);
+    reports::TRDM rdm(dm, QCoreApplication::applicationDirPath(), noWindow, dialogs);
     rdm.setConditionsProvider([c = *conditions] { return c; });
     const QString pdf = a->options.value(QStringLiteral("--pdf"));
     int pages = -1;

@@ -1,5 +1,5 @@
-#include "core/noticedialogs.h"
 #include "csvfixture.h"
+#include "noticeddm.h"
 #include "scripteddialogs.h"
 #include "tempdatabase.h"
 #include "urlrecorder.h"
@@ -76,9 +76,9 @@ private:
         return QStringLiteral("Данные выгружены в файл %1.\nОткрыть файл сейчас?").arg(path);
     }
 
+    TestDialogs m_dialogs;
     std::unique_ptr<TempDatabase> m_db;
-    std::unique_ptr<TDM> m_dm;
-    core::Subscription m_dmNotices; // its notices shown as message boxes
+    std::unique_ptr<NoticedDM> m_dm; // its notices shown as message boxes
     core::WaitService m_waits;
     std::unique_ptr<TRDM> m_rdm;
     std::unique_ptr<QTemporaryDir> m_program;
@@ -92,11 +92,10 @@ void TestRdmExport::init() {
         m_db->open(db);
         seedCsvFixture(db);
     }
-    m_dm = std::make_unique<TDM>(m_db->path(), m_db->kind());
-    m_dmNotices = core::showNoticesAsDialogs(m_dm->DB.notifier());
+    m_dm = std::make_unique<NoticedDM>(m_dialogs, m_db->path(), m_db->kind());
     QVERIFY(m_dm->ConnectDB());
     m_program = std::make_unique<QTemporaryDir>();
-    m_rdm = std::make_unique<TRDM>(*m_dm, m_program->path(), m_waits);
+    m_rdm = std::make_unique<TRDM>(*m_dm, m_program->path(), m_waits, m_dialogs);
     m_rdm->setConditionsProvider([] {
         reports::ReportConditions c;
         c.firstDay = FixtureFirstDay;
@@ -118,7 +117,7 @@ void TestRdmExport::cleanup() {
 
 void TestRdmExport::answeredNo() {
     WaitRecorder waits(m_waits);
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(m_dialogs);
     dialogs.answer(core::Dialogs::No);
     m_rdm->ExportRpt6();
     const QString path = outFile(reports::CsvExportKind::Orders);
@@ -135,7 +134,7 @@ void TestRdmExport::answeredNo() {
 }
 
 void TestRdmExport::answeredYes() {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(m_dialogs);
     dialogs.answer(core::Dialogs::Yes);
     m_rdm->ExportRpt7();
     const QString path = outFile(reports::CsvExportKind::Money);
@@ -146,7 +145,7 @@ void TestRdmExport::answeredYes() {
 }
 
 void TestRdmExport::sameSecondReplaces() {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(m_dialogs);
     dialogs.answer(core::Dialogs::No);
     m_rdm->ExportRpt6();
     m_dm->DB.exec(QStringLiteral("DELETE FROM Dvc WHERE DvcID = 3"));
@@ -166,8 +165,8 @@ void TestRdmExport::noOutFolder() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     WaitRecorder waits(m_waits);
-    ScriptedDialogs dialogs;
-    QVERIFY(!core::reportErrors([&] { m_rdm->ExportRpt6(); }));
+    ScriptedDialogs dialogs(m_dialogs);
+    QVERIFY(!core::reportErrors(dialogs, [&] { m_rdm->ExportRpt6(); }));
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.messages().first().kind, core::Dialogs::Kind::Error);
     QVERIFY2(dialogs.texts().first().contains(QStringLiteral("Не удалось создать папку")) &&
@@ -184,8 +183,8 @@ void TestRdmExport::failedWrite() {
     const QString path = outFile(reports::CsvExportKind::Money);
     QVERIFY(QDir().mkpath(path));
     WaitRecorder waits(m_waits);
-    ScriptedDialogs dialogs;
-    QVERIFY(!core::reportErrors([&] { m_rdm->ExportRpt7(); }));
+    ScriptedDialogs dialogs(m_dialogs);
+    QVERIFY(!core::reportErrors(dialogs, [&] { m_rdm->ExportRpt7(); }));
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.messages().first().kind, core::Dialogs::Kind::Error);
     QVERIFY2(dialogs.texts().first().contains(path), qPrintable(dialogs.texts().first()));
@@ -198,12 +197,12 @@ void TestRdmExport::failedWrite() {
 
 void TestRdmExport::fromThePrintDialog() {
     // The dialog's last entry with its period, run by its button: the file of that period is written.
-    TfrmPrn prn(*m_rdm);
+    TfrmPrn prn(*m_rdm, m_dialogs);
     prn.show();
     prn.rgRptItems->button(6)->click();
     prn.deFDt->setDate(FixtureFirstDay);
     prn.deLDt->setDate(FixtureLastDay);
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(m_dialogs);
     dialogs.answer(core::Dialogs::Yes);
     QTest::mouseClick(prn.btPreview, Qt::LeftButton);
     const QString path = outFile(reports::CsvExportKind::Money);

@@ -585,7 +585,9 @@ void TestReportEngine::previewSavesPdf() {
     bindReceipt(r, f);
     const PreparedReport& p = r.prepare();
     QPrinter printer(QPrinter::HighResolution);
-    std::unique_ptr<QPrintPreviewDialog> dialog(reports::printing::createPreviewDialog(p, printer, nullptr));
+    ScriptedDialogs dialogs;
+    std::unique_ptr<QPrintPreviewDialog> dialog(
+        reports::printing::createPreviewDialog(p, printer, dialogs, nullptr));
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     auto* view = dialog->findChild<QPrintPreviewWidget*>();
@@ -595,7 +597,6 @@ void TestReportEngine::previewSavesPdf() {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("квитанция.pdf");
-    ScriptedDialogs dialogs;
     dialogs.answerFile(path);
     auto* save = dialog->findChild<QAction*>("actSavePdf");
     QVERIFY(save);

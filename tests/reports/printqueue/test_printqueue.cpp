@@ -97,7 +97,7 @@ void printTo(QPrintDialog* dialog, const QString& queue, const std::function<voi
 // dialog's preview. Returns what went wrong on the way, or nothing.
 QString printReceipt(ReportFixture& fx, const QString& queue, const std::function<void()>& beforePrint = {}) {
     QObject scripts;
-    TfrmPrn dlg(fx.rdm());
+    TfrmPrn dlg(fx.rdm(), fx.dialogs());
     dlg.show();
     if (!QTest::qWaitForWindowExposed(&dlg)) return QStringLiteral("the print dialog was not shown");
     dlg.rbRpt1_All->setChecked(true);
@@ -211,7 +211,7 @@ void TestPrintQueue::queueThatRefusesTheJob() {
     ReportFixture fx;
     QVERIFY(chooseOrder(fx));
     const QStringList before = QDir(queueOut()).entryList({QStringLiteral("*.pdf")});
-    ScriptedDialogs answers;
+    ScriptedDialogs answers(fx.dialogs());
     answers.answer(core::Dialogs::Ok);
     const QString failure = printReceipt(fx, queue, [&] {
         if (removeBeforePrinting) run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
