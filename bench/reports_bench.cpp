@@ -20,6 +20,7 @@
 #include "reports/ui/reportprinting.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

@@ -87,7 +87,7 @@ void PreviewPageView::relayout(double pixelsPerMm) {
     const bool zoomed = !qFuzzyCompare(pixelsPerMm, m_pixelsPerMm);
     m_pixelsPerMm = pixelsPerMm;
     m_layout = layoutPreviewPages(sizes, pixelsPerMm, perRow);
-    if (zoomed) m_kept.clear();
+    if (zoomed) dropKept();
     const QSize view = viewport()->size();
     m_scrolling = true; // a range that shrinks moves the bars: the current page stays what it was
     horizontalScrollBar()->setRange(0, std::max(0, m_layout.content.width() - view.width()));
@@ -142,7 +142,7 @@ QRect PreviewPageView::pageRect(int page) const {
 const QImage& PreviewPageView::pageImage(int page) {
     const qreal ratio = devicePixelRatioF();
     if (ratio != m_keptRatio) {
-        m_kept.clear();
+        dropKept();
         m_keptRatio = ratio;
     }
     const auto found = std::ranges::find(m_kept, page, &KeptPage::page);
@@ -160,9 +160,27 @@ const QImage& PreviewPageView::pageImage(int page) {
                                    m_fonts);
     }
     ++m_pagesDrawn;
+    m_keptPixels += qint64(image.width()) * image.height();
     m_kept.push_front({page, std::move(image)});
-    if (m_kept.size() > size_t(KeptPages)) m_kept.pop_back();
+    while (m_kept.size() > 1 && (m_kept.size() > size_t(KeptPages) || m_keptPixels > KeptPixels)) {
+        m_keptPixels -= qint64(m_kept.back().image.width()) * m_kept.back().image.height();
+        m_kept.pop_back();
+    }
     return m_kept.front().image;
+}
+
+void PreviewPageView::dropKept() {
+    m_kept.clear();
+    m_keptPixels = 0;
+}
+
+void PreviewPageView::paintStraight(QPainter& p, int page, const QRect& target, const QRect& exposed) {
+    p.save();
+    p.setClipRect(target.intersected(exposed));
+    p.fillRect(target, Qt::white);
+    reports::engine::paintPage(p, m_report.pages[size_t(page)], QRectF(target), m_fonts);
+    p.restore();
+    ++m_pagesDrawn;
 }
 
 void PreviewPageView::paintEvent(QPaintEvent* event) {
@@ -175,7 +193,11 @@ void PreviewPageView::paintEvent(QPaintEvent* event) {
         QColor soft = shadow;
         soft.setAlpha(90);
         p.fillRect(r.translated(ShadowOffset, ShadowOffset), soft);
-        p.drawImage(r, pageImage(page));
+        const QSize pixels = r.size() * devicePixelRatioF();
+        if (qint64(pixels.width()) * pixels.height() > LargestKeptPage)
+            paintStraight(p, page, r, event->rect());
+        else
+            p.drawImage(r, pageImage(page));
         p.setPen(shadow);
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }

@@ -9,12 +9,14 @@
 #include <QImage>
 #include <list>
 
+class QPainter;
+
 namespace reports::printing {
 
 // The pages of a prepared report, one under the other (or two side by side) on a grey desk, scrolled
 // in a viewport. A page is painted into a picture only when it comes into view, through the engine's
-// painting path; the pictures of the last pages shown are kept at the current zoom (a bounded number),
-// so a report of hundreds of pages opens as fast as one of a single page.
+// painting path; the pictures of the last pages shown are kept at the current zoom (a bounded number and
+// size), so a report of hundreds of pages opens as fast as one of a single page.
 //
 // Keys: PgUp/PgDn the previous/next page (or pair of pages), Home/End the first/last; Ctrl+wheel zooms.
 class PreviewPageView : public QAbstractScrollArea {
@@ -24,8 +26,11 @@ public:
     static constexpr double MinZoom = 0.1;
     static constexpr double MaxZoom = 8.0;
     static constexpr double ZoomStep = 1.25;
-    // How many drawn pages are kept.
+    // How many drawn pages are kept, and how many device pixels they may hold together (4 bytes each).
     static constexpr int KeptPages = 24;
+    static constexpr qint64 KeptPixels = 32'000'000;
+    // A page larger than this at a great zoom is painted straight into the window, the part in view only.
+    static constexpr qint64 LargestKeptPage = 12'000'000;
 
     // The report must outlive the view.
     explicit PreviewPageView(const reports::engine::PreparedReport& report, QWidget* parent = nullptr);
@@ -50,8 +55,9 @@ public:
 
     // A page's rectangle in the viewport's coordinates (it may lie outside the viewport).
     QRect pageRect(int page) const;
-    // How many times a page has been painted into a picture since the view was made: the pages in view,
-    // and again after a zoom change or once dropped from the kept ones. For tests and measurement.
+    // How many times a page has been painted since the view was made: the pages in view, and again after
+    // a zoom change or once dropped from the kept ones (at a great zoom, at every paint). For tests and
+    // measurement.
     int pagesDrawn() const { return m_pagesDrawn; }
 
 signals:
@@ -75,6 +81,8 @@ private:
     // Where the content's origin lies in the viewport: centred when it is narrower or lower.
     QPoint contentOffset() const;
     const QImage& pageImage(int page);
+    void dropKept();
+    void paintStraight(QPainter& painter, int page, const QRect& target, const QRect& exposed);
 
     struct KeptPage {
         int page;
@@ -89,7 +97,8 @@ private:
     int m_current = 0;
     bool m_scrolling = false;   // the view scrolls itself to the current page
     std::list<KeptPage> m_kept; // most recently shown first
-    qreal m_keptRatio = 0;      // the device pixels per pixel they were drawn at
+    qint64 m_keptPixels = 0;
+    qreal m_keptRatio = 0; // the device pixels per pixel they were drawn at
     int m_pagesDrawn = 0;
 };
 

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -24,6 +23,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace reports::printing {
 
@@ -110,7 +110,6 @@ void ReportPreview::buildToolBar(QToolBar* bar) {
     m_page->setObjectName(QStringLiteral("edPage"));
     m_page->setToolTip(QStringLiteral("Номер страницы"));
     m_page->setAlignment(Qt::AlignRight);
-    m_page->setValidator(new QIntValidator(1, std::max(1, view->pageCount()), m_page));
     m_page->setMaximumWidth(
         m_page->fontMetrics().horizontalAdvance(QString::number(view->pageCount()) + "00") + 12);
     connect(m_page, &QLineEdit::editingFinished, this, [this] { pageTyped(); });
@@ -187,8 +186,9 @@ void ReportPreview::showZoom() {
 }
 
 void ReportPreview::pageTyped() {
+    // A number beyond the pages goes to the first or last one; a text that is no number changes nothing.
     bool ok = false;
-    const int page = m_page->text().toInt(&ok);
+    const int page = m_page->text().trimmed().toInt(&ok);
     if (ok) m_pages->setCurrentPage(page - 1);
     showPageNumber();
     m_pages->setFocus();

@@ -17,6 +17,8 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -143,7 +145,9 @@ void TestReportPreview::navigation() {
                           {"PgUp", Pages - 2},
                           {"Home", 0},
                           {"17", 16},
-                          {"0", 16}};
+                          {"999", Pages - 1},
+                          {"x", Pages - 1},
+                          {"0", 0}};
     const QMap<QString, Qt::Key> keys = {
         {"PgDn", Qt::Key_PageDown}, {"PgUp", Qt::Key_PageUp}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
     for (const Step& s : steps) {
@@ -219,6 +223,11 @@ void TestReportPreview::fitModesAndZoom() {
         w.action("actZoomIn")->trigger();
     QCOMPARE(w.view->zoom(), PreviewPageView::MaxZoom);
     QCOMPARE(w.zoomField(), QStringLiteral("800%"));
+    // A page this large is not kept as a picture: every paint draws the part in view anew.
+    const int drawn = w.view->pagesDrawn();
+    w.view->viewport()->repaint();
+    w.view->viewport()->repaint();
+    QCOMPARE(w.view->pagesDrawn(), drawn + 2 * pagesInView(*w.view));
 }
 
 void TestReportPreview::twoPagesSideBySide() {
