@@ -193,6 +193,8 @@ void PreviewPageView::paintEvent(QPaintEvent* event) {
         QColor soft = shadow;
         soft.setAlpha(90);
         p.fillRect(r.translated(ShadowOffset, ShadowOffset), soft);
+        // A page just above or left of the exposed part may show only its shadow.
+        if (!r.intersects(event->rect())) continue;
         const QSize pixels = r.size() * devicePixelRatioF();
         if (qint64(pixels.width()) * pixels.height() > LargestKeptPage)
             paintStraight(p, page, r, event->rect());

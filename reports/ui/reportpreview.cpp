@@ -136,7 +136,10 @@ void ReportPreview::buildToolBar(QToolBar* bar) {
     m_zoom->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{1,3}\\s*%?")), m_zoom));
     m_zoom->setMinimumContentsLength(5);
+    // A zoom picked from the list, or typed and confirmed with Enter.
     connect(m_zoom, &QComboBox::textActivated, this, [this](const QString& text) { zoomTyped(text); });
+    connect(m_zoom->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { zoomTyped(m_zoom->currentText()); });
     bar->addWidget(m_zoom);
     connect(toolAction(bar, "actZoomIn", "zoom-in", QStringLiteral("Увеличить"), QKeySequence::ZoomIn),
             &QAction::triggered, view, [view] { view->zoomIn(); });
