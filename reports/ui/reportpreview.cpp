@@ -23,27 +23,23 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
-#include <utility>
 
 namespace reports::printing {
 
 namespace {
 
-// An icon of the desktop's theme, else the one Qt's print support carries for its own preview, so the
-// tool bar looks like the system's print previews.
-QIcon previewIcon(const char* name, QStyle* style) {
-    const QString theme = QString::fromLatin1(name);
+// An icon of the desktop's theme, else the one Qt's print support carries for its own preview (`qtName`),
+// so the tool bar looks like the system's print previews.
+QIcon previewIcon(const char* themeName, const char* qtName, QStyle* style) {
+    const QString theme = QString::fromLatin1(themeName);
     if (QIcon::hasThemeIcon(theme)) return QIcon::fromTheme(theme);
-    const QString qt = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-%2.png");
-    // Qt names some of them its own way.
-    static const std::pair<const char*, const char*> qtNames[] = {
-        {"zoom-fit-width", "fit-width"}, {"zoom-fit-best", "fit-page"}, {"document-print", "print"}};
-    QString file = theme;
-    for (const auto& [ours, qts] : qtNames)
-        if (theme == QLatin1String(ours)) file = QString::fromLatin1(qts);
     QIcon icon;
-    for (int size : {24, 32})
-        if (QFile::exists(qt.arg(file).arg(size))) icon.addFile(qt.arg(file).arg(size), QSize(size, size));
+    if (qtName) {
+        const QString file = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-%2.png");
+        for (int size : {24, 32})
+            if (QFile::exists(file.arg(QLatin1String(qtName)).arg(size)))
+                icon.addFile(file.arg(QLatin1String(qtName)).arg(size), QSize(size, size));
+    }
     if (icon.isNull() && theme == QLatin1String("document-save-as"))
         icon = style->standardIcon(QStyle::SP_DialogSaveButton);
     return icon;
@@ -87,9 +83,9 @@ ReportPreview::ReportPreview(const reports::engine::PreparedReport& report, cons
     if (screen) resize(screen->availableSize() * 3 / 4);
 }
 
-QAction* ReportPreview::toolAction(QToolBar* bar, const char* name, const char* icon, const QString& text,
-                                   const QKeySequence& shortcut) {
-    auto* action = new QAction(previewIcon(icon, style()), text, this);
+QAction* ReportPreview::toolAction(QToolBar* bar, const char* name, const char* const (&icon)[2],
+                                   const QString& text, const QKeySequence& shortcut) {
+    auto* action = new QAction(previewIcon(icon[0], icon[1], style()), text, this);
     action->setObjectName(QString::fromLatin1(name));
     action->setToolTip(shortcut.isEmpty() ? text
                                           : QStringLiteral("%1 (%2)").arg(
@@ -101,11 +97,12 @@ QAction* ReportPreview::toolAction(QToolBar* bar, const char* name, const char* 
 
 void ReportPreview::buildToolBar(QToolBar* bar) {
     PreviewPageView* view = m_pages;
-    connect(toolAction(bar, "actFirstPage", "go-first", QStringLiteral("Первая страница")),
+    connect(toolAction(bar, "actFirstPage", {"go-first", "go-first"}, QStringLiteral("Первая страница")),
             &QAction::triggered, view, [view] { view->setCurrentPage(0); });
-    connect(toolAction(bar, "actPrevPage", "go-previous", QStringLiteral("Предыдущая страница")),
-            &QAction::triggered, view,
-            [view] { view->setCurrentPage(view->currentPage() - view->pagesPerRow()); });
+    connect(
+        toolAction(bar, "actPrevPage", {"go-previous", "go-previous"}, QStringLiteral("Предыдущая страница")),
+        &QAction::triggered, view,
+        [view] { view->setCurrentPage(view->currentPage() - view->pagesPerRow()); });
     m_page = new QLineEdit(bar);
     m_page->setObjectName(QStringLiteral("edPage"));
     m_page->setToolTip(QStringLiteral("Номер страницы"));
@@ -117,14 +114,15 @@ void ReportPreview::buildToolBar(QToolBar* bar) {
     m_pageCount = new QLabel(QStringLiteral(" из %1 ").arg(view->pageCount()), bar);
     m_pageCount->setObjectName(QStringLiteral("lbPageCount"));
     bar->addWidget(m_pageCount);
-    connect(toolAction(bar, "actNextPage", "go-next", QStringLiteral("Следующая страница")),
+    connect(toolAction(bar, "actNextPage", {"go-next", "go-next"}, QStringLiteral("Следующая страница")),
             &QAction::triggered, view,
             [view] { view->setCurrentPage(view->currentPage() + view->pagesPerRow()); });
-    connect(toolAction(bar, "actLastPage", "go-last", QStringLiteral("Последняя страница")),
+    connect(toolAction(bar, "actLastPage", {"go-last", "go-last"}, QStringLiteral("Последняя страница")),
             &QAction::triggered, view, [view] { view->setCurrentPage(view->pageCount() - 1); });
     bar->addSeparator();
 
-    connect(toolAction(bar, "actZoomOut", "zoom-out", QStringLiteral("Уменьшить"), QKeySequence::ZoomOut),
+    connect(toolAction(bar, "actZoomOut", {"zoom-out", "zoom-out"}, QStringLiteral("Уменьшить"),
+                       QKeySequence::ZoomOut),
             &QAction::triggered, view, [view] { view->zoomOut(); });
     m_zoom = new QComboBox(bar);
     m_zoom->setObjectName(QStringLiteral("cbZoom"));
@@ -141,10 +139,13 @@ void ReportPreview::buildToolBar(QToolBar* bar) {
     connect(m_zoom->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { zoomTyped(m_zoom->currentText()); });
     bar->addWidget(m_zoom);
-    connect(toolAction(bar, "actZoomIn", "zoom-in", QStringLiteral("Увеличить"), QKeySequence::ZoomIn),
+    connect(toolAction(bar, "actZoomIn", {"zoom-in", "zoom-in"}, QStringLiteral("Увеличить"),
+                       QKeySequence::ZoomIn),
             &QAction::triggered, view, [view] { view->zoomIn(); });
-    m_fitWidth = toolAction(bar, "actFitWidth", "zoom-fit-width", QStringLiteral("По ширине"));
-    m_fitPage = toolAction(bar, "actFitPage", "zoom-fit-best", QStringLiteral("Страница целиком"));
+    m_fitWidth =
+        toolAction(bar, "actFitWidth", {"zoom-fit-width", "zoom-fit-width"}, QStringLiteral("По ширине"));
+    m_fitPage =
+        toolAction(bar, "actFitPage", {"zoom-fit-best", "zoom-fit-page"}, QStringLiteral("Страница целиком"));
     for (QAction* fit : {m_fitWidth, m_fitPage})
         fit->setCheckable(true);
     // A fit action pressed again lets the zoom stay where it is.
@@ -163,8 +164,10 @@ void ReportPreview::buildToolBar(QToolBar* bar) {
     bar->addSeparator();
 
     auto* perRow = new QActionGroup(this);
-    QAction* one = toolAction(bar, "actOnePage", "view-page-one", QStringLiteral("Одна страница"));
-    QAction* two = toolAction(bar, "actTwoPages", "view-page-sided", QStringLiteral("Две страницы рядом"));
+    QAction* one = toolAction(bar, "actOnePage", {"view-pages-single", "view-pages-single"},
+                              QStringLiteral("Одна страница"));
+    QAction* two = toolAction(bar, "actTwoPages", {"view-pages-facing", "view-pages-facing"},
+                              QStringLiteral("Две страницы рядом"));
     for (QAction* a : {one, two}) {
         a->setCheckable(true);
         perRow->addAction(a);
@@ -174,9 +177,10 @@ void ReportPreview::buildToolBar(QToolBar* bar) {
     connect(two, &QAction::triggered, view, [view] { view->setPagesPerRow(2); });
     bar->addSeparator();
 
-    connect(toolAction(bar, "actPrint", "document-print", QStringLiteral("Печать"), QKeySequence::Print),
+    connect(toolAction(bar, "actPrint", {"document-print", "printer"}, QStringLiteral("Печать"),
+                       QKeySequence::Print),
             &QAction::triggered, this, [this] { print(); });
-    connect(toolAction(bar, "actSavePdf", "document-save-as", QStringLiteral("Сохранить в PDF")),
+    connect(toolAction(bar, "actSavePdf", {"document-save-as", nullptr}, QStringLiteral("Сохранить в PDF")),
             &QAction::triggered, this, [this] { savePdf(); });
 }
 

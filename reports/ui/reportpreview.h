@@ -36,7 +36,8 @@ public:
 
 private:
     void buildToolBar(QToolBar* bar);
-    QAction* toolAction(QToolBar* bar, const char* name, const char* icon, const QString& text,
+    // `icon`: the name in the desktop's icon theme and in Qt's own preview (or null).
+    QAction* toolAction(QToolBar* bar, const char* name, const char* const (&icon)[2], const QString& text,
                         const QKeySequence& shortcut = {});
     void print();
     void savePdf();
