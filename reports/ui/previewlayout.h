@@ -17,11 +17,6 @@ struct PreviewLayout {
     QSize content; // the whole content, gaps included
     int perRow = 1;
 
-    // The row of a page and the first page of a row.
-    int rowOf(int page) const { return page / perRow; }
-    int rowCount() const {
-        return perRow > 0 ? int((pages.size() + size_t(perRow) - 1) / size_t(perRow)) : 0;
-    }
     // The pages whose rectangles meet `area`, in order.
     std::vector<int> pagesIn(const QRect& area) const;
     // The first page of the row that covers most of `area`'s height (the earlier on a tie); 0 without pages.
