@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace reports::printing {
 
@@ -146,21 +147,17 @@ void ReportPreview::buildToolBar(QToolBar* bar) {
         toolAction(bar, "actFitWidth", {"zoom-fit-width", "zoom-fit-width"}, QStringLiteral("По ширине"));
     m_fitPage =
         toolAction(bar, "actFitPage", {"zoom-fit-best", "zoom-fit-page"}, QStringLiteral("Страница целиком"));
-    for (QAction* fit : {m_fitWidth, m_fitPage})
-        fit->setCheckable(true);
     // A fit action pressed again lets the zoom stay where it is.
-    connect(m_fitWidth, &QAction::triggered, view, [view](bool on) {
-        if (on)
-            view->setFit(PreviewPageView::Fit::Width);
-        else
-            view->setZoom(view->zoom());
-    });
-    connect(m_fitPage, &QAction::triggered, view, [view](bool on) {
-        if (on)
-            view->setFit(PreviewPageView::Fit::Page);
-        else
-            view->setZoom(view->zoom());
-    });
+    for (const auto& [action, fit] : {std::pair{m_fitWidth, PreviewPageView::Fit::Width},
+                                      std::pair{m_fitPage, PreviewPageView::Fit::Page}}) {
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, view, [view, fit](bool on) {
+            if (on)
+                view->setFit(fit);
+            else
+                view->setZoom(view->zoom());
+        });
+    }
     bar->addSeparator();
 
     auto* perRow = new QActionGroup(this);
