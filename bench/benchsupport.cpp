@@ -12,9 +12,7 @@ QString benchUsageText(const BenchUsage& usage) {
     const bool count = *usage.count != '\0';
     QString head = QStringLiteral("Usage: %1").arg(QLatin1String(usage.name));
     if (count) head += QStringLiteral(" [%1]").arg(QLatin1String(usage.count));
-    if (usage.server)
-        head += usage.reuse ? QStringLiteral(" [--pg CONNSTRING [--reuse]]")
-                            : QStringLiteral(" [--pg CONNSTRING]");
+    if (usage.server) head += QStringLiteral(" [--pg CONNSTRING [--reuse]]");
     QStringList lines{head, QLatin1String(usage.summary)};
     const auto option = [&](const QString& name, const QString& text) {
         lines << QStringLiteral("  %1 %2").arg(name.leftJustified(16), text);
@@ -28,8 +26,10 @@ QString benchUsageText(const BenchUsage& usage) {
         option(QStringLiteral("--pg CONNSTRING"),
                QStringLiteral("fill an empty PostgreSQL database (a libpq connection string without a "
                               "password) instead of a new file"));
-    if (usage.reuse)
-        option(QStringLiteral("--reuse"), QStringLiteral("measure a server database an earlier run filled"));
+    if (usage.server)
+        option(QStringLiteral("--reuse"),
+               QStringLiteral("measure a server database an earlier run filled for this size (one it "
+                              "filled for another size is filled anew)"));
     option(QStringLiteral("--help"), QStringLiteral("show this text"));
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
@@ -55,7 +55,7 @@ BenchArgs parseBenchArgs(const QStringList& args, const BenchUsage& usage) {
                 args[i + 1].startsWith(QLatin1String("--")))
                 return refuse(QStringLiteral("--pg needs a connection string"));
             out.server = args[++i];
-        } else if (a == QLatin1String("--reuse") && usage.reuse) {
+        } else if (a == QLatin1String("--reuse") && usage.server) {
             out.reuse = true;
         } else if (*usage.count != '\0' && !counted && !a.startsWith(QLatin1String("--"))) {
             bool ok = false;
@@ -98,22 +98,62 @@ bool openNewDatabase(db::Connection& db, const QString& file, const QString& ser
                .toLongLong() == 0;
 }
 
-DemoDatabase::DemoDatabase(const BenchArgs& args)
+namespace {
+
+// Drops every table of the server database's schema, with what hangs on them.
+void dropTables(db::Connection& db) {
+    QStringList names;
+    const auto rows = db.select(QStringLiteral(
+        "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+        "AND table_type = 'BASE TABLE'"));
+    while (rows->next())
+        names << QLatin1Char('"') + rows->toText(0) + QLatin1Char('"');
+    if (!names.isEmpty())
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(names.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
+BenchFill demoFill(int orders) {
+    return {[orders](db::Connection& db) { fillDemoDatabase(db, orders, 1); },
+            [orders](db::Connection& db) { return holdsDemo(db, orders); },
+            [](db::Connection& db) { return holdsAnyDemo(db); }};
+}
+
+DemoDatabase::DemoDatabase(const BenchArgs& args, const BenchFill& fill)
     : file(folder.filePath(QStringLiteral("gmv.db"))), server(args.server) {
     QElapsedTimer t;
     t.start();
-    const bool empty = openNewDatabase(db, file, server);
-    if (!empty && !args.reuse) {
-        std::fprintf(stderr, "the PostgreSQL database must be empty\n");
-        refused = true;
-        return;
+    bool empty = openNewDatabase(db, file, server);
+    if (!empty) {
+        if (!args.reuse) {
+            std::fprintf(stderr, "the PostgreSQL database must be empty (or give --reuse)\n");
+            refused = true;
+            return;
+        }
+        if (fill.holds(db)) {
+            seconds = t.elapsed() / 1000.0;
+            return;
+        }
+        if (!fill.refill(db)) {
+            std::fprintf(stderr, "the PostgreSQL database holds tables this benchmark did not fill\n");
+            refused = true;
+            return;
+        }
+        std::fprintf(stderr, "the PostgreSQL database holds an earlier run of another size: filled anew\n");
+        db::Transaction tx(db);
+        dropTables(db);
+        tx.commit();
     }
-    if (empty) {
-        db::schema::createDatabase(db);
-        fillDemoDatabase(db, args.count, 1);
-        filled = true;
-    }
+    db::schema::createDatabase(db);
+    fill.fill(db);
+    filled = true;
     seconds = t.elapsed() / 1000.0;
+}
+
+void benchFigure(const char* key, double value) {
+    std::printf("BENCH %s %.3f\n", key, value);
+    std::fflush(stdout);
 }
 
 double medianMs(int runs, const std::function<void()>& between, const std::function<void()>& op) {

@@ -15,8 +15,7 @@ struct BenchUsage {
     const char* summary;    // one line: what it measures
     const char* count = ""; // the name of its plain argument ("ORDERS"); empty: it takes none
     int defaultCount = 0;   // the plain argument's value when it is not given
-    bool server = false;    // takes --pg CONNSTRING
-    bool reuse = false;     // takes --reuse after --pg
+    bool server = false;    // takes --pg CONNSTRING [--reuse]
 };
 
 // What a benchmark is told on its command line: how much to fill (its plain argument), and with
@@ -44,13 +43,29 @@ QString benchUsageText(const BenchUsage& usage);
 // yet. False when the server database has tables already. Throws DbError.
 bool openNewDatabase(db::Connection& db, const QString& file, const QString& server);
 
-// The demo database a benchmark measures: a new SQLite file in a temporary folder, or with --pg the
-// server database (which must hold no tables yet, or with --reuse one an earlier run filled), filled with
-// the demo's orders. Throws DbError.
+// What a benchmark writes into the database it measures, and how it knows a server database an earlier
+// run filled (--reuse).
+struct BenchFill {
+    // Fills the new database, its tables made.
+    std::function<void(db::Connection&)> fill;
+    // The database holds what `fill` writes: it is measured as it is.
+    std::function<bool(db::Connection&)> holds;
+    // The database holds what an earlier run wrote for another size: its tables are dropped and it is
+    // filled anew. Anything else in a database that is not empty is refused.
+    std::function<bool(db::Connection&)> refill = [](db::Connection&) { return false; };
+};
+// The demo of `orders` orders: recognised by the demo's workshop and its number of orders dated within
+// the demo's history; a demo of another size is filled anew.
+BenchFill demoFill(int orders);
+
+// The database a benchmark measures: a new SQLite file in a temporary folder, or with --pg the server
+// database, which must hold no tables yet, or with --reuse may hold what an earlier run filled (used as it
+// is when it is of this size, else filled anew). Throws DbError.
 struct DemoDatabase {
-    explicit DemoDatabase(const BenchArgs& args);
-    // The server database held tables and --reuse was not given: nothing was filled (said on the error
-    // output); the benchmark exits with status 2.
+    explicit DemoDatabase(const BenchArgs& args) : DemoDatabase(args, demoFill(args.count)) {}
+    DemoDatabase(const BenchArgs& args, const BenchFill& fill);
+    // The server database held tables and may not be used (said on the error output); the benchmark
+    // exits with status 2.
     bool refused = false;
     bool filled = false;  // filled now (not reused)
     double seconds = 0;   // how long opening and filling took
@@ -62,6 +77,9 @@ struct DemoDatabase {
     QString target() const { return server.isEmpty() ? file : server; }
     const char* engineName() const { return server.isEmpty() ? "SQLite" : "PostgreSQL"; }
 };
+
+// One figure in the form scripts/bench.sh reads, beside a benchmark's own lines: "BENCH key value".
+void benchFigure(const char* key, double value);
 
 // The middle of the values (of an even number, the upper of the two in the middle); they must not be empty.
 double median(std::vector<double> values);

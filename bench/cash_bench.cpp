@@ -1,9 +1,11 @@
 // The cash-book page on a big demo database (an SQLite file in a temporary folder, or with --pg an empty
-// PostgreSQL database): how long showing the page takes, from the click on its tab to the first rows
-// drawn with their link texts, what that time is made of, and how fast the grid pages down. A link text
-// reads its order when it is first drawn, so only the orders on screen are read.
+// PostgreSQL database, or with --reuse one an earlier run filled): how long showing the page takes, from the
+// click on its tab to the first rows drawn with their link texts, what that time is made of, and how fast the
+// grid pages down. A link text reads its order when it is first drawn, so only the orders on screen are read.
 //
-//     gmv-bench-cash [ORDERS] [--pg CONNSTRING]
+//     gmv-bench-cash [ORDERS] [--pg CONNSTRING [--reuse]]
+//
+// Beside its own lines it prints each figure as "BENCH key value" (scripts/bench.sh reads them).
 #include "app/frm_wait.h"
 #include "benchsupport.h"
 #include "clienttiming.h"
@@ -79,7 +81,8 @@ int main(int argc, char** argv) {
     });
     std::printf("cash book, %s, %d orders, %d money entries\n\n", server.isEmpty() ? "SQLite" : "PostgreSQL",
                 orders, dm.cashBook.qrCshAll.recordCount());
-    line("showing the cash book: tab click to first rows drawn", shown, "target <= 300");
+    line("showing the cash book: tab click to first rows drawn", shown, "target <= 100");
+    benchFigure("cash.tab_ms", shown);
 
     // What showing is made of: reading the entries, then drawing the first screen, which reads the
     // orders its link texts name.
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
         settle();
     }
     line("one page down, drawn", median(pages), "no target");
+    benchFigure("cash.page_down_ms", median(pages));
     toList();
     return 0;
 }

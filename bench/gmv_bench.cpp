@@ -1,23 +1,21 @@
 // Seeds a demo database of the given size (an SQLite file in a temporary folder, or with --pg an empty
-// PostgreSQL database) and prints how long the main operations take, beside the sqlite3 shell's or psql's
-// own time for the same statement where that is the yardstick.
+// PostgreSQL database, or with --reuse one an earlier run filled) and prints how long the main operations
+// take, beside the sqlite3 shell's or psql's own time for the same statement where that is the yardstick.
 //
 //     gmv-bench [ORDERS] [--pg CONNSTRING [--reuse]]
 //
-// --reuse measures a server database that is already filled (by an earlier run) instead of refusing it.
+// Beside its own lines it prints each figure as "BENCH key value" (scripts/bench.sh reads them).
 #include "benchsupport.h"
 #include "clienttiming.h"
 #include "data/dm.h"
-#include "db/schema.h"
 #include "rules/datetimeformat.h"
-#include "tools/demodata.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <vector>
 
@@ -41,36 +39,21 @@ int main(int argc, char** argv) {
     const BenchArgs benchArgs =
         parseBenchArgs(benchArguments(argc, argv),
                        {"gmv-bench", "Times of the data module's main operations on a demo database.",
-                        "ORDERS", 100000, true, true});
+                        "ORDERS", 100000, true});
     if (benchArgs.exitCode) return benchArgs.stop();
     QCoreApplication app(argc, argv);
-    const int orders = benchArgs.count;
-    const QString server = benchArgs.server;
-    const bool reuse = benchArgs.reuse;
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("gmv.db"));
-    const QString target = server.isEmpty() ? file : server;
-    {
-        QElapsedTimer t;
-        t.start();
-        db::Connection db;
-        try {
-            if (!openNewDatabase(db, file, server)) {
-                if (reuse) return measure(server, QString());
-                std::fprintf(stderr, "the PostgreSQL database must be empty\n");
-                return 2;
-            }
-            db::schema::createDatabase(db);
-            fillDemoDatabase(db, orders, 1);
-        } catch (const core::DbError& e) {
-            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-            return 1;
-        }
-        std::printf("%s demo database: %d orders in %.1f s\n\n", server.isEmpty() ? "SQLite" : "PostgreSQL",
-                    orders, t.elapsed() / 1000.0);
+    std::unique_ptr<DemoDatabase> demo;
+    try {
+        demo = std::make_unique<DemoDatabase>(benchArgs);
+        if (demo->refused) return 2;
+    } catch (const core::DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
     }
-
-    return measure(target, server.isEmpty() ? file : QString());
+    std::printf("%s demo database: %d orders, %s in %.1f s\n\n", demo->engineName(), benchArgs.count,
+                demo->filled ? "filled" : "reused", demo->seconds);
+    demo->db.close();
+    return measure(demo->target(), demo->server.isEmpty() ? demo->file : QString());
 }
 
 // Times the data module's operations on a filled database (file: its path, for the sqlite3 shell; empty
@@ -102,6 +85,8 @@ static int measure(const QString& target, const QString& file) {
     std::printf("%-48s %9.1f ms   (%s: %.1f ms, ratio %.2f; target <= 2)\n", "order list, unfiltered",
                 unfiltered, server.isEmpty() ? "sqlite3 shell" : "psql", shell,
                 shell > 0 ? unfiltered / shell : 0.0);
+    benchFigure("data.list_open_ms", unfiltered);
+    benchFigure("data.list_open_client_ms", shell);
 
     line("order list, closing (its rows freed)", closes[2], "no target");
     std::vector<double> filteredRuns;
@@ -123,6 +108,7 @@ static int measure(const QString& target, const QString& file) {
     const double filtered = filteredRuns[2];
     std::printf("%-48s %9.1f ms   (target <= %d; %d rows)\n", "order list, customer filter \"иван\"",
                 filtered, server.isEmpty() ? 100 : 150, lst.recordCount());
+    benchFigure("data.filter_customer_ms", filtered);
     lst.close();
     QCoreApplication::processEvents();
     lst.setParam(QStringLiteral("pClntNm"), QStringLiteral("%"));
@@ -147,6 +133,7 @@ static int measure(const QString& target, const QString& file) {
         lst.post();
     });
     line("post one edited order", post, "target <= 5");
+    benchFigure("write.post_ms", post);
 
     // A new order is stored and numbered in one write transaction.
     const double stored = medianMs(21, [&] {
@@ -156,9 +143,25 @@ static int measure(const QString& target, const QString& file) {
         lst.post();
     });
     line("store one new order with its number", stored, "no target");
+    benchFigure("write.new_order_ms", stored);
 
     const double number = medianMs(21, [&] { dm.config.NextDocNumber(); });
     line("draw one receipt number", number, "no target");
+    benchFigure("write.number_ms", number);
+
+    // A money entry of the current order, as the order's money grid stores it.
+    db::THZQuery& money = dm.order.qrDvc_Csh;
+    const QVariant order = lst.field(QStringLiteral("DvcID")).value();
+    if (!money.isActive()) money.open();
+    const double entry = medianMs(21, [&] {
+        money.append();
+        money.field(QStringLiteral("Dvc")).setValue(order);
+        money.field(QStringLiteral("Dt")).setValue(rules::todayDateTime());
+        money.field(QStringLiteral("Amt")).setAsString(QStringLiteral("100"));
+        money.post();
+    });
+    line("store one money entry of an order", entry, "no target");
+    benchFigure("write.money_entry_ms", entry);
 
     // The full list read again over the full list, as when a filter is switched off.
     const double reload = medianMs(3, [&] {
@@ -167,5 +170,6 @@ static int measure(const QString& target, const QString& file) {
     });
     line("order list, read again over itself", reload, "no target");
     std::printf("%-48s %9ld MB   (target <= 150)\n", "peak memory", peakMemoryMb());
+    benchFigure("data.peak_memory_mb", double(peakMemoryMb()));
     return 0;
 }

@@ -2,7 +2,7 @@
 // typing pause (the moment the search is due) until the list shows its rows, for several kinds of
 // search, and what one key press costs while typing.
 //
-//     gmv-bench-lookup [CUSTOMERS] [--pg CONNSTRING]
+//     gmv-bench-lookup [CUSTOMERS] [--pg CONNSTRING [--reuse]]
 //
 // CUSTOMERS defaults to 50 000; with --pg the book is written into an empty PostgreSQL database.
 #include "benchsupport.h"
@@ -13,19 +13,18 @@
 #include "core/dialogs.h"
 #include "core/windowdialogs.h"
 #include "data/dm.h"
-#include "db/schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 using namespace controls;
@@ -162,29 +161,27 @@ int main(int argc, char** argv) {
     if (benchArgs.exitCode) return benchArgs.stop();
     QApplication app(argc, argv);
     const int customers = benchArgs.count;
-    const QString server = benchArgs.server;
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("gmv.db"));
-    {
-        QElapsedTimer t;
-        t.start();
-        db::Connection db;
-        try {
-            if (!openNewDatabase(db, file, server)) {
-                std::fprintf(stderr, "the PostgreSQL database must be empty\n");
-                return 2;
-            }
-            db::schema::createDatabase(db);
-            fillCustomers(db, customers);
-        } catch (const core::DbError& e) {
-            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-            return 1;
-        }
-        std::printf("%s, %d customers written in %.1f s\n", server.isEmpty() ? "SQLite" : "PostgreSQL",
-                    customers, t.elapsed() / 1000.0);
+    // The book as filled: that many customers beside the workshop, and no orders.
+    const BenchFill book{
+        [customers](db::Connection& db) { fillCustomers(db, customers); },
+        [customers](db::Connection& db) {
+            return db.scalar(QStringLiteral("SELECT count(*) FROM Clnt WHERE slf = 0")).toLongLong() ==
+                       customers &&
+                   db.scalar(QStringLiteral("SELECT count(*) FROM Dvc")).toLongLong() == 0;
+        }};
+    std::unique_ptr<DemoDatabase> base;
+    try {
+        base = std::make_unique<DemoDatabase>(benchArgs, book);
+        if (base->refused) return 2;
+        base->db.close();
+    } catch (const core::DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
     }
-    data::TDM dm(server.isEmpty() ? file : server,
-                 server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
+    const QString server = base->server;
+    std::printf("%s, %d customers %s in %.1f s\n", base->engineName(), customers,
+                base->filled ? "written" : "reused", base->seconds);
+    data::TDM dm(base->target(), server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
 
     // The three customer edits of the order details, looking up in the customer book.

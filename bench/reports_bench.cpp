@@ -216,8 +216,8 @@ void mainStatement(db::Query& q, const QString& what, const QString& file, const
 }
 
 // Returns the report's page count.
-int yearReport(Dialog& d, int entry, const char* name, db::Query& main, const QString& what, long ownKb,
-               const QString& file, const QString& server) {
+int yearReport(Dialog& d, int entry, const char* name, const char* key, db::Query& main, const QString& what,
+               long ownKb, const QString& file, const QString& server) {
     d.choose(entry, YearFirst, YearLast);
     const Runs r = clicks(d, YearRuns);
     d.withPreviewWindow = true;
@@ -237,6 +237,9 @@ int yearReport(Dialog& d, int entry, const char* name, db::Query& main, const QS
          QStringLiteral("no target; what the program's preview adds"));
     line(QStringLiteral("  click to the preview window showing page 1"),
          withWindow.preparedMs + withWindow.previewWindowMs, QStringLiteral("target <= 1000 (one run)"));
+    benchFigure(QByteArray("reports.").append(key).append("_preview_ms").constData(),
+                withWindow.preparedMs + withWindow.previewWindowMs);
+    benchFigure(QByteArray("reports.").append(key).append("_drawn_ms").constData(), r.drawnMs());
     line(QStringLiteral("  (Qt's print preview instead, every page recorded, shown)"),
          withWindow.qtPreviewWindowMs, QStringLiteral("for comparison: what the window replaced adds"));
     mainStatement(main, what, file, server);
@@ -323,10 +326,10 @@ int measure(const QString& target, const QString& file, const QString& server, q
     mainStatement(rdm.receipt.qrRpt1_2, QStringLiteral("the order's material lines"), file, server);
     std::printf("\n");
 
-    const int cashPages = yearReport(d, 3, "cash report", rdm.qrRpt4_2, QStringLiteral("the money entries"),
-                                     ownKb, file, server);
-    yearReport(d, 1, "material journal (metals)", rdm.qrRpt2_2, QStringLiteral("the movements"), ownKb, file,
-               server);
+    const int cashPages = yearReport(d, 3, "cash report", "cash_year", rdm.qrRpt4_2,
+                                     QStringLiteral("the money entries"), ownKb, file, server);
+    yearReport(d, 1, "material journal (metals)", "journal_year", rdm.qrRpt2_2,
+               QStringLiteral("the movements"), ownKb, file, server);
 
     longPdf(d, folder, cashPages);
 
@@ -350,7 +353,7 @@ int main(int argc, char** argv) {
     const BenchArgs benchArgs = parseBenchArgs(
         benchArguments(argc, argv),
         {"gmv-bench-reports", "The print dialog's reports and the CSV export of a year on a demo database.",
-         "ORDERS", 100000, true, true});
+         "ORDERS", 100000, true});
     if (benchArgs.exitCode) return benchArgs.stop();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,22 +1,22 @@
 // The tree reference-book window on a big materials book (500 folders, 20 000 elements): how long it
 // takes from the call to the window drawn, and from a click on a folder to its rows drawn.
 //
-//     gmv-bench-tree [--pg CONNSTRING]   (with --pg: an empty PostgreSQL database)
+//     gmv-bench-tree [--pg CONNSTRING [--reuse]]   (with --pg: an empty PostgreSQL database, or with
+//                                                  --reuse one an earlier run filled)
 #include "benchsupport.h"
 #include "books/frm_treehb.h"
 #include "books/treefolderview.h"
 #include "books/treehbgrid.h"
 #include "core/dialogs.h"
 #include "data/dm.h"
-#include "db/schema.h"
 #include "mainwindow/referencebooks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -89,23 +89,24 @@ int main(int argc, char** argv) {
          "", 0, true});
     if (benchArgs.exitCode) return benchArgs.stop();
     QApplication app(argc, argv);
-    const QString server = benchArgs.server;
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("gmv.db"));
+    // The book as filled: its elements (keys from 1001 on) and no orders.
+    const BenchFill materials{
+        fillMaterials, [](db::Connection& db) {
+            return db.scalar(QStringLiteral("SELECT count(*) FROM TMC WHERE TMCID >= 1001")).toLongLong() ==
+                       Elements &&
+                   db.scalar(QStringLiteral("SELECT count(*) FROM Dvc")).toLongLong() == 0;
+        }};
+    std::unique_ptr<DemoDatabase> base;
     try {
-        db::Connection db;
-        if (server.isEmpty())
-            db.create(file);
-        else
-            db.openServer(server);
-        db::schema::createDatabase(db);
-        fillMaterials(db);
+        base = std::make_unique<DemoDatabase>(benchArgs, materials);
+        if (base->refused) return 2;
+        base->db.close();
     } catch (const core::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }
-    data::TDM dm(server.isEmpty() ? file : server,
-                 server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
+    const QString server = base->server;
+    data::TDM dm(base->target(), server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
 
     QWidget main;
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
     books::TreeBook book = std::find_if(treeBooks().begin(), treeBooks().end(), [](const TreeBookEntry& e) {
                                return e.id == BookId::Materials;
                            })->book;
-    book.pictureFolder = dir.path();
+    book.pictureFolder = base->folder.path();
     std::vector<double> opens, switches;
     double toTop = 0, toBig = 0;
     for (int round = 0; round < 5; ++round) {

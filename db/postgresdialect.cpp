@@ -293,6 +293,11 @@ public:
                                "EXECUTE FUNCTION gmv_key_follows('%2', '%3')")
                     .arg(table, sequence(table, keyColumn), keyColumn.toLower())};
     }
+    // The trigger afterTable makes, which follows each row's key: a million rows pay for it a million times.
+    QString keyFollowingStatement(const QString& table, const QString&, bool follow) const override {
+        return QStringLiteral("ALTER TABLE %1 %2 TRIGGER %1_key")
+            .arg(table, follow ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE"));
+    }
     bool hasTable(Connection& db, const QString& table) const override {
         return db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
                                         "table_schema = current_schema() AND lower(table_name) = lower(:t)"),

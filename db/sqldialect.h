@@ -127,6 +127,10 @@ public:
     virtual qint64 autoNumberHighWater(Connection& db, const QString& table, const QString& key) const = 0;
     virtual void setAutoNumberHighWater(Connection& db, const QString& table, const QString& key,
                                         qint64 value) const = 0;
+    // The statement that stops (`follow` false) or starts again the autonumber following the keys written
+    // explicitly into the table, for a bulk load in one transaction that moves the autonumber itself once
+    // when it is done; empty where the engine follows them anyway.
+    virtual QString keyFollowingStatement(const QString&, const QString&, bool) const { return {}; }
 
     // "a equals b, a null equal to a null".
     virtual QString nullSafeEquals(const QString& left, const QString& right) const = 0;

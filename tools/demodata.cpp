@@ -1,5 +1,7 @@
 #include "demodata.h"
 
+#include "batchedrows.h"
+
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/longerstatementlimit.h"
@@ -21,6 +23,7 @@ namespace {
 
 // The demo history ends on this day (a Saturday); its length grows with the number of orders.
 const QDate PeriodEnd(2024, 12, 28);
+const char* const WorkshopName = "ИП Соколова Марина Викторовна, ювелирная мастерская «Изумруд»";
 
 // Grams rounded to 2 decimals, half to even, as the material rules compute them.
 double dec2(double x) {
@@ -508,8 +511,7 @@ private:
         m_db.exec(
             QStringLiteral("UPDATE Clnt SET Nm = :nm, INN = :inn, OGRN = :ogrn, Adr = :adr, Tel = :tel, "
                            "Eml = :eml, WWW = :www WHERE slf = 1"),
-            {{QStringLiteral("nm"),
-              QStringLiteral("ИП Соколова Марина Викторовна, ювелирная мастерская «Изумруд»")},
+            {{QStringLiteral("nm"), QString::fromUtf8(WorkshopName)},
              {QStringLiteral("inn"), QStringLiteral("695012345678")},
              {QStringLiteral("ogrn"), QStringLiteral("314695200012345")},
              {QStringLiteral("adr"), QStringLiteral("170100, г. Тверь, ул. Советская, д. 25")},
@@ -532,7 +534,8 @@ private:
     // customer k can be chosen from order N * ((k + 1) / count)^2 on and is added on that order's day.
     void fillCustomers(int orders) {
         const int count = qMax(20, orders / 20);
-        RowInserter q(m_db, "Clnt", {"Nm", "Adr", "Tel", "Eml", "slf", "AddDate"});
+        BatchedRows rows(m_db);
+        const int clnt = rows.addTable("Clnt", {"Nm", "Adr", "Tel", "Eml", "slf", "AddDate"});
         for (int k = 0; k < count; ++k) {
             const bool female = m_dice.chance(55);
             const QString surname =
@@ -561,9 +564,10 @@ private:
             m_firstOrder.push_back(firstOrder);
             const QDate added =
                 orders > 0 ? m_dates[qBound(qint64(0), firstOrder, qint64(orders) - 1)] : m_start;
-            q.insert({c.name, c.address, c.phone, mail, 0, rules::makeDateTime(added)});
+            rows.insert(clnt, {c.name, c.address, c.phone, mail, 0, rules::makeDateTime(added)});
             m_customers.push_back(c);
         }
+        rows.finish();
     }
 
     QDateTime at(QDate day) {
@@ -573,7 +577,7 @@ private:
 
     void cash(qint64 dvc, qint64 line, qint64 work, const QDateTime& when, Currency amount,
               const QString& note) {
-        m_csh->insert({orNull(dvc), orNull(line), orNull(work), when, money(amount), note});
+        m_rows->insert(m_csh, {orNull(dvc), orNull(line), orNull(work), when, money(amount), note});
         m_linkKinds[dvc > 0 ? 1 : line > 0 ? 2 : work > 0 ? 3 : 0] = true;
     }
 
@@ -634,22 +638,23 @@ private:
         if (m.kind == MaterialKind::Stone && m_dice.chance(percentWithPrice)) prcOut = double(m.price);
         QVariant note;
         if (m_dice.chance(40)) note = text(m_dice.pick(Defects));
-        const qint64 id = m_tmcMv->insert({m.id, doc, iqnt, ibqnt, loss, qnt, bqnt, inArt, note, prcOut});
+        const qint64 id =
+            m_rows->insert(m_tmcMv, {m.id, doc, iqnt, ibqnt, loss, qnt, bqnt, inArt, note, prcOut});
         return {id, m.kind, qnt, bqnt.toDouble(), prcOut.toDouble(), m.price};
     }
 
     void fillOrders() {
-        db::Connection& sql = m_db;
-        RowInserter dvc(sql, "Dvc",
-                        {"Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "DvcNm", "DmgNm", "Nts", "LSts", "DvcTp",
-                         "Brnd", "ODt", "ServTp"});
-        RowInserter doc(sql, "TMCDoc", {"Dvc", "Dt", "N"});
-        RowInserter mv(sql, "TMCMv",
-                       {"TMC", "TMCDoc", "IQnt", "IBQnt", "Loss", "Qnt", "BQnt", "InArt", "Nts", "PrcOut"});
-        RowInserter wrk(sql, "DvcWrk", {"Dvc", "Wrk", "Prc", "Qnt", "Foto", "Cntnt", "Nts"});
-        RowInserter csh(sql, "Csh", {"Dvc", "TMCMv", "DvcWrk", "Dt", "Amt", "Nts"});
-        m_tmcMv = &mv;
-        m_csh = &csh;
+        // The orders and their rows are many: they are written in batches, each table after those it
+        // refers to.
+        BatchedRows rows(m_db);
+        const int dvc = rows.addTable("Dvc", {"Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "DvcNm", "DmgNm",
+                                              "Nts", "LSts", "DvcTp", "Brnd", "ODt", "ServTp"});
+        const int doc = rows.addTable("TMCDoc", {"Dvc", "Dt", "N"});
+        m_tmcMv = rows.addTable(
+            "TMCMv", {"TMC", "TMCDoc", "IQnt", "IBQnt", "Loss", "Qnt", "BQnt", "InArt", "Nts", "PrcOut"});
+        const int wrk = rows.addTable("DvcWrk", {"Dvc", "Wrk", "Prc", "Qnt", "Foto", "Cntnt", "Nts"});
+        m_csh = rows.addTable("Csh", {"Dvc", "TMCMv", "DvcWrk", "Dt", "Amt", "Nts"});
+        m_rows = &rows;
 
         int counter = 1;
         const QVariant stored = m_db.scalar(QStringLiteral("SELECT DocCntr FROM Cfg"));
@@ -688,13 +693,13 @@ private:
             if (making) itemName += QStringLiteral(" (по эскизу)");
 
             const qint64 order =
-                dvc.insert({rules::makeDateTime(day), number, c.name, c.phone, c.address, itemName,
-                            m_dice.chance(30) ? QVariant(text(m_dice.pick(Defects))) : QVariant(),
-                            m_dice.chance(25) ? QVariant(text(m_dice.pick(OrderNotes))) : QVariant(), status,
-                            m_dice.chance(95) ? QVariant(m_itemTypes[typeIndex]) : QVariant(),
-                            m_dice.chance(80) ? QVariant(m_dice.pick(m_brands)) : QVariant(),
-                            issued.isValid() ? QVariant(rules::makeDateTime(issued)) : QVariant(),
-                            service ? QVariant(m_services[serviceIndex]) : QVariant()});
+                rows.insert(dvc, {rules::makeDateTime(day), number, c.name, c.phone, c.address, itemName,
+                                  m_dice.chance(30) ? QVariant(text(m_dice.pick(Defects))) : QVariant(),
+                                  m_dice.chance(25) ? QVariant(text(m_dice.pick(OrderNotes))) : QVariant(),
+                                  status, m_dice.chance(95) ? QVariant(m_itemTypes[typeIndex]) : QVariant(),
+                                  m_dice.chance(80) ? QVariant(m_dice.pick(m_brands)) : QVariant(),
+                                  issued.isValid() ? QVariant(rules::makeDateTime(issued)) : QVariant(),
+                                  service ? QVariant(m_services[serviceIndex]) : QVariant()});
 
             // Materials taken in: the item's metal (or scrap for a new item), its stones, sometimes the
             // item itself as an article.
@@ -703,7 +708,7 @@ private:
             std::vector<Line> lines;
             if (m_dice.chance(85)) {
                 const qint64 docId =
-                    doc.insert({order, rules::makeDateTime(day), QStringLiteral("S-") + number});
+                    rows.insert(doc, {order, rules::makeDateTime(day), QStringLiteral("S-") + number});
                 const double metalLoss = service ? service->loss : 7;
                 const bool partial = m_dice.chance(12);
                 const double grams =
@@ -752,11 +757,11 @@ private:
                     const bool sketch = !foto && g == Making && m_dice.chance(70);
                     foto = foto || sketch;
                     const Currency prc = Currency::fromInt(price);
-                    const qint64 id =
-                        wrk.insert({order, work.id, money(prc), double(qnt), sketch,
-                                    m_dice.chance(90) ? QVariant(metal.fineness) : QVariant(),
-                                    m_dice.chance(10) ? QVariant(QStringLiteral("По согласованию с клиентом"))
-                                                      : QVariant()});
+                    const qint64 id = rows.insert(
+                        wrk, {order, work.id, money(prc), double(qnt), sketch,
+                              m_dice.chance(90) ? QVariant(metal.fineness) : QVariant(),
+                              m_dice.chance(10) ? QVariant(QStringLiteral("По согласованию с клиентом"))
+                                                : QVariant()});
                     works.push_back({id, prc * Currency::fromInt(qnt)});
                     lastWork = id;
                 }
@@ -808,17 +813,18 @@ private:
         if (!m_linkKinds[3] && lastWork > 0)
             cash(0, 0, lastWork, last, Currency::fromInt(500), QStringLiteral("Оплата работы"));
 
+        rows.finish();
         m_db.exec(QStringLiteral("UPDATE Cfg SET DocCntr = :c"), {{QStringLiteral("c"), counter}});
-        m_tmcMv = nullptr;
-        m_csh = nullptr;
+        m_rows = nullptr;
     }
 
     db::Connection& m_db;
     Dice m_dice;
     qint64 m_units[UnitCount] = {};
     RowInserter* m_tmc = nullptr;
-    RowInserter* m_tmcMv = nullptr;
-    RowInserter* m_csh = nullptr;
+    BatchedRows* m_rows = nullptr; // while the orders are filled
+    int m_tmcMv = -1;              // its tables of material lines and money entries
+    int m_csh = -1;
     std::vector<Material> m_metals, m_scrap, m_stones, m_calibrated, m_gems, m_articles, m_watches, m_others;
     std::vector<Work> m_works[GroupCount];
     std::vector<qint64> m_itemTypes, m_brands, m_services;
@@ -838,4 +844,18 @@ void fillDemoDatabase(db::Connection& db, int orders, quint32 seed) {
     tx.commit();
     // A server plans its queries from statistics, which a table filled at once does not have yet.
     db.dialect().refreshStatistics(db);
+}
+
+bool holdsAnyDemo(db::Connection& db) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM Clnt WHERE slf = 1 AND Nm = :nm"),
+                     {{QStringLiteral("nm"), QString::fromUtf8(WorkshopName)}})
+               .toLongLong() > 0;
+}
+
+bool holdsDemo(db::Connection& db, int orders) {
+    if (!holdsAnyDemo(db)) return false;
+    const QDateTime after = rules::makeDateTime(PeriodEnd.addDays(1));
+    return db.scalar(QStringLiteral("SELECT count(*) FROM Dvc WHERE Dt < :after"),
+                     {{QStringLiteral("after"), after}})
+               .toLongLong() == orders;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-const BenchUsage Full{"gmv-bench", "Times.", "ORDERS", 100000, true, true};
+const BenchUsage Full{"gmv-bench", "Times.", "ORDERS", 100000, true};
 const BenchUsage ServerOnly{"gmv-bench-tree", "Tree.", "", 0, true};
 const BenchUsage CountOnly{"gmv-bench-list", "List.", "ORDERS", 100000};
 
@@ -72,8 +72,10 @@ void TestBenchArgs::parse_data() {
     QTest::newRow("a count where none is taken") << 1 << QStringList{"5"} << 2 << 0 << "" << false;
     QTest::newRow("--pg where no server is taken")
         << 2 << QStringList{"--pg", "dbname=x"} << 2 << 100000 << "" << false;
-    QTest::newRow("--reuse where it is not taken")
-        << 1 << QStringList{"--pg", "dbname=x", "--reuse"} << 2 << 0 << "dbname=x" << false;
+    QTest::newRow("--reuse goes with every --pg")
+        << 1 << QStringList{"--pg", "dbname=x", "--reuse"} << -1 << 0 << "dbname=x" << true;
+    QTest::newRow("--reuse where no server is taken")
+        << 2 << QStringList{"--reuse"} << 2 << 100000 << "" << false;
 }
 
 void TestBenchArgs::parse() {
@@ -103,23 +105,27 @@ void TestBenchArgs::parse() {
 void TestBenchArgs::programs_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("name");
-    QTest::newRow("gmv-bench") << GMV_BENCH << "gmv-bench";
-    QTest::newRow("gmv-bench-list") << GMV_BENCH_LIST << "gmv-bench-list";
-    QTest::newRow("gmv-bench-tree") << GMV_BENCH_TREE << "gmv-bench-tree";
-    QTest::newRow("gmv-bench-lookup") << GMV_BENCH_LOOKUP << "gmv-bench-lookup";
-    QTest::newRow("gmv-bench-cash") << GMV_BENCH_CASH << "gmv-bench-cash";
-    QTest::newRow("gmv-bench-details") << GMV_BENCH_DETAILS << "gmv-bench-details";
-    QTest::newRow("gmv-bench-reportengine") << GMV_BENCH_REPORTENGINE << "gmv-bench-reportengine";
-    QTest::newRow("gmv-bench-csv") << GMV_BENCH_CSV << "gmv-bench-csv";
-    QTest::newRow("gmv-bench-reports") << GMV_BENCH_REPORTS << "gmv-bench-reports";
+    QTest::addColumn<bool>("database"); // measures a database: takes --pg CONNSTRING [--reuse]
+    QTest::newRow("gmv-bench") << GMV_BENCH << "gmv-bench" << true;
+    QTest::newRow("gmv-bench-list") << GMV_BENCH_LIST << "gmv-bench-list" << true;
+    QTest::newRow("gmv-bench-tree") << GMV_BENCH_TREE << "gmv-bench-tree" << true;
+    QTest::newRow("gmv-bench-lookup") << GMV_BENCH_LOOKUP << "gmv-bench-lookup" << true;
+    QTest::newRow("gmv-bench-cash") << GMV_BENCH_CASH << "gmv-bench-cash" << true;
+    QTest::newRow("gmv-bench-details") << GMV_BENCH_DETAILS << "gmv-bench-details" << true;
+    QTest::newRow("gmv-bench-reportengine") << GMV_BENCH_REPORTENGINE << "gmv-bench-reportengine" << false;
+    QTest::newRow("gmv-bench-csv") << GMV_BENCH_CSV << "gmv-bench-csv" << true;
+    QTest::newRow("gmv-bench-reports") << GMV_BENCH_REPORTS << "gmv-bench-reports" << true;
+    QTest::newRow("gmv-bench-numbers") << GMV_BENCH_NUMBERS << "gmv-bench-numbers" << true;
 }
 
 void TestBenchArgs::programs() {
     QFETCH(QString, program);
     QFETCH(QString, name);
+    QFETCH(bool, database);
     Run r = run(program, {"--help"});
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.startsWith("Usage: " + name + " "), qPrintable(r.out));
+    QCOMPARE(r.out.section('\n', 0, 0).endsWith(" [--pg CONNSTRING [--reuse]]"), database);
     QVERIFY(r.err.isEmpty());
     for (const QStringList& slip : {QStringList{"--orders"}, QStringList{"many"}}) {
         r = run(program, slip);

@@ -245,6 +245,38 @@ private slots:
         QVERIFY(dump(a.raw()) != dump(c.raw()));
     }
 
+    // The demo hands out its rows' keys itself: they continue each table's autonumber past a key used
+    // and deleted before, and the autonumber follows them, so that the next order stored gets the next
+    // key. The demo is also recognised by its size.
+    void demoKeysContinueTheAutonumber() {
+        TempDatabase t;
+        db::Connection& db = t.raw();
+        const db::Params when = {{QStringLiteral("d"), QDateTime(QDate(2024, 1, 9), QTime(0, 0))}};
+        db.exec(QStringLiteral("INSERT INTO Dvc (Dt, LSts) VALUES (:d, 1)"), when);
+        db.exec(QStringLiteral("DELETE FROM Dvc"));
+        fillDemoDatabase(db, 30, 7);
+        QCOMPARE(count(db, QStringLiteral("SELECT MIN(DvcID) FROM Dvc")), qint64(2));
+        QCOMPARE(count(db, QStringLiteral("SELECT MAX(DvcID) - MIN(DvcID) + 1 FROM Dvc")), qint64(30));
+        for (const char* table : {"Clnt", "TMCDoc", "TMCMv", "DvcWrk", "Csh"}) {
+            const db::TableDef* def = db::schema::table(QLatin1String(table));
+            QCOMPARE(count(db, QStringLiteral("SELECT MAX(%1) - MIN(%1) + 1 - count(*) FROM %2")
+                                   .arg(def->key, def->name)),
+                     qint64(0));
+        }
+        const qint64 last = count(db, QStringLiteral("SELECT MAX(DvcID) FROM Dvc"));
+        db.exec(QStringLiteral("INSERT INTO Dvc (Dt, LSts) VALUES (:d, 1)"), when);
+        QCOMPARE(count(db, QStringLiteral("SELECT MAX(DvcID) FROM Dvc")), last + 1);
+        // The order stored later is dated after the demo's history and does not count.
+        db.exec(QStringLiteral("UPDATE Dvc SET Dt = :d WHERE DvcID = :k"),
+                {{QStringLiteral("d"), QDateTime(QDate(2026, 3, 1), QTime(0, 0))},
+                 {QStringLiteral("k"), last + 1}});
+        QVERIFY(holdsDemo(db, 30));
+        QVERIFY(!holdsDemo(db, 31));
+        QVERIFY(holdsAnyDemo(db));
+        TempDatabase empty;
+        QVERIFY(!holdsAnyDemo(empty.raw()));
+    }
+
     void errors_data() {
         QTest::addColumn<QString>("content"); // what the file holds; "-" for no file at all
         QTest::addColumn<QString>("message");
