@@ -128,6 +128,14 @@ public:
     virtual void setAutoNumberHighWater(Connection& db, const QString& table, const QString& key,
                                         qint64 value) const = 0;
 
+    // A term of ORDER BY that sorts as the program's datasets sort their rows: nulls first when ascending
+    // (last when descending), texts by their characters' codes.
+    virtual QString orderTerm(const QString& column, FieldType type, bool descending) const;
+
+    // The column list of CREATE INDEX: the columns it is ordered by, and columns it only carries so that
+    // a statement can test them on the index entry.
+    virtual QString indexColumns(const QStringList& ordered, const QStringList& carried) const;
+
     // "a equals b, a null equal to a null".
     virtual QString nullSafeEquals(const QString& left, const QString& right) const = 0;
 
