@@ -921,6 +921,11 @@ void Dataset::setControlFilter(FilterFn filter) {
     if (isActive()) checkBrowseMode();
     m_controlFilter = std::move(filter);
     if (!isActive()) return;
+    // Without a filter any more, the rows are read in pages again (anew).
+    if (!m_paged && pagingPossible()) {
+        readKeysAnew();
+        return;
+    }
     const Bookmark b = bookmark();
     rebuildView();
     int pos = -1;
@@ -936,6 +941,10 @@ void Dataset::setFiltered(bool on) {
     if (m_filtered == on) return;
     if (isActive()) checkBrowseMode();
     m_filtered = on;
+    if (isActive() && !m_paged && pagingPossible()) {
+        readKeysAnew();
+        return;
+    }
     if (isActive()) {
         const Bookmark b = bookmark();
         rebuildView();
@@ -955,7 +964,7 @@ void Dataset::setSortFields(const std::vector<SortField>& fields) {
     m_storeSorted = false;
     if (isActive()) {
         // The database sorts when it can and nothing unsaved would be lost with the rows let go.
-        if (m_paged && pagingPossible() && !isEditing()) {
+        if (pagingPossible() && !isEditing()) {
             readKeysAnew();
             return;
         }

@@ -209,14 +209,18 @@ void TestPagedReading::filterOrClientSortReadsEveryRow() {
     all.q.setControlFilter(someRows);
     QVERIFY(!paged.q.readsInPages());
     QCOMPARE(shownRows(paged.q), shownRows(all.q));
+    // Without the filter the rows are read in pages again, the current row kept.
+    paged.q.moveTo(7);
+    const QVariant filtered = paged.q.field("DvcID").value();
     paged.q.setControlFilter(nullptr);
     all.q.setControlFilter(nullptr);
+    QVERIFY(paged.q.readsInPages());
+    QCOMPARE(paged.q.field("DvcID").value(), filtered);
+    QCOMPARE(shownRows(paged.q), shownRows(all.q));
     QVERIFY(paged.q.locate("DvcID", current));
     // A sort by stored fields is the database's; the current row stays current.
     paged.q.moveTo(10);
     const QVariant tenth = paged.q.field("DvcID").value();
-    paged.q.refresh();
-    QVERIFY(paged.q.readsInPages());
     paged.q.setSortFields({{QStringLiteral("ClntNm")}, {QStringLiteral("Dt")}});
     all.q.setSortFields({{QStringLiteral("ClntNm")}, {QStringLiteral("Dt")}, {QStringLiteral("DvcID")}});
     QVERIFY(paged.q.readsInPages());
