@@ -117,10 +117,14 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     try {
         return cellData(index, role);
     } catch (const std::exception& e) {
-        if (!m_readFailureTold) {
-            m_readFailureTold = true;
-            m_notifier.failure(e);
-        }
+        // Told once the view has finished drawing: a message box must not open inside a paint.
+        if (!m_readFailureTold)
+            if (const std::optional<core::Notice> notice = core::Notifier::noticeOf(e)) {
+                m_readFailureTold = true;
+                QMetaObject::invokeMethod(
+                    const_cast<DatasetModel*>(this), [this, n = *notice] { m_notifier.tell(n); },
+                    Qt::QueuedConnection);
+            }
     }
     return QVariant();
 }

@@ -2,6 +2,8 @@
 // dataset that reads them all, a bounded number of rows held, and editing, locating and bookmarks as
 // before. On a real database of each engine.
 #include "db/bulkinsert.h"
+#include "db/datasetmodel.h"
+#include "db/datasource.h"
 #include "db/hzdatasets.h"
 #include "tempdatabase.h"
 
@@ -76,6 +78,7 @@ private slots:
     void editsLocatesAndBookmarks();
     void filterOrClientSortReadsEveryRow();
     void rowsChangedElsewhereShowWhenRead();
+    void gridCellThatCannotBeReadStaysEmpty();
 };
 
 void TestPagedReading::sameRowsAsReadingAll_data() {
@@ -249,6 +252,32 @@ void TestPagedReading::rowsChangedElsewhereShowWhenRead() {
     QVERIFY(q.valueAt(251, q.field("N")).isNull());
     q.refresh();
     QCOMPARE(q.recordCount(), 299);
+}
+
+void TestPagedReading::gridCellThatCannotBeReadStaysEmpty() {
+    TempDatabase tmp;
+    addOrders(tmp.raw(), 300);
+    Connection db;
+    tmp.open(db);
+    OrderList list(db, true);
+    list.q.open();
+    DataSource source(&list.q);
+    DatasetModel model(&source);
+    model.setColumns({{QStringLiteral("ClntNm"), QStringLiteral("Клиент")}});
+    QVERIFY(!model.data(model.index(0, 0)).toString().isEmpty());
+    QStringList told;
+    const core::Subscription listen =
+        model.notifier().told.subscribe([&told](const core::Notice& n) { told << n.text; });
+    // The rows further down cannot be read any more.
+    tmp.raw().exec(QStringLiteral("ALTER TABLE Dvc RENAME TO DvcGone"));
+    QVERIFY(model.data(model.index(250, 0)).toString().isEmpty());
+    QVERIFY(model.data(model.index(150, 0)).toString().isEmpty());
+    QVERIFY(told.isEmpty()); // not while the view draws
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 1);
+    QVERIFY(!model.data(model.index(0, 0)).toString().isEmpty()); // rows read stay
+    tmp.raw().exec(QStringLiteral("ALTER TABLE DvcGone RENAME TO Dvc"));
+    QVERIFY(!model.data(model.index(250, 0)).toString().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPagedReading)
