@@ -14,14 +14,16 @@ void Notifier::tell(const Notice& notice) const {
     qWarning("%s", qPrintable(notice.text));
 }
 
-void Notifier::failure(const std::exception& e) const {
-    if (dynamic_cast<const AbortError*>(&e)) return;
+std::optional<Notice> Notifier::noticeOf(const std::exception& e) {
+    if (dynamic_cast<const AbortError*>(&e)) return std::nullopt;
     if (const auto* refusal = dynamic_cast<const UserError*>(&e))
-        warning(refusal->message());
-    else if (const auto* db = dynamic_cast<const DbError*>(&e))
-        error(db->message());
-    else
-        error(QString::fromUtf8(e.what()));
+        return Notice{Notice::Kind::Warning, refusal->message()};
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) return Notice{Notice::Kind::Error, db->message()};
+    return Notice{Notice::Kind::Error, QString::fromUtf8(e.what())};
+}
+
+void Notifier::failure(const std::exception& e) const {
+    if (const std::optional<Notice> notice = noticeOf(e)) tell(*notice);
 }
 
 } // namespace core

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <exception>
+#include <optional>
 
 namespace core {
 
@@ -29,6 +30,8 @@ public:
     // An error caught below the windows, told as the error boundary shows it: a refusal (UserError) as a
     // warning, any other error with its message; a silent abort (AbortError) is not told.
     void failure(const std::exception& error) const;
+    // What failure() tells of an error; nothing for a silent abort.
+    static std::optional<Notice> noticeOf(const std::exception& error);
 };
 
 } // namespace core

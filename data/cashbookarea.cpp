@@ -11,6 +11,7 @@ CashBookArea::CashBookArea(db::Connection& db)
     : qrCshAll(&db, QStringLiteral("qrCshAll"), QStringLiteral("SELECT Csh.* FROM Csh ORDER BY Csh.Dt DESC")),
       qrCshAll_Dvc(&db), dsCshAll(&qrCshAll) {
     qrCshAll.setUpdateTable(QString(), "CshID");
+    qrCshAll.setReadInPages(true);
     qrCshAll.setUpdateStatements(CshInsert, CshModify, CshDelete);
     addColumns(qrCshAll, "Csh", {"CshID", "Dvc", "Dt", "Amt", "Nts", "_Dt", "_Usr", "TMCMv", "DvcWrk"});
     qrCshAll.addField("clcLnk", db::FieldType::Text, db::FieldKind::Calculated);

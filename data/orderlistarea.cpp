@@ -26,6 +26,7 @@ OrderListArea::OrderListArea(db::Connection& db, db::THZTable& tbDvcTp, db::THZT
                            "ORDER BY Dvc.Dt DESC, Dvc.N DESC")),
       dsLst(&qrLst), m_numbering(numbering) {
     qrLst.setUpdateTable("Dvc", "DvcID");
+    qrLst.setReadInPages(true);
     addColumns(qrLst, "Dvc",
                {"DvcID", "Dt", "N", "ClntNm", "ClntTel", "ClntAdr", "ClntEml", "DvcNm", "DmgNm", "Nts",
                 "LSts", "Wrnt", "DvcTp", "Brnd", "PNts", "WrntBgn", "WrntEnd"});

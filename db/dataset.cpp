@@ -24,6 +24,19 @@ template <class T> int compareAs(const QVariant& a, const QVariant& b) {
 } // namespace
 
 // Order of two stored values (nulls first); quick for the canonical types, which sorting meets most.
+namespace {
+
+// Texts in the order of their characters' codes, as the engines sort them: UTF-16 units compare so too,
+// except that a character beyond U+FFFF (a surrogate pair) comes after U+E000..U+FFFF.
+int compareTexts(const QString& a, const QString& b) {
+    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (x == a.end() || y == b.end()) return x != a.end() ? 1 : (y != b.end() ? -1 : 0);
+    auto rank = [](char16_t c) { return c >= 0xE000 ? c - 0x800 : (c >= 0xD800 ? c + 0x2000 : c); };
+    return rank(x->unicode()) < rank(y->unicode()) ? -1 : 1;
+}
+
+} // namespace
+
 int compareValues(const QVariant& a, const QVariant& b) {
     const bool an = a.isNull(), bn = b.isNull();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
@@ -35,11 +48,9 @@ int compareValues(const QVariant& a, const QVariant& b) {
             return compareAs<double>(a, b);
         case QMetaType::Bool:
             return compareAs<bool>(a, b);
-        case QMetaType::QString: {
-            const int c = static_cast<const QString*>(a.constData())
-                              ->compare(*static_cast<const QString*>(b.constData()));
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        }
+        case QMetaType::QString:
+            return compareTexts(*static_cast<const QString*>(a.constData()),
+                                *static_cast<const QString*>(b.constData()));
         case QMetaType::QDateTime:
             return compareAs<QDateTime>(a, b);
         default:
@@ -210,10 +221,17 @@ void Dataset::open() {
     run(BeforeOpen);
     beginLoad();
     try {
-        internalOpen();
+        if (pagingPossible()) {
+            m_keys = readKeys(m_sort);
+            m_view.assign(m_keys.size(), nullptr);
+            m_paged = true;
+        } else
+            internalOpen();
     } catch (...) {
         m_store.clear();
         m_view.clear();
+        m_keys.clear();
+        m_paged = false;
         m_recNo = -1;
         throw;
     }
@@ -234,6 +252,8 @@ void Dataset::close() {
     m_editRow = nullptr;
     m_modified = false;
     m_view.clear();
+    m_keys.clear();
+    m_paged = false;
     discardRows();
     m_recNo = -1;
     m_bof = m_eof = true;
@@ -247,6 +267,10 @@ void Dataset::close() {
 void Dataset::refresh() {
     if (!isActive()) return;
     checkBrowseMode();
+    if (pagingPossible()) {
+        readKeysAnew();
+        return;
+    }
     Field* key = keyField();
     const QVariant keyValue = (key && !isEmpty()) ? currentValue(*key) : QVariant();
     const int oldRecNo = m_recNo;
@@ -269,6 +293,8 @@ void Dataset::refresh() {
     std::swap(m_store, held);
     discardRows();
     m_store = std::move(held);
+    m_keys.clear();
+    m_paged = false;
     endLoad();
     int pos = -1;
     if (key && !keyValue.isNull()) pos = findRow(key->name(), keyValue);
@@ -307,6 +333,8 @@ void Dataset::freeDiscardedRows(size_t count) {
 
 void Dataset::beginLoad() {
     m_view.clear();
+    m_keys.clear();
+    m_paged = false;
     discardRows();
     m_editRow = nullptr;
     m_modified = false;
@@ -328,7 +356,10 @@ void Dataset::endLoad() {
         m_filterTextPending = false;
     }
     markChanged();
-    rebuildView();
+    if (m_paged)
+        ++m_generation;
+    else
+        rebuildView();
 }
 
 void Dataset::markChanged() {
@@ -358,6 +389,8 @@ void Dataset::dropRow(Row* row) {
 }
 
 void Dataset::rebuildView() {
+    // Only the database's own order reads in pages: a filter needs every row.
+    if (m_paged) leavePaging();
     ++m_generation;
     // Kept in sort order, the stored rows give every filtered view its order as they are passed through
     // the filter: switching a filter on and off over a big sorted table costs one pass, not a sort.
@@ -399,6 +432,7 @@ bool Dataset::rowLess(const std::vector<std::pair<int, bool>>& keys, const Row& 
 }
 
 void Dataset::sortView() {
+    if (m_paged) leavePaging();
     const auto keys = sortKeys();
     if (keys.empty()) return;
     auto less = [&keys](const Row* a, const Row* b) { return rowLess(keys, *a, *b); };
@@ -410,7 +444,7 @@ void Dataset::sortView() {
 
 Row* Dataset::currentRow() const {
     if (m_recNo < 0 || m_recNo >= int(m_view.size())) return nullptr;
-    return m_view[m_recNo];
+    return m_view[m_recNo] ? m_view[m_recNo] : heldRow(m_recNo);
 }
 
 void Dataset::setRecNo(int r) {
@@ -483,6 +517,13 @@ bool Dataset::locate(const QString& fieldNames, const QVariantList& values, bool
         fs.push_back(&field(n.trimmed()));
     if (fs.size() != size_t(values.size()))
         throw DbError(QStringLiteral("%1: неверное число значений для поиска").arg(m_name));
+    if (m_paged && fs.size() == 1 && fs[0] == keyField() && !partial && !values[0].isNull()) {
+        bool number = false;
+        const qint64 key = values[0].toLongLong(&number);
+        const int pos = number ? keyPosition(key) : -1;
+        if (pos >= 0) doScroll(pos);
+        return pos >= 0;
+    }
     for (int i = 0; i < int(m_view.size()); ++i) {
         bool ok = true;
         for (size_t k = 0; k < fs.size() && ok; ++k)
@@ -497,7 +538,12 @@ bool Dataset::locate(const QString& fieldNames, const QVariantList& values, bool
 
 int Dataset::findRow(const QString& fieldName, const QVariant& value) const {
     const Field& f = field(fieldName);
-    if (f.isData() && !value.isNull()) return lookupIndex(fieldName, value);
+    if (m_paged && &f == keyField() && !value.isNull()) {
+        bool number = false;
+        const qint64 key = value.toLongLong(&number);
+        return number ? keyPosition(key) : -1;
+    }
+    if (f.isData() && !value.isNull() && !m_paged) return lookupIndex(fieldName, value);
     for (int i = 0; i < int(m_view.size()); ++i)
         if (sameValue(valueAt(i, f), value, false, false)) return i;
     return -1;
@@ -512,6 +558,10 @@ int Dataset::lookupIndex(const QString& keyField, const QVariant& key) const {
 const Row* Dataset::findStoredRow(const QString& fieldName, const QVariant& value) const {
     const Field& f = field(fieldName);
     if (!f.isData() || value.isNull()) return nullptr;
+    if (m_paged) {
+        const int pos = findRow(fieldName, value);
+        return pos < 0 ? nullptr : rowAt(pos);
+    }
     return findByKey<const Row*>(
         m_storeIndexes, m_storeIndexGeneration, m_generation, f, m_store,
         [this](int i) { return m_store[i].get(); }, value, nullptr);
@@ -529,16 +579,21 @@ Bookmark Dataset::bookmark() const {
 }
 
 bool Dataset::bookmarkValid(Bookmark b) const {
-    return b != 0 && std::any_of(m_view.begin(), m_view.end(), [b](const Row* r) { return r->id == b; });
+    return b != 0 && bookmarkPosition(b) >= 0;
 }
 
 bool Dataset::gotoBookmark(Bookmark b) {
+    const int pos = b == 0 ? -1 : bookmarkPosition(b);
+    if (pos >= 0) doScroll(pos);
+    return pos >= 0;
+}
+
+int Dataset::bookmarkPosition(Bookmark b) const {
+    // A row read in pages is known by its key whether it is held or not.
+    if (m_paged && (b & PagedRowId) != 0) return keyPosition(qint64(b & ~PagedRowId));
     for (int i = 0; i < int(m_view.size()); ++i)
-        if (m_view[i]->id == b) {
-            doScroll(i);
-            return true;
-        }
-    return false;
+        if (m_view[i] && m_view[i]->id == b) return i;
+    return -1;
 }
 
 // ---------------------------------------------------------------- editing
@@ -594,6 +649,7 @@ void Dataset::addNewRow(bool atEnd) {
     const int pos = atEnd ? int(m_view.size()) : std::max(m_recNo, 0);
     notify(DataEvent::RowAboutToBeInserted, nullptr, pos);
     m_view.insert(m_view.begin() + pos, raw);
+    if (m_paged) m_keys.insert(m_keys.begin() + pos, 0);
     setRecNo(pos);
     m_bof = m_eof = false;
     m_editRow = raw;
@@ -649,6 +705,10 @@ void Dataset::post() {
     internalPost();
     // The save may have been refused and undone by a subclass (the row is then re-read).
     if (isEditing()) {
+        // A new row read in pages is known by its key from now on.
+        if (const Field* key = keyField(); m_paged && key && m_state == DatasetState::Insert)
+            if (const int pos = positionOf(m_editRow); pos >= 0)
+                m_keys[size_t(pos)] = m_editRow->values[size_t(key->index())].toLongLong();
         finishEditing();
         notify(DataEvent::StateChanged);
         notify(DataEvent::RecordChanged);
@@ -674,6 +734,7 @@ void Dataset::removeRowFromView(Row* row) {
     if (it == m_view.end()) return;
     const int pos = int(it - m_view.begin());
     m_view.erase(it);
+    if (m_paged) m_keys.erase(m_keys.begin() + pos);
     if (m_view.empty())
         setRecNo(-1);
     else if (pos < m_recNo || m_recNo >= int(m_view.size()))
@@ -775,7 +836,10 @@ QVariant Dataset::lookupValue(const Field& f, const Row* row) const {
 
 const Row* Dataset::rowAt(int position) const {
     if (position < 0 || position >= int(m_view.size())) return nullptr;
-    return m_view[position];
+    if (!m_paged) return m_view[position];
+    Row* row = m_view[position] ? m_view[position] : heldRow(position);
+    row->lastUse = ++m_useClock;
+    return row;
 }
 
 QVariant Dataset::valueAt(int position, const Field& f) const {
@@ -811,6 +875,8 @@ QString Dataset::displayTextOf(const Row& row, const Field& f) const {
 }
 
 std::vector<const Row*> Dataset::rowsWithoutControlFilter() const {
+    // Pointers to every row must stay valid: the rows are all read and held.
+    if (m_paged) const_cast<Dataset*>(this)->leavePaging();
     std::vector<const Row*> rows;
     if (!m_controlFilter) {
         rows.assign(m_view.begin(), m_view.end());
@@ -855,6 +921,11 @@ void Dataset::setControlFilter(FilterFn filter) {
     if (isActive()) checkBrowseMode();
     m_controlFilter = std::move(filter);
     if (!isActive()) return;
+    // Without a filter any more, the rows are read in pages again (anew).
+    if (!m_paged && pagingPossible()) {
+        readKeysAnew();
+        return;
+    }
     const Bookmark b = bookmark();
     rebuildView();
     int pos = -1;
@@ -870,6 +941,10 @@ void Dataset::setFiltered(bool on) {
     if (m_filtered == on) return;
     if (isActive()) checkBrowseMode();
     m_filtered = on;
+    if (isActive() && !m_paged && pagingPossible()) {
+        readKeysAnew();
+        return;
+    }
     if (isActive()) {
         const Bookmark b = bookmark();
         rebuildView();
@@ -888,12 +963,149 @@ void Dataset::setSortFields(const std::vector<SortField>& fields) {
     ++m_generation;
     m_storeSorted = false;
     if (isActive()) {
+        // The database sorts when it can and nothing unsaved would be lost with the rows let go.
+        if (pagingPossible() && !isEditing()) {
+            readKeysAnew();
+            return;
+        }
         const Bookmark b = bookmark();
         sortView();
         for (int i = 0; i < int(m_view.size()); ++i)
             if (m_view[i]->id == b) setRecNo(i);
         notify(DataEvent::DatasetChanged);
     }
+}
+
+// ---------------------------------------------------------------- reading in pages
+
+bool Dataset::pagingPossible() const {
+    if ((m_filtered && (m_filter || m_filterTextPending)) || m_controlFilter) return false;
+    const Field* key = keyField();
+    if (!key || !key->isData()) return false;
+    for (const SortField& s : m_sort)
+        if (const Field* f = findField(s.field); !f || !f->isData()) return false;
+    return canReadInPages(m_sort);
+}
+
+void Dataset::readKeysAnew() {
+    const Field* key = keyField();
+    const QVariant current = isEmpty() ? QVariant() : currentValue(*key);
+    const int oldRecNo = m_recNo;
+    // Nothing changes when the keys cannot be read: the rows shown stay.
+    std::vector<qint64> keys = readKeys(m_sort);
+    m_editRow = nullptr;
+    m_modified = false;
+    m_view.clear();
+    discardRows();
+    m_keys = std::move(keys);
+    m_view.assign(m_keys.size(), nullptr);
+    m_paged = true;
+    markChanged();
+    ++m_generation;
+    int pos = current.isNull() ? -1 : keyPosition(current.toLongLong());
+    if (pos < 0) pos = m_view.empty() ? -1 : std::clamp(oldRecNo, 0, int(m_view.size()) - 1);
+    setRecNo(pos);
+    m_bof = m_recNo <= 0;
+    m_eof = m_view.empty();
+    notify(DataEvent::DatasetChanged);
+}
+
+Row* Dataset::heldRow(int position) const {
+    // Reading rows the dataset already has a place for changes nothing it shows.
+    auto* self = const_cast<Dataset*>(this);
+    self->readPage(position, true);
+    return m_view[size_t(position)];
+}
+
+void Dataset::readPage(int position, bool mayDropRows) {
+    const int first = position - position % PageSize;
+    const int end = std::min(first + PageSize, int(m_view.size()));
+    const Field* key = keyField();
+    // A row another workstation deleted meanwhile keeps its place with its key alone.
+    std::vector<qint64> keys;
+    QHash<qint64, Row*> rowOfKey;
+    const size_t heldBefore = m_store.size();
+    for (int i = first; i < end; ++i) {
+        if (m_view[size_t(i)] || m_keys[size_t(i)] <= 0) continue;
+        const qint64 k = m_keys[size_t(i)];
+        auto row = std::make_unique<Row>();
+        row->id = PagedRowId | quint64(k);
+        row->values.resize(size_t(m_storedCount));
+        row->values[size_t(key->index())] = Field::normalize(key->type(), qlonglong(k));
+        row->lastUse = ++m_useClock;
+        m_view[size_t(i)] = row.get();
+        rowOfKey.insert(k, row.get());
+        keys.push_back(k);
+        m_store.push_back(std::move(row));
+    }
+    if (keys.empty()) return;
+    try {
+        readRowsByKey(keys, [&rowOfKey, this](qint64 k) -> Row& {
+            Row* row = rowOfKey.value(k);
+            if (!row) throw DbError(QStringLiteral("%1: прочитана строка, которую не просили").arg(m_name));
+            return *row;
+        });
+    } catch (...) {
+        for (int i = first; i < end; ++i)
+            if (m_view[size_t(i)] && rowOfKey.contains(m_keys[size_t(i)])) m_view[size_t(i)] = nullptr;
+        m_store.resize(heldBefore);
+        throw;
+    }
+    invalidateCalc();
+    if (mayDropRows && m_store.size() > size_t(RowBound)) dropLongestUnused();
+}
+
+void Dataset::dropLongestUnused() {
+    // Half the bound goes at a time, the rows asked for longest ago; never the current row, the row being
+    // edited or calculated, nor a row the dataset made (a new row is held until the rows are read anew).
+    std::vector<std::pair<quint64, int>> candidates;
+    for (int i = 0; i < int(m_view.size()); ++i) {
+        const Row* r = m_view[size_t(i)];
+        if (!r || i == m_recNo || r == m_editRow || r == m_ctxRow || (r->id & PagedRowId) == 0) continue;
+        candidates.emplace_back(r->lastUse, i);
+    }
+    const size_t keep = size_t(RowBound) / 2;
+    if (candidates.size() <= keep) return;
+    const auto cut = candidates.begin() + std::ptrdiff_t(candidates.size() - keep);
+    std::nth_element(candidates.begin(), cut, candidates.end());
+    constexpr quint64 Going = ~quint64(0);
+    for (auto it = candidates.begin(); it != cut; ++it) {
+        m_view[size_t(it->second)]->lastUse = Going;
+        m_view[size_t(it->second)] = nullptr;
+    }
+    std::erase_if(m_store, [](const std::unique_ptr<Row>& r) { return r->lastUse == Going; });
+    // Indexes of held rows are stale.
+    ++m_generation;
+    invalidateCalc();
+}
+
+void Dataset::leavePaging() {
+    if (!m_paged) return;
+    for (int i = 0; i < int(m_view.size()); i += PageSize)
+        readPage(i, false);
+    // The stored rows in the order shown, as a dataset that read them all holds them.
+    std::vector<std::unique_ptr<Row>> ordered;
+    ordered.reserve(m_view.size());
+    for (auto& r : m_store)
+        (void)r.release();
+    m_store.clear();
+    for (Row* r : m_view)
+        ordered.emplace_back(r);
+    m_store = std::move(ordered);
+    m_keys.clear();
+    m_paged = false;
+    m_storeSorted = false;
+    ++m_generation;
+}
+
+int Dataset::keyPosition(qint64 key) const {
+    const auto it = std::find(m_keys.begin(), m_keys.end(), key);
+    return it == m_keys.end() ? -1 : int(it - m_keys.begin());
+}
+
+int Dataset::positionOf(const Row* row) const {
+    const auto it = std::find(m_view.begin(), m_view.end(), row);
+    return it == m_view.end() ? -1 : int(it - m_view.begin());
 }
 
 // ---------------------------------------------------------------- controls

@@ -37,6 +37,8 @@ enum class DataEvent {
 struct Row {
     quint64 id = 0;
     std::vector<QVariant> values;
+    // When the row was last asked for: a dataset reading in pages lets the longest unused rows go first.
+    mutable quint64 lastUse = 0;
 };
 
 using Bookmark = quint64; // 0 is no bookmark
@@ -57,6 +59,14 @@ struct SortField {
 // Rows are shown through two filter layers that combine: the dataset's own filter (setFilter or
 // setFilterText, switched by setFiltered) and a control's filter (setControlFilter, e.g. a grid's quick
 // and dialog filters), which narrows whatever the own filter lets through and is always on while set.
+//
+// Reading in pages: a subclass that can read the keys of its rows alone, in the order shown, and rows by
+// their keys (canReadInPages) has only its keys read at the open; a row is read, with the page of rows
+// around it, when it is first asked for, and the rows held are bounded (RowBound): the longest unused go
+// first and are read again when asked for. The row count, positions, navigation, editing, bookmarks and
+// locating by key work as with every row held. The database sorts; a filter or a sort it cannot serve
+// (a filter of the dataset or of a control, a sort by a calculated or lookup field) has every row read
+// and the dataset holds them all from then on, as a dataset that does not read in pages.
 class Dataset {
 public:
     Dataset(Connection* db, const QString& name);
@@ -203,6 +213,14 @@ public:
     // Raised when a stored value of any row changed (post, delete, refresh); lookup caches listen.
     quint64 generation() const { return m_generation; }
 
+    // --- reading in pages
+    static constexpr int PageSize = 100;   // rows read by one statement
+    static constexpr int RowBound = 10000; // rows held at most, beyond those being edited
+    // Whether the rows are read in pages as they are asked for.
+    bool readsInPages() const { return m_paged; }
+    // How many rows are held in memory now.
+    int heldRowCount() const { return int(m_store.size()); }
+
 protected:
     // Reads all rows; the base appends them with appendLoadedRow.
     virtual void internalOpen() = 0;
@@ -227,6 +245,13 @@ protected:
     void checkRequiredFields();
     // Fills the values a new row gets before OnNewRecord runs (a detail's link to its master).
     virtual void newRecordDefaults() {}
+
+    // Reading in pages (see the class comment): whether the subclass can read so with the sort fields
+    // given (all of them stored fields); the keys of every row in the order shown, the sort fields' order
+    // first and ties by key; the rows of some keys, in any order, each into the row `rowFor(key)` gives.
+    virtual bool canReadInPages(const std::vector<SortField>&) const { return false; }
+    virtual std::vector<qint64> readKeys(const std::vector<SortField>&) { return {}; }
+    virtual void readRowsByKey(const std::vector<qint64>&, const std::function<Row&(qint64)>&) {}
 
 private:
     friend class Field;
@@ -263,6 +288,23 @@ private:
     // A refusal stops the operation silently.
     void run(const VetoEvent& event);
     int lookupIndex(const QString& keyField, const QVariant& key) const;
+
+    // Reading in pages.
+    bool pagingPossible() const;
+    // Reads the keys anew and lets every held row go; the current row stays current by its key.
+    void readKeysAnew();
+    // The row at a position, read with its page when it is not held.
+    Row* heldRow(int position) const;
+    void readPage(int position, bool mayDropRows);
+    void dropLongestUnused();
+    // Reads every row not read yet; the dataset holds them all from then on.
+    void leavePaging();
+    int keyPosition(qint64 key) const;
+    int positionOf(const Row* row) const;
+    int bookmarkPosition(Bookmark b) const;
+    // The identity of a row read in pages: its key with this bit, so that it is the same each time the row
+    // is read (rows made by the dataset count up from 1).
+    static constexpr quint64 PagedRowId = quint64(1) << 62;
 
     Connection* m_db;
     QString m_name;
@@ -306,6 +348,12 @@ private:
     bool m_filterTextPending = false;
     bool m_filtered = false;
     std::vector<SortField> m_sort;
+
+    // While reading in pages: the key of the row at each position (0: a new row not stored yet); a
+    // position whose row is not held has no row in m_view.
+    bool m_paged = false;
+    std::vector<qint64> m_keys;
+    mutable quint64 m_useClock = 0;
 
     int m_disableCount = 0;
     bool m_pendingChange = false;

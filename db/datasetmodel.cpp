@@ -112,6 +112,24 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+    // A dataset reading in pages reads a row when the view first asks for it; a read that fails (a
+    // server gone) leaves the cell empty and is told once until the rows are read anew.
+    try {
+        return cellData(index, role);
+    } catch (const std::exception& e) {
+        // Told once the view has finished drawing: a message box must not open inside a paint.
+        if (!m_readFailureTold)
+            if (const std::optional<core::Notice> notice = core::Notifier::noticeOf(e)) {
+                m_readFailureTold = true;
+                QMetaObject::invokeMethod(
+                    const_cast<DatasetModel*>(this), [this, n = *notice] { m_notifier.tell(n); },
+                    Qt::QueuedConnection);
+            }
+    }
+    return QVariant();
+}
+
+QVariant DatasetModel::cellData(const QModelIndex& index, int role) const {
     Field* f = fieldAt(index.column());
     if (!f || !index.isValid()) return QVariant();
     Dataset* ds = dataSet();
@@ -197,6 +215,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
 }
 
 void DatasetModel::onDatasetChanged() {
+    m_readFailureTold = false;
     beginResetModel();
     m_rows = datasetRowCount();
     endResetModel();

@@ -55,6 +55,7 @@ private:
     void onRowRemoved(int row);
     void followCurrent();
     int datasetRowCount() const;
+    QVariant cellData(const QModelIndex& index, int role) const;
     int m_lastCurrent = -1;
     // The rows the view knows of: changed only between the begin and end of a reset, insert or remove.
     int m_rows = 0;
@@ -65,6 +66,7 @@ private:
     std::vector<core::Subscription> m_subscriptions; // to the source's events, ending with the model
     std::vector<GridColumn> m_columns;
     core::Notifier m_notifier;
+    mutable bool m_readFailureTold = false;
 };
 
 } // namespace db

@@ -324,6 +324,18 @@ public:
         db.exec(QStringLiteral("SELECT setval('%1', :v)").arg(sequence(table, key)),
                 {{QStringLiteral("v"), value}});
     }
+    QString orderTerm(const QString& column, FieldType type, bool descending) const override {
+        // The server puts nulls above every value and sorts texts by the database's collation unless told.
+        const bool text = type == FieldType::Text || type == FieldType::Memo;
+        return column + (text ? QStringLiteral(" COLLATE \"C\"") : QString()) +
+               (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    }
+    QString indexColumns(const QStringList& ordered, const QStringList& carried) const override {
+        const QString columns = QStringLiteral("(%1)").arg(ordered.join(QStringLiteral(", ")));
+        return carried.isEmpty()
+                   ? columns
+                   : columns + QStringLiteral(" INCLUDE (%1)").arg(carried.join(QStringLiteral(", ")));
+    }
     QString nullSafeEquals(const QString& left, const QString& right) const override {
         return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(left, right);
     }

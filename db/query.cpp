@@ -4,6 +4,8 @@
 #include "db/schema.h"
 #include "rules/datetimeformat.h"
 
+#include <QRegularExpression>
+
 namespace db {
 
 namespace {
@@ -188,23 +190,105 @@ void Query::internalOpen() {
     }
     createFieldsIfNone(names, types);
 
-    // Result column of each stored field.
-    struct Source {
-        int column = -1;
-        FieldType type = FieldType::Text;
-    };
-    std::vector<Source> map(storedFieldCount());
-    for (const auto& f : fields())
-        if (f->isData()) map[f->index()] = {columnIndex(names, f->name()), f->type()};
-
+    const std::vector<ColumnSource> map = columnSources(names);
     Cursor& c = *cursor;
-    while (c.next()) {
-        Row& row = appendLoadedRow();
-        for (size_t i = 0; i < map.size(); ++i) {
-            const int col = map[i].column;
-            if (col < 0 || c.isNull(col)) continue;
-            row.values[i] = readStoredValue(c, col, map[i].type);
+    while (c.next())
+        readRow(c, map, appendLoadedRow());
+}
+
+std::vector<Query::ColumnSource> Query::columnSources(const QStringList& names) const {
+    std::vector<ColumnSource> map(static_cast<size_t>(storedFieldCount()));
+    for (const auto& f : fields())
+        if (f->isData()) map[size_t(f->index())] = {columnIndex(names, f->name()), f->type()};
+    return map;
+}
+
+std::vector<Query::ColumnSource> Query::columnSources(const Cursor& cursor) const {
+    QStringList names;
+    for (int i = 0; i < cursor.columnCount(); ++i)
+        names << cursor.columnName(i);
+    return columnSources(names);
+}
+
+void Query::readRow(const Cursor& c, const std::vector<ColumnSource>& map, Row& row) {
+    for (size_t i = 0; i < map.size(); ++i) {
+        const int col = map[i].column;
+        if (col < 0 || c.isNull(col)) continue;
+        row.values[i] = readStoredValue(c, col, map[i].type);
+    }
+}
+
+Query::PagedForm Query::pagedForm() const {
+    static const QRegularExpression form(QStringLiteral(R"(^\s*SELECT\s+(\w+)\.\*\s+(FROM\s+(\w+)\b.*)$)"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    // The sort the statement asks for is the dataset's; it is the statement's last clause.
+    static const QRegularExpression orderBy(QStringLiteral(R"(\s+ORDER\s+BY\s+[^()']*;?\s*$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(m_sql);
+    if (!m.hasMatch() || m.captured(1).compare(m.captured(3), Qt::CaseInsensitive) != 0) return {};
+    QString fromOn = m.captured(2);
+    fromOn.remove(orderBy);
+    if (fromOn.contains(QLatin1Char(';'))) return {};
+    return {m.captured(1), fromOn};
+}
+
+bool Query::canReadInPages(const std::vector<SortField>&) const {
+    if (!m_readInPages || m_master) return false;
+    const Field* key = keyField();
+    if (!key || (key->type() != FieldType::AutoInc && key->type() != FieldType::Integer &&
+                 key->type() != FieldType::BigInt))
+        return false;
+    return !pagedForm().table.isEmpty();
+}
+
+std::vector<qint64> Query::readKeys(const std::vector<SortField>& sort) {
+    const SqlDialect& dialect = connection()->dialect();
+    const PagedForm form = pagedForm();
+    const QString table = dialect.identifier(form.table);
+    const QString key = table + QLatin1Char('.') + dialect.identifier(keyField()->name());
+    QStringList order;
+    for (const SortField& s : sort) {
+        const Field& f = field(s.field);
+        order << dialect.orderTerm(table + QLatin1Char('.') + dialect.identifier(f.name()), f.type(),
+                                   s.descending);
+    }
+    // Rows that sort alike keep one order: the newest first under a descending sort.
+    order << dialect.orderTerm(key, keyField()->type(), sort.empty() || sort.front().descending);
+    auto cursor = connection()->select(
+        QStringLiteral("SELECT %1 %2 ORDER BY %3").arg(key, form.fromOn, order.join(QStringLiteral(", "))),
+        buildParams());
+    std::vector<qint64> keys;
+    while (cursor->next())
+        keys.push_back(cursor->toInt64(0));
+    return keys;
+}
+
+void Query::readRowsByKey(const std::vector<qint64>& keys, const std::function<Row&(qint64)>& rowFor) {
+    const SqlDialect& dialect = connection()->dialect();
+    const QString table = dialect.identifier(pagedForm().table);
+    const QString key = dialect.identifier(keyField()->name());
+    // One statement text for every page: the keys a page lacks are nulls, which match no row.
+    Params p;
+    QStringList marks;
+    for (int i = 0; i < PageSize; ++i) {
+        const QString name = QStringLiteral("k%1").arg(i);
+        marks << QLatin1Char(':') + name;
+        p.emplace_back(name, QVariant());
+    }
+    for (size_t done = 0; done < keys.size(); done += size_t(PageSize)) {
+        for (int i = 0; i < PageSize; ++i) {
+            const size_t at = done + size_t(i);
+            p[size_t(i)].second = at < keys.size() ? QVariant(qlonglong(keys[at])) : QVariant();
         }
+        auto cursor = connection()->select(QStringLiteral("SELECT %1.* FROM %1 WHERE %1.%2 IN (%3)")
+                                               .arg(table, key, marks.join(QLatin1Char(','))),
+                                           p);
+        const std::vector<ColumnSource> map = columnSources(*cursor);
+        const int keyColumn = map[size_t(keyField()->index())].column;
+        if (keyColumn < 0) throw DbError(QStringLiteral("%1: ключ не прочитан").arg(name()));
+        while (cursor->next())
+            readRow(*cursor, map, rowFor(cursor->toInt64(keyColumn)));
     }
 }
 

@@ -29,6 +29,10 @@ public:
     const QString& updateTable() const { return m_updateTable; }
     void setUpdateStatements(const QString& insertSql, const QString& modifySql, const QString& deleteSql);
     void setReadOnly(bool on) { m_readOnly = on; }
+    // Reads the rows in pages as they are asked for (see Dataset), where the statement allows it: it
+    // reads every column of one table ("SELECT T.* FROM T ..."), the dataset has a numeric key and no
+    // master, and its fields are declared before it opens. Otherwise every row is read at the open.
+    void setReadInPages(bool on) { m_readInPages = on; }
 
     // Parameters named like fields of the master take their values from the master's current row, and
     // the query re-reads when the master moves to another row. Optionally a detail field receives the
@@ -45,6 +49,9 @@ protected:
     void writeUpdate(Row& row, const std::vector<QVariant>& old) override;
     void writeDelete(const Row& row) override;
     void newRecordDefaults() override;
+    bool canReadInPages(const std::vector<SortField>& sort) const override;
+    std::vector<qint64> readKeys(const std::vector<SortField>& sort) override;
+    void readRowsByKey(const std::vector<qint64>& keys, const std::function<Row&(qint64)>& rowFor) override;
 
 private:
     // Follows a change of the master's rows.
@@ -55,6 +62,21 @@ private:
     void masterChanged(bool force);
     void applyMasterParams();
     QVariant masterValue(const Field& masterField) const;
+    // The table whose every column the statement reads, and the statement from its FROM on without its
+    // ORDER BY; no table when the statement has another form.
+    struct PagedForm {
+        QString table;
+        QString fromOn;
+    };
+    PagedForm pagedForm() const;
+    // The result column of each stored field, and reading a row of a result through them.
+    struct ColumnSource {
+        int column = -1;
+        FieldType type = FieldType::Text;
+    };
+    std::vector<ColumnSource> columnSources(const QStringList& columnNames) const;
+    std::vector<ColumnSource> columnSources(const Cursor& cursor) const;
+    static void readRow(const Cursor& cursor, const std::vector<ColumnSource>& map, Row& row);
 
     QString m_sql;
     QVariantHash m_params;    // lower-case names
@@ -62,6 +84,7 @@ private:
     QString m_updateTable;
     QString m_insertSql, m_modifySql, m_deleteSql;
     bool m_readOnly = false;
+    bool m_readInPages = false;
 
     Dataset* m_master = nullptr;
     QString m_masterField, m_detailField;

@@ -169,9 +169,6 @@ const char* const IndexStatements[] = {
     "CREATE INDEX ix_TMC_UpID ON TMC(UpID)",
     "CREATE INDEX ix_TMC_Unt ON TMC(Unt)",
     "CREATE INDEX ix_Wrk_UpID ON Wrk(UpID)",
-    // The order list walks this index in its sort order and tests its text and service filters on the
-    // index entry itself, reading the order's row only when it passes.
-    "CREATE INDEX ix_Dvc_List ON Dvc(Dt, N, ClntNm, ClntTel, ServTp)",
     "CREATE INDEX ix_Dvc_N ON Dvc(N)",
     // The material journal finds the orders handed back in a period by their issue date.
     "CREATE INDEX ix_Dvc_ODt ON Dvc(ODt)",
@@ -192,6 +189,22 @@ const char* const IndexStatements[] = {
 // clang-format on
 
 } // namespace
+
+QStringList listOrderIndexes(const SqlDialect& dialect) {
+    auto term = [&dialect](const char* column, FieldType type) {
+        return dialect.orderTerm(QString::fromLatin1(column), type, false);
+    };
+    // The list's text and service filters are tested on the index entry itself: the order's row is read
+    // only when it passes.
+    return {QStringLiteral("CREATE INDEX ix_Dvc_Order ON Dvc%1")
+                .arg(dialect.indexColumns(
+                    {term("Dt", FieldType::DateTime), term("N", FieldType::Text),
+                     term("DvcID", FieldType::AutoInc)},
+                    {QStringLiteral("ClntNm"), QStringLiteral("ClntTel"), QStringLiteral("ServTp")})),
+            QStringLiteral("CREATE INDEX ix_Csh_Order ON Csh%1")
+                .arg(dialect.indexColumns(
+                    {term("Dt", FieldType::DateTime), term("CshID", FieldType::AutoInc)}, {}))};
+}
 
 const std::vector<TableDef>& tables() {
     static const std::vector<TableDef> all = buildTables();
@@ -312,6 +325,8 @@ void createEmptyTables(Connection& db) {
         if (holdsTable(sql, t)) createTable(db, t);
     for (const char* stmt : IndexStatements)
         db.exec(QString::fromLatin1(stmt));
+    for (const QString& stmt : listOrderIndexes(sql))
+        db.exec(stmt);
     createRevisionTable(db);
     recordRevision(db, currentRevision());
 }

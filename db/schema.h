@@ -62,6 +62,9 @@ void createDatabase(Connection& db);
 // Creates every table and index and records the schema's current revision, with no row in the tables:
 // for a database whose rows all come from elsewhere. Runs in the caller's transaction; throws DbError.
 void createEmptyTables(Connection& db);
+// The indexes the order list and the cash book read their keys by, in the order they show (newest first,
+// ties by key): the engine walks them backwards.
+QStringList listOrderIndexes(const SqlDialect& dialect);
 
 // The table of pictures (Foto: book, row key, JPEG data; see PictureStore), made when a database whose
 // dialect keeps its pictures in a table has none. A database file keeps its pictures as files beside it

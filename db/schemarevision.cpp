@@ -26,6 +26,13 @@ void addIssueDateIndex(Connection& db) {
     db.exec(QStringLiteral("CREATE INDEX ix_Dvc_ODt ON Dvc(ODt)"));
 }
 
+// Revision 4: the order list and the cash book read their keys in the order they show.
+void addListOrderIndexes(Connection& db) {
+    db.exec(QStringLiteral("DROP INDEX ix_Dvc_List")); // the new order index serves what it served
+    for (const QString& statement : listOrderIndexes(db.dialect()))
+        db.exec(statement);
+}
+
 } // namespace
 
 // The upgrade steps, oldest first: the step at position i moves a database from revision i + 1 to i + 2.
@@ -37,8 +44,9 @@ void addIssueDateIndex(Connection& db) {
 // revision 1 brought up to date has the same tables, columns, indexes and references as a new one.
 const std::vector<UpgradeStep>& upgradeSteps() {
     static const std::vector<UpgradeStep> steps = {
-        {QStringLiteral("учёт ревизии структуры"), addRevisionTable},     // → 2
-        {QStringLiteral("индекс дат выдачи заказов"), addIssueDateIndex}, // → 3
+        {QStringLiteral("учёт ревизии структуры"), addRevisionTable},                    // → 2
+        {QStringLiteral("индекс дат выдачи заказов"), addIssueDateIndex},                // → 3
+        {QStringLiteral("индексы порядка списка заказов и кассы"), addListOrderIndexes}, // → 4
     };
     return steps;
 }

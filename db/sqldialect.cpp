@@ -8,6 +8,15 @@ QString SqlDialect::returningKey(const QString& insertSql, const QString& keyCol
     return insertSql + QStringLiteral(" RETURNING %1").arg(keyColumn);
 }
 
+QString SqlDialect::orderTerm(const QString& column, FieldType, bool descending) const {
+    // SQLite's own order: nulls below every value, texts by their UTF-8 bytes, which is their codes' order.
+    return descending ? column + QStringLiteral(" DESC") : column;
+}
+
+QString SqlDialect::indexColumns(const QStringList& ordered, const QStringList& carried) const {
+    return QStringLiteral("(%1)").arg((ordered + carried).join(QStringLiteral(", ")));
+}
+
 QStringList SqlDialect::beforeTable(const QString&, const QString&) const {
     return {};
 }

@@ -132,6 +132,14 @@ public:
     // when it is done; empty where the engine follows them anyway.
     virtual QString keyFollowingStatement(const QString&, const QString&, bool) const { return {}; }
 
+    // A term of ORDER BY that sorts as the program's datasets sort their rows: nulls first when ascending
+    // (last when descending), texts by their characters' codes.
+    virtual QString orderTerm(const QString& column, FieldType type, bool descending) const;
+
+    // The column list of CREATE INDEX: the columns it is ordered by, and columns it only carries so that
+    // a statement can test them on the index entry.
+    virtual QString indexColumns(const QStringList& ordered, const QStringList& carried) const;
+
     // "a equals b, a null equal to a null".
     virtual QString nullSafeEquals(const QString& left, const QString& right) const = 0;
 

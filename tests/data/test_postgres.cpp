@@ -451,6 +451,9 @@ void TestPostgres::serverGoneWhileSaving() {
     model.setColumns({{"ClntNm", "Заказчик"}});
     const int nameColumn = 0;
     QCOMPARE(model.rowCount(), 3);
+    // The grid has drawn the rows: the list reads its rows as they are first shown.
+    for (int row = 0; row < model.rowCount(); ++row)
+        QVERIFY(!model.data(model.index(row, nameColumn)).toString().isEmpty());
     QVERIFY(server.halt());
     dm.orderList.qrLst.insert();
     dm.orderList.qrLst.field("Dt").setValue(todayDateTime());
