@@ -233,7 +233,11 @@ public:
                 .arg(ctype));
     }
     bool keepsPicturesInTable() const override { return true; }
-    void refreshStatistics(Connection& db) const override { db.exec(QStringLiteral("ANALYZE")); }
+    void refreshStatistics(Connection& db) const override {
+        // VACUUM also marks the new rows visible to all, so that the lists read their keys from the index
+        // alone without visiting every row.
+        db.exec(QStringLiteral("VACUUM ANALYZE"));
+    }
     bool storesNulInText() const override { return false; }
     qint64 tableCount(Connection& db) const override {
         return db

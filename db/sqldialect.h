@@ -88,7 +88,8 @@ public:
     // Whether the database lives in a file beside which the program keeps its pictures and backups.
     bool isFile() const { return !keepsPicturesInTable(); }
     // Refreshes the statistics the engine plans its statements by, after a bulk load (a server plans by
-    // them; SQLite needs none).
+    // them, and reads an index alone only for rows it has marked visible; SQLite needs none). Runs outside
+    // a transaction.
     virtual void refreshStatistics(Connection&) const {}
     // Whether a text may hold the NUL character (a server cannot store one).
     virtual bool storesNulInText() const { return true; }
