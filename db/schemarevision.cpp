@@ -2,6 +2,7 @@
 
 #include "db/backup.h"
 #include "db/connection.h"
+#include "db/containsindex.h"
 #include "db/dberror.h"
 #include "db/longerstatementlimit.h"
 #include "db/schema.h"
@@ -26,6 +27,11 @@ void addIssueDateIndex(Connection& db) {
     db.exec(QStringLiteral("CREATE INDEX ix_Dvc_ODt ON Dvc(ODt)"));
 }
 
+// Revision 4: the index that serves the order list's "contains" filters on the customer, phone and number.
+void addContainsIndex(Connection& db) {
+    containsindex::create(db);
+}
+
 } // namespace
 
 // The upgrade steps, oldest first: the step at position i moves a database from revision i + 1 to i + 2.
@@ -37,8 +43,9 @@ void addIssueDateIndex(Connection& db) {
 // revision 1 brought up to date has the same tables, columns, indexes and references as a new one.
 const std::vector<UpgradeStep>& upgradeSteps() {
     static const std::vector<UpgradeStep> steps = {
-        {QStringLiteral("учёт ревизии структуры"), addRevisionTable},     // → 2
-        {QStringLiteral("индекс дат выдачи заказов"), addIssueDateIndex}, // → 3
+        {QStringLiteral("учёт ревизии структуры"), addRevisionTable},                      // → 2
+        {QStringLiteral("индекс дат выдачи заказов"), addIssueDateIndex},                  // → 3
+        {QStringLiteral("индекс поиска по клиенту, телефону и номеру"), addContainsIndex}, // → 4
     };
     return steps;
 }

@@ -1,0 +1,103 @@
+#include "db/containsindex.h"
+
+#include "db/connection.h"
+#include "db/dberror.h"
+#include "db/unicodelike.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace db::containsindex {
+
+namespace {
+
+const char* const Columns[] = {"ClntNm", "ClntTel", "N"};
+
+QString joined(const QString& format) {
+    QStringList parts;
+    for (const char* c : Columns)
+        parts << format.arg(QLatin1String(c));
+    return parts.join(QStringLiteral(", "));
+}
+
+void createFts(Connection& db) {
+    const QString table = QLatin1String(Table);
+    const QString names = joined(QStringLiteral("%1"));
+    const QString folded = joined(QStringLiteral("like_fold(new.%1)"));
+    // The folding is done by like_fold, so the tokenizer takes the characters as they are.
+    db.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize = 'trigram case_sensitive 1')")
+                .arg(table, names));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.DvcID, %3);").arg(table, names, folded);
+    const QString remove = QStringLiteral("DELETE FROM %1 WHERE rowid = old.DvcID;").arg(table);
+    db.exec(QStringLiteral("CREATE TRIGGER tr_Dvc_Txt_Insert AFTER INSERT ON Dvc BEGIN %1 END").arg(insert));
+    db.exec(QStringLiteral("CREATE TRIGGER tr_Dvc_Txt_Delete AFTER DELETE ON Dvc BEGIN %1 END").arg(remove));
+    db.exec(
+        QStringLiteral("CREATE TRIGGER tr_Dvc_Txt_Update AFTER UPDATE OF DvcID, %1 ON Dvc BEGIN %2 %3 END")
+            .arg(names, remove, insert));
+    db.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT DvcID, %3 FROM Dvc")
+                .arg(table, names, joined(QStringLiteral("like_fold(%1)"))));
+}
+
+bool hasExtension(Connection& db) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM pg_extension WHERE extname = 'pg_trgm'")).toInt() >
+           0;
+}
+
+// pg_trgm comes with the server (a "trusted" extension: a user who may create objects in the database may
+// add it). A server without it, or a user without the right, leaves the filters to scan as before.
+bool addExtension(Connection& db) {
+    if (hasExtension(db)) return true;
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM pg_available_extensions WHERE name = 'pg_trgm'"))
+            .toInt() == 0)
+        return false;
+    db.exec(QStringLiteral("SAVEPOINT add_pg_trgm"));
+    try {
+        db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+    } catch (const DbError&) {
+        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT add_pg_trgm"));
+        return false;
+    }
+    db.exec(QStringLiteral("RELEASE SAVEPOINT add_pg_trgm"));
+    return true;
+}
+
+void createTrigramIndexes(Connection& db) {
+    if (!addExtension(db)) return;
+    // The filters compare COALESCE(column, ''): the indexes are on that very expression.
+    for (const char* c : Columns)
+        db.exec(
+            QStringLiteral("CREATE INDEX ix_Dvc_%1_trgm ON Dvc USING gin ((COALESCE(%1, '')) gin_trgm_ops)")
+                .arg(QLatin1String(c)));
+}
+
+} // namespace
+
+void create(Connection& db) {
+    if (db.dialect().isFile())
+        createFts(db);
+    else
+        createTrigramIndexes(db);
+}
+
+bool hasTrigramIndexes(Connection& db) {
+    if (db.dialect().isFile()) return false;
+    return db.scalar(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                                    "AND indexname = 'ix_dvc_clntnm_trgm'"))
+               .toInt() > 0;
+}
+
+QString ftsQuery(const QString& column, const QString& pattern) {
+    QStringList phrases;
+    const QStringList runs = pattern.split(QRegularExpression(QStringLiteral("[%_]")), Qt::SkipEmptyParts);
+    for (const QString& run : runs) {
+        // Characters, not UTF-16 units: the trigrams are of characters.
+        if (run.toUcs4().size() < 3) continue;
+        QString phrase = foldForLike(run);
+        phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        phrases << QStringLiteral("%1 : \"%2\"").arg(column, phrase);
+    }
+    return phrases.join(QStringLiteral(" AND "));
+}
+
+} // namespace db::containsindex
