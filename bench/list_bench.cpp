@@ -106,6 +106,40 @@ int main(int argc, char** argv) {
     report("period: the last month", untilDrawn(main, [&] { main.tsLst->cbLstFltrPrd->setChecked(true); }));
     report("period off", untilDrawn(main, [&] { main.tsLst->cbLstFltrPrd->setChecked(false); }));
 
+    // The contains filters in the data layer alone (the list read anew under them), through the text index
+    // and by the plain match that scans every order (on SQLite; a server chooses its plan itself).
+    using Field = data::OrderListFilters::TextField;
+    const struct {
+        Field field;
+        const char* text;
+        const char* what;
+    } containsCases[] = {{Field::Client, "иван", "customer"},
+                         {Field::Phone, "916", "phone"},
+                         {Field::Number, "-0123", "receipt number"}};
+    std::printf("\ncontains filters in the data layer (target <= 20 ms)\n");
+    for (const bool index : {true, false}) {
+        dm.orderList.setUseTextIndex(index);
+        for (const auto& c : containsCases) {
+            data::OrderListFilters f;
+            f.byText = true;
+            f.textField = c.field;
+            f.text = QString::fromUtf8(c.text);
+            dm.orderList.applyFilters(f); // warm
+            QElapsedTimer timer;
+            timer.start();
+            const int runs = 5;
+            for (int i = 0; i < runs; ++i)
+                dm.orderList.applyFilters(f);
+            const QByteArray what =
+                QStringLiteral("%1 contains \"%2\", %3")
+                    .arg(QString::fromUtf8(c.what), f.text, QLatin1String(index ? "index" : "scan"))
+                    .toUtf8();
+            report(what.constData(), timer.nsecsElapsed() / 1e6 / runs);
+        }
+    }
+    dm.orderList.setUseTextIndex(true);
+    dm.orderList.applyFilters({});
+
     // Paging down through the whole list, drawing each page.
     main.tsLst->dbgLst->setFocus();
     main.tsLst->dbgLst->selectRow(0);
