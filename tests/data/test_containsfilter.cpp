@@ -219,12 +219,13 @@ void TestContainsFilter::serverPlansWithTheIndex() {
     Connection& db = tmp.raw();
     QVERIFY(containsindex::hasTrigramIndexes(db));
     db.exec(QStringLiteral("SET enable_seqscan = off"));
-    QStringList plan;
-    for (auto q = db.select(QStringLiteral("EXPLAIN SELECT DvcID FROM Dvc WHERE COALESCE(ClntNm,'') LIKE :p"),
-                            {{QStringLiteral("p"), QStringLiteral("%иван%")}});
-         q->next();)
-        plan << q->toText(0);
-    QVERIFY2(plan.join('\n').contains(QLatin1String("ix_dvc_clntnm_trgm")), qPrintable(plan.join('\n')));
+    // The whole plan comes as one value in JSON.
+    const QString plan =
+        db.scalar(
+              QStringLiteral("EXPLAIN (FORMAT JSON) SELECT DvcID FROM Dvc WHERE COALESCE(ClntNm,'') LIKE :p"),
+              {{QStringLiteral("p"), QStringLiteral("%иван%")}})
+            .toString();
+    QVERIFY2(plan.contains(QLatin1String("ix_dvc_clntnm_trgm")), qPrintable(plan));
 }
 
 QTEST_MAIN(TestContainsFilter)
