@@ -64,11 +64,18 @@ bool addExtension(Connection& db) {
 
 void createTrigramIndexes(Connection& db) {
     if (!addExtension(db)) return;
+    // pg_trgm keeps only the letters the database's character type (LC_CTYPE) calls letters: under "C"
+    // (as with an ICU locale and no other) Cyrillic is dropped, and an index of the customers' names would
+    // hold nothing a Russian name is looked up by — the server would read it and then every order anyway.
+    // The phones and numbers (digits) are indexed all the same.
+    const bool cyrillicIndexed =
+        db.scalar(QStringLiteral("SELECT cardinality(show_trgm('жук'))")).toInt() > 0;
     // The filters compare COALESCE(column, ''): the indexes are on that very expression.
     for (const char* c : Columns)
-        db.exec(
-            QStringLiteral("CREATE INDEX ix_Dvc_%1_trgm ON Dvc USING gin ((COALESCE(%1, '')) gin_trgm_ops)")
-                .arg(QLatin1String(c)));
+        if (cyrillicIndexed || qstrcmp(c, "ClntNm") != 0)
+            db.exec(QStringLiteral(
+                        "CREATE INDEX ix_Dvc_%1_trgm ON Dvc USING gin ((COALESCE(%1, '')) gin_trgm_ops)")
+                        .arg(QLatin1String(c)));
 }
 
 } // namespace
@@ -83,7 +90,7 @@ void create(Connection& db) {
 bool hasTrigramIndexes(Connection& db) {
     if (db.dialect().isFile()) return false;
     return db.scalar(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() "
-                                    "AND indexname = 'ix_dvc_clntnm_trgm'"))
+                                    "AND indexname = 'ix_dvc_clnttel_trgm'"))
                .toInt() > 0;
 }
 

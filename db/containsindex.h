@@ -15,6 +15,7 @@ class Connection;
 // matches, so the filter asks DvcTxt for the rows that hold them all and checks only those with LIKE.
 // PostgreSQL: GIN trigram indexes (pg_trgm) on the three texts, which the planner uses for the filters'
 // case-insensitive regular expression match itself; without the extension the filters scan as before.
+// Either way the filter's own match decides, so the rows found are those of a scan.
 namespace containsindex {
 
 // The FTS5 table of the order texts.
@@ -25,7 +26,8 @@ inline constexpr const char* Table = "DvcTxt";
 // add it) and the indexes. Runs inside the caller's transaction. Throws DbError.
 void create(Connection& db);
 
-// Whether the PostgreSQL database has the trigram indexes (always false on SQLite).
+// Whether the PostgreSQL database has the trigram indexes (always false on SQLite); the customers' names
+// are indexed only where the database's character type knows Cyrillic letters.
 bool hasTrigramIndexes(Connection& db);
 
 // The FTS5 query that finds the rows of DvcTxt whose column may match the LIKE pattern (as the filters

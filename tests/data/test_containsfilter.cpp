@@ -212,7 +212,8 @@ void TestContainsFilter::indexFollowsTheOrders() {
     QVERIFY(ids(F::Client, QStringLiteral("ова ёл")).isEmpty());
 }
 
-// On PostgreSQL the filters' match is served by the trigram index the schema made.
+// On PostgreSQL the filters' match is served by the trigram index the schema made (here the phone's: the
+// names' index needs a character type that knows Cyrillic, which the test server's databases lack).
 void TestContainsFilter::serverPlansWithTheIndex() {
     TempDatabase tmp;
     if (!tmp.isServer()) QSKIP("the server's plan");
@@ -221,11 +222,11 @@ void TestContainsFilter::serverPlansWithTheIndex() {
     db.exec(QStringLiteral("SET enable_seqscan = off"));
     // The whole plan comes as one value in JSON.
     const QString plan =
-        db.scalar(
-              QStringLiteral("EXPLAIN (FORMAT JSON) SELECT DvcID FROM Dvc WHERE COALESCE(ClntNm,'') LIKE :p"),
-              {{QStringLiteral("p"), QStringLiteral("%иван%")}})
+        db.scalar(QStringLiteral(
+                      "EXPLAIN (FORMAT JSON) SELECT DvcID FROM Dvc WHERE COALESCE(ClntTel,'') LIKE :p"),
+                  {{QStringLiteral("p"), QStringLiteral("%916%")}})
             .toString();
-    QVERIFY2(plan.contains(QLatin1String("ix_dvc_clntnm_trgm")), qPrintable(plan));
+    QVERIFY2(plan.contains(QLatin1String("ix_dvc_clnttel_trgm")), qPrintable(plan));
 }
 
 QTEST_MAIN(TestContainsFilter)
