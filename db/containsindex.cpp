@@ -24,6 +24,8 @@ void createFts(Connection& db) {
     const QString table = QLatin1String(Table);
     const QString names = joined(QStringLiteral("%1"));
     const QString folded = joined(QStringLiteral("like_fold(new.%1)"));
+    // A copy made again over an unfinished one drops the orders' table but not this one.
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
     // The folding is done by like_fold, so the tokenizer takes the characters as they are.
     db.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize = 'trigram case_sensitive 1')")
                 .arg(table, names));
