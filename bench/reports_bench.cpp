@@ -15,9 +15,12 @@
 #include "reports/engine/report.h"
 #include "reports/rdm.h"
 #include "reports/ui/frm_prn.h"
+#include "reports/ui/previewpageview.h"
 #include "reports/ui/reportpreview.h"
+#include "reports/ui/reportprinting.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -79,10 +82,12 @@ void text(const QString& what) {
 // What one click on "Просмотр" gave, as the show hook saw it.
 struct Shown {
     int pages = 0;
-    double preparedMs = 0;      // from the click to the prepared report
-    double drawnMs = 0;         // ... and its first page drawn
-    long peakKb = 0;            // the peak resident memory from the click until the report was shown
-    double previewWindowMs = 0; // Qt's preview window over the prepared report, until it is shown
+    double preparedMs = 0; // from the click to the prepared report
+    double drawnMs = 0;    // ... and its first page drawn
+    long peakKb = 0;       // the peak resident memory from the click until the report was shown
+    double previewWindowMs =
+        0; // the program's preview window over the prepared report, until page 1 is painted
+    double qtPreviewWindowMs = 0; // Qt's print preview over it (every page recorded), until it is shown
 };
 
 // The print dialog over the report data module, its preview showing nothing: the show hook draws the
@@ -100,6 +105,7 @@ public:
             if (withPreviewWindow) {
                 m_shown.previewWindowMs = previewWindowMs(r);
                 m_shown.peakKb = statusKb("VmHWM");
+                m_shown.qtPreviewWindowMs = qtPreviewWindowMs(r);
             }
             if (also) also(r);
         });
@@ -126,8 +132,9 @@ public:
         return m_shown;
     }
 
-    // Also times the preview window the program shows (Qt's, which records every page before it shows
-    // the first), inside the show hook after the clock stopped.
+    // Also times the preview window the program shows until its first page is painted, and for
+    // comparison Qt's print preview (which records every page before it shows the first), inside the show
+    // hook after the clock stopped.
     bool withPreviewWindow = false;
     // Runs inside the show hook after the clock stopped, while the prepared report is open.
     std::function<void(const PreparedReport&)> also;
@@ -137,8 +144,24 @@ private:
     double previewWindowMs(const PreparedReport& r) {
         QElapsedTimer t;
         t.start();
+        std::unique_ptr<printing::ReportPreview> window(printing::createPreviewDialog(r, m_dialogs, &prn));
+        window->show();
+        const QDeadlineTimer limit(60000);
+        while (window->pages()->pagesDrawn() == 0 && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double ms = t.nsecsElapsed() / 1e6;
+        window->close();
+        return ms;
+    }
+
+    double qtPreviewWindowMs(const PreparedReport& r) {
+        QElapsedTimer t;
+        t.start();
         QPrinter printer(QPrinter::HighResolution);
-        QPrintPreviewDialog* window = reports::printing::createPreviewDialog(r, printer, m_dialogs, &prn);
+        printer.setFullPage(true);
+        auto* window = new QPrintPreviewDialog(&printer, &prn);
+        QObject::connect(window, &QPrintPreviewDialog::paintRequested, window,
+                         [&r](QPrinter* p) { printing::printReport(r, *p); });
         window->show();
         QCoreApplication::processEvents();
         const double ms = t.nsecsElapsed() / 1e6;
@@ -210,14 +233,18 @@ int yearReport(Dialog& d, int entry, const char* name, db::Query& main, const QS
              .arg(r.minMs(), 0, 'f', 1)
              .arg(r.maxMs(), 0, 'f', 1));
     line(QStringLiteral("    of which to the prepared report"), r.preparedMs(), QStringLiteral("no target"));
-    line(QStringLiteral("  then Qt's preview window, every page recorded, shown"), withWindow.previewWindowMs,
+    line(QStringLiteral("  then the preview window, its first page painted"), withWindow.previewWindowMs,
          QStringLiteral("no target; what the program's preview adds"));
+    line(QStringLiteral("  click to the preview window showing page 1"),
+         withWindow.preparedMs + withWindow.previewWindowMs, QStringLiteral("target <= 1000 (one run)"));
+    line(QStringLiteral("  (Qt's print preview instead, every page recorded, shown)"),
+         withWindow.qtPreviewWindowMs, QStringLiteral("for comparison: what the window replaced adds"));
     mainStatement(main, what, file, server);
     std::printf("  peak resident memory while it is prepared and open: %.1f MB, %.1f MB above the program's "
                 "own   (target <= 150)\n",
                 mb(r.peakKb()), mb(r.peakKb() - ownKb));
     std::printf(
-        "  ... and with Qt's preview window open over it: %.1f MB, %.1f MB above the program's own\n\n",
+        "  ... and with the preview window open over it: %.1f MB, %.1f MB above the program's own\n\n",
         mb(withWindow.peakKb), mb(withWindow.peakKb - ownKb));
     return r.shown.front().pages;
 }

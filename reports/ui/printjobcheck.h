@@ -8,8 +8,8 @@ namespace reports::printing {
 // hands the finished document to CUPS when the painter ends and drops CUPS's answer, so a queue that
 // refuses jobs, or one removed after it was chosen, would print nothing without a word. The answer is
 // left as the CUPS library's last error of this thread; this reads it. Does nothing for a printer that
-// writes a file, and for the preview, which paints onto the same printer through a picture engine and
-// sends nothing. Throws ReportError "Принтер NAME не принял задание: REASON".
+// writes a file, and for one painted through a picture engine, which sends nothing. Throws ReportError
+// "Принтер NAME не принял задание: REASON".
 void checkPrintJobAccepted(const QPrinter& printer);
 
 } // namespace reports::printing

@@ -6,6 +6,7 @@
 #include "reports/engine/memoryrowsource.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reporterror.h"
+#include "reports/ui/previewpageview.h"
 #include "reports/ui/reportpreview.h"
 #include "reports/ui/reportprinting.h"
 #include "scripteddialogs.h"
@@ -13,8 +14,6 @@
 #include <QAction>
 #include <QDate>
 #include <QFile>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -584,16 +583,16 @@ void TestReportEngine::previewSavesPdf() {
     Fixture f;
     bindReceipt(r, f);
     const PreparedReport& p = r.prepare();
-    QPrinter printer(QPrinter::HighResolution);
     ScriptedDialogs dialogs;
-    std::unique_ptr<QPrintPreviewDialog> dialog(
-        reports::printing::createPreviewDialog(p, printer, dialogs, nullptr));
+    std::unique_ptr<reports::printing::ReportPreview> dialog(
+        reports::printing::createPreviewDialog(p, dialogs, nullptr));
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-    auto* view = dialog->findChild<QPrintPreviewWidget*>();
+    auto* view = dialog->findChild<reports::printing::PreviewPageView*>(QStringLiteral("pvPages"));
     QVERIFY(view);
-    QTRY_COMPARE(view->pageCount(), 2);
-    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    QCOMPARE(view->pageCount(), 2);
+    // The landscape form shows lying.
+    QVERIFY(view->pageRect(0).width() > view->pageRect(0).height());
 
     QTemporaryDir dir;
     const QString path = dir.filePath("квитанция.pdf");

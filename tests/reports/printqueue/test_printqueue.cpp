@@ -6,6 +6,7 @@
 #include "reportfixture.h"
 
 #include "reports/ui/frm_prn.h"
+#include "reports/ui/reportpreview.h"
 #include "scripteddialogs.h"
 
 #include <QAction>
@@ -14,12 +15,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QToolBar>
 #include <QtTest>
 #include <functional>
 
@@ -63,12 +62,8 @@ template <class T> void whenModal(QObject* owner, QString& failure, std::functio
 }
 
 // The preview's own print button.
-QAction* printAction(QPrintPreviewDialog* preview) {
-    const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-    for (QToolBar* bar : preview->findChildren<QToolBar*>())
-        for (QAction* action : bar->actions())
-            if (action->text() == text) return action;
-    return nullptr;
+QAction* printAction(printing::ReportPreview* preview) {
+    return preview->findChild<QAction*>(QStringLiteral("actPrint"));
 }
 
 // Chooses the queue in Qt's print dialog, runs `beforePrint`, and presses the dialog's print button.
@@ -102,7 +97,7 @@ QString printReceipt(ReportFixture& fx, const QString& queue, const std::functio
     if (!QTest::qWaitForWindowExposed(&dlg)) return QStringLiteral("the print dialog was not shown");
     dlg.rbRpt1_All->setChecked(true);
     QString failure;
-    whenModal<QPrintPreviewDialog>(&scripts, failure, [&](QPrintPreviewDialog* preview) {
+    whenModal<printing::ReportPreview>(&scripts, failure, [&](printing::ReportPreview* preview) {
         QAction* print = printAction(preview);
         if (!print) {
             failure = QStringLiteral("the preview has no print button");
