@@ -2,10 +2,10 @@
 
 #include "db/connection.h"
 #include "db/dberror.h"
-#include "db/unicodelike.h"
 
-#include <QRegularExpression>
 #include <QStringList>
+#include <string>
+#include <utility>
 
 namespace db::containsindex {
 
@@ -20,15 +20,21 @@ QString joined(const QString& format) {
     return parts.join(QStringLiteral(", "));
 }
 
+// The characters the filters' LIKE takes for a letter but SQLite's folding keeps apart from it, with
+// that letter: old Cyrillic variants of в, д, о, с, т (two), ъ and ѣ.
+const std::pair<char32_t, char32_t> Replaced[] = {
+    {0x1C80, 0x0432}, {0x1C81, 0x0434}, {0x1C82, 0x043E}, {0x1C83, 0x0441},
+    {0x1C84, 0x0442}, {0x1C85, 0x0442}, {0x1C86, 0x044A}, {0x1C87, 0x0463},
+};
+
 void createFts(Connection& db) {
     const QString table = QLatin1String(Table);
     const QString names = joined(QStringLiteral("%1"));
-    const QString folded = joined(QStringLiteral("like_fold(new.%1)"));
+    const QString folded = joined(indexedText(QStringLiteral("new.%1")));
     // A copy made again over an unfinished one drops the orders' table but not this one.
     db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
-    // The folding is done by like_fold, so the tokenizer takes the characters as they are.
-    db.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize = 'trigram case_sensitive 1')")
-                .arg(table, names));
+    db.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize = '%3')")
+                .arg(table, names, QLatin1String(Tokenizer)));
     const QString insert =
         QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.DvcID, %3);").arg(table, names, folded);
     const QString remove = QStringLiteral("DELETE FROM %1 WHERE rowid = old.DvcID;").arg(table);
@@ -38,7 +44,7 @@ void createFts(Connection& db) {
         QStringLiteral("CREATE TRIGGER tr_Dvc_Txt_Update AFTER UPDATE OF DvcID, %1 ON Dvc BEGIN %2 %3 END")
             .arg(names, remove, insert));
     db.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT DvcID, %3 FROM Dvc")
-                .arg(table, names, joined(QStringLiteral("like_fold(%1)"))));
+                .arg(table, names, joined(indexedText(QStringLiteral("%1")))));
 }
 
 bool hasExtension(Connection& db) {
@@ -96,16 +102,38 @@ bool hasTrigramIndexes(Connection& db) {
                .toInt() > 0;
 }
 
+QString indexedText(const QString& value) {
+    QString sql = value;
+    for (const auto& [from, to] : Replaced)
+        // Joined, not formatted: the value may hold "%1" itself (a format of the caller's).
+        sql = QStringLiteral("replace(") + sql +
+              QStringLiteral(", char(%1), char(%2))").arg(uint(from)).arg(uint(to));
+    return sql;
+}
+
+bool lookedUp(char32_t c) {
+    return c != U'%' && c != U'_' && (c < 0x250 || (c >= 0x400 && c < 0x528));
+}
+
 QString ftsQuery(const QString& column, const QString& pattern) {
     QStringList phrases;
-    const QStringList runs = pattern.split(QRegularExpression(QStringLiteral("[%_]")), Qt::SkipEmptyParts);
-    for (const QString& run : runs) {
-        // Characters, not UTF-16 units: the trigrams are of characters.
-        if (run.toUcs4().size() < 3) continue;
-        QString phrase = foldForLike(run);
-        phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        phrases << QStringLiteral("%1 : \"%2\"").arg(column, phrase);
+    // Runs of characters, not of UTF-16 units: the trigrams are of characters.
+    std::u32string run;
+    const auto endRun = [&] {
+        if (run.size() >= 3) {
+            QString phrase = QString::fromStdU32String(run);
+            phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            phrases << QStringLiteral("%1 : \"%2\"").arg(column, phrase);
+        }
+        run.clear();
+    };
+    for (const char32_t c : pattern.toStdU32String()) {
+        if (lookedUp(c))
+            run += c;
+        else
+            endRun();
     }
+    endRun();
     return phrases.join(QStringLiteral(" AND "));
 }
 

@@ -3,10 +3,19 @@
 #include <QChar>
 #include <algorithm>
 #include <sqlite3.h>
-#include <string>
 #include <vector>
 
 namespace db {
+
+char32_t foldForLike(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c >= 0x410 && c <= 0x42F) // А..Я
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F) // Ѐ..Џ, Ё among them
+        return c + 0x50;
+    if (c >= 0x430 && c <= 0x45F) return c;
+    return QChar::toCaseFolded(c);
+}
 
 namespace {
 
@@ -35,22 +44,12 @@ char32_t decode(const unsigned char*& p, const unsigned char* end) {
     return cp;
 }
 
-char32_t fold(char32_t c) {
-    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    if (c >= 0x410 && c <= 0x42F) // А..Я
-        return c + 0x20;
-    if (c >= 0x400 && c <= 0x40F) // Ѐ..Џ, Ё among them
-        return c + 0x50;
-    if (c >= 0x430 && c <= 0x45F) return c;
-    return QChar::toCaseFolded(c);
-}
-
 void decodeFolded(std::string_view s, std::vector<char32_t>& out) {
     out.clear();
     auto p = reinterpret_cast<const unsigned char*>(s.data());
     const auto end = p + s.size();
     while (p < end)
-        out.push_back(fold(decode(p, end)));
+        out.push_back(foldForLike(decode(p, end)));
 }
 
 // Iterative wildcard match: remembers the last "%" and retries from there.
@@ -111,50 +110,7 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, match(*pattern, text) ? 1 : 0);
 }
 
-void encode(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-std::string foldUtf8(std::string_view s) {
-    std::vector<char32_t> folded;
-    decodeFolded(s, folded);
-    std::string out;
-    out.reserve(s.size());
-    for (char32_t c : folded)
-        encode(c, out);
-    return out;
-}
-
-void foldFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const std::string folded = foldUtf8(std::string_view(text, sqlite3_value_bytes(argv[0])));
-    sqlite3_result_text(ctx, folded.data(), int(folded.size()), SQLITE_TRANSIENT);
-}
-
 } // namespace
-
-QString foldForLike(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return QString::fromStdString(foldUtf8(std::string_view(utf8.constData(), utf8.size())));
-}
 
 bool unicodeLike(std::string_view pattern, std::string_view text) {
     std::vector<char32_t> p, t;
@@ -169,9 +125,7 @@ bool installUnicodeLike(void* handle) {
     // SQLite maps "a LIKE b" to like(b, a): the pattern comes first.
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     return sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr) ==
-               SQLITE_OK &&
-           sqlite3_create_function(db, "like_fold", 1, flags, nullptr, foldFunction, nullptr, nullptr) ==
-               SQLITE_OK;
+           SQLITE_OK;
 }
 
 } // namespace db

@@ -13,12 +13,10 @@ inline bool unicodeLike(const QString& pattern, const QString& text) {
     return unicodeLike(std::string_view(p.constData(), p.size()), std::string_view(t.constData(), t.size()));
 }
 
-// The text with every character folded as unicodeLike folds it, one character for one: a text matches a
-// pattern without wildcards exactly when its folded form contains the folded pattern.
-QString foldForLike(const QString& text);
+// The character as unicodeLike compares it: two characters match when their folded forms are equal.
+char32_t foldForLike(char32_t c);
 
-// Replaces the LIKE operator of an open SQLite connection handle (sqlite3*) by unicodeLike, and adds
-// like_fold(text), foldForLike in SQL (null stays null).
+// Replaces the LIKE operator of an open SQLite connection handle (sqlite3*) by unicodeLike.
 bool installUnicodeLike(void* sqliteHandle);
 
 } // namespace db

@@ -7,6 +7,7 @@
 #include "tempdatabase.h"
 
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace data;
 using namespace db;
@@ -150,6 +151,7 @@ private slots:
     void indexFindsThePlainMatchRows();
     void indexFollowsTheOrders();
     void serverPlansWithTheIndex();
+    void otherToolsChangeOrders();
 };
 
 void TestContainsFilter::indexFindsThePlainMatchRows() {
@@ -227,6 +229,33 @@ void TestContainsFilter::serverPlansWithTheIndex() {
                   {{QStringLiteral("p"), QStringLiteral("%916%")}})
             .toString();
     QVERIFY2(plan.contains(QLatin1String("ix_dvc_clnttel_trgm")), qPrintable(plan));
+}
+
+// Another tool on the workshop's file (the sqlite3 shell, a database browser) knows none of the functions
+// the program adds to SQLite: it may still add, change and delete orders, and the index follows.
+void TestContainsFilter::otherToolsChangeOrders() {
+    TempDatabase tmp;
+    if (tmp.isServer()) QSKIP("an SQLite file");
+    sqlite3* plain = nullptr;
+    QCOMPARE(sqlite3_open(tmp.path().toUtf8().constData(), &plain), SQLITE_OK);
+    const auto exec = [&](const char* sql) {
+        char* error = nullptr;
+        const int rc = sqlite3_exec(plain, sql, nullptr, nullptr, &error);
+        const QString message = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        return rc == SQLITE_OK ? QString() : message;
+    };
+    QCOMPARE(exec("INSERT INTO Dvc (DvcID, N, Dt, ClntNm, LSts) "
+                  "VALUES (900, '26-0900', '2026-01-01T00:00:00', 'Сидоров', 1)"),
+             QString());
+    QCOMPARE(exec("UPDATE Dvc SET ClntNm = 'Сидорова Ольга' WHERE DvcID = 900"), QString());
+
+    NoticedDM dm(tmp.path(), tmp.kind());
+    QVERIFY(dm.ConnectDB());
+    QCOMPARE(listedKeys(dm, textFilter(F::Client, QStringLiteral("ова ол"))), QList<qint64>{900});
+    QCOMPARE(exec("DELETE FROM Dvc WHERE DvcID = 900"), QString());
+    QVERIFY(listedKeys(dm, textFilter(F::Client, QStringLiteral("ова ол"))).isEmpty());
+    sqlite3_close(plain);
 }
 
 QTEST_MAIN(TestContainsFilter)
