@@ -102,6 +102,12 @@ bool hasTrigramIndexes(Connection& db) {
                .toInt() > 0;
 }
 
+bool ownsTable(const QString& name) {
+    const QString table = QLatin1String(Table);
+    return name.compare(table, Qt::CaseInsensitive) == 0 ||
+           name.startsWith(table + QLatin1Char('_'), Qt::CaseInsensitive);
+}
+
 QString indexedText(const QString& value) {
     QString sql = value;
     for (const auto& [from, to] : Replaced)

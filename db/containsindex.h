@@ -29,6 +29,10 @@ namespace containsindex {
 inline constexpr const char* Table = "DvcTxt";
 inline constexpr const char* Tokenizer = "trigram case_sensitive 0";
 
+// Whether a table of an SQLite database belongs to the text index: the FTS5 table or one SQLite keeps
+// its contents in ("DvcTxt_data", ...). Any letter case.
+bool ownsTable(const QString& name);
+
 // The SQL expression of the text the index holds for the value `value` (an SQL expression).
 QString indexedText(const QString& value);
 
