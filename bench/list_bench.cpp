@@ -151,6 +151,47 @@ int main(int argc, char** argv) {
     report("list.filter.period_off_ms", "period off",
            untilDrawn(main, [&] { main.tsLst->cbLstFltrPrd->setChecked(false); }));
 
+    // The contains filters in the data layer alone (the list read anew under them), through the text index
+    // and by the plain match that scans every order (on SQLite; a server chooses its plan itself).
+    using Field = data::OrderListFilters::TextField;
+    const struct {
+        Field field;
+        const char* text;
+        const char* what;
+        const char* key;
+    } containsCases[] = {{Field::Client, "иван", "customer", "customer"},
+                         {Field::Phone, "916", "phone", "phone"},
+                         {Field::Number, "-0123", "receipt number", "number"}};
+    std::printf("\ncontains filters in the data layer (target <= 20 ms)\n");
+    for (const bool index : {true, false}) {
+        dm.orderList.setUseTextIndex(index);
+        for (const auto& c : containsCases) {
+            data::OrderListFilters f;
+            f.byText = true;
+            f.textField = c.field;
+            f.text = QString::fromUtf8(c.text);
+            dm.orderList.applyFilters(f); // warm
+            QElapsedTimer timer;
+            timer.start();
+            const int runs = 5;
+            for (int i = 0; i < runs; ++i)
+                dm.orderList.applyFilters(f);
+            const double ms = timer.nsecsElapsed() / 1e6 / runs;
+            const QByteArray what =
+                QStringLiteral("%1 contains \"%2\", %3")
+                    .arg(QString::fromUtf8(c.what), f.text, QLatin1String(index ? "index" : "scan"))
+                    .toUtf8();
+            std::printf("%-44s %8.1f ms\n", what.constData(), ms);
+            benchFigure(QStringLiteral("list.contains.%1_%2_ms")
+                            .arg(QLatin1String(c.key), QLatin1String(index ? "index" : "scan"))
+                            .toUtf8()
+                            .constData(),
+                        ms);
+        }
+    }
+    dm.orderList.setUseTextIndex(true);
+    dm.orderList.applyFilters({});
+
     // Paging down the list, drawing each page, for at most five seconds or to its end.
     grid->setFocus();
     grid->selectRow(0);

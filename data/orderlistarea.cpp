@@ -2,6 +2,7 @@
 
 #include "data/columns.h"
 #include "data/moneyentry.h"
+#include "db/containsindex.h"
 #include "rules/datetimeformat.h"
 
 #include <QScopedValueRollback>
@@ -12,19 +13,30 @@ namespace data {
 namespace {
 // A pattern every text matches: the parameter's filter is off.
 const QString AnyText = QStringLiteral("%");
+
+// The list's statement; `narrowing` is a condition put before the filters (or nothing).
+QString listSql(const QString& narrowing) {
+    return QStringLiteral("SELECT Dvc.* FROM Dvc WHERE ") + narrowing +
+           QStringLiteral("(:pClntNm = '%' OR COALESCE(ClntNm,'') LIKE :pClntNm) "
+                          "AND (:pClntTel = '%' OR COALESCE(ClntTel,'') LIKE :pClntTel) "
+                          "AND (:pN = '%' OR COALESCE(N,'') LIKE :pN) "
+                          "AND (:pServTp = '%' OR CAST(COALESCE(ServTp,0) AS TEXT) LIKE :pServTp) "
+                          "AND (Dvc.Dt >= :pFDt OR :pFDt IS NULL) AND (Dvc.Dt <= :pLDt OR :pLDt IS NULL) "
+                          "ORDER BY Dvc.Dt DESC, Dvc.N DESC");
+}
+
+// On SQLite the text index gives the orders that can match the typed text; LIKE then checks only those.
+// (On PostgreSQL the server's trigram indexes serve the LIKE itself.)
+QString textIndexNarrowing() {
+    return QStringLiteral("Dvc.DvcID IN (SELECT rowid FROM %1 WHERE %1 MATCH :pTxt) AND ")
+        .arg(QLatin1String(db::containsindex::Table));
+}
 } // namespace
 
 OrderListArea::OrderListArea(db::Connection& db, db::THZTable& tbDvcTp, db::THZTable& tbBrnd,
                              db::THZTable& tbSts, db::THZTable& tbServTp, ReceiptNumbering& numbering)
-    : qrLst(&db, QStringLiteral("qrLst"),
-            QStringLiteral("SELECT Dvc.* FROM Dvc "
-                           "WHERE (:pClntNm = '%' OR COALESCE(ClntNm,'') LIKE :pClntNm) "
-                           "AND (:pClntTel = '%' OR COALESCE(ClntTel,'') LIKE :pClntTel) "
-                           "AND (:pN = '%' OR COALESCE(N,'') LIKE :pN) "
-                           "AND (:pServTp = '%' OR CAST(COALESCE(ServTp,0) AS TEXT) LIKE :pServTp) "
-                           "AND (Dvc.Dt >= :pFDt OR :pFDt IS NULL) AND (Dvc.Dt <= :pLDt OR :pLDt IS NULL) "
-                           "ORDER BY Dvc.Dt DESC, Dvc.N DESC")),
-      dsLst(&qrLst), m_numbering(numbering) {
+    : qrLst(&db, QStringLiteral("qrLst"), listSql(QString())), dsLst(&qrLst), m_db(db),
+      m_numbering(numbering) {
     qrLst.setUpdateTable("Dvc", "DvcID");
     qrLst.setReadInPages(true);
     addColumns(qrLst, "Dvc",
@@ -55,12 +67,22 @@ void OrderListArea::DataModuleCreate() {
 void OrderListArea::applyFilters(const OrderListFilters& filters) {
     qrLst.close();
     QString name = AnyText, tel = AnyText, number = AnyText;
+    QString textIndexQuery;
     if (filters.byText) {
         const QString pattern = AnyText + filters.text + AnyText;
         (filters.textField == OrderListFilters::TextField::Client  ? name
          : filters.textField == OrderListFilters::TextField::Phone ? tel
                                                                    : number) = pattern;
+        if (m_db.dialect().isFile() && m_useTextIndex) {
+            const char* column = filters.textField == OrderListFilters::TextField::Client  ? "ClntNm"
+                                 : filters.textField == OrderListFilters::TextField::Phone ? "ClntTel"
+                                                                                           : "N";
+            textIndexQuery = db::containsindex::ftsQuery(QLatin1String(column), pattern);
+        }
     }
+    const QString sql = listSql(textIndexQuery.isEmpty() ? QString() : textIndexNarrowing());
+    if (qrLst.sql() != sql) qrLst.setSql(sql);
+    if (!textIndexQuery.isEmpty()) qrLst.setParam(QStringLiteral("pTxt"), textIndexQuery);
     qrLst.setParam(QStringLiteral("pClntNm"), name);
     qrLst.setParam(QStringLiteral("pClntTel"), tel);
     qrLst.setParam(QStringLiteral("pN"), number);

@@ -54,6 +54,11 @@ public:
     // Sets a text of the current order (a customer's name, address or phone): an empty text clears it.
     void setOrderText(const QString& field, const QString& text);
 
+    // Whether a typed text is looked up through the text index where the engine needs it in the list's
+    // statement (SQLite); off, the list scans every order as the index-less match did. For comparing the
+    // two ways; the rows found are the same.
+    void setUseTextIndex(bool on) { m_useTextIndex = on; }
+
     // Handlers.
     void qrLstInsertStep(db::Dataset&);
     void qrLstAfterPost(db::Dataset&);
@@ -61,6 +66,8 @@ public:
 private:
     void DataModuleCreate();
 
+    db::Connection& m_db;
+    bool m_useTextIndex = true;
     ReceiptNumbering& m_numbering;
     // While a new order is stored, the reasons no number could be drawn wait for the end of the save.
     QStringList m_numberReasons;

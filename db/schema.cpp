@@ -1,6 +1,7 @@
 #include "db/schema.h"
 
 #include "db/connection.h"
+#include "db/containsindex.h"
 #include "db/schemarevision.h"
 
 #include <QHash>
@@ -325,6 +326,7 @@ void createEmptyTables(Connection& db) {
         if (holdsTable(sql, t)) createTable(db, t);
     for (const char* stmt : IndexStatements)
         db.exec(QString::fromLatin1(stmt));
+    containsindex::create(db);
     for (const QString& stmt : listOrderIndexes(sql))
         db.exec(stmt);
     createRevisionTable(db);

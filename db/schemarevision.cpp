@@ -2,6 +2,7 @@
 
 #include "db/backup.h"
 #include "db/connection.h"
+#include "db/containsindex.h"
 #include "db/dberror.h"
 #include "db/longerstatementlimit.h"
 #include "db/schema.h"
@@ -26,7 +27,12 @@ void addIssueDateIndex(Connection& db) {
     db.exec(QStringLiteral("CREATE INDEX ix_Dvc_ODt ON Dvc(ODt)"));
 }
 
-// Revision 4: the order list and the cash book read their keys in the order they show.
+// Revision 4: the index that serves the order list's "contains" filters on the customer, phone and number.
+void addContainsIndex(Connection& db) {
+    containsindex::create(db);
+}
+
+// Revision 5: the order list and the cash book read their keys in the order they show.
 void addListOrderIndexes(Connection& db) {
     db.exec(QStringLiteral("DROP INDEX ix_Dvc_List")); // the new order index serves what it served
     for (const QString& statement : listOrderIndexes(db.dialect()))
@@ -44,9 +50,10 @@ void addListOrderIndexes(Connection& db) {
 // revision 1 brought up to date has the same tables, columns, indexes and references as a new one.
 const std::vector<UpgradeStep>& upgradeSteps() {
     static const std::vector<UpgradeStep> steps = {
-        {QStringLiteral("учёт ревизии структуры"), addRevisionTable},                    // → 2
-        {QStringLiteral("индекс дат выдачи заказов"), addIssueDateIndex},                // → 3
-        {QStringLiteral("индексы порядка списка заказов и кассы"), addListOrderIndexes}, // → 4
+        {QStringLiteral("учёт ревизии структуры"), addRevisionTable},                      // → 2
+        {QStringLiteral("индекс дат выдачи заказов"), addIssueDateIndex},                  // → 3
+        {QStringLiteral("индекс поиска по клиенту, телефону и номеру"), addContainsIndex}, // → 4
+        {QStringLiteral("индексы порядка списка заказов и кассы"), addListOrderIndexes},   // → 5
     };
     return steps;
 }

@@ -7,6 +7,16 @@
 
 namespace db {
 
+char32_t foldForLike(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c >= 0x410 && c <= 0x42F) // А..Я
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F) // Ѐ..Џ, Ё among them
+        return c + 0x50;
+    if (c >= 0x430 && c <= 0x45F) return c;
+    return QChar::toCaseFolded(c);
+}
+
 namespace {
 
 // Decodes one UTF-8 code point; malformed bytes are taken one by one as they are.
@@ -34,22 +44,12 @@ char32_t decode(const unsigned char*& p, const unsigned char* end) {
     return cp;
 }
 
-char32_t fold(char32_t c) {
-    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    if (c >= 0x410 && c <= 0x42F) // А..Я
-        return c + 0x20;
-    if (c >= 0x400 && c <= 0x40F) // Ѐ..Џ, Ё among them
-        return c + 0x50;
-    if (c >= 0x430 && c <= 0x45F) return c;
-    return QChar::toCaseFolded(c);
-}
-
 void decodeFolded(std::string_view s, std::vector<char32_t>& out) {
     out.clear();
     auto p = reinterpret_cast<const unsigned char*>(s.data());
     const auto end = p + s.size();
     while (p < end)
-        out.push_back(fold(decode(p, end)));
+        out.push_back(foldForLike(decode(p, end)));
 }
 
 // Iterative wildcard match: remembers the last "%" and retries from there.

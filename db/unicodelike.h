@@ -13,6 +13,9 @@ inline bool unicodeLike(const QString& pattern, const QString& text) {
     return unicodeLike(std::string_view(p.constData(), p.size()), std::string_view(t.constData(), t.size()));
 }
 
+// The character as unicodeLike compares it: two characters match when their folded forms are equal.
+char32_t foldForLike(char32_t c);
+
 // Replaces the LIKE operator of an open SQLite connection handle (sqlite3*) by unicodeLike.
 bool installUnicodeLike(void* sqliteHandle);
 

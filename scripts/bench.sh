@@ -88,6 +88,8 @@ BEGIN {
             if (kk[1] == e && kk[2] ~ /^list\.filter\./ && (worst == "" || f[k] + 0 > worst + 0)) worst = f[k] }
         row("list filter change, key press to rows drawn (slowest)", name, worst, "<=", big ? 100 : 50, "ms")
         row("customer \"contains\" filter in the data layer", name, fig(e, "data.filter_customer_ms"), "<=", big ? 50 : 20, "ms")
+        row("phone \"contains\" filter in the data layer", name, fig(e, "list.contains.phone_index_ms"), "<=", big ? 50 : 20, "ms")
+        row("number \"contains\" filter in the data layer", name, fig(e, "list.contains.number_index_ms"), "<=", big ? 50 : 20, "ms")
         row("program start to the order list drawn", name, fig(e, "list.start_ms"), "<=", big ? 1500 : 1000, "ms")
         row("cash book, tab click to the first rows drawn", name, fig(e, "cash.tab_ms"), "<=", big ? 200 : 100, "ms")
         row("Page Down through the list", name, fig(e, "list.page_down_per_s"), ">=", 60, "pg/s")

@@ -77,7 +77,8 @@ QStringList shape(Connection& db) {
             << "SELECT 'reference', m.name, f.\"from\", f.\"table\", f.\"to\", f.on_delete "
                "FROM sqlite_master m, pragma_foreign_key_list(m.name) f WHERE m.type = 'table'"
             << "SELECT 'autonumber', m.name, m.sql LIKE '%AUTOINCREMENT%' FROM sqlite_master m "
-               "WHERE m.type = 'table'";
+               "WHERE m.type = 'table'"
+            << "SELECT 'trigger', tbl_name, name, sql FROM sqlite_master WHERE type = 'trigger'";
     }
     QStringList lines;
     for (const QString& s : sql) {
@@ -134,6 +135,15 @@ void TestSchemaRevision::connectUpgradesKeepingEveryRow() {
         NoticedDM dm(old.path(), old.kind());
         QVERIFY(dm.ConnectDB());
         QCOMPARE(dm.orderList.qrLst.recordCount(), 3);
+        // The text index was filled with the orders already there.
+        OrderListFilters byPhone;
+        byPhone.byText = true;
+        byPhone.textField = OrderListFilters::TextField::Phone;
+        byPhone.text = QStringLiteral("916 555");
+        dm.orderList.applyFilters(byPhone);
+        QCOMPARE(dm.orderList.qrLst.recordCount(), 1);
+        QCOMPARE(dm.orderList.qrLst.field(QStringLiteral("ClntNm")).asString(),
+                 QStringLiteral("Иванова Мария Петровна"));
     }
     Connection db;
     old.open(db);

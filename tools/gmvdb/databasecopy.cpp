@@ -3,6 +3,7 @@
 #include "picturecopy.h"
 
 #include "db/connection.h"
+#include "db/containsindex.h"
 #include "db/dberror.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -183,6 +184,7 @@ bool isUnfinishedCopy(db::Connection& db) {
     for (auto q = db.select(db.dialect().columnCatalogSql()); q->next();) {
         const QString name = q->toText(0).toLower();
         if (name.startsWith(QLatin1String("sqlite_"))) continue; // the engine's own
+        if (db::containsindex::ownsTable(name)) continue;        // made again with the tables
         if (!ours.contains(name)) return false;
         hasVersionTable = hasVersionTable || name == VersionTable.toLower();
     }
