@@ -34,7 +34,7 @@ void addContainsIndex(Connection& db) {
 
 // Revision 5: the order list and the cash book read their keys in the order they show.
 void addListOrderIndexes(Connection& db) {
-    db.exec(QStringLiteral("DROP INDEX ix_Dvc_List")); // the new order index serves what it served
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_Dvc_List")); // the new order index serves what it served
     for (const QString& statement : listOrderIndexes(db.dialect()))
         db.exec(statement);
 }

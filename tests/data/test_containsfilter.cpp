@@ -221,6 +221,9 @@ void TestContainsFilter::serverPlansWithTheIndex() {
     if (!tmp.isServer()) QSKIP("the server's plan");
     Connection& db = tmp.raw();
     QVERIFY(containsindex::hasTrigramIndexes(db));
+    // Whether the trigram index serves the filter's expression at all: on a table this small the planner
+    // would as soon walk the list's order index, which carries the phone, so that one is out of the way.
+    db.exec(QStringLiteral("DROP INDEX ix_Dvc_Order"));
     db.exec(QStringLiteral("SET enable_seqscan = off"));
     // The whole plan comes as one value in JSON.
     const QString plan =
