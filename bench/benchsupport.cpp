@@ -1,5 +1,6 @@
 #include "benchsupport.h"
 
+#include "core/errors.h"
 #include "db/schema.h"
 #include "tools/demodata.h"
 
@@ -149,6 +150,18 @@ DemoDatabase::DemoDatabase(const BenchArgs& args, const BenchFill& fill)
     fill.fill(db);
     filled = true;
     seconds = t.elapsed() / 1000.0;
+}
+
+std::unique_ptr<DemoDatabase> openDemoDatabase(const BenchArgs& args, const BenchFill& fill, int& exitCode) {
+    try {
+        auto demo = std::make_unique<DemoDatabase>(args, fill);
+        if (!demo->refused) return demo;
+        exitCode = 2;
+    } catch (const core::DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        exitCode = 1;
+    }
+    return nullptr;
 }
 
 void benchFigure(const char* key, double value) {

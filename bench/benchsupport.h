@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -77,6 +78,14 @@ struct DemoDatabase {
     QString target() const { return server.isEmpty() ? file : server; }
     const char* engineName() const { return server.isEmpty() ? "SQLite" : "PostgreSQL"; }
 };
+
+// The benchmark's database, filled, or reused where the arguments allow. When it cannot be had, says why
+// on the error output and gives nothing, with `exitCode` the benchmark ends with: 2 a server database it
+// may not use, 1 a failure.
+std::unique_ptr<DemoDatabase> openDemoDatabase(const BenchArgs& args, const BenchFill& fill, int& exitCode);
+inline std::unique_ptr<DemoDatabase> openDemoDatabase(const BenchArgs& args, int& exitCode) {
+    return openDemoDatabase(args, demoFill(args.count), exitCode);
+}
 
 // One figure in the form scripts/bench.sh reads, beside a benchmark's own lines: "BENCH key value".
 void benchFigure(const char* key, double value);

@@ -49,14 +49,9 @@ int main(int argc, char** argv) {
     if (benchArgs.exitCode) return benchArgs.stop();
     QApplication app(argc, argv);
     const int orders = benchArgs.count;
-    std::unique_ptr<DemoDatabase> demo;
-    try {
-        demo = std::make_unique<DemoDatabase>(benchArgs);
-        if (demo->refused) return 2;
-    } catch (const core::DbError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
+    int exitCode = 0;
+    const std::unique_ptr<DemoDatabase> demo = openDemoDatabase(benchArgs, exitCode);
+    if (!demo) return exitCode;
     const QString server = demo->server, file = demo->file;
 
     data::TDM dm(server.isEmpty() ? file : server,

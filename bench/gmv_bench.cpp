@@ -42,14 +42,9 @@ int main(int argc, char** argv) {
                         "ORDERS", 100000, true});
     if (benchArgs.exitCode) return benchArgs.stop();
     QCoreApplication app(argc, argv);
-    std::unique_ptr<DemoDatabase> demo;
-    try {
-        demo = std::make_unique<DemoDatabase>(benchArgs);
-        if (demo->refused) return 2;
-    } catch (const core::DbError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
+    int exitCode = 0;
+    const std::unique_ptr<DemoDatabase> demo = openDemoDatabase(benchArgs, exitCode);
+    if (!demo) return exitCode;
     std::printf("%s demo database: %d orders, %s in %.1f s\n\n", demo->engineName(), benchArgs.count,
                 demo->filled ? "filled" : "reused", demo->seconds);
     demo->db.close();

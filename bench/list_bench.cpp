@@ -83,14 +83,9 @@ int main(int argc, char** argv) {
     if (benchArgs.exitCode) return benchArgs.stop();
     QApplication app(argc, argv);
     const int orders = benchArgs.count;
-    std::unique_ptr<DemoDatabase> demo;
-    try {
-        demo = std::make_unique<DemoDatabase>(benchArgs);
-        if (demo->refused) return 2;
-    } catch (const core::DbError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
+    int exitCode = 0;
+    const std::unique_ptr<DemoDatabase> demo = openDemoDatabase(benchArgs, exitCode);
+    if (!demo) return exitCode;
     const QDate newest = demo->db.scalar(QStringLiteral("SELECT MAX(Dt) FROM Dvc")).toDateTime().date();
     demo->db.close();
     malloc_trim(0); // what filling the database took goes back before the program's memory is measured

@@ -169,15 +169,10 @@ int main(int argc, char** argv) {
                        customers &&
                    db.scalar(QStringLiteral("SELECT count(*) FROM Dvc")).toLongLong() == 0;
         }};
-    std::unique_ptr<DemoDatabase> base;
-    try {
-        base = std::make_unique<DemoDatabase>(benchArgs, book);
-        if (base->refused) return 2;
-        base->db.close();
-    } catch (const core::DbError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
+    int exitCode = 0;
+    const std::unique_ptr<DemoDatabase> base = openDemoDatabase(benchArgs, book, exitCode);
+    if (!base) return exitCode;
+    base->db.close();
     const QString server = base->server;
     std::printf("%s, %d customers %s in %.1f s\n", base->engineName(), customers,
                 base->filled ? "written" : "reused", base->seconds);

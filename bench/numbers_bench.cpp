@@ -66,16 +66,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // No demo: an empty database, or with --reuse whatever the server database holds (the draws pass
     // over the numbers its orders carry).
-    std::unique_ptr<DemoDatabase> base;
-    try {
-        base = std::make_unique<DemoDatabase>(
-            benchArgs, BenchFill{[](db::Connection&) {}, [](db::Connection&) { return true; }});
-        if (base->refused) return 2;
-        base->db.close();
-    } catch (const core::DbError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
+    int exitCode = 0;
+    const std::unique_ptr<DemoDatabase> base = openDemoDatabase(
+        benchArgs, BenchFill{[](db::Connection&) {}, [](db::Connection&) { return true; }}, exitCode);
+    if (!base) return exitCode;
+    base->db.close();
     const int each = benchArgs.count;
     std::printf("receipt numbers, %s: %d processes drawing %d each\n", base->engineName(), Processes, each);
 

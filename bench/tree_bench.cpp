@@ -96,15 +96,10 @@ int main(int argc, char** argv) {
                        Elements &&
                    db.scalar(QStringLiteral("SELECT count(*) FROM Dvc")).toLongLong() == 0;
         }};
-    std::unique_ptr<DemoDatabase> base;
-    try {
-        base = std::make_unique<DemoDatabase>(benchArgs, materials);
-        if (base->refused) return 2;
-        base->db.close();
-    } catch (const core::DbError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
+    int exitCode = 0;
+    const std::unique_ptr<DemoDatabase> base = openDemoDatabase(benchArgs, materials, exitCode);
+    if (!base) return exitCode;
+    base->db.close();
     const QString server = base->server;
     data::TDM dm(base->target(), server.isEmpty() ? data::DatabaseKind::File : data::DatabaseKind::Server);
     if (!dm.ConnectDB()) return 1;
