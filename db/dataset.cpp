@@ -23,7 +23,6 @@ template <class T> int compareAs(const QVariant& a, const QVariant& b) {
 
 } // namespace
 
-// Order of two stored values (nulls first); quick for the canonical types, which sorting meets most.
 namespace {
 
 // Texts in the order of their characters' codes, as the engines sort them: UTF-16 units compare so too,
@@ -37,6 +36,7 @@ int compareTexts(const QString& a, const QString& b) {
 
 } // namespace
 
+// Order of two stored values (nulls first); quick for the canonical types, which sorting meets most.
 int compareValues(const QVariant& a, const QVariant& b) {
     const bool an = a.isNull(), bn = b.isNull();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
@@ -221,11 +221,9 @@ void Dataset::open() {
     run(BeforeOpen);
     beginLoad();
     try {
-        if (pagingPossible()) {
-            m_keys = readKeys(m_sort);
-            m_view.assign(m_keys.size(), nullptr);
-            m_paged = true;
-        } else
+        if (pagingPossible())
+            holdKeys(readKeys());
+        else
             internalOpen();
     } catch (...) {
         m_store.clear();
@@ -518,9 +516,7 @@ bool Dataset::locate(const QString& fieldNames, const QVariantList& values, bool
     if (fs.size() != size_t(values.size()))
         throw DbError(QStringLiteral("%1: неверное число значений для поиска").arg(m_name));
     if (m_paged && fs.size() == 1 && fs[0] == keyField() && !partial && !values[0].isNull()) {
-        bool number = false;
-        const qint64 key = values[0].toLongLong(&number);
-        const int pos = number ? keyPosition(key) : -1;
+        const int pos = findRow(fs[0]->name(), values[0]);
         if (pos >= 0) doScroll(pos);
         return pos >= 0;
     }
@@ -984,7 +980,7 @@ bool Dataset::pagingPossible() const {
     if (!key || !key->isData()) return false;
     for (const SortField& s : m_sort)
         if (const Field* f = findField(s.field); !f || !f->isData()) return false;
-    return canReadInPages(m_sort);
+    return canReadInPages();
 }
 
 void Dataset::readKeysAnew() {
@@ -992,14 +988,12 @@ void Dataset::readKeysAnew() {
     const QVariant current = isEmpty() ? QVariant() : currentValue(*key);
     const int oldRecNo = m_recNo;
     // Nothing changes when the keys cannot be read: the rows shown stay.
-    std::vector<qint64> keys = readKeys(m_sort);
+    std::vector<qint64> keys = readKeys();
     m_editRow = nullptr;
     m_modified = false;
     m_view.clear();
     discardRows();
-    m_keys = std::move(keys);
-    m_view.assign(m_keys.size(), nullptr);
-    m_paged = true;
+    holdKeys(std::move(keys));
     markChanged();
     ++m_generation;
     int pos = current.isNull() ? -1 : keyPosition(current.toLongLong());
@@ -1008,6 +1002,12 @@ void Dataset::readKeysAnew() {
     m_bof = m_recNo <= 0;
     m_eof = m_view.empty();
     notify(DataEvent::DatasetChanged);
+}
+
+void Dataset::holdKeys(std::vector<qint64> keys) {
+    m_keys = std::move(keys);
+    m_view.assign(m_keys.size(), nullptr);
+    m_paged = true;
 }
 
 Row* Dataset::heldRow(int position) const {

@@ -246,11 +246,11 @@ protected:
     // Fills the values a new row gets before OnNewRecord runs (a detail's link to its master).
     virtual void newRecordDefaults() {}
 
-    // Reading in pages (see the class comment): whether the subclass can read so with the sort fields
-    // given (all of them stored fields); the keys of every row in the order shown, the sort fields' order
+    // Reading in pages (see the class comment), asked only while every sort field is a stored field:
+    // whether the subclass can read so; the keys of every row in the order shown, the sort fields' order
     // first and ties by key; the rows of some keys, in any order, each into the row `rowFor(key)` gives.
-    virtual bool canReadInPages(const std::vector<SortField>&) const { return false; }
-    virtual std::vector<qint64> readKeys(const std::vector<SortField>&) { return {}; }
+    virtual bool canReadInPages() const { return false; }
+    virtual std::vector<qint64> readKeys() { return {}; }
     virtual void readRowsByKey(const std::vector<qint64>&, const std::function<Row&(qint64)>&) {}
 
 private:
@@ -293,6 +293,8 @@ private:
     bool pagingPossible() const;
     // Reads the keys anew and lets every held row go; the current row stays current by its key.
     void readKeysAnew();
+    // Reads in pages from now on over these keys, no row held yet.
+    void holdKeys(std::vector<qint64> keys);
     // The row at a position, read with its page when it is not held.
     Row* heldRow(int position) const;
     void readPage(int position, bool mayDropRows);

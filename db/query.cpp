@@ -72,6 +72,7 @@ Query::Query(Connection* db, const QString& name, const QString& sql) : Dataset(
 
 void Query::setSql(const QString& sql) {
     m_sql = sql;
+    m_pagedForm = pagedForm(sql);
     for (const QString& n : prepareNamedParameters(sql).names)
         if (!hasParam(n)) setParam(n, QVariant());
 }
@@ -218,14 +219,14 @@ void Query::readRow(const Cursor& c, const std::vector<ColumnSource>& map, Row& 
     }
 }
 
-Query::PagedForm Query::pagedForm() const {
+Query::PagedForm Query::pagedForm(const QString& sql) {
     static const QRegularExpression form(QStringLiteral(R"(^\s*SELECT\s+(\w+)\.\*\s+(FROM\s+(\w+)\b.*)$)"),
                                          QRegularExpression::CaseInsensitiveOption |
                                              QRegularExpression::DotMatchesEverythingOption);
     // The sort the statement asks for is the dataset's; it is the statement's last clause.
     static const QRegularExpression orderBy(QStringLiteral(R"(\s+ORDER\s+BY\s+[^()']*;?\s*$)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = form.match(m_sql);
+    const QRegularExpressionMatch m = form.match(sql);
     if (!m.hasMatch() || m.captured(1).compare(m.captured(3), Qt::CaseInsensitive) != 0) return {};
     QString fromOn = m.captured(2);
     fromOn.remove(orderBy);
@@ -233,19 +234,19 @@ Query::PagedForm Query::pagedForm() const {
     return {m.captured(1), fromOn};
 }
 
-bool Query::canReadInPages(const std::vector<SortField>&) const {
+bool Query::canReadInPages() const {
     if (!m_readInPages || m_master) return false;
     const Field* key = keyField();
     if (!key || (key->type() != FieldType::AutoInc && key->type() != FieldType::Integer &&
                  key->type() != FieldType::BigInt))
         return false;
-    return !pagedForm().table.isEmpty();
+    return !m_pagedForm.table.isEmpty();
 }
 
-std::vector<qint64> Query::readKeys(const std::vector<SortField>& sort) {
+std::vector<qint64> Query::readKeys() {
     const SqlDialect& dialect = connection()->dialect();
-    const PagedForm form = pagedForm();
-    const QString table = dialect.identifier(form.table);
+    const std::vector<SortField>& sort = sortFields();
+    const QString table = dialect.identifier(m_pagedForm.table);
     const QString key = table + QLatin1Char('.') + dialect.identifier(keyField()->name());
     QStringList order;
     for (const SortField& s : sort) {
@@ -255,9 +256,9 @@ std::vector<qint64> Query::readKeys(const std::vector<SortField>& sort) {
     }
     // Rows that sort alike keep one order: the newest first under a descending sort.
     order << dialect.orderTerm(key, keyField()->type(), sort.empty() || sort.front().descending);
-    auto cursor = connection()->select(
-        QStringLiteral("SELECT %1 %2 ORDER BY %3").arg(key, form.fromOn, order.join(QStringLiteral(", "))),
-        buildParams());
+    auto cursor = connection()->select(QStringLiteral("SELECT %1 %2 ORDER BY %3")
+                                           .arg(key, m_pagedForm.fromOn, order.join(QStringLiteral(", "))),
+                                       buildParams());
     std::vector<qint64> keys;
     while (cursor->next())
         keys.push_back(cursor->toInt64(0));
@@ -266,7 +267,7 @@ std::vector<qint64> Query::readKeys(const std::vector<SortField>& sort) {
 
 void Query::readRowsByKey(const std::vector<qint64>& keys, const std::function<Row&(qint64)>& rowFor) {
     const SqlDialect& dialect = connection()->dialect();
-    const QString table = dialect.identifier(pagedForm().table);
+    const QString table = dialect.identifier(m_pagedForm.table);
     const QString key = dialect.identifier(keyField()->name());
     // One statement text for every page: the keys a page lacks are nulls, which match no row.
     Params p;

@@ -49,8 +49,8 @@ protected:
     void writeUpdate(Row& row, const std::vector<QVariant>& old) override;
     void writeDelete(const Row& row) override;
     void newRecordDefaults() override;
-    bool canReadInPages(const std::vector<SortField>& sort) const override;
-    std::vector<qint64> readKeys(const std::vector<SortField>& sort) override;
+    bool canReadInPages() const override;
+    std::vector<qint64> readKeys() override;
     void readRowsByKey(const std::vector<qint64>& keys, const std::function<Row&(qint64)>& rowFor) override;
 
 private:
@@ -63,12 +63,12 @@ private:
     void applyMasterParams();
     QVariant masterValue(const Field& masterField) const;
     // The table whose every column the statement reads, and the statement from its FROM on without its
-    // ORDER BY; no table when the statement has another form.
+    // ORDER BY; no table when the statement has another form. Made when the statement is set.
     struct PagedForm {
         QString table;
         QString fromOn;
     };
-    PagedForm pagedForm() const;
+    static PagedForm pagedForm(const QString& sql);
     // The result column of each stored field, and reading a row of a result through them.
     struct ColumnSource {
         int column = -1;
@@ -79,6 +79,7 @@ private:
     static void readRow(const Cursor& cursor, const std::vector<ColumnSource>& map, Row& row);
 
     QString m_sql;
+    PagedForm m_pagedForm;
     QVariantHash m_params;    // lower-case names
     QStringList m_paramOrder; // names as first set
     QString m_updateTable;
